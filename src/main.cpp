@@ -1,0 +1,3 @@
+#include "app/ZelvaroApp.h"
+
+int main(int argc, char** argv) { return zelvaro::ZelvaroApp::run(argc, argv); }

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "model/SectionBounds.h"
+#include "model/SectionConfig.h"
+#include "platform/Frame.h"
+#include "platform/PointerSource.h"
+#include "platform/Screen.h"
+#include "platform/ScreenSource.h"
+
+namespace zelvaro {
+
+// Stands in for the screen under the pointer when there is none.
+inline constexpr Frame fallbackScreenFrame{0, 0, 800, 600};
+
+// The first screen, in list order, whose full frame contains the point.
+std::optional<Screen> screenContaining(const std::vector<Screen>& screens, Point point);
+// The screen under the pointer now, read from the platform.
+std::optional<Screen> screenUnderPointer(const ScreenSource& screens, const PointerSource& pointer);
+
+// The frame a section covers on `screen` (fallbackScreenFrame itself when there is none).
+Frame sectionFrame(const SectionConfig& section, const std::optional<Screen>& screen);
+// The frame a section covers on the screen under the pointer now.
+Frame sectionFrame(const SectionConfig& section, const ScreenSource& screens,
+                   const PointerSource& pointer);
+
+// The section covering `frame` on a screen with full frame `screenFrame`.
+SectionConfig sectionFromFrame(const Frame& frame, const Frame& screenFrame);
+
+// Fractions of a section window's frame relative to the main screen's size; the window's
+// global origin is divided by that size without subtracting the screen's origin.
+std::shared_ptr<SectionBounds> measureSectionBounds(const Frame& windowFrame,
+                                                    const Frame& mainScreenFrame);
+
+}  // namespace zelvaro

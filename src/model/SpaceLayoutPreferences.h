@@ -1,0 +1,60 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "model/ScreenSpacePair.h"
+#include "model/UserData.h"
+
+namespace zelvaro {
+
+class ActualSelectedLayout;
+class AppSettings;
+class DesktopSpaces;
+class PointerSource;
+class ScreenSource;
+class UserLayouts;
+struct EngineFlags;
+
+// The layout chosen per screen and desktop, kept in SpaceLayoutPreferences.json.
+class SpaceLayoutPreferences : public UserData {
+public:
+    struct Dependencies {
+        ScreenSource* screens = nullptr;
+        PointerSource* pointer = nullptr;
+        DesktopSpaces* spaces = nullptr;
+        // Reached only when a change happens, so that they may be made after this object.
+        std::function<UserLayouts&()> layouts;
+        std::function<ActualSelectedLayout&()> selected;
+        std::function<AppSettings&()> settings;
+        std::function<EngineFlags&()> flags;
+    };
+
+    // Builds, then loads (two-phase).
+    SpaceLayoutPreferences(std::filesystem::path folder, Dependencies dependencies);
+    // The process-wide object in the default folder, on the installed platform.
+    static SpaceLayoutPreferences& shared();
+
+    const std::unordered_map<ScreenSpacePair, std::string, ScreenSpacePairHash>& spaces() const;
+
+    std::optional<ScreenSpacePair> currentScreenAndSpace() const;
+    std::optional<std::string> layoutForCurrentSpace() const;
+    void setLayoutForCurrentSpace(const std::string& name);
+
+    // Starts reacting to desktop and screen changes (once, at launch).
+    void startObservingSpaces();
+    void activeSpaceDidChange();
+    void screenParametersDidChange();
+
+    void load() override;
+    void save() override;
+
+private:
+    Dependencies dependencies_;
+    std::unordered_map<ScreenSpacePair, std::string, ScreenSpacePairHash> spaces_;
+};
+
+}  // namespace zelvaro

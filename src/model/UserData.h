@@ -1,0 +1,45 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace zelvaro {
+
+// Base of the two objects that own a JSON file in Zelvaro's data folder. It finds, reads
+// and atomically replaces the file; the concrete type parses and encodes. Construction is
+// two-phased: the concrete constructor sets its state, then calls initialize(), which
+// makes the folder and runs the concrete load().
+class UserData {
+public:
+    UserData(std::string name, std::string defaultData, std::string fileName,
+             std::filesystem::path folder);
+    virtual ~UserData() = default;
+    UserData(const UserData&) = delete;
+    UserData& operator=(const UserData&) = delete;
+
+    // $XDG_DATA_HOME (default ~/.local/share) joined with the application id, or "Zelvaro"
+    // when the id is empty.
+    static std::filesystem::path defaultFolder();
+
+    virtual void load();
+    virtual void save();
+
+    const std::string& name() const { return name_; }
+    const std::string& data() const { return data_; }
+    const std::string& fileName() const { return fileName_; }
+    const std::filesystem::path& filePath() const { return filePath_; }
+    const std::filesystem::path& folder() const { return folder_; }
+
+protected:
+    void initialize();
+    void setData(std::string data) { data_ = std::move(data); }
+
+private:
+    std::string name_;
+    std::string data_;
+    std::string fileName_;
+    std::filesystem::path folder_;
+    std::filesystem::path filePath_;
+};
+
+}  // namespace zelvaro

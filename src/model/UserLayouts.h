@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QObject>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/LayoutOverlay.h"
+#include "model/UserData.h"
+#include "model/UserLayout.h"
+
+namespace zelvaro {
+
+class ActualSelectedLayout;
+
+// The layout store, kept in UserLayouts.json.
+class UserLayouts : public QObject, public UserData {
+    Q_OBJECT
+public:
+    // Builds, then loads (two-phase). `selected` is the popover's mirror that create,
+    // rename and delete update; it may be set later with setSelectedLayoutMirror.
+    UserLayouts(std::filesystem::path folder, LayoutOverlayFactory overlayFactory,
+                ActualSelectedLayout* selected = nullptr);
+
+    // The process-wide store in the default folder, made on first use with the factory
+    // installed by setSharedOverlayFactory.
+    static UserLayouts& shared();
+    static void setSharedOverlayFactory(LayoutOverlayFactory factory);
+
+    void setSelectedLayoutMirror(ActualSelectedLayout* selected);
+
+    const std::map<std::string, std::shared_ptr<UserLayout>>& layouts() const;
+    const std::string& currentLayoutName() const;
+    void setCurrentLayoutName(const std::string& name);
+
+    // The layout stored under currentLayoutName, else the one fallback "Default" layout.
+    std::shared_ptr<UserLayout> currentLayout();
+
+    // Each returns false (and prints why) when it refused the name or found no layout.
+    bool createLayout(const std::string& name);
+    bool renameLayout(const std::string& oldName, const std::string& newName);
+    void deleteLayout(const std::string& name);
+    void replaceSections(const std::string& name, const std::vector<SectionConfig>& sections);
+    void hideAllSectionWindows();
+
+    void load() override;
+    void save() override;
+
+signals:
+    // Before a change of `layouts` or `currentLayoutName` takes effect.
+    void willChange();
+    // After it took effect.
+    void changed();
+
+private:
+    std::shared_ptr<UserLayout> makeLayout(const std::string& name,
+                                           const std::vector<SectionConfig>& sections);
+
+    std::map<std::string, std::shared_ptr<UserLayout>> layouts_;
+    std::string currentLayoutName_ = "Default";
+    std::shared_ptr<UserLayout> fallbackLayout_;
+    LayoutOverlayFactory overlayFactory_;
+    ActualSelectedLayout* selected_ = nullptr;
+    bool lastLoadFailed_ = false;
+};
+
+}  // namespace zelvaro

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/AccessibilityTrust.h"
+#include "platform/Clock.h"
+#include "platform/DesktopSpaces.h"
+#include "platform/GlobalEventMonitors.h"
+#include "platform/LoginItems.h"
+#include "platform/PointerSource.h"
+#include "platform/ScreenSource.h"
+#include "platform/UrlOpener.h"
+#include "platform/WindowEventSource.h"
+#include "platform/WindowServer.h"
+#include "platform/Windowing.h"
+
+namespace zelvaro {
+
+// Every desktop service the model, engine and overlay use. The program fills it with the
+// X11 backend and the Qt windowing layer; tests with the simulated desktop.
+struct Platform {
+    ScreenSource* screens = nullptr;
+    PointerSource* pointer = nullptr;
+    WindowServer* windows = nullptr;
+    WindowEventSource* windowEvents = nullptr;
+    GlobalEventMonitors* monitors = nullptr;
+    DesktopSpaces* spaces = nullptr;
+    LoginItems* loginItems = nullptr;
+    UrlOpener* urls = nullptr;
+    AccessibilityTrust* trust = nullptr;
+    Clock* clock = nullptr;
+    Windowing* windowing = nullptr;
+
+    // The process-wide services, installed once by the program before any process-wide
+    // object is made.
+    static Platform& current();
+    static void install(const Platform& platform);
+};
+
+}  // namespace zelvaro

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/ModifierFlags.h"
+#include "platform/Point.h"
+
+namespace zelvaro {
+
+class PointerSource {
+public:
+    virtual ~PointerSource() = default;
+    // The pointer location in global coordinates, read now.
+    virtual Point mouseLocation() const = 0;
+    virtual MouseButtons pressedMouseButtons() const = 0;
+    virtual ModifierFlags modifierFlags() const = 0;
+};
+
+}  // namespace zelvaro

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/WindowElement.h"
+
+namespace zelvaro {
+
+// Window notifications of every application, delivered on the main thread.
+class WindowEventSource {
+public:
+    struct Handlers {
+        // A window of some application moved (once per step of a drag).
+        std::function<void(WindowElement)> windowMoved;
+        // A window went away; `title` is its application's or window's title, maybe empty.
+        std::function<void(const std::string& title)> elementDestroyed;
+        // An application started after observation began; `description` names it.
+        std::function<void(const std::string& description)> applicationLaunched;
+    };
+
+    virtual ~WindowEventSource() = default;
+    // Observes every window present now and every window that appears later.
+    virtual void startObserving(Handlers handlers) = 0;
+};
+
+}  // namespace zelvaro

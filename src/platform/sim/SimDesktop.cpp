@@ -1,0 +1,272 @@
+#include "platform/sim/SimDesktop.h"
+
+#include <cmath>
+
+namespace zelvaro {
+
+namespace {
+// Error code of a request to a window that has gone away (X11's BadWindow).
+constexpr WindowErrorCode badWindow = 3;
+}  // namespace
+
+SimDesktop::SimDesktop() {
+    screens_ = {makeScreen("primary", {0, 0, 1440, 900})};
+    pointer_ = {720, 450};
+}
+
+Platform SimDesktop::platform() {
+    Platform p;
+    p.screens = this;
+    p.pointer = this;
+    p.windows = this;
+    p.windowEvents = this;
+    p.monitors = this;
+    p.spaces = this;
+    p.loginItems = this;
+    p.urls = this;
+    p.trust = this;
+    p.clock = this;
+    return p;
+}
+
+Screen SimDesktop::makeScreen(const std::string& id, Frame frame, std::optional<Frame> visible) {
+    return Screen{id, frame, visible.value_or(frame)};
+}
+
+void SimDesktop::setScreens(std::vector<Screen> screens) {
+    flush();
+    screens_ = std::move(screens);
+    if (mainIndex_ && *mainIndex_ >= screens_.size()) mainIndex_ = screens_.empty() ? std::nullopt : std::optional<std::size_t>(0);
+    for (const auto& observer : screenObservers_) observer();
+}
+
+void SimDesktop::setMainScreenIndex(std::optional<std::size_t> index) { mainIndex_ = index; }
+
+std::optional<Screen> SimDesktop::mainScreen() const {
+    if (!mainIndex_ || *mainIndex_ >= screens_.size()) return std::nullopt;
+    return screens_[*mainIndex_];
+}
+
+void SimDesktop::observeScreenChanges(std::function<void()> onChange) {
+    screenObservers_.push_back(std::move(onChange));
+}
+
+void SimDesktop::movePointer(Point location) {
+    flush();
+    pointer_ = location;
+}
+
+void SimDesktop::pressButton() {
+    flush();
+    buttons_ |= primaryMouseButton;
+}
+
+void SimDesktop::releaseButton() {
+    flush();
+    buttons_ &= ~primaryMouseButton;
+    auto monitors = mouseUpMonitors_;
+    for (const auto& [handle, monitor] : monitors) monitor();
+}
+
+void SimDesktop::setModifiers(ModifierFlags flags) {
+    flush();
+    if (flags == modifiers_) return;
+    modifiers_ = flags;
+    auto monitors = flagMonitors_;
+    for (const auto& [handle, monitor] : monitors) monitor(flags);
+}
+
+WindowElement SimDesktop::createWindow(Frame bounds, WindowOptions options) {
+    WindowElement element{nextHandle_++};
+    SimWindow window;
+    window.bounds = bounds;
+    window.options = std::move(options);
+    windows_[element.handle] = std::move(window);
+    return element;
+}
+
+void SimDesktop::moveWindow(WindowElement element, Point position) {
+    flush();
+    SimWindow* window = find(element);
+    if (!window) return;
+    window->bounds.x = position.x;
+    window->bounds.y = position.y;
+    notifyMoved(element);
+}
+
+void SimDesktop::dragWindow(WindowElement element, Point pointerStart, const std::vector<Point>& pointerPath) {
+    flush();
+    pointer_ = pointerStart;
+    buttons_ |= primaryMouseButton;
+    for (const Point& step : pointerPath) {
+        flush();
+        SimWindow* window = find(element);
+        const double dx = step.x - pointer_.x;
+        const double dy = step.y - pointer_.y;
+        pointer_ = step;
+        if (!window) continue;
+        // Global y grows upward, accessibility y downward.
+        window->bounds.x += dx;
+        window->bounds.y -= dy;
+        notifyMoved(element);
+    }
+}
+
+void SimDesktop::destroyWindow(WindowElement element) {
+    flush();
+    SimWindow* window = find(element);
+    if (!window) return;
+    window->alive = false;
+    if (observing_ && handlers_.elementDestroyed) handlers_.elementDestroyed(window->options.title);
+}
+
+std::optional<Frame> SimDesktop::boundsOf(WindowElement element) const {
+    const SimWindow* window = find(element);
+    if (!window) return std::nullopt;
+    return window->bounds;
+}
+
+void SimDesktop::failWindowNumber(WindowElement element, WindowErrorCode code) {
+    if (SimWindow* window = find(element)) window->numberError = code;
+}
+
+void SimDesktop::failWindowInfo(WindowElement element, bool fail) {
+    if (SimWindow* window = find(element)) window->failInfo = fail;
+}
+
+void SimDesktop::failWindowBoundsEntry(WindowElement element, bool fail) {
+    if (SimWindow* window = find(element)) window->failBoundsEntry = fail;
+}
+
+void SimDesktop::flush() {
+    while (!pendingMoves_.empty()) {
+        WindowElement element = pendingMoves_.front();
+        pendingMoves_.pop_front();
+        if (observing_ && handlers_.windowMoved && find(element)) handlers_.windowMoved(element);
+    }
+}
+
+void SimDesktop::launchApplication(const std::string& description) {
+    flush();
+    if (observing_ && handlers_.applicationLaunched) handlers_.applicationLaunched(description);
+}
+
+void SimDesktop::setSpace(std::optional<std::int64_t> space) {
+    flush();
+    space_ = space;
+    auto observers = spaceObservers_;
+    for (const auto& observer : observers) observer();
+}
+
+WindowNumberResult SimDesktop::windowNumber(WindowElement element) {
+    const SimWindow* window = find(element);
+    if (!window) return {std::nullopt, badWindow};
+    if (window->numberError) return {std::nullopt, *window->numberError};
+    return {element.handle, 0};
+}
+
+WindowBoundsResult SimDesktop::windowBounds(WindowNumber number) {
+    const SimWindow* window = find(WindowElement{number});
+    if (!window || window->failInfo) return {WindowBoundsResult::Status::noWindowInfo, {}};
+    if (window->failBoundsEntry) return {WindowBoundsResult::Status::noBounds, {}};
+    return {WindowBoundsResult::Status::ok, window->bounds};
+}
+
+SetFrameResult SimDesktop::setFrame(WindowElement element, Point position, Size size) {
+    requests_.push_back({element, position, size});
+    SimWindow* window = find(element);
+    if (!window) return {badWindow, badWindow};
+    SetFrameResult result;
+    const Frame before = window->bounds;
+    if (window->options.positionError) {
+        result.positionError = window->options.positionError;
+    } else {
+        window->bounds.x = position.x;
+        window->bounds.y = position.y;
+    }
+    result.sizeError = applySize(*window, size);
+    if (!(window->bounds == before)) pendingMoves_.push_back(element);
+    return result;
+}
+
+WindowErrorCode SimDesktop::setSize(WindowElement element, Size size) {
+    requests_.push_back({element, std::nullopt, size});
+    SimWindow* window = find(element);
+    if (!window) return badWindow;
+    const Frame before = window->bounds;
+    WindowErrorCode code = applySize(*window, size);
+    if (!(window->bounds == before)) pendingMoves_.push_back(element);
+    return code;
+}
+
+WindowErrorCode SimDesktop::applySize(SimWindow& window, Size size) {
+    if (window.options.sizeError) return window.options.sizeError;
+    double width = size.width;
+    if (window.options.widthIncrement > 0) {
+        width = std::floor(width / window.options.widthIncrement) * window.options.widthIncrement;
+    }
+    window.bounds.width = width;
+    window.bounds.height = size.height;
+    return 0;
+}
+
+void SimDesktop::startObserving(Handlers handlers) {
+    handlers_ = std::move(handlers);
+    observing_ = true;
+}
+
+MonitorHandle SimDesktop::addMouseUpMonitor(std::function<void()> onMouseUp) {
+    MonitorHandle handle = nextMonitor_++;
+    mouseUpMonitors_[handle] = std::move(onMouseUp);
+    return handle;
+}
+
+MonitorHandle SimDesktop::addModifierFlagsMonitor(std::function<void(ModifierFlags)> onFlagsChanged) {
+    MonitorHandle handle = nextMonitor_++;
+    flagMonitors_[handle] = std::move(onFlagsChanged);
+    return handle;
+}
+
+void SimDesktop::removeMonitor(MonitorHandle handle) {
+    mouseUpMonitors_.erase(handle);
+    flagMonitors_.erase(handle);
+}
+
+void SimDesktop::observeSpaceChanges(std::function<void()> onChange) {
+    spaceObservers_.push_back(std::move(onChange));
+}
+
+std::optional<std::string> SimDesktop::registerItem() {
+    if (loginError_) return loginError_;
+    loginStatus_ = LoginItemStatus::enabled;
+    return std::nullopt;
+}
+
+std::optional<std::string> SimDesktop::unregisterItem() {
+    if (loginError_) return loginError_;
+    loginStatus_ = LoginItemStatus::notRegistered;
+    return std::nullopt;
+}
+
+bool SimDesktop::openUrl(const std::string& address) {
+    openedUrls_.push_back(address);
+    return true;
+}
+
+SimDesktop::SimWindow* SimDesktop::find(WindowElement element) {
+    auto it = windows_.find(element.handle);
+    if (it == windows_.end() || !it->second.alive) return nullptr;
+    return &it->second;
+}
+
+const SimDesktop::SimWindow* SimDesktop::find(WindowElement element) const {
+    auto it = windows_.find(element.handle);
+    if (it == windows_.end() || !it->second.alive) return nullptr;
+    return &it->second;
+}
+
+void SimDesktop::notifyMoved(WindowElement element) {
+    if (observing_ && handlers_.windowMoved) handlers_.windowMoved(element);
+}
+
+}  // namespace zelvaro

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds Zelvaro and runs every test, unit and end-to-end (the end-to-end tests start
+# their own Xvfb and window manager). Exits non-zero on any failure.
+# --sanitize: the same in a build with AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+dir=build
+extra=()
+if [ "${1:-}" = "--sanitize" ]; then
+  dir=build-sanitize
+  extra=(-DZELVARO_SANITIZE=ON)
+  export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+fi
+"$root/scripts/ensure-packages.sh"
+"$root/scripts/build.sh" "$dir" "${extra[@]}"
+cd "$root/$dir"
+ctest --output-on-failure -j "$(nproc)" --timeout 300
