@@ -1,15 +1,83 @@
 #include "app/ZelvaroApp.h"
 
+#include <xcb/xcb.h>
 #include <QApplication>
+#include <QMetaObject>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "app/AppDelegate.h"
+#include "app/AppVersion.h"
+#include "app/DesktopServices.h"
+#include "app/TerminationSignals.h"
 #include "platform/Console.h"
 
 namespace zelvaro {
 
+namespace {
+
+// Whether an X server answers on $DISPLAY. Asked before Qt starts, because Qt ends the
+// process with a long diagnostic when it cannot connect.
+bool xDisplayAnswers() {
+    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(
+        xcb_connect(nullptr, nullptr), &xcb_disconnect);
+    return connection && xcb_connection_has_error(connection.get()) == 0;
+}
+
+std::string displayName() {
+    const char* display = std::getenv("DISPLAY");
+    return display != nullptr && *display != '\0' ? std::string(display) : std::string();
+}
+
+}  // namespace
+
 int ZelvaroApp::run(int argc, char** argv) {
+    // Kept as given: Qt removes the options it understands from argv, and a relaunch must
+    // start the program exactly as it was started.
+    std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    for (const std::string& argument : arguments) {
+        if (argument == "--version") {
+            Console::printLine("Zelvaro " + appVersion() + " (Build: " + buildNumber() + ")");
+            return 0;
+        }
+    }
+
+    // Zelvaro's windows rely on X11 (override-redirect overlays), so Qt must use xcb even
+    // where a Wayland compositor also offers X11 through Xwayland.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    }
+    const bool onX11 = qgetenv("QT_QPA_PLATFORM") == "xcb";
+    if (onX11 && !xDisplayAnswers()) {
+        const std::string display = displayName();
+        Console::printLine(display.empty() ? "Zelvaro needs an X11 session, and DISPLAY is not set."
+                                           : "Zelvaro needs an X11 session, and the X display \"" +
+                                                 display + "\" does not answer.");
+        return 1;
+    }
+
     QApplication application(argc, argv);
     application.setQuitOnLastWindowClosed(false);
-    Console::printLine("Zelvaro is loading...");
+    QApplication::setApplicationName(QStringLiteral("Zelvaro"));
+    QApplication::setApplicationVersion(QString::fromStdString(appVersion()));
+
+    std::string error;
+    std::unique_ptr<DesktopServices> desktop = DesktopServices::connect(error);
+    if (!desktop) {
+        Console::printLine(error);
+        return 1;
+    }
+    desktop->install();
+
+    TerminationSignals terminationSignals;
+    AppDelegate::Services services;
+    services.arguments = arguments;
+    AppDelegate delegate(services);
+    QMetaObject::invokeMethod(&delegate, &AppDelegate::applicationDidFinishLaunching,
+                              Qt::QueuedConnection);
     return application.exec();
 }
 

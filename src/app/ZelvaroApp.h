@@ -2,9 +2,10 @@
 
 namespace zelvaro {
 
-// The program's entry: makes the Qt application, the platform and the delegate, and runs.
+// The program's entry: makes the Qt application and the desktop services, installs them,
+// and runs the launch sequence once the event loop has started.
 class ZelvaroApp {
-public:
+  public:
     static int run(int argc, char** argv);
 };
 

@@ -33,8 +33,15 @@ public:
 protected:
     void initialize();
     void setData(std::string data) { data_ = std::move(data); }
+    // The concrete load could not parse the file. Before the next save replaces it, the
+    // file is copied aside, so that nothing the user wrote is lost silently.
+    void markUnreadable() { keepBeforeReplacing_ = true; }
 
 private:
+    // Copies the file beside itself; false (with a printed line) when that failed.
+    bool keepUnreadableFile();
+
+    bool keepBeforeReplacing_ = false;
     std::string name_;
     std::string data_;
     std::string fileName_;

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -57,13 +58,19 @@ signals:
 private:
     std::shared_ptr<UserLayout> makeLayout(const std::string& name,
                                            const std::vector<SectionConfig>& sections);
+    // The mirror to update, if there is one (set directly, or reached on demand for the
+    // process-wide store so that the mirror may be made after the store).
+    ActualSelectedLayout* mirror() const;
+    void setMirrorName(const std::string& name);
+    // Stores `layout` under `name`, closing the windows of the layout it replaces.
+    void store(const std::string& name, std::shared_ptr<UserLayout> layout);
 
     std::map<std::string, std::shared_ptr<UserLayout>> layouts_;
     std::string currentLayoutName_ = "Default";
     std::shared_ptr<UserLayout> fallbackLayout_;
     LayoutOverlayFactory overlayFactory_;
     ActualSelectedLayout* selected_ = nullptr;
-    bool lastLoadFailed_ = false;
+    std::function<ActualSelectedLayout*()> mirrorSource_;
 };
 
 }  // namespace zelvaro

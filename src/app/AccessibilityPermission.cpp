@@ -1,0 +1,66 @@
+#include "app/AccessibilityPermission.h"
+
+#include "app/AlertPresenter.h"
+#include "app/ProcessStarter.h"
+#include "platform/AccessibilityTrust.h"
+#include "platform/Console.h"
+
+namespace zelvaro {
+
+namespace {
+constexpr std::size_t restartButton = 0;
+}
+
+AccessibilityPermission::AccessibilityPermission(Dependencies dependencies)
+    : deps_(std::move(dependencies)) {}
+
+ModalAlert AccessibilityPermission::accessibilityAlert() {
+    return ModalAlert{
+        "Zelvaro needs accessibility permissions.",
+        "Zelvaro can move windows only in an X11 session with a window manager. Log in to an "
+        "X11 session, then restart the app.",
+        {"Restart", "Cancel"},
+    };
+}
+
+std::vector<std::string> AccessibilityPermission::relaunchArguments(
+    const std::string& programPath, const std::vector<std::string>& arguments) {
+    std::vector<std::string> shellArguments{"-c", "sleep 1; exec \"$0\" \"$@\"", programPath};
+    shellArguments.insert(shellArguments.end(), arguments.begin(), arguments.end());
+    return shellArguments;
+}
+
+AccessibilityPermission::Outcome AccessibilityPermission::checkAccessibilityPermission() {
+    if (deps_.trust != nullptr && deps_.trust->isProcessTrusted()) {
+        Console::printLine("Accessibility permissions granted.");
+        return Outcome::goOn;
+    }
+    return showAccessibilityAlert();
+}
+
+AccessibilityPermission::Outcome AccessibilityPermission::showAccessibilityAlert() {
+    if (deps_.alerts == nullptr) {
+        return Outcome::goOn;
+    }
+    if (deps_.alerts->runModal(accessibilityAlert()) != restartButton) {
+        return Outcome::goOn;
+    }
+    return relaunchApp();
+}
+
+AccessibilityPermission::Outcome AccessibilityPermission::relaunchApp() {
+    if (deps_.processes == nullptr) {
+        return Outcome::goOn;
+    }
+    if (auto error = deps_.processes->startDetached(
+            "/bin/sh", relaunchArguments(deps_.programPath, deps_.arguments))) {
+        Console::printLine("Failed to relaunch Zelvaro: " + *error);
+        return Outcome::goOn;
+    }
+    if (deps_.terminate) {
+        deps_.terminate();
+    }
+    return Outcome::relaunching;
+}
+
+}  // namespace zelvaro

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/ModalAlert.h"
+
+namespace zelvaro {
+
+class AccessibilityTrust;
+class AlertPresenter;
+class ProcessStarter;
+
+// The launch's permission check: without the right to move other programs' windows the
+// user is told so and may restart Zelvaro.
+class AccessibilityPermission {
+  public:
+    struct Dependencies {
+        AccessibilityTrust* trust = nullptr;  // none counts as not trusted
+        AlertPresenter* alerts = nullptr;
+        ProcessStarter* processes = nullptr;
+        // Ends the application (its termination handlers still run).
+        std::function<void()> terminate;
+        // The program's own executable and the arguments it was started with.
+        std::string programPath;
+        std::vector<std::string> arguments;
+    };
+
+    enum class Outcome { goOn, relaunching };
+
+    explicit AccessibilityPermission(Dependencies dependencies);
+
+    // Prints "Accessibility permissions granted." when trusted, else shows the alert.
+    Outcome checkAccessibilityPermission();
+    // The alert; "Restart" relaunches, anything else goes on.
+    Outcome showAccessibilityAlert();
+    // Starts a new instance that waits a second for this one to end, then terminates. When
+    // the new instance cannot be started, says so and goes on.
+    Outcome relaunchApp();
+
+    static ModalAlert accessibilityAlert();
+    // /bin/sh arguments that wait one second and then run `programPath` with `arguments`.
+    // The path and the arguments stay arguments of the shell, never part of its command
+    // text, so no character in them can change what the shell does.
+    static std::vector<std::string> relaunchArguments(const std::string& programPath,
+                                                      const std::vector<std::string>& arguments);
+
+  private:
+    Dependencies deps_;
+};
+
+}  // namespace zelvaro

@@ -1,0 +1,153 @@
+#include "app/AppDelegate.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QSystemTrayIcon>
+#include <cstdlib>
+
+#include "app/AccessibilityPermission.h"
+#include "app/MessageBoxAlertPresenter.h"
+#include "app/QtProcessStarter.h"
+#include "app/SnappingEngine.h"
+#include "app/StatusItemIcon.h"
+#include "app/TrayPopover.h"
+#include "app/TrayPopupView.h"
+#include "app/ZelvaReady.h"
+#include "model/ActualSelectedLayout.h"
+#include "model/SpaceLayoutPreferences.h"
+#include "model/UserLayouts.h"
+#include "platform/Console.h"
+#include "platform/Platform.h"
+
+namespace zelvaro {
+
+AppDelegate::AppDelegate() : AppDelegate(Services{}) {}
+
+AppDelegate::AppDelegate(Services services, QObject* parent)
+    : QObject(parent), services_(std::move(services)) {
+    if (services_.alerts == nullptr) {
+        ownAlerts_ = std::make_unique<MessageBoxAlertPresenter>();
+        services_.alerts = ownAlerts_.get();
+    }
+    if (services_.processes == nullptr) {
+        ownProcesses_ = std::make_unique<QtProcessStarter>();
+        services_.processes = ownProcesses_.get();
+    }
+    if (!services_.terminate) {
+        services_.terminate = [] { QCoreApplication::exit(0); };
+    }
+    if (services_.programPath.empty() && QCoreApplication::instance() != nullptr) {
+        services_.programPath = QCoreApplication::applicationFilePath().toStdString();
+    }
+    if (QCoreApplication::instance() != nullptr) {
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+                &AppDelegate::applicationWillTerminate);
+    }
+}
+
+AppDelegate::~AppDelegate() {
+    // The program's delegate lives until the process ends; this matters for one that does
+    // not, whose handlers must not outlive it.
+    applicationWillTerminate();
+    if (modifierFlagsMonitor_ && Platform::current().monitors != nullptr) {
+        Platform::current().monitors->removeMonitor(*modifierFlagsMonitor_);
+    }
+}
+
+ZelvaReady& AppDelegate::ready() const {
+    return services_.ready != nullptr ? *services_.ready : ZelvaReady::shared();
+}
+
+void AppDelegate::applicationDidFinishLaunching() {
+    // Under the preview renderer of the development tools nothing is set up.
+    if (std::getenv("XCODE_RUNNING_FOR_PREVIEWS") != nullptr) {
+        return;
+    }
+    // No taskbar entry and no menu bar: Zelvaro never shows a normal top-level window (the
+    // popup is a Qt::Popup, the overlays are frameless tool windows), so there is nothing
+    // to switch off.
+    setupStatusItem();
+    setupPopover();
+    UserLayouts::shared().load();
+
+    Platform& platform = Platform::current();
+    AccessibilityPermission permission({
+        platform.trust,
+        services_.alerts,
+        services_.processes,
+        services_.terminate,
+        services_.programPath,
+        services_.arguments,
+    });
+    if (permission.checkAccessibilityPermission() ==
+        AccessibilityPermission::Outcome::relaunching) {
+        return;
+    }
+
+    engine_ = std::make_unique<SnappingEngine>(platform);
+    engine_->startWindowObservation();
+    if (platform.monitors != nullptr) {
+        mouseUpMonitor_ = platform.monitors->addMouseUpMonitor([this] { engine_->mouseUp(); });
+    }
+    SpaceLayoutPreferences::shared().startObservingSpaces();
+    if (platform.monitors != nullptr) {
+        // Kept for the whole run: termination leaves it in place.
+        modifierFlagsMonitor_ = platform.monitors->addModifierFlagsMonitor(
+            [this](ModifierFlags flags) { engine_->modifierFlagsChanged(flags); });
+    }
+    ready().setReady(true);
+}
+
+void AppDelegate::applicationWillTerminate() {
+    if (mouseUpMonitor_) {
+        if (Platform::current().monitors != nullptr) {
+            Platform::current().monitors->removeMonitor(*mouseUpMonitor_);
+        }
+        mouseUpMonitor_.reset();
+    }
+}
+
+void AppDelegate::setupStatusItem() {
+    statusItem_ = std::make_unique<QSystemTrayIcon>();
+    statusItem_->setIcon(StatusItemIcon::make());
+    statusItem_->setToolTip(QStringLiteral("Zelvaro"));
+    connect(statusItem_.get(), &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Trigger) togglePopover();
+            });
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        Console::printLine(
+            "No system tray is available: the Zelvaro icon shows once a tray is running.");
+    }
+    statusItem_->show();
+}
+
+void AppDelegate::setupPopover() {
+    // Making the popup makes the layout store, the selection mirror and the per-desktop
+    // preferences, which load their files.
+    UserLayouts& layouts = UserLayouts::shared();
+    ActualSelectedLayout& selected = ActualSelectedLayout::shared();
+    SpaceLayoutPreferences::shared();
+    auto* view = new TrayPopupView(ready(), "main", layouts, selected, [this] { quitApp(); });
+    popover_ = std::make_unique<TrayPopover>(view);
+}
+
+void AppDelegate::togglePopover() {
+    if (!statusItem_ || !popover_) {
+        return;
+    }
+    if (popover_->isVisible()) {
+        popover_->close();
+        return;
+    }
+    QRect anchor = statusItem_->geometry();
+    if (!anchor.isValid() || anchor.isEmpty()) {
+        // A StatusNotifierItem host does not tell where the icon is; the click was on it.
+        anchor = QRect(QCursor::pos(), QSize(1, 1));
+    }
+    popover_->showNextTo(anchor);
+}
+
+void AppDelegate::quitApp() { services_.terminate(); }
+
+}  // namespace zelvaro

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/GlobalEventMonitors.h"
+
+class QSystemTrayIcon;
+
+namespace zelvaro {
+
+class AlertPresenter;
+class ProcessStarter;
+class SnappingEngine;
+class TrayPopover;
+class ZelvaReady;
+
+// Starts and stops Zelvaro: the tray icon and its popup, the permission check, the window
+// observation and the two global monitors that drive the snapping engine. Zelvaro has no
+// window of its own at start; its whole interface hangs off the tray icon.
+class AppDelegate : public QObject {
+    Q_OBJECT
+  public:
+    // What the delegate asks of the outside world; tests replace each one.
+    struct Services {
+        ZelvaReady* ready = nullptr;          // none: the process-wide flag
+        AlertPresenter* alerts = nullptr;     // none: Qt message boxes
+        ProcessStarter* processes = nullptr;  // none: QProcess
+        std::function<void()> terminate;      // none: leave the event loop at once
+        // The program's own executable (none: the running one) and its arguments.
+        std::string programPath;
+        std::vector<std::string> arguments;
+    };
+
+    AppDelegate();
+    explicit AppDelegate(Services services, QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    // The launch sequence; runs once the event loop has started.
+    void applicationDidFinishLaunching();
+    // Connected to the application's aboutToQuit.
+    void applicationWillTerminate();
+    void togglePopover();
+    void quitApp();
+    void setupStatusItem();
+    void setupPopover();
+
+    QSystemTrayIcon* statusItem() const { return statusItem_.get(); }
+    TrayPopover* popover() const { return popover_.get(); }
+    const std::optional<MonitorHandle>& mouseUpMonitor() const { return mouseUpMonitor_; }
+    SnappingEngine* engine() const { return engine_.get(); }
+
+  private:
+    ZelvaReady& ready() const;
+
+    Services services_;
+    std::unique_ptr<AlertPresenter> ownAlerts_;
+    std::unique_ptr<ProcessStarter> ownProcesses_;
+    std::unique_ptr<QSystemTrayIcon> statusItem_;
+    std::unique_ptr<TrayPopover> popover_;
+    std::optional<MonitorHandle> mouseUpMonitor_;
+    // Only so that a delegate that goes away before the process leaves no handler behind.
+    std::optional<MonitorHandle> modifierFlagsMonitor_;
+    std::unique_ptr<SnappingEngine> engine_;
+};
+
+}  // namespace zelvaro

@@ -1,0 +1,54 @@
+#include "app/DesktopServices.h"
+
+#include <QGuiApplication>
+#include <cstdlib>
+
+#include "model/UserLayouts.h"
+#include "overlay/LayoutWindow.h"
+#include "platform/qt/QtClock.h"
+#include "platform/qt/QtUrlOpener.h"
+#include "platform/qt/QtWindowing.h"
+#include "platform/qt/XdgAutostartLoginItems.h"
+#include "platform/x11/X11Backend.h"
+
+#ifndef ZELVARO_APP_ID
+#define ZELVARO_APP_ID ""
+#endif
+
+namespace zelvaro {
+
+DesktopServices::DesktopServices() = default;
+DesktopServices::~DesktopServices() = default;
+
+std::unique_ptr<DesktopServices> DesktopServices::connect(std::string& error) {
+    std::unique_ptr<DesktopServices> services(new DesktopServices());
+    services->backend_ = std::make_unique<X11Backend>(nullptr, qGuiApp->devicePixelRatio());
+    if (!services->backend_->isConnected()) {
+        const char* display = std::getenv("DISPLAY");
+        error =
+            std::string("Zelvaro needs an X11 session, and it cannot connect to the X display \"") +
+            (display != nullptr ? display : "") + "\".";
+        return nullptr;
+    }
+    services->windowing_ = std::make_unique<QtWindowing>();
+    services->loginItems_ = std::make_unique<XdgAutostartLoginItems>(
+        QCoreApplication::applicationFilePath().toStdString(), ZELVARO_APP_ID);
+    services->urls_ = std::make_unique<QtUrlOpener>();
+    services->clock_ = std::make_unique<QtClock>();
+    Platform& platform = services->platform_;
+    services->backend_->fill(platform);
+    platform.windowing = services->windowing_.get();
+    platform.loginItems = services->loginItems_.get();
+    platform.urls = services->urls_.get();
+    platform.clock = services->clock_.get();
+    error.clear();
+    return services;
+}
+
+void DesktopServices::install() {
+    Platform::install(platform_);
+    UserLayouts::setSharedOverlayFactory(
+        LayoutWindow::factory(*windowing_, *platform_.screens, *platform_.pointer));
+}
+
+}  // namespace zelvaro

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/Platform.h"
+
+namespace zelvaro {
+
+class QtClock;
+class QtUrlOpener;
+class QtWindowing;
+class X11Backend;
+class XdgAutostartLoginItems;
+
+// The desktop services of the running program: the X11 backend for other applications'
+// windows, screens, input and desktops, the Qt windowing layer for Zelvaro's own windows,
+// and the Qt-backed login items, address opener and clock. Lives as long as the program.
+class DesktopServices {
+  public:
+    // Connects to the X display; none, with `error` set to one line, when that fails.
+    // Needs the QApplication.
+    static std::unique_ptr<DesktopServices> connect(std::string& error);
+    ~DesktopServices();
+    DesktopServices(const DesktopServices&) = delete;
+    DesktopServices& operator=(const DesktopServices&) = delete;
+
+    const Platform& platform() const { return platform_; }
+    // Installs the services as the process-wide platform and gives the layout store its
+    // overlay factory, before any process-wide object is made.
+    void install();
+
+  private:
+    DesktopServices();
+
+    std::unique_ptr<X11Backend> backend_;
+    std::unique_ptr<QtWindowing> windowing_;
+    std::unique_ptr<XdgAutostartLoginItems> loginItems_;
+    std::unique_ptr<QtUrlOpener> urls_;
+    std::unique_ptr<QtClock> clock_;
+    Platform platform_;
+};
+
+}  // namespace zelvaro

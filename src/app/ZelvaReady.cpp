@@ -1,0 +1,21 @@
+#include "app/ZelvaReady.h"
+
+namespace zelvaro {
+
+ZelvaReady::ZelvaReady(QObject* parent) : QObject(parent) {}
+
+ZelvaReady& ZelvaReady::shared() {
+    static ZelvaReady ready;
+    return ready;
+}
+
+void ZelvaReady::setReady(bool ready) {
+    if (ready == isReady_) {
+        return;
+    }
+    emit willChange();
+    isReady_ = ready;
+    emit isReadyChanged();
+}
+
+}  // namespace zelvaro

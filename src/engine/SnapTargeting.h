@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "model/SectionOverlay.h"
+#include "platform/Frame.h"
+#include "platform/Point.h"
+
+namespace zelvaro {
+
+// Which shown section lies under the pointer, and where a window dropped on it goes.
+// Pure geometry over the section windows' frames.
+class SnapTargeting {
+  public:
+    // Side of the square around a section's centre that wins with centre priority.
+    static constexpr double centerBoxSize = 100;
+
+    // The rectangle in which the pointer counts as over the section: its overlay window's
+    // own frame. Scaling measured fractions by the screen under the pointer would misplace
+    // it whenever that screen and the main screen differ in size.
+    static Frame sectionHitRect(const SectionOverlay& section);
+
+    // The first section (list order) whose centre box holds the pointer when
+    // `prioritizeCenterToSnap` is on, else the first whose hit rectangle holds it; none if
+    // neither. Every comparison is strict, so edges belong to no section.
+    static std::shared_ptr<SectionOverlay> findHoveredSection(
+        const std::vector<std::shared_ptr<SectionOverlay>>& sections, Point pointer,
+        bool prioritizeCenterToSnap);
+
+    // Position and size, in accessibility coordinates, of a window dropped on the section.
+    // Accessibility y is measured down from the primary screen's top, so the flip uses the
+    // primary screen's full frame, whichever screen the pointer is on.
+    static Frame snapTargetFrame(const SectionOverlay& section, const Frame& primaryScreenFrame);
+};
+
+}  // namespace zelvaro

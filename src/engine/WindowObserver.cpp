@@ -1,0 +1,25 @@
+#include "engine/WindowObserver.h"
+
+#include <string>
+
+#include "engine/DragTracker.h"
+#include "platform/Console.h"
+
+namespace zelvaro {
+
+WindowObserver::WindowObserver(DragTracker& tracker) : tracker_(tracker) {}
+
+void WindowObserver::startObserving(WindowEventSource& source) {
+    WindowEventSource::Handlers handlers;
+    handlers.windowMoved = [this](WindowElement element) { tracker_.windowMoved(element); };
+    handlers.elementDestroyed = [](const std::string& title) {
+        Console::printLine("App exited: " + title);
+    };
+    handlers.applicationLaunched = [](const std::string& description) {
+        Console::printLine("Newly launched app is being observed: " + description);
+    };
+    source.startObserving(std::move(handlers));
+    Console::printLine("All apps are being observed for window movement.");
+}
+
+}  // namespace zelvaro

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/WindowEventSource.h"
+
+namespace zelvaro {
+
+class DragTracker;
+
+// Feeds every application's window-moved notifications to the drag tracker and logs
+// windows that go away and applications that start.
+class WindowObserver {
+  public:
+    explicit WindowObserver(DragTracker& tracker);
+
+    // Observes every window present now and every window that appears later. Called once
+    // at launch, after the permission check.
+    void startObserving(WindowEventSource& source);
+
+  private:
+    DragTracker& tracker_;
+};
+
+}  // namespace zelvaro

@@ -1,0 +1,228 @@
+#include "model/SpaceLayoutPreferences.h"
+
+#include <algorithm>
+#include <limits>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "model/ActualSelectedLayout.h"
+#include "model/AppSettings.h"
+#include "model/CloseEditor.h"
+#include "model/EngineFlags.h"
+#include "model/MessageText.h"
+#include "model/SectionGeometry.h"
+#include "model/UserLayouts.h"
+#include "platform/Console.h"
+#include "platform/Platform.h"
+
+namespace zelvaro {
+
+namespace {
+
+using SpaceMap = std::unordered_map<ScreenSpacePair, std::string, ScreenSpacePairHash>;
+
+std::int64_t readInteger(const nlohmann::json& pair, const char* key) {
+    auto member = pair.find(key);
+    if (member == pair.end()) {
+        throw nlohmann::json::out_of_range::create(403, std::string("key '") + key + "' not found",
+                                                   &pair);
+    }
+    const bool fits = member->is_number_integer() &&
+                      !(member->is_number_unsigned() &&
+                        member->get<std::uint64_t>() >
+                            static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()));
+    if (!fits) {
+        throw nlohmann::json::type_error::create(
+            302, std::string("'") + key + "' must be a 64-bit integer, but is " + member->dump(),
+            &*member);
+    }
+    return member->get<std::int64_t>();
+}
+
+// A flat array alternating pair objects and layout names; a later pair wins.
+SpaceMap parseSpaces(const std::string& text) {
+    const nlohmann::json document = nlohmann::json::parse(text);
+    if (!document.is_array()) {
+        throw nlohmann::json::type_error::create(
+            302, std::string("the preferences must be an array, but are ") + document.type_name(),
+            &document);
+    }
+    if (document.size() % 2 != 0) {
+        throw nlohmann::json::type_error::create(
+            302,
+            "the preferences must alternate pairs and names, but hold an odd number (" +
+                std::to_string(document.size()) + ") of elements",
+            &document);
+    }
+    SpaceMap spaces;
+    for (std::size_t i = 0; i < document.size(); i += 2) {
+        const nlohmann::json& key = document[i];
+        const nlohmann::json& value = document[i + 1];
+        if (!key.is_object()) {
+            throw nlohmann::json::type_error::create(
+                302,
+                "element " + std::to_string(i) + " must be a screen and space object, but is " +
+                    key.type_name(),
+                &key);
+        }
+        if (!value.is_string()) {
+            throw nlohmann::json::type_error::create(302,
+                                                     "element " + std::to_string(i + 1) +
+                                                         " must be a layout name, but is " +
+                                                         value.type_name(),
+                                                     &value);
+        }
+        ScreenSpacePair pair{readInteger(key, "screen"), readInteger(key, "space")};
+        spaces[pair] = value.get<std::string>();
+    }
+    return spaces;
+}
+
+std::variant<std::string, std::string> encodeSpaces(const SpaceMap& spaces) {
+    // Sorted, so that the same choices always give the same file.
+    std::vector<const SpaceMap::value_type*> entries;
+    entries.reserve(spaces.size());
+    for (const auto& entry : spaces) entries.push_back(&entry);
+    std::sort(entries.begin(), entries.end(), [](const auto* a, const auto* b) {
+        return std::pair(a->first.screen, a->first.space) <
+               std::pair(b->first.screen, b->first.space);
+    });
+    nlohmann::ordered_json document = nlohmann::ordered_json::array();
+    for (const auto* entry : entries) {
+        nlohmann::ordered_json pair = nlohmann::ordered_json::object();
+        pair["screen"] = entry->first.screen;
+        pair["space"] = entry->first.space;
+        document.push_back(std::move(pair));
+        document.push_back(entry->second);
+    }
+    try {
+        return std::variant<std::string, std::string>(
+            std::in_place_index<0>,
+            document.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::strict));
+    } catch (const nlohmann::json::exception& error) {
+        return std::variant<std::string, std::string>(std::in_place_index<1>, error.what());
+    }
+}
+
+}  // namespace
+
+SpaceLayoutPreferences::SpaceLayoutPreferences(std::filesystem::path folder,
+                                               Dependencies dependencies)
+    : UserData("SpaceLayoutPreferences", "{}", "SpaceLayoutPreferences.json", std::move(folder)),
+      dependencies_(std::move(dependencies)) {
+    initialize();
+}
+
+SpaceLayoutPreferences& SpaceLayoutPreferences::shared() {
+    static SpaceLayoutPreferences& preferences = *[] {
+        const Platform& platform = Platform::current();
+        Dependencies dependencies;
+        dependencies.screens = platform.screens;
+        dependencies.pointer = platform.pointer;
+        dependencies.spaces = platform.spaces;
+        dependencies.layouts = []() -> UserLayouts& { return UserLayouts::shared(); };
+        dependencies.selected = []() -> ActualSelectedLayout& {
+            return ActualSelectedLayout::shared();
+        };
+        dependencies.settings = []() -> AppSettings& { return AppSettings::shared(); };
+        dependencies.flags = []() -> EngineFlags& { return EngineFlags::shared(); };
+        return new SpaceLayoutPreferences(UserData::defaultFolder(), std::move(dependencies));
+    }();
+    return preferences;
+}
+
+const std::unordered_map<ScreenSpacePair, std::string, ScreenSpacePairHash>&
+SpaceLayoutPreferences::spaces() const {
+    return spaces_;
+}
+
+std::optional<ScreenSpacePair> SpaceLayoutPreferences::currentScreenAndSpace() const {
+    if (!dependencies_.screens || !dependencies_.pointer || !dependencies_.spaces) {
+        return std::nullopt;
+    }
+    std::optional<Screen> screen =
+        screenUnderPointer(*dependencies_.screens, *dependencies_.pointer);
+    if (!screen) return std::nullopt;
+    const std::vector<Screen> screens = dependencies_.screens->screens();
+    auto found = std::find(screens.begin(), screens.end(), *screen);
+    if (found == screens.end()) return std::nullopt;
+    std::optional<std::int64_t> space = dependencies_.spaces->currentSpaceId();
+    if (!space) return std::nullopt;
+    return ScreenSpacePair{static_cast<std::int64_t>(found - screens.begin()), *space};
+}
+
+std::optional<std::string> SpaceLayoutPreferences::layoutForCurrentSpace() const {
+    std::optional<ScreenSpacePair> pair = currentScreenAndSpace();
+    if (!pair) {
+        Console::printLine("Unable to get the current screen and space");
+        return std::nullopt;
+    }
+    if (auto found = spaces_.find(*pair); found != spaces_.end()) return found->second;
+    return std::nullopt;
+}
+
+void SpaceLayoutPreferences::setLayoutForCurrentSpace(const std::string& name) {
+    std::optional<ScreenSpacePair> pair = currentScreenAndSpace();
+    if (!pair) {
+        Console::printLine("Unable to get the current screen and space");
+        return;
+    }
+    spaces_[*pair] = name;
+    save();
+}
+
+void SpaceLayoutPreferences::startObservingSpaces() {
+    if (dependencies_.spaces) {
+        dependencies_.spaces->observeSpaceChanges([this] { activeSpaceDidChange(); });
+    }
+    if (dependencies_.screens) {
+        dependencies_.screens->observeScreenChanges([this] { screenParametersDidChange(); });
+    }
+}
+
+void SpaceLayoutPreferences::activeSpaceDidChange() {
+    if (dependencies_.layouts) {
+        UserLayouts& layouts = dependencies_.layouts();
+        if (dependencies_.flags) closeEditor(layouts, dependencies_.flags());
+        layouts.hideAllSectionWindows();
+    }
+    screenParametersDidChange();
+}
+
+void SpaceLayoutPreferences::screenParametersDidChange() {
+    if (!dependencies_.settings || !dependencies_.settings().selectPerDesktopLayout()) return;
+    std::optional<std::string> name = layoutForCurrentSpace();
+    if (!name) return;
+    if (dependencies_.layouts) dependencies_.layouts().setCurrentLayoutName(*name);
+    if (dependencies_.selected) dependencies_.selected().setSelectedLayout(*name);
+}
+
+void SpaceLayoutPreferences::load() {
+    UserData::load();
+    SpaceMap parsed;
+    try {
+        parsed = parseSpaces(data());
+    } catch (const nlohmann::json::exception& error) {
+        Console::printLine("Error loading SpaceLayoutPreferences: " +
+                           MessageText::oneLine(error.what()));
+        markUnreadable();
+        return;
+    }
+    spaces_ = std::move(parsed);
+    Console::printLine("Preferences loaded successfully.");
+}
+
+void SpaceLayoutPreferences::save() {
+    auto encoded = encodeSpaces(spaces_);
+    if (encoded.index() == 1) {
+        Console::printLine("Error saving SpaceLayoutPreferences: " +
+                           MessageText::oneLine(std::get<1>(encoded)));
+        return;
+    }
+    setData(std::move(std::get<0>(encoded)));
+    UserData::save();
+}
+
+}  // namespace zelvaro

@@ -1,0 +1,252 @@
+#include "model/UserLayouts.h"
+
+#include <cmath>
+#include <variant>
+
+#include <nlohmann/json.hpp>
+
+#include "model/ActualSelectedLayout.h"
+#include "model/MessageText.h"
+#include "model/NullLayoutOverlay.h"
+#include "platform/Console.h"
+
+namespace zelvaro {
+
+namespace {
+
+using ParsedLayouts = std::map<std::string, std::vector<SectionConfig>>;
+
+LayoutOverlayFactory& sharedOverlayFactory() {
+    static LayoutOverlayFactory factory;
+    return factory;
+}
+
+// A JSON object from layout name to an array of complete sections; throws
+// nlohmann::json::exception otherwise.
+ParsedLayouts parseLayouts(const std::string& text) {
+    const nlohmann::json document = nlohmann::json::parse(text);
+    if (!document.is_object()) {
+        throw nlohmann::json::type_error::create(
+            302, std::string("the layouts must be an object, but are ") + document.type_name(),
+            &document);
+    }
+    ParsedLayouts parsed;
+    for (const auto& [name, sections] : document.items()) {
+        if (!sections.is_array()) {
+            throw nlohmann::json::type_error::create(302,
+                                                     "the sections of layout \"" + name +
+                                                         "\" must be an array, but are " +
+                                                         sections.type_name(),
+                                                     &sections);
+        }
+        parsed[name] = sections.get<std::vector<SectionConfig>>();
+    }
+    return parsed;
+}
+
+struct EncodingError {
+    std::string description;
+};
+
+// Compact JSON, members in the store's order. nlohmann writes NaN and infinities as null,
+// which would make the file unreadable, so they are refused here.
+std::variant<std::string, EncodingError> encodeLayouts(
+    const std::map<std::string, std::shared_ptr<UserLayout>>& layouts) {
+    nlohmann::ordered_json document = nlohmann::ordered_json::object();
+    for (const auto& [name, layout] : layouts) {
+        nlohmann::ordered_json sections = nlohmann::ordered_json::array();
+        for (const SectionConfig& section : layout->sectionConfigs) {
+            for (double value : {section.widthPercentage, section.heightPercentage,
+                                 section.xPercentage, section.yPercentage}) {
+                if (!std::isfinite(value)) {
+                    return EncodingError{"a section of layout \"" + name +
+                                         "\" holds a value that is not a finite number"};
+                }
+            }
+            sections.push_back(section);
+        }
+        document[name] = std::move(sections);
+    }
+    try {
+        return document.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::strict);
+    } catch (const nlohmann::json::exception& error) {
+        return EncodingError{error.what()};
+    }
+}
+
+}  // namespace
+
+UserLayouts::UserLayouts(std::filesystem::path folder, LayoutOverlayFactory overlayFactory,
+                         ActualSelectedLayout* selected)
+    : UserData("UserLayouts", "[]", "UserLayouts.json", std::move(folder)),
+      overlayFactory_(overlayFactory ? std::move(overlayFactory) : NullLayoutOverlay::factory()),
+      selected_(selected) {
+    initialize();
+}
+
+UserLayouts& UserLayouts::shared() {
+    static UserLayouts& store = *[] {
+        auto* made = new UserLayouts(UserData::defaultFolder(), sharedOverlayFactory());
+        made->mirrorSource_ = [] { return &ActualSelectedLayout::shared(); };
+        return made;
+    }();
+    return store;
+}
+
+void UserLayouts::setSharedOverlayFactory(LayoutOverlayFactory factory) {
+    sharedOverlayFactory() = std::move(factory);
+}
+
+void UserLayouts::setSelectedLayoutMirror(ActualSelectedLayout* selected) { selected_ = selected; }
+
+ActualSelectedLayout* UserLayouts::mirror() const {
+    if (selected_) return selected_;
+    if (mirrorSource_) return mirrorSource_();
+    return nullptr;
+}
+
+void UserLayouts::setMirrorName(const std::string& name) {
+    if (ActualSelectedLayout* selected = mirror()) selected->setSelectedLayout(name);
+}
+
+const std::map<std::string, std::shared_ptr<UserLayout>>& UserLayouts::layouts() const {
+    return layouts_;
+}
+
+const std::string& UserLayouts::currentLayoutName() const { return currentLayoutName_; }
+
+void UserLayouts::setCurrentLayoutName(const std::string& name) {
+    if (name == currentLayoutName_) return;
+    emit willChange();
+    currentLayoutName_ = name;
+    emit changed();
+}
+
+std::shared_ptr<UserLayout> UserLayouts::currentLayout() {
+    if (auto found = layouts_.find(currentLayoutName_); found != layouts_.end()) {
+        return found->second;
+    }
+    // One fallback for the whole run, so that whatever was shown of it can be hidden again.
+    if (!fallbackLayout_) fallbackLayout_ = makeLayout("Default", {defaultSection});
+    return fallbackLayout_;
+}
+
+std::shared_ptr<UserLayout> UserLayouts::makeLayout(const std::string& name,
+                                                    const std::vector<SectionConfig>& sections) {
+    auto layout = std::make_shared<UserLayout>();
+    layout->name = name;
+    layout->sectionConfigs = sections;
+    layout->layoutWindow = overlayFactory_(name, sections);
+    if (!layout->layoutWindow) layout->layoutWindow = std::make_shared<NullLayoutOverlay>(name);
+    return layout;
+}
+
+void UserLayouts::store(const std::string& name, std::shared_ptr<UserLayout> layout) {
+    std::shared_ptr<UserLayout> replaced;
+    emit willChange();
+    auto& slot = layouts_[name];
+    replaced = std::move(slot);
+    slot = std::move(layout);
+    emit changed();
+    if (replaced && replaced->layoutWindow) replaced->layoutWindow->closeWindows();
+}
+
+bool UserLayouts::createLayout(const std::string& name) {
+    if (layouts_.count(name) != 0) {
+        Console::printLine("Layout name already in use: " + MessageText::oneLine(name));
+        return false;
+    }
+    store(name, makeLayout(name, {defaultSection}));
+    setMirrorName(name);
+    setCurrentLayoutName(name);
+    save();
+    return true;
+}
+
+bool UserLayouts::renameLayout(const std::string& oldName, const std::string& newName) {
+    auto found = layouts_.find(oldName);
+    if (found == layouts_.end()) {
+        Console::printLine("No layout to rename: " + MessageText::oneLine(oldName));
+        return false;
+    }
+    std::shared_ptr<UserLayout> layout = found->second;
+    if (newName != oldName) {
+        if (layouts_.count(newName) != 0) {
+            Console::printLine("Layout name already in use: " + MessageText::oneLine(newName));
+            return false;
+        }
+        emit willChange();
+        layouts_.erase(found);
+        emit changed();
+        emit willChange();
+        layouts_.emplace(newName, layout);
+        emit changed();
+    }
+    setMirrorName(newName);
+    layout->name = newName;
+    layout->layoutWindow->setName(newName);
+    setCurrentLayoutName(newName);
+    save();
+    return true;
+}
+
+void UserLayouts::deleteLayout(const std::string& name) {
+    if (layouts_.size() < 2) return;
+    std::shared_ptr<UserLayout> removed;
+    if (auto found = layouts_.find(name); found != layouts_.end()) {
+        removed = found->second;
+        emit willChange();
+        layouts_.erase(found);
+        emit changed();
+    }
+    const std::string first = layouts_.begin()->first;
+    setCurrentLayoutName(first);
+    setMirrorName(first);
+    save();
+    if (removed) removed->layoutWindow->closeWindows();
+}
+
+void UserLayouts::replaceSections(const std::string& name,
+                                  const std::vector<SectionConfig>& sections) {
+    if (auto found = layouts_.find(name); found != layouts_.end()) {
+        found->second->sectionConfigs = sections;
+    }
+    save();
+}
+
+void UserLayouts::hideAllSectionWindows() {
+    for (const auto& [name, layout] : layouts_) layout->layoutWindow->hideSectionWindows();
+    if (fallbackLayout_) fallbackLayout_->layoutWindow->hideSectionWindows();
+}
+
+void UserLayouts::load() {
+    UserData::load();
+    ParsedLayouts parsed;
+    try {
+        parsed = parseLayouts(data());
+    } catch (const nlohmann::json::exception& error) {
+        Console::printLine("Error parsing layouts JSON: " + MessageText::oneLine(error.what()));
+        markUnreadable();
+        return;
+    }
+    for (const auto& [name, sections] : parsed) store(name, makeLayout(name, sections));
+    if (!layouts_.empty()) {
+        setCurrentLayoutName(layouts_.begin()->first);
+        return;
+    }
+    store("Default", makeLayout("Default", {defaultSection}));
+    save();
+}
+
+void UserLayouts::save() {
+    auto encoded = encodeLayouts(layouts_);
+    if (auto* failure = std::get_if<EncodingError>(&encoded)) {
+        Console::printLine("Error encoding layouts JSON: " +
+                           MessageText::oneLine(failure->description));
+        return;
+    }
+    setData(std::move(std::get<std::string>(encoded)));
+    UserData::save();
+}
+
+}  // namespace zelvaro

@@ -1,0 +1,56 @@
+#include "overlay/SectionWindow.h"
+
+#include "model/SectionGeometry.h"
+#include "overlay/LayoutWindow.h"
+#include "platform/WindowSettings.h"
+
+namespace zelvaro {
+
+SectionWindow::SectionWindow(int number, LayoutWindow& layoutWindow, DeleteCallback onDelete,
+                             SectionConfig sectionConfig)
+    : number_(number),
+      layoutWindow_(layoutWindow),
+      onDelete_(std::move(onDelete)),
+      sectionConfig_(sectionConfig) {
+    Frame rect = sectionFrame(sectionConfig_, layoutWindow_.screens(), layoutWindow_.pointer());
+
+    WindowSettings overlay;
+    overlay.contentRect = rect;
+    overlay.title = "Zelva Section";
+    overlay.level = sectionOverlayLevel;
+    overlay.borderless = true;
+    overlay.ignoresMouseEvents = true;
+    overlay.hasShadow = true;
+    overlay.content = WindowContent::sectionView;
+    overlay.sectionNumber = number_;
+    window_ = layoutWindow_.windowing().createWindow(overlay);
+    window_->attachAbove(layoutWindow_.window());
+
+    WindowSettings editor;
+    editor.contentRect = rect;
+    editor.title = "Zelva Editor Section";
+    editor.level = sectionEditorLevel;
+    editor.borderless = false;
+    editor.movableByBackground = true;
+    editor.content = WindowContent::editorSectionView;
+    editor.sectionNumber = number_;
+    // The window owns the callback and this object owns the window, so `this` outlives it.
+    editor.onDelete = [this] { deleteSection(); };
+    editorWindow_ = layoutWindow_.windowing().createWindow(editor);
+    editorWindow_->attachAbove(layoutWindow_.window());
+
+    window_->orderOut();
+    editorWindow_->orderOut();
+}
+
+void SectionWindow::deleteSection() {
+    if (onDelete_) onDelete_(*this);
+}
+
+std::shared_ptr<SectionBounds> SectionWindow::currentBounds() const {
+    auto main = layoutWindow_.screens().mainScreen();
+    if (!main) return nullptr;
+    return measureSectionBounds(window_->frame(), main->frame);
+}
+
+}  // namespace zelvaro

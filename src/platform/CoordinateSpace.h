@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/Frame.h"
+#include "platform/Point.h"
+#include "platform/Size.h"
+
+namespace zelvaro {
+
+// A rectangle in the window system's device pixels, origin at the top-left of the whole
+// desktop (the X root window), y down.
+struct DeviceRect {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+
+    bool contains(std::int32_t px, std::int32_t py) const {
+        return x <= px && px < x + width && y <= py && py < y + height;
+    }
+    bool operator==(const DeviceRect&) const = default;
+};
+
+struct DevicePoint {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    bool operator==(const DevicePoint&) const = default;
+};
+
+// Converts between device pixels and Zelvaro's two point-based coordinate systems:
+// global (origin bottom-left of the primary monitor, y up) and accessibility (origin
+// top-left of the primary monitor, y down). `scale` is device pixels per point; it is taken
+// here and nowhere else so that a device pixel ratio other than 1 is handled in one place.
+class CoordinateSpace {
+  public:
+    explicit CoordinateSpace(DeviceRect primary = {}, double scale = 1.0);
+
+    const DeviceRect& primary() const { return primary_; }
+    double scale() const { return scale_; }
+
+    Point toGlobal(double deviceX, double deviceY) const;
+    Frame toGlobal(const DeviceRect& rect) const;
+    Point toAccessibility(double deviceX, double deviceY) const;
+    Frame toAccessibility(const DeviceRect& rect) const;
+
+    // Accessibility points back to device pixels, rounded to the nearest pixel.
+    DevicePoint accessibilityToDevice(Point point) const;
+    std::int32_t toDeviceLength(double points) const;
+
+  private:
+    DeviceRect primary_;
+    double scale_;
+};
+
+}  // namespace zelvaro

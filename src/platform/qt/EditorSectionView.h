@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QLabel>
+#include <QRegion>
+#include <QToolButton>
+#include <QWidget>
+#include <functional>
+
+namespace zelvaro {
+
+// The content of a section's editor window: the faint fill and border of the section, its
+// number behind a fixed 150-point circle, and a delete button in the top-right corner.
+class EditorSectionView : public QWidget {
+    Q_OBJECT
+  public:
+    explicit EditorSectionView(QWidget* parent = nullptr);
+
+    // Called by deleteSection; empty at first.
+    std::function<void()> onDelete;
+    int number = 0;
+
+    QLabel& label() { return *label_; }
+    QWidget& circleView() { return *circleView_; }
+    QToolButton& deleteButton() { return *deleteButton_; }
+
+    // The delete button's action: calls onDelete when set.
+    void deleteSection();
+    // Centres the label and the circle and puts the button in its corner, after a change of
+    // size or of the label's text.
+    void layoutChildren();
+
+    // The border, the circle and the button, to shape the window to when nothing can be
+    // translucent; dragging then works on those parts.
+    QRegion outlineRegion() const;
+    void setShaped(bool shaped);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    QLabel* label_;
+    QWidget* circleView_;
+    QToolButton* deleteButton_;
+    bool shaped_ = false;
+};
+
+}  // namespace zelvaro

@@ -1,0 +1,217 @@
+#include "platform/qt/QtPlatformWindow.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QScreen>
+
+#include "platform/qt/BlurredWindowBackground.h"
+#include "platform/qt/EditorSectionView.h"
+#include "platform/qt/QtCoordinates.h"
+#include "platform/qt/QtWindowing.h"
+#include "platform/qt/QtX11Native.h"
+#include "platform/qt/SectionView.h"
+
+namespace zelvaro {
+
+namespace {
+constexpr int resizeMargin = 6;
+constexpr int minimumSize = 20;
+}  // namespace
+
+QtPlatformWindow::QtPlatformWindow(const WindowSettings& settings, QtWindowing& windowing,
+                                   bool composited)
+    : settings_(settings), windowing_(windowing), composited_(composited), level_(settings.level) {
+    QWidget* widget = makeContent();
+    widget_ = widget;
+
+    Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint |
+                            Qt::WindowDoesNotAcceptFocus | Qt::Tool | Qt::NoDropShadowWindowHint;
+    if (settings_.ignoresMouseEvents) flags |= Qt::WindowTransparentForInput;
+    widget->setWindowFlags(flags);
+    widget->setAttribute(Qt::WA_ShowWithoutActivating);
+    widget->setAttribute(Qt::WA_X11DoNotAcceptFocus);
+    widget->setFocusPolicy(Qt::NoFocus);
+    if (settings_.ignoresMouseEvents) widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The alpha visual must be chosen before the native window exists.
+    if (composited_) widget->setAttribute(Qt::WA_TranslucentBackground);
+    widget->setWindowTitle(QString::fromStdString(settings_.title));
+
+    if (!composited_) {
+        if (auto* view = qobject_cast<SectionView*>(widget)) view->setShaped(true);
+        if (auto* view = qobject_cast<EditorSectionView*>(widget)) view->setShaped(true);
+    }
+    if (settings_.movableByBackground || !settings_.borderless) {
+        widget->installEventFilter(this);
+        widget->setMouseTracking(true);
+    }
+    setFrame(settings_.contentRect);
+    windowing_.add(this);
+}
+
+QtPlatformWindow::~QtPlatformWindow() {
+    windowing_.remove(this);
+    if (widget_) {
+        widget_->removeEventFilter(this);
+        widget_->hide();
+        // The window may be going away from inside one of its own widgets' signals.
+        widget_->deleteLater();
+    }
+}
+
+QWidget* QtPlatformWindow::makeContent() {
+    switch (settings_.content) {
+        case WindowContent::sectionView:
+            return new SectionView(settings_.sectionNumber);
+        case WindowContent::editorSectionView: {
+            auto* view = new EditorSectionView;
+            view->onDelete = settings_.onDelete;
+            view->number = settings_.sectionNumber;
+            view->label().setText(QString::number(settings_.sectionNumber));
+            view->layoutChildren();
+            return view;
+        }
+        case WindowContent::editorBar: {
+            // The background of the editor bar, inset from the sides like the bar's row.
+            auto* host = new QWidget;
+            auto* layout = new QHBoxLayout(host);
+            layout->setContentsMargins(7, 0, 7, 0);
+            layout->addWidget(
+                new BlurredWindowBackground(BlurredWindowBackground::Material::hudWindow,
+                                            BlurredWindowBackground::BlendingMode::behindWindow));
+            return host;
+        }
+        case WindowContent::none:
+            break;
+    }
+    return new QWidget;
+}
+
+void QtPlatformWindow::applyShapes() {
+    if (!widget_) return;
+    if (settings_.ignoresMouseEvents) QtX11Native::clearInputShape(*widget_);
+    // Without a compositor an empty window would be an opaque sheet: it draws nothing.
+    if (!composited_ && settings_.content == WindowContent::none) {
+        QtX11Native::clearBoundingShape(*widget_);
+    }
+}
+
+void QtPlatformWindow::orderFront() {
+    if (closed_ || !widget_) return;
+    widget_->winId();
+    applyShapes();
+    widget_->show();
+    frontSequence_ = windowing_.nextFrontSequence();
+    windowing_.restack();
+}
+
+void QtPlatformWindow::orderOut() {
+    if (closed_ || !widget_) return;
+    widget_->hide();
+}
+
+void QtPlatformWindow::place(const QRect& rect) {
+    lastRect_ = rect;
+    if (widget_) widget_->setGeometry(rect);
+}
+
+void QtPlatformWindow::setFrame(const Frame& frame) {
+    if (closed_) return;
+    lastFrame_ = frame;
+    place(QtCoordinates::toQt(frame));
+}
+
+Frame QtPlatformWindow::frame() const {
+    if (!widget_ || widget_->geometry() == lastRect_) return lastFrame_;
+    return QtCoordinates::fromQt(widget_->geometry());
+}
+
+void QtPlatformWindow::setLevel(int level) {
+    if (closed_) return;
+    level_ = level;
+    if (isVisible()) windowing_.restack();
+}
+
+bool QtPlatformWindow::isVisible() const { return !closed_ && widget_ && widget_->isVisible(); }
+
+void QtPlatformWindow::center() {
+    if (closed_ || !widget_) return;
+    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    QRect area = screen->availableGeometry();
+    QRect rect = widget_->geometry();
+    rect.moveCenter(area.center());
+    lastFrame_ = QtCoordinates::fromQt(rect);
+    place(rect);
+}
+
+void QtPlatformWindow::attachAbove(PlatformWindow& parent) {
+    if (closed_) return;
+    parent_ = dynamic_cast<QtPlatformWindow*>(&parent);
+    if (isVisible()) windowing_.restack();
+}
+
+void QtPlatformWindow::close() {
+    if (closed_) return;
+    closed_ = true;
+    dragging_ = false;
+    if (widget_) {
+        widget_->removeEventFilter(this);
+        widget_->hide();
+        widget_->deleteLater();
+        widget_ = nullptr;
+    }
+}
+
+bool QtPlatformWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != widget_) return false;
+    switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() != Qt::LeftButton) return false;
+            QPoint pos = mouse->position().toPoint();
+            dragEdges_ = {};
+            if (!settings_.borderless) {
+                if (pos.x() < resizeMargin) dragEdges_ |= Qt::LeftEdge;
+                if (pos.x() >= widget_->width() - resizeMargin) dragEdges_ |= Qt::RightEdge;
+                if (pos.y() < resizeMargin) dragEdges_ |= Qt::TopEdge;
+                if (pos.y() >= widget_->height() - resizeMargin) dragEdges_ |= Qt::BottomEdge;
+            }
+            if (!dragEdges_ && !settings_.movableByBackground) return false;
+            dragging_ = true;
+            dragStart_ = mouse->globalPosition().toPoint();
+            dragStartGeometry_ = widget_->geometry();
+            return true;
+        }
+        case QEvent::MouseMove: {
+            if (!dragging_) return false;
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            QPoint delta = mouse->globalPosition().toPoint() - dragStart_;
+            QRect rect = dragStartGeometry_;
+            if (!dragEdges_) {
+                rect.translate(delta);
+            } else {
+                if (dragEdges_ & Qt::LeftEdge)
+                    rect.setLeft(std::min(rect.left() + delta.x(), rect.right() - minimumSize));
+                if (dragEdges_ & Qt::RightEdge)
+                    rect.setRight(std::max(rect.right() + delta.x(), rect.left() + minimumSize));
+                if (dragEdges_ & Qt::TopEdge)
+                    rect.setTop(std::min(rect.top() + delta.y(), rect.bottom() - minimumSize));
+                if (dragEdges_ & Qt::BottomEdge)
+                    rect.setBottom(std::max(rect.bottom() + delta.y(), rect.top() + minimumSize));
+            }
+            widget_->setGeometry(rect);
+            return true;
+        }
+        case QEvent::MouseButtonRelease:
+            if (!dragging_) return false;
+            dragging_ = false;
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace zelvaro

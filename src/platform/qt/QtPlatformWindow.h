@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+
+#include "platform/PlatformWindow.h"
+#include "platform/WindowSettings.h"
+
+namespace zelvaro {
+
+class QtWindowing;
+
+// One of Zelvaro's own windows as a frameless, override-redirect Qt window: the window
+// manager neither frames, focuses, lists nor stacks it, so QtWindowing raises its windows in
+// level order. Click-through windows get an empty input shape. With a compositor the window
+// is translucent; without one it is shaped to what it draws, so nothing beneath is hidden.
+class QtPlatformWindow : public QObject, public PlatformWindow {
+    Q_OBJECT
+  public:
+    QtPlatformWindow(const WindowSettings& settings, QtWindowing& windowing, bool composited);
+    ~QtPlatformWindow() override;
+
+    // The top-level widget, which is also the content view (none after close).
+    QWidget* widget() const { return widget_; }
+    const WindowSettings& settings() const { return settings_; }
+    bool isComposited() const { return composited_; }
+    long frontSequence() const { return frontSequence_; }
+    const QtPlatformWindow* parentWindow() const { return parent_; }
+
+    void orderFront() override;
+    void orderOut() override;
+    void setFrame(const Frame& frame) override;
+    Frame frame() const override;
+    void setLevel(int level) override;
+    int level() const override { return level_; }
+    bool isVisible() const override;
+    void center() override;
+    void attachAbove(PlatformWindow& parent) override;
+    void close() override;
+
+  protected:
+    // Moves the window by its background and resizes it by its edges, where its settings
+    // ask for that; the window manager cannot, since it does not manage the window.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    QWidget* makeContent();
+    void applyShapes();
+    void place(const QRect& rect);
+
+    WindowSettings settings_;
+    QtWindowing& windowing_;
+    bool composited_;
+    QPointer<QWidget> widget_;
+    int level_;
+    long frontSequence_ = 0;
+    QtPlatformWindow* parent_ = nullptr;
+    bool closed_ = false;
+    // The frame last asked for and where it landed in Qt coordinates: the frame is given back
+    // exactly while the window has not been moved since.
+    Frame lastFrame_;
+    QRect lastRect_;
+    // A drag in progress.
+    bool dragging_ = false;
+    Qt::Edges dragEdges_;
+    QPoint dragStart_;
+    QRect dragStartGeometry_;
+};
+
+}  // namespace zelvaro

@@ -1,0 +1,35 @@
+#include "platform/qt/QtWindowing.h"
+
+#include <algorithm>
+
+#include "platform/qt/QtPlatformWindow.h"
+#include "platform/qt/QtX11Native.h"
+
+namespace zelvaro {
+
+std::unique_ptr<PlatformWindow> QtWindowing::createWindow(const WindowSettings& settings) {
+    // Asked per window: a compositor may have started or stopped since the last one.
+    return std::make_unique<QtPlatformWindow>(settings, *this, QtX11Native::compositorRunning());
+}
+
+void QtWindowing::remove(QtPlatformWindow* window) { std::erase(windows_, window); }
+
+void QtWindowing::restack() {
+    std::vector<QtPlatformWindow*> shown;
+    for (auto* window : windows_) {
+        if (window->isVisible()) shown.push_back(window);
+    }
+    auto depth = [](const QtPlatformWindow* window) {
+        int d = 0;
+        for (auto* p = window->parentWindow(); p && d < 8; p = p->parentWindow()) ++d;
+        return d;
+    };
+    std::stable_sort(shown.begin(), shown.end(), [&](const auto* a, const auto* b) {
+        if (a->level() != b->level()) return a->level() < b->level();
+        if (depth(a) != depth(b)) return depth(a) < depth(b);
+        return a->frontSequence() < b->frontSequence();
+    });
+    for (auto* window : shown) window->widget()->raise();
+}
+
+}  // namespace zelvaro

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/Windowing.h"
+
+namespace zelvaro {
+
+class QtPlatformWindow;
+
+// Makes Zelvaro's own windows with Qt Widgets; needs a QApplication. Keeps them above other
+// applications' windows in level order, since the window manager does not stack them.
+class QtWindowing : public Windowing {
+  public:
+    QtWindowing() = default;
+    QtWindowing(const QtWindowing&) = delete;
+    QtWindowing& operator=(const QtWindowing&) = delete;
+
+    std::unique_ptr<PlatformWindow> createWindow(const WindowSettings& settings) override;
+
+    // Raises the shown windows, lowest level first, and within a level in the order they
+    // were ordered front; a child comes after its parent.
+    void restack();
+    const std::vector<QtPlatformWindow*>& windows() const { return windows_; }
+
+  private:
+    friend class QtPlatformWindow;
+    void add(QtPlatformWindow* window) { windows_.push_back(window); }
+    void remove(QtPlatformWindow* window);
+    long nextFrontSequence() { return ++frontCounter_; }
+
+    std::vector<QtPlatformWindow*> windows_;
+    long frontCounter_ = 0;
+};
+
+}  // namespace zelvaro

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QRegion>
+#include <QWidget>
+
+struct xcb_connection_t;
+
+namespace zelvaro {
+
+// The few X11 requests that Qt does not make for Zelvaro's own windows. Every function does
+// nothing (or answers false) when Qt runs on another platform, such as offscreen.
+class QtX11Native {
+  public:
+    // Qt's own connection to the X server; null when not on X11.
+    static xcb_connection_t* connection();
+    // A compositing manager owns _NET_WM_CM_S0: translucent windows blend with what is below.
+    static bool compositorRunning();
+    // Clicks pass through the window to whatever lies beneath it.
+    static void clearInputShape(QWidget& window);
+    // Nothing of the window is drawn.
+    static void clearBoundingShape(QWidget& window);
+};
+
+}  // namespace zelvaro

@@ -1,0 +1,123 @@
+#include "platform/qt/SectionView.h"
+
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPalette>
+#include <algorithm>
+
+namespace zelvaro {
+
+namespace {
+constexpr double fillOpacity = 0.1;
+constexpr double circleFillOpacity = 0.25;
+constexpr double circleStrokeOpacity = 0.5;
+constexpr double circleStrokeWidth = 4;
+constexpr double borderOpacity = 0.75;
+constexpr int borderWidth = 5;
+constexpr double cornerRadius = 7;
+constexpr double textPadding = 50;
+
+QColor withAlpha(QColor colour, double alpha) {
+    colour.setAlphaF(static_cast<float>(alpha));
+    return colour;
+}
+}  // namespace
+
+SectionView::SectionView(int number, QWidget* parent) : QWidget(parent), number_(number) {}
+
+void SectionView::setNumber(int number) {
+    number_ = number;
+    if (shaped_) setMask(outlineRegion());
+    update();
+}
+
+QColor SectionView::selectionColour() {
+    return QGuiApplication::palette().color(QPalette::Active, QPalette::Highlight);
+}
+
+QFont SectionView::numberFont() {
+    QFont font = QGuiApplication::font();
+    font.setPixelSize(50);
+    font.setWeight(QFont::Normal);
+    return font;
+}
+
+QRectF SectionView::circleRect() const {
+    QFontMetricsF metrics(numberFont());
+    QString text = QString::number(number_);
+    QSizeF box(metrics.horizontalAdvance(text) + 2 * textPadding,
+               metrics.height() + 2 * textPadding);
+    double diameter = std::min(box.width(), box.height());
+    QPointF centre = QRectF(rect()).center();
+    return QRectF(centre.x() - diameter / 2, centre.y() - diameter / 2, diameter, diameter);
+}
+
+QPainterPath SectionView::clipPath() const {
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+    return path;
+}
+
+QRegion SectionView::outlineRegion() const {
+    QRegion outer(clipPath().toFillPolygon().toPolygon());
+    QRegion inner(rect().adjusted(borderWidth, borderWidth, -borderWidth, -borderWidth));
+    const int grow = static_cast<int>(circleStrokeWidth / 2);
+    QRegion circle(circleRect().toAlignedRect().adjusted(-grow, -grow, grow, grow),
+                   QRegion::Ellipse);
+    return (outer - inner) + (circle & outer);
+}
+
+void SectionView::setShaped(bool shaped) {
+    shaped_ = shaped;
+    if (shaped_) {
+        setMask(outlineRegion());
+    } else {
+        clearMask();
+    }
+}
+
+void SectionView::paint(QPainter& painter) const {
+    const QColor colour = selectionColour();
+    const QRectF bounds(rect());
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipPath(clipPath());
+
+    painter.fillPath(clipPath(), withAlpha(colour, fillOpacity));
+
+    const QRectF circle = circleRect();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(withAlpha(colour, circleFillOpacity));
+    painter.drawEllipse(circle);
+
+    painter.setFont(numberFont());
+    painter.setPen(colour);
+    painter.drawText(bounds, Qt::AlignCenter, QString::number(number_));
+
+    QPen circlePen(withAlpha(colour, circleStrokeOpacity), circleStrokeWidth);
+    circlePen.setMiterLimit(10);
+    painter.setPen(circlePen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(circle);
+
+    // The border lies wholly inside the view; the clip rounds its corners.
+    QPainterPath border = clipPath();
+    QPainterPath inner;
+    inner.addRect(bounds.adjusted(borderWidth, borderWidth, -borderWidth, -borderWidth));
+    painter.fillPath(border.subtracted(inner), withAlpha(colour, borderOpacity));
+    painter.restore();
+}
+
+void SectionView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    paint(painter);
+}
+
+void SectionView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (shaped_) setMask(outlineRegion());
+}
+
+}  // namespace zelvaro

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QColor>
+#include <QPainterPath>
+#include <QRegion>
+#include <QWidget>
+
+namespace zelvaro {
+
+// The content of a section's overlay window: a faint fill, the section's number on a circle
+// and a border, all in the selection colour and clipped to a rounded rectangle.
+class SectionView : public QWidget {
+    Q_OBJECT
+  public:
+    explicit SectionView(int number, QWidget* parent = nullptr);
+
+    int number() const { return number_; }
+    void setNumber(int number);
+
+    // The desktop's selection colour, which all section views draw in.
+    static QColor selectionColour();
+    // The font of the number.
+    static QFont numberFont();
+
+    // Where the circle behind the number lies in a view of this size: inscribed in the
+    // number's text box padded by 50 on every side, centred.
+    QRectF circleRect() const;
+    // The border ring and the circle, to shape the window to when nothing can be translucent.
+    QRegion outlineRegion() const;
+    // Shape the window to outlineRegion at every size.
+    void setShaped(bool shaped);
+
+    // Draws the view into `painter` at the size of the view.
+    void paint(QPainter& painter) const;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    QPainterPath clipPath() const;
+
+    int number_;
+    bool shaped_ = false;
+};
+
+}  // namespace zelvaro

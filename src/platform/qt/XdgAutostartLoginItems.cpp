@@ -1,0 +1,175 @@
+#include "platform/qt/XdgAutostartLoginItems.h"
+
+#include <QDir>
+#include <QSaveFile>
+#include <QString>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace zelvaro {
+
+namespace {
+
+std::filesystem::path configHome() {
+    // Relative values are invalid by the base-directory rules and fall back like unset ones.
+    const char* value = std::getenv("XDG_CONFIG_HOME");
+    if (value != nullptr && *value != '\0') {
+        std::filesystem::path path(value);
+        if (path.is_absolute()) {
+            return path;
+        }
+    }
+    return std::filesystem::path(QDir::homePath().toStdString()) / ".config";
+}
+
+std::string trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) {
+        return {};
+    }
+    const auto last = text.find_last_not_of(" \t\r");
+    return text.substr(first, last - first + 1);
+}
+
+// Whether the [Desktop Entry] group switches the entry off: Hidden=true, or GNOME's own
+// X-GNOME-Autostart-enabled=false, which its session settings write.
+bool entryIsSwitchedOff(std::istream& in) {
+    bool inMainGroup = false;
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::string text = trimmed(line);
+        if (text.empty() || text.front() == '#') {
+            continue;
+        }
+        if (text.front() == '[') {
+            inMainGroup = text == "[Desktop Entry]";
+            continue;
+        }
+        if (!inMainGroup) {
+            continue;
+        }
+        const auto equals = text.find('=');
+        if (equals == std::string::npos) {
+            continue;
+        }
+        const std::string key = trimmed(text.substr(0, equals));
+        const std::string value = trimmed(text.substr(equals + 1));
+        if ((key == "Hidden" && value == "true") ||
+            (key == "X-GNOME-Autostart-enabled" && value == "false")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+XdgAutostartLoginItems::XdgAutostartLoginItems(std::string executable, std::string applicationId)
+    : executable_(std::move(executable)),
+      applicationId_(applicationId.empty() ? std::string("Zelvaro") : std::move(applicationId)) {}
+
+std::filesystem::path XdgAutostartLoginItems::entryPath() const {
+    return configHome() / "autostart" / (applicationId_ + ".desktop");
+}
+
+LoginItemStatus XdgAutostartLoginItems::status() const {
+    const std::filesystem::path path = entryPath();
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        return LoginItemStatus::notRegistered;
+    }
+    std::ifstream in(path);
+    if (!in) {
+        return LoginItemStatus::notRegistered;
+    }
+    return entryIsSwitchedOff(in) ? LoginItemStatus::notRegistered : LoginItemStatus::enabled;
+}
+
+std::string XdgAutostartLoginItems::execValue(const std::string& program) {
+    // Quoted-argument rule: a backslash before each of " ` $ and \.
+    std::string quoted = "\"";
+    for (char c : program) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\') {
+            quoted.push_back('\\');
+        }
+        quoted.push_back(c);
+    }
+    quoted.push_back('"');
+    // Field codes: a literal percent sign is doubled.
+    std::string withFieldCodes;
+    for (char c : quoted) {
+        withFieldCodes.push_back(c);
+        if (c == '%') {
+            withFieldCodes.push_back('%');
+        }
+    }
+    // String-value escapes, which a reader undoes before it splits the arguments.
+    std::string value;
+    for (char c : withFieldCodes) {
+        switch (c) {
+            case '\\':
+                value += "\\\\";
+                break;
+            case '\n':
+                value += "\\n";
+                break;
+            case '\t':
+                value += "\\t";
+                break;
+            case '\r':
+                value += "\\r";
+                break;
+            default:
+                value.push_back(c);
+        }
+    }
+    return value;
+}
+
+std::string XdgAutostartLoginItems::entryText() const {
+    std::ostringstream text;
+    text << "[Desktop Entry]\n"
+         << "Type=Application\n"
+         << "Name=Zelvaro\n"
+         << "Comment=Snaps windows into sections of the screen\n"
+         << "Exec=" << execValue(executable_) << "\n"
+         << "Terminal=false\n"
+         << "X-GNOME-Autostart-enabled=true\n";
+    return text.str();
+}
+
+std::optional<std::string> XdgAutostartLoginItems::registerItem() {
+    const std::filesystem::path path = entryPath();
+    std::error_code error;
+    std::filesystem::create_directories(path.parent_path(), error);
+    if (error) {
+        return "Cannot create the folder " + path.parent_path().string() + ": " + error.message();
+    }
+    // Written aside and renamed into place, so that a session starting meanwhile never reads
+    // half an entry.
+    QSaveFile file(QString::fromStdString(path.string()));
+    if (!file.open(QIODevice::WriteOnly)) {
+        return "Cannot write " + path.string() + ": " + file.errorString().toStdString();
+    }
+    const std::string text = entryText();
+    if (file.write(text.data(), static_cast<qint64>(text.size())) !=
+            static_cast<qint64>(text.size()) ||
+        !file.commit()) {
+        return "Cannot write " + path.string() + ": " + file.errorString().toStdString();
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> XdgAutostartLoginItems::unregisterItem() {
+    const std::filesystem::path path = entryPath();
+    std::error_code error;
+    std::filesystem::remove(path, error);
+    if (error) {
+        return "Cannot remove " + path.string() + ": " + error.message();
+    }
+    return std::nullopt;
+}
+
+}  // namespace zelvaro

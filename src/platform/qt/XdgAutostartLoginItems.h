@@ -1,0 +1,38 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/LoginItems.h"
+
+namespace zelvaro {
+
+// Starting Zelvaro at login through the desktop's XDG autostart folder: the entry
+// $XDG_CONFIG_HOME/autostart/<application id>.desktop (default ~/.config) starts the program
+// at login unless it says Hidden=true. The environment is read at every call.
+class XdgAutostartLoginItems : public LoginItems {
+  public:
+    // `executable` is the program the entry starts; `applicationId` names the entry ("Zelvaro"
+    // when empty).
+    XdgAutostartLoginItems(std::string executable, std::string applicationId);
+
+    // Enabled when the entry exists and is not hidden; notRegistered otherwise.
+    LoginItemStatus status() const override;
+    std::optional<std::string> registerItem() override;
+    // Removing an entry that is not there succeeds.
+    std::optional<std::string> unregisterItem() override;
+
+    std::filesystem::path entryPath() const;
+    // The entry's Exec value starting `program`: the path as one quoted argument, escaped by
+    // the Desktop Entry rules for quoted arguments, field codes and string values.
+    static std::string execValue(const std::string& program);
+    // The whole entry file.
+    std::string entryText() const;
+
+  private:
+    std::string executable_;
+    std::string applicationId_;
+};
+
+}  // namespace zelvaro

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/PlatformWindow.h"
+#include "platform/PointerSource.h"
+#include "platform/ScreenSource.h"
+#include "platform/WindowSettings.h"
+
+namespace zelvaro {
+
+// One of Zelvaro's own windows held in memory. Every call is appended to a log shared by all
+// windows of the same SimWindowing, so tests can check what was done to which window and in
+// which order.
+class SimWindow : public PlatformWindow {
+  public:
+    enum class Operation {
+        create,
+        orderFront,
+        orderOut,
+        setFrame,
+        setLevel,
+        center,
+        attachAbove,
+        close
+    };
+
+    struct Call {
+        int window = 0;  // id of the window acted on
+        Operation operation = Operation::create;
+        Frame frame;     // the window's frame after the call
+        int level = 0;   // the window's level after the call
+        int parent = 0;  // attachAbove: id of the parent
+    };
+
+    // State shared by the windows of one SimWindowing; it outlives both sides.
+    struct Registry {
+        std::vector<Call> log;
+        std::vector<SimWindow*> live;  // creation order
+        int nextId = 1;
+        // Bumped at each orderFront, to tell which window came to the front last.
+        long frontCounter = 0;
+    };
+
+    SimWindow(const WindowSettings& settings, std::shared_ptr<Registry> registry,
+              const ScreenSource& screens, const PointerSource& pointer);
+    ~SimWindow() override;
+    SimWindow(const SimWindow&) = delete;
+    SimWindow& operator=(const SimWindow&) = delete;
+
+    int id() const { return id_; }
+    const WindowSettings& settings() const { return settings_; }
+    const std::string& title() const { return settings_.title; }
+    bool isClosed() const { return closed_; }
+    // The window this one was attached above; 0 when none.
+    int parentId() const { return parentId_; }
+    // Order-front sequence number of the last orderFront; 0 if never ordered front.
+    long frontSequence() const { return frontSequence_; }
+    // The user presses the delete button that the window's content draws.
+    void pressDelete();
+    // The user moves or resizes the window by hand; nothing is logged.
+    void dragTo(const Frame& frame) { frame_ = frame; }
+
+    void orderFront() override;
+    void orderOut() override;
+    void setFrame(const Frame& frame) override;
+    Frame frame() const override { return frame_; }
+    void setLevel(int level) override;
+    int level() const override { return level_; }
+    bool isVisible() const override { return visible_; }
+    void center() override;
+    void attachAbove(PlatformWindow& parent) override;
+    void close() override;
+
+  private:
+    void record(Operation operation, int parent = 0);
+
+    WindowSettings settings_;
+    std::shared_ptr<Registry> registry_;
+    const ScreenSource& screens_;
+    const PointerSource& pointer_;
+    int id_;
+    Frame frame_;
+    int level_;
+    bool visible_ = false;
+    bool closed_ = false;
+    int parentId_ = 0;
+    long frontSequence_ = 0;
+};
+
+}  // namespace zelvaro

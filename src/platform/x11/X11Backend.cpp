@@ -1,0 +1,52 @@
+#include "platform/x11/X11Backend.h"
+
+#include "platform/x11/X11DesktopSpaces.h"
+#include "platform/x11/X11EventMonitors.h"
+#include "platform/x11/X11Pointer.h"
+#include "platform/x11/X11Screens.h"
+#include "platform/x11/X11Trust.h"
+#include "platform/x11/X11WindowGeometry.h"
+#include "platform/x11/X11WindowObserver.h"
+#include "platform/x11/X11WindowServer.h"
+#include "platform/x11/XcbConnection.h"
+
+namespace zelvaro {
+
+X11Backend::X11Backend(const char* displayName, double devicePixelRatio)
+    : connection_(std::make_unique<XcbConnection>(displayName)),
+      geometry_(std::make_unique<X11WindowGeometry>(*connection_)),
+      screens_(std::make_unique<X11Screens>(*connection_, *geometry_, devicePixelRatio)),
+      pointer_(std::make_unique<X11Pointer>(*connection_, *screens_)),
+      windowServer_(
+          std::make_unique<X11WindowServer>(*connection_, *geometry_, *screens_, *pointer_)),
+      observer_(std::make_unique<X11WindowObserver>(*connection_)),
+      monitors_(std::make_unique<X11EventMonitors>(*connection_)),
+      spaces_(std::make_unique<X11DesktopSpaces>(*connection_)),
+      trust_(std::make_unique<X11Trust>(*connection_)) {}
+
+// The services go first: they hold references to the connection.
+X11Backend::~X11Backend() {
+    trust_.reset();
+    spaces_.reset();
+    monitors_.reset();
+    observer_.reset();
+    windowServer_.reset();
+    pointer_.reset();
+    screens_.reset();
+    geometry_.reset();
+    connection_.reset();
+}
+
+bool X11Backend::isConnected() const { return connection_->isConnected(); }
+
+void X11Backend::fill(Platform& platform) {
+    platform.screens = screens_.get();
+    platform.pointer = pointer_.get();
+    platform.windows = windowServer_.get();
+    platform.windowEvents = observer_.get();
+    platform.monitors = monitors_.get();
+    platform.spaces = spaces_.get();
+    platform.trust = trust_.get();
+}
+
+}  // namespace zelvaro

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/Platform.h"
+
+namespace zelvaro {
+
+class XcbConnection;
+class X11WindowGeometry;
+class X11Screens;
+class X11Pointer;
+class X11WindowServer;
+class X11WindowObserver;
+class X11EventMonitors;
+class X11DesktopSpaces;
+class X11Trust;
+
+// The X11 desktop services on one connection of their own. Needs a QCoreApplication (or a
+// subclass) to exist: events are read through its event loop. `devicePixelRatio` is the
+// number of X pixels per point (the application passes qApp's devicePixelRatio()).
+// Without an X server every service answers with nothing and trust is denied.
+class X11Backend {
+  public:
+    explicit X11Backend(const char* displayName = nullptr, double devicePixelRatio = 1.0);
+    ~X11Backend();
+    X11Backend(const X11Backend&) = delete;
+    X11Backend& operator=(const X11Backend&) = delete;
+
+    bool isConnected() const;
+    // Fills the services this backend provides (screens, pointer, windows, window events,
+    // monitors, spaces, trust) into `platform`, leaving the others as they are.
+    void fill(Platform& platform);
+
+    XcbConnection& connection() { return *connection_; }
+    X11Screens& screens() { return *screens_; }
+    X11Pointer& pointer() { return *pointer_; }
+    X11WindowServer& windowServer() { return *windowServer_; }
+    X11WindowObserver& windowObserver() { return *observer_; }
+    X11EventMonitors& monitors() { return *monitors_; }
+    X11DesktopSpaces& spaces() { return *spaces_; }
+    X11Trust& trust() { return *trust_; }
+
+  private:
+    std::unique_ptr<XcbConnection> connection_;
+    std::unique_ptr<X11WindowGeometry> geometry_;
+    std::unique_ptr<X11Screens> screens_;
+    std::unique_ptr<X11Pointer> pointer_;
+    std::unique_ptr<X11WindowServer> windowServer_;
+    std::unique_ptr<X11WindowObserver> observer_;
+    std::unique_ptr<X11EventMonitors> monitors_;
+    std::unique_ptr<X11DesktopSpaces> spaces_;
+    std::unique_ptr<X11Trust> trust_;
+};
+
+}  // namespace zelvaro

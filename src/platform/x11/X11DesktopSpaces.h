@@ -1,0 +1,29 @@
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <functional>
+#include <vector>
+
+#include "platform/DesktopSpaces.h"
+
+namespace zelvaro {
+
+class XcbConnection;
+
+// The window manager's current desktop (_NET_CURRENT_DESKTOP on the root).
+class X11DesktopSpaces : public DesktopSpaces {
+  public:
+    explicit X11DesktopSpaces(XcbConnection& connection);
+
+    std::optional<std::int64_t> currentSpaceId() const override;
+    void observeSpaceChanges(std::function<void()> onChange) override;
+
+  private:
+    void handleEvent(const xcb_generic_event_t& event);
+
+    XcbConnection& connection_;
+    std::vector<std::function<void()>> observers_;
+};
+
+}  // namespace zelvaro

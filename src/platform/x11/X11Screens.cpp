@@ -1,0 +1,223 @@
+#include "platform/x11/X11Screens.h"
+
+#include <xcb/randr.h>
+
+#include <QObject>
+#include <QTimer>
+#include <algorithm>
+#include <limits>
+
+#include "platform/x11/X11WindowGeometry.h"
+#include "platform/x11/XcbConnection.h"
+
+namespace zelvaro {
+
+namespace {
+struct Span {
+    std::int64_t start;
+    std::int64_t end;  // exclusive
+};
+
+bool overlaps(Span a, Span b) { return a.start < b.end && b.start < a.end; }
+
+// A strut's start and end along its edge are inclusive pixel positions.
+Span along(std::uint32_t start, std::uint32_t end) {
+    return {static_cast<std::int64_t>(start), static_cast<std::int64_t>(end) + 1};
+}
+}  // namespace
+
+X11Screens::X11Screens(XcbConnection& connection, const X11WindowGeometry& geometry, double scale)
+    : connection_(connection),
+      geometry_(geometry),
+      scale_(scale > 0 ? scale : 1.0),
+      context_(std::make_unique<QObject>()) {
+    connection_.addEventHandler([this](const xcb_generic_event_t& event) { handleEvent(event); });
+}
+
+X11Screens::~X11Screens() = default;
+
+std::vector<X11Screens::Monitor> X11Screens::primaryFirst(std::vector<Monitor> monitors) {
+    std::stable_partition(monitors.begin(), monitors.end(),
+                          [](const Monitor& monitor) { return monitor.primary; });
+    return monitors;
+}
+
+std::vector<X11Screens::Monitor> X11Screens::monitors() const {
+    std::vector<Monitor> result;
+    if (!connection_.isConnected()) return result;
+    if (connection_.hasRandr15()) {
+        auto reply =
+            connection_.reply(xcb_randr_get_monitors_reply,
+                              xcb_randr_get_monitors(connection_.get(), connection_.root(), 1));
+        if (reply) {
+            std::vector<xcb_atom_t> names;
+            for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.reply.get()); it.rem;
+                 xcb_randr_monitor_info_next(&it)) {
+                const xcb_randr_monitor_info_t& info = *it.data;
+                result.push_back(
+                    {{}, {info.x, info.y, info.width, info.height}, info.primary != 0});
+                names.push_back(info.name);
+            }
+            for (std::size_t i = 0; i < result.size(); ++i) {
+                result[i].name = connection_.atomName(names[i]);
+            }
+        }
+    }
+    if (result.empty()) {
+        result.push_back({"root", {0, 0, connection_.rootWidth(), connection_.rootHeight()}, true});
+    }
+    return primaryFirst(std::move(result));
+}
+
+CoordinateSpace X11Screens::coordinateSpace() const {
+    const std::vector<Monitor> all = monitors();
+    return CoordinateSpace(all.empty() ? DeviceRect{} : all.front().rect, scale_);
+}
+
+X11Screens::Strut X11Screens::fromPlainStrut(const std::vector<std::uint32_t>& values) {
+    Strut strut{};
+    constexpr std::uint32_t wholeEdge = std::numeric_limits<std::int32_t>::max();
+    for (std::size_t i = 0; i < 4 && i < values.size(); ++i) strut[i] = values[i];
+    for (std::size_t i = 4; i < 12; i += 2) strut[i + 1] = wholeEdge;
+    return strut;
+}
+
+DeviceRect X11Screens::visibleArea(const DeviceRect& monitor, const std::vector<Strut>& struts,
+                                   std::int32_t rootWidth, std::int32_t rootHeight) {
+    std::int64_t left = monitor.x;
+    std::int64_t top = monitor.y;
+    std::int64_t right = static_cast<std::int64_t>(monitor.x) + monitor.width;
+    std::int64_t bottom = static_cast<std::int64_t>(monitor.y) + monitor.height;
+    const Span horizontal{left, right};
+    const Span vertical{top, bottom};
+    for (const Strut& s : struts) {
+        // Each strut is a band along one edge of the root; it counts where it touches the monitor.
+        if (s[0] > 0 && overlaps({0, s[0]}, horizontal) && overlaps(along(s[4], s[5]), vertical)) {
+            left = std::max<std::int64_t>(left, s[0]);
+        }
+        if (s[1] > 0 &&
+            overlaps({rootWidth - static_cast<std::int64_t>(s[1]), rootWidth}, horizontal) &&
+            overlaps(along(s[6], s[7]), vertical)) {
+            right = std::min<std::int64_t>(right, rootWidth - static_cast<std::int64_t>(s[1]));
+        }
+        if (s[2] > 0 && overlaps({0, s[2]}, vertical) && overlaps(along(s[8], s[9]), horizontal)) {
+            top = std::max<std::int64_t>(top, s[2]);
+        }
+        if (s[3] > 0 &&
+            overlaps({rootHeight - static_cast<std::int64_t>(s[3]), rootHeight}, vertical) &&
+            overlaps(along(s[10], s[11]), horizontal)) {
+            bottom = std::min<std::int64_t>(bottom, rootHeight - static_cast<std::int64_t>(s[3]));
+        }
+    }
+    return {static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
+            static_cast<std::int32_t>(std::max<std::int64_t>(0, right - left)),
+            static_cast<std::int32_t>(std::max<std::int64_t>(0, bottom - top))};
+}
+
+std::vector<X11Screens::Strut> X11Screens::struts() const {
+    std::vector<Strut> result;
+    const X11Atoms& atoms = connection_.atoms();
+    const std::vector<std::uint32_t> clients =
+        connection_.property32(connection_.root(), atoms.netClientList, XCB_ATOM_WINDOW, 1024);
+    std::vector<std::pair<xcb_get_property_cookie_t, xcb_get_property_cookie_t>> cookies;
+    cookies.reserve(clients.size());
+    for (std::uint32_t client : clients) {
+        cookies.emplace_back(
+            connection_.requestProperty(client, atoms.netWmStrutPartial, XCB_ATOM_CARDINAL, 12),
+            connection_.requestProperty(client, atoms.netWmStrut, XCB_ATOM_CARDINAL, 4));
+    }
+    for (const auto& [partialCookie, plainCookie] : cookies) {
+        auto partial = connection_.reply(xcb_get_property_reply, partialCookie);
+        auto plain = connection_.reply(xcb_get_property_reply, plainCookie);
+        const std::vector<std::uint32_t> values = XcbConnection::values32(partial.reply.get());
+        if (values.size() >= 12) {
+            Strut strut{};
+            std::copy_n(values.begin(), 12, strut.begin());
+            result.push_back(strut);
+        } else if (auto plainValues = XcbConnection::values32(plain.reply.get());
+                   plainValues.size() >= 4) {
+            result.push_back(fromPlainStrut(plainValues));
+        }
+    }
+    return result;
+}
+
+std::vector<Screen> X11Screens::toScreens(const std::vector<Monitor>& all) const {
+    std::vector<Screen> result;
+    if (all.empty()) return result;
+    const CoordinateSpace space(all.front().rect, scale_);
+    const std::vector<Strut> reserved = struts();
+    for (const Monitor& monitor : all) {
+        const DeviceRect visible =
+            visibleArea(monitor.rect, reserved, connection_.rootWidth(), connection_.rootHeight());
+        result.push_back({monitor.name, space.toGlobal(monitor.rect), space.toGlobal(visible)});
+    }
+    return result;
+}
+
+std::vector<Screen> X11Screens::screens() const { return toScreens(monitors()); }
+
+std::optional<Screen> X11Screens::mainScreen() const {
+    const std::vector<Monitor> all = monitors();
+    if (all.empty()) return std::nullopt;
+    std::size_t index = 0;
+    const std::vector<std::uint32_t> active = connection_.property32(
+        connection_.root(), connection_.atoms().netActiveWindow, XCB_ATOM_WINDOW, 1);
+    if (!active.empty() && active.front() != XCB_WINDOW_NONE) {
+        if (auto read = geometry_.read(active.front()); read.geometry) {
+            const DeviceRect& outer = read.geometry->outer;
+            const std::int32_t cx = outer.x + outer.width / 2;
+            const std::int32_t cy = outer.y + outer.height / 2;
+            for (std::size_t i = 0; i < all.size(); ++i) {
+                if (all[i].rect.contains(cx, cy)) {
+                    index = i;
+                    break;
+                }
+            }
+        }
+    }
+    return toScreens(all)[index];
+}
+
+void X11Screens::observeScreenChanges(std::function<void()> onChange) {
+    if (observers_.empty()) {
+        lastMonitors_ = monitors();
+        if (connection_.hasRandr15()) {
+            xcb_randr_select_input(connection_.get(), connection_.root(),
+                                   XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE |
+                                       XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE |
+                                       XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE);
+            connection_.flush();
+        }
+    }
+    observers_.push_back(std::move(onChange));
+}
+
+void X11Screens::handleEvent(const xcb_generic_event_t& event) {
+    if (observers_.empty()) return;
+    const std::uint8_t type = event.response_type & 0x7f;
+    bool relevant = false;
+    if (type == XCB_CONFIGURE_NOTIFY) {
+        // The server announces a monitor added or removed only as a configure of the root.
+        relevant = reinterpret_cast<const xcb_configure_notify_event_t&>(event).window ==
+                   connection_.root();
+    } else if (connection_.hasRandr15()) {
+        relevant = type == connection_.randrFirstEvent() + XCB_RANDR_SCREEN_CHANGE_NOTIFY ||
+                   type == connection_.randrFirstEvent() + XCB_RANDR_NOTIFY;
+    }
+    if (!relevant || reportPending_) return;
+    // One change comes as several events; report once they are all in.
+    reportPending_ = true;
+    QTimer::singleShot(0, context_.get(), [this] { reportIfChanged(); });
+}
+
+void X11Screens::reportIfChanged() {
+    reportPending_ = false;
+    std::vector<Monitor> now = monitors();
+    if (now == lastMonitors_) return;
+    lastMonitors_ = std::move(now);
+    auto observers = observers_;
+    for (const auto& observer : observers) observer();
+}
+
+}  // namespace zelvaro

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/CoordinateSpace.h"
+#include "platform/ScreenSource.h"
+
+class QObject;
+
+namespace zelvaro {
+
+class XcbConnection;
+class X11WindowGeometry;
+
+// Monitors from RandR 1.5, primary first. A monitor's visible frame leaves out the panels
+// that reserve space on it (_NET_WM_STRUT_PARTIAL, else _NET_WM_STRUT, of the managed
+// clients). The primary monitor anchors both point-based coordinate systems.
+class X11Screens : public ScreenSource {
+  public:
+    struct Monitor {
+        std::string name;
+        DeviceRect rect;
+        bool primary = false;
+        bool operator==(const Monitor&) const = default;
+    };
+    // _NET_WM_STRUT_PARTIAL's twelve values: left, right, top, bottom widths, then the
+    // start and end of each along its edge.
+    using Strut = std::array<std::uint32_t, 12>;
+
+    X11Screens(XcbConnection& connection, const X11WindowGeometry& geometry, double scale);
+    ~X11Screens() override;
+
+    std::vector<Screen> screens() const override;
+    std::optional<Screen> mainScreen() const override;
+    void observeScreenChanges(std::function<void()> onChange) override;
+
+    // Device-pixel monitors, primary first; the whole root when RandR says nothing.
+    std::vector<Monitor> monitors() const;
+    CoordinateSpace coordinateSpace() const;
+    double scale() const { return scale_; }
+
+    static std::vector<Monitor> primaryFirst(std::vector<Monitor> monitors);
+    // The part of `monitor` that no strut covers; the root is `rootWidth` x `rootHeight`.
+    static DeviceRect visibleArea(const DeviceRect& monitor, const std::vector<Strut>& struts,
+                                  std::int32_t rootWidth, std::int32_t rootHeight);
+    // A _NET_WM_STRUT (four values) as the equivalent partial strut spanning whole edges.
+    static Strut fromPlainStrut(const std::vector<std::uint32_t>& values);
+
+  private:
+    std::vector<Strut> struts() const;
+    std::vector<Screen> toScreens(const std::vector<Monitor>& monitors) const;
+    void handleEvent(const xcb_generic_event_t& event);
+    void reportIfChanged();
+
+    XcbConnection& connection_;
+    const X11WindowGeometry& geometry_;
+    double scale_;
+    std::vector<std::function<void()>> observers_;
+    std::vector<Monitor> lastMonitors_;
+    bool reportPending_ = false;
+    std::unique_ptr<QObject> context_;
+};
+
+}  // namespace zelvaro

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/CoordinateSpace.h"
+
+namespace zelvaro {
+
+class XcbConnection;
+
+// Decoration sizes around a client window, in device pixels.
+struct FrameExtents {
+    std::int32_t left = 0;
+    std::int32_t right = 0;
+    std::int32_t top = 0;
+    std::int32_t bottom = 0;
+    bool operator==(const FrameExtents&) const = default;
+};
+
+// Reads where another application's window is on the root, as the user sees it: the client
+// window grown by the window manager's decorations (_NET_FRAME_EXTENTS) and shrunk by the
+// shadows a client draws itself (_GTK_FRAME_EXTENTS). Extents are read afresh every time,
+// since they change, for instance, when a window is maximized.
+class X11WindowGeometry {
+  public:
+    struct Geometry {
+        DeviceRect client;     // the client window's interior on the root
+        FrameExtents extents;  // net: decorations less client-side shadows
+        FrameExtents shadow;   // client-side shadows alone
+        DeviceRect outer;
+    };
+    struct Result {
+        std::optional<Geometry> geometry;
+        int errorCode = 0;  // the X error when the window cannot be read (3: BadWindow)
+    };
+
+    explicit X11WindowGeometry(XcbConnection& connection) : connection_(connection) {}
+
+    Result read(xcb_window_t client) const;
+
+    // Net extents: decorations less client-side shadows.
+    static FrameExtents combine(const std::vector<std::uint32_t>& frameExtents,
+                                const std::vector<std::uint32_t>& gtkExtents);
+    static DeviceRect outerFrame(const DeviceRect& client, const FrameExtents& extents);
+    // The client size that gives an outer frame of `outerWidth` x `outerHeight`; at least 1.
+    static std::int32_t clientWidth(std::int32_t outerWidth, const FrameExtents& extents);
+    static std::int32_t clientHeight(std::int32_t outerHeight, const FrameExtents& extents);
+
+  private:
+    XcbConnection& connection_;
+};
+
+}  // namespace zelvaro

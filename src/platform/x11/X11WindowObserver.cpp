@@ -1,0 +1,213 @@
+#include "platform/x11/X11WindowObserver.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/x11/XcbConnection.h"
+
+namespace zelvaro {
+
+X11WindowObserver::X11WindowObserver(XcbConnection& connection)
+    : connection_(connection), ownPid_(static_cast<std::uint32_t>(getpid())) {
+    connection_.addEventHandler([this](const xcb_generic_event_t& event) { handleEvent(event); });
+}
+
+std::uint64_t X11WindowObserver::applicationKey(std::uint32_t pid, xcb_window_t window,
+                                                std::uint32_t clientIdMask) {
+    if (pid != 0) return (std::uint64_t{1} << 32) | pid;
+    return window & clientIdMask;
+}
+
+std::string X11WindowObserver::describeApplication(const std::string& wmClass, std::uint32_t pid) {
+    // WM_CLASS holds the instance name and then the class name, each ending in a zero byte.
+    std::string name = wmClass;
+    if (const auto split = wmClass.find('\0'); split != std::string::npos) {
+        std::string className = wmClass.substr(split + 1);
+        if (const auto end = className.find('\0'); end != std::string::npos) className.resize(end);
+        name = className.empty() ? wmClass.substr(0, split) : className;
+    }
+    if (name.empty()) name = "Unknown";
+    if (pid == 0) return name;
+    return name + " (pid " + std::to_string(pid) + ")";
+}
+
+void X11WindowObserver::startObserving(Handlers handlers) {
+    handlers_ = std::move(handlers);
+    if (observing_ || !connection_.isConnected()) return;
+    observing_ = true;
+    connection_.selectRootEvents(XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY |
+                                 XCB_EVENT_MASK_PROPERTY_CHANGE);
+    syncClientList(false);
+}
+
+std::string X11WindowObserver::readTitle(xcb_window_t window) {
+    const X11Atoms& atoms = connection_.atoms();
+    auto netCookie = connection_.requestProperty(window, atoms.netWmName, atoms.utf8String, 256);
+    auto plainCookie =
+        connection_.requestProperty(window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 256);
+    auto net = connection_.reply(xcb_get_property_reply, netCookie);
+    auto plain = connection_.reply(xcb_get_property_reply, plainCookie);
+    std::string title = XcbConnection::text(net.reply.get());
+    return title.empty() ? XcbConnection::text(plain.reply.get()) : title;
+}
+
+xcb_window_t X11WindowObserver::topLevelOf(xcb_window_t window) {
+    for (int depth = 0; depth < 64; ++depth) {
+        auto tree =
+            connection_.reply(xcb_query_tree_reply, xcb_query_tree(connection_.get(), window));
+        if (!tree) return XCB_WINDOW_NONE;
+        if (tree->parent == connection_.root() || tree->parent == XCB_WINDOW_NONE) return window;
+        window = tree->parent;
+    }
+    return XCB_WINDOW_NONE;
+}
+
+void X11WindowObserver::forgetFrame(xcb_window_t frame) {
+    if (frame != XCB_WINDOW_NONE) frameToClient_.erase(frame);
+}
+
+void X11WindowObserver::refreshFrame(xcb_window_t client, Client& entry) {
+    const xcb_window_t frame = topLevelOf(client);
+    if (frame != entry.frame) {
+        forgetFrame(entry.frame);
+        entry.frame = frame;
+    }
+    entry.mapped = false;
+    if (frame == XCB_WINDOW_NONE) return;
+    frameToClient_[frame] = client;
+    auto attributesCookie = xcb_get_window_attributes(connection_.get(), frame);
+    auto geometryCookie = xcb_get_geometry(connection_.get(), frame);
+    auto attributes = connection_.reply(xcb_get_window_attributes_reply, attributesCookie);
+    auto geometry = connection_.reply(xcb_get_geometry_reply, geometryCookie);
+    // Some window managers (fluxbox) make their frames override-redirect: only clients the
+    // manager lists are tracked, so the flag says nothing here.
+    if (attributes) entry.mapped = attributes->map_state != XCB_MAP_STATE_UNMAPPED;
+    if (geometry) {
+        entry.x = geometry->x;
+        entry.y = geometry->y;
+    }
+}
+
+void X11WindowObserver::track(xcb_window_t client, bool announceLaunch) {
+    const X11Atoms& atoms = connection_.atoms();
+    auto pidCookie = connection_.requestProperty(client, atoms.netWmPid, XCB_ATOM_CARDINAL, 1);
+    auto classCookie = connection_.requestProperty(client, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 128);
+    auto pidReply = connection_.reply(xcb_get_property_reply, pidCookie);
+    auto classReply = connection_.reply(xcb_get_property_reply, classCookie);
+    if (!pidReply) return;  // gone already
+    const std::vector<std::uint32_t> pidValues = XcbConnection::values32(pidReply.reply.get());
+    const std::uint32_t pid = pidValues.empty() ? 0 : pidValues.front();
+    if (pid == ownPid_) return;
+
+    const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(connection_.get(), client, XCB_CW_EVENT_MASK, &mask);
+    Client& entry = clients_[client];
+    entry.title = readTitle(client);
+    refreshFrame(client, entry);
+
+    const std::uint64_t key = applicationKey(pid, client, connection_.clientIdMask());
+    const bool isNew = knownApplications_.insert(key).second;
+    if (isNew && announceLaunch && handlers_.applicationLaunched) {
+        handlers_.applicationLaunched(
+            describeApplication(XcbConnection::text(classReply.reply.get()), pid));
+    }
+}
+
+void X11WindowObserver::syncClientList(bool announceLaunches) {
+    const std::vector<std::uint32_t> list = connection_.property32(
+        connection_.root(), connection_.atoms().netClientList, XCB_ATOM_WINDOW, 4096);
+    for (std::uint32_t client : list) {
+        auto it = clients_.find(client);
+        if (it == clients_.end() || it->second.frame == XCB_WINDOW_NONE)
+            track(client, announceLaunches);
+    }
+    // A client the window manager no longer lists is withdrawn; it may still be destroyed
+    // later, and its title is kept for that.
+    for (auto& [client, entry] : clients_) {
+        if (entry.frame != XCB_WINDOW_NONE &&
+            std::find(list.begin(), list.end(), client) == list.end()) {
+            forgetFrame(entry.frame);
+            entry.frame = XCB_WINDOW_NONE;
+            entry.mapped = false;
+        }
+    }
+}
+
+void X11WindowObserver::handleEvent(const xcb_generic_event_t& event) {
+    if (!observing_) return;
+    const xcb_window_t root = connection_.root();
+    switch (event.response_type & 0x7f) {
+        case XCB_CONFIGURE_NOTIFY: {
+            const auto& e = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
+            if (e.event != root) return;
+            auto frame = frameToClient_.find(e.window);
+            if (frame == frameToClient_.end()) return;
+            const xcb_window_t client = frame->second;
+            Client& entry = clients_[client];
+            // Restacking and resizing in place also configure the frame; only moves count.
+            if (e.x == entry.x && e.y == entry.y) return;
+            entry.x = e.x;
+            entry.y = e.y;
+            if (entry.mapped && handlers_.windowMoved) handlers_.windowMoved(WindowElement{client});
+            return;
+        }
+        case XCB_MAP_NOTIFY: {
+            const auto& e = reinterpret_cast<const xcb_map_notify_event_t&>(event);
+            if (e.event != root) return;
+            if (auto frame = frameToClient_.find(e.window); frame != frameToClient_.end()) {
+                clients_[frame->second].mapped = true;
+            }
+            return;
+        }
+        case XCB_UNMAP_NOTIFY: {
+            const auto& e = reinterpret_cast<const xcb_unmap_notify_event_t&>(event);
+            if (e.event != root) return;
+            if (auto frame = frameToClient_.find(e.window); frame != frameToClient_.end()) {
+                clients_[frame->second].mapped = false;
+            }
+            return;
+        }
+        case XCB_REPARENT_NOTIFY: {
+            const auto& e = reinterpret_cast<const xcb_reparent_notify_event_t&>(event);
+            if (auto client = clients_.find(e.window);
+                client != clients_.end() && client->second.frame) {
+                refreshFrame(client->first, client->second);
+            }
+            return;
+        }
+        case XCB_DESTROY_NOTIFY: {
+            const auto& e = reinterpret_cast<const xcb_destroy_notify_event_t&>(event);
+            if (auto client = clients_.find(e.window); client != clients_.end()) {
+                const std::string title = client->second.title;
+                if (client->second.frame != e.window) forgetFrame(client->second.frame);
+                frameToClient_.erase(e.window);
+                clients_.erase(client);
+                if (handlers_.elementDestroyed) handlers_.elementDestroyed(title);
+            } else if (auto frame = frameToClient_.find(e.window); frame != frameToClient_.end()) {
+                clients_[frame->second].frame = XCB_WINDOW_NONE;
+                clients_[frame->second].mapped = false;
+                frameToClient_.erase(frame);
+            }
+            return;
+        }
+        case XCB_PROPERTY_NOTIFY: {
+            const auto& e = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+            const X11Atoms& atoms = connection_.atoms();
+            if (e.window == root) {
+                if (e.atom == atoms.netClientList) syncClientList(true);
+                return;
+            }
+            if (e.atom != atoms.netWmName && e.atom != XCB_ATOM_WM_NAME) return;
+            if (auto client = clients_.find(e.window); client != clients_.end()) {
+                client->second.title = readTitle(e.window);
+            }
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+}  // namespace zelvaro

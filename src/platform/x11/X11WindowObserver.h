@@ -1,0 +1,60 @@
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+
+#include "platform/WindowEventSource.h"
+
+namespace zelvaro {
+
+class XcbConnection;
+
+// Window notifications for every managed client window (_NET_CLIENT_LIST): a move of its
+// top-level frame, seen through SubstructureNotify on the root, is a move of the client;
+// its destruction is reported with its title. Zelvaro's own windows (_NET_WM_PID), the
+// window manager's own windows, override-redirect and unmapped windows (on another
+// desktop, for instance) give no notifications.
+class X11WindowObserver : public WindowEventSource {
+  public:
+    explicit X11WindowObserver(XcbConnection& connection);
+
+    void startObserving(Handlers handlers) override;
+
+    // What identifies an application: its process id where the client states it, otherwise
+    // the X client that owns the window.
+    static std::uint64_t applicationKey(std::uint32_t pid, xcb_window_t window,
+                                        std::uint32_t clientIdMask);
+    // "XTerm (pid 4242)"; the class alone when the pid is unknown.
+    static std::string describeApplication(const std::string& wmClass, std::uint32_t pid);
+
+  private:
+    struct Client {
+        xcb_window_t frame = XCB_WINDOW_NONE;  // none while the window is withdrawn
+        bool mapped = false;
+        std::int32_t x = 0;
+        std::int32_t y = 0;
+        std::string title;
+    };
+
+    void handleEvent(const xcb_generic_event_t& event);
+    void syncClientList(bool announceLaunches);
+    void track(xcb_window_t client, bool announceLaunch);
+    void refreshFrame(xcb_window_t client, Client& entry);
+    xcb_window_t topLevelOf(xcb_window_t window);
+    std::string readTitle(xcb_window_t window);
+    void forgetFrame(xcb_window_t frame);
+
+    XcbConnection& connection_;
+    Handlers handlers_;
+    bool observing_ = false;
+    std::map<xcb_window_t, Client> clients_;
+    std::map<xcb_window_t, xcb_window_t> frameToClient_;
+    std::set<std::uint64_t> knownApplications_;
+    std::uint32_t ownPid_;
+};
+
+}  // namespace zelvaro

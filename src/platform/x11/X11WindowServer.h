@@ -1,0 +1,52 @@
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+
+#include "platform/CoordinateSpace.h"
+#include "platform/WindowServer.h"
+
+namespace zelvaro {
+
+class XcbConnection;
+class X11Pointer;
+class X11Screens;
+class X11WindowGeometry;
+
+// Reads and places other applications' windows through the window manager
+// (_NET_MOVERESIZE_WINDOW), outer frames in accessibility coordinates. A window element and
+// a window number are both the client window's XID. Failures are X error codes; a window
+// that went away (3, BadWindow) is the usual one.
+class X11WindowServer : public WindowServer {
+  public:
+    X11WindowServer(XcbConnection& connection, const X11WindowGeometry& geometry,
+                    const X11Screens& screens, const X11Pointer& pointer)
+        : connection_(connection), geometry_(geometry), screens_(screens), pointer_(pointer) {}
+
+    WindowNumberResult windowNumber(WindowElement element) override;
+    WindowBoundsResult windowBounds(WindowNumber number) override;
+    SetFrameResult setFrame(WindowElement element, Point position, Size size) override;
+    WindowErrorCode setSize(WindowElement element, Size size) override;
+
+    // The first 32-bit value of a _NET_MOVERESIZE_WINDOW request: NorthWest gravity, the
+    // fields present, and source 2 (a pager or tool acting for the user).
+    static std::uint32_t moveResizeFlags(bool position, bool size);
+
+  private:
+    // Fails with the X error code when the window is gone; leaves it un-maximized.
+    WindowErrorCode prepare(xcb_window_t window);
+    bool isMaximized(xcb_window_t window);
+    // Moves and/or resizes; `position` and `size` in device pixels of the outer frame.
+    WindowErrorCode place(xcb_window_t window, std::optional<DevicePoint> position,
+                          std::optional<std::pair<std::int32_t, std::int32_t>> size);
+
+    XcbConnection& connection_;
+    const X11WindowGeometry& geometry_;
+    const X11Screens& screens_;
+    const X11Pointer& pointer_;
+};
+
+}  // namespace zelvaro

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/x11/X11Atoms.h"
+#include "platform/x11/XcbReply.h"
+
+class QObject;
+class QSocketNotifier;
+
+namespace zelvaro {
+
+// Zelvaro's own connection to the X server, read through the Qt event loop. Events are
+// read when the socket is readable and again before the loop blocks: xcb moves events into
+// its queue while it waits for a reply, and the socket notifier does not fire for those.
+// Handlers run one event at a time; events that arrive while a handler runs (for instance
+// in a nested event loop) wait until it returns.
+class XcbConnection {
+  public:
+    using EventHandler = std::function<void(const xcb_generic_event_t& event)>;
+
+    // Connects to `displayName` (null: $DISPLAY). A failed connection is not fatal: every
+    // query then answers with nothing and isConnected() is false.
+    explicit XcbConnection(const char* displayName = nullptr);
+    ~XcbConnection();
+    XcbConnection(const XcbConnection&) = delete;
+    XcbConnection& operator=(const XcbConnection&) = delete;
+
+    bool isConnected() const;
+    xcb_connection_t* get() const { return connection_; }
+    xcb_window_t root() const { return root_; }
+    std::int32_t rootWidth() const { return rootWidth_; }
+    std::int32_t rootHeight() const { return rootHeight_; }
+    // The bits of an XID that the server assigns per client: equal for windows of one client.
+    std::uint32_t clientIdMask() const { return ~resourceIdMask_; }
+    const X11Atoms& atoms() const { return atoms_; }
+
+    // Extensions: present when the server offers the version the backend needs.
+    bool hasRandr15() const { return randrFirstEvent_ != 0; }
+    std::uint8_t randrFirstEvent() const { return randrFirstEvent_; }
+    bool hasXInput22() const { return xinputOpcode_ != 0; }
+    std::uint8_t xinputOpcode() const { return xinputOpcode_; }
+    bool hasXkb() const { return xkbFirstEvent_ != 0; }
+    std::uint8_t xkbFirstEvent() const { return xkbFirstEvent_; }
+
+    void addEventHandler(EventHandler handler);
+    // Adds to the event mask this connection selects on the root window.
+    void selectRootEvents(std::uint32_t mask);
+    // Reads and dispatches every waiting event.
+    void processEvents();
+    void flush();
+
+    // Called once when the server goes away after a successful connection. By default it
+    // prints "Lost the connection to the X server" and ends the process with status 1.
+    void setConnectionLostHandler(std::function<void()> handler);
+
+    // A reply or the error code of the request that produced none.
+    template <class T>
+    struct Reply {
+        XcbReply<T> reply;
+        int errorCode = 0;
+        explicit operator bool() const { return reply != nullptr; }
+        T* operator->() const { return reply.get(); }
+    };
+
+    // Collects the reply of `cookie` with `fetch` (one of xcb's *_reply functions).
+    template <class T, class Cookie>
+    Reply<T> reply(T* (*fetch)(xcb_connection_t*, Cookie, xcb_generic_error_t**), Cookie cookie) {
+        xcb_generic_error_t* rawError = nullptr;
+        Reply<T> result{XcbReply<T>(fetch(connection_, cookie, &rawError)), 0};
+        XcbError error(rawError);
+        result.errorCode = errorCodeOf(error);
+        if (!result.reply && !error) checkConnection();
+        return result;
+    }
+    // Error code of a checked request; 0 on success.
+    int check(xcb_void_cookie_t cookie);
+
+    // Properties. Up to `length` 32-bit units; an unset property gives an empty reply.
+    xcb_get_property_cookie_t requestProperty(xcb_window_t window, xcb_atom_t property,
+                                              xcb_atom_t type, std::uint32_t length = 64);
+    static std::vector<std::uint32_t> values32(const xcb_get_property_reply_t* reply);
+    static std::string text(const xcb_get_property_reply_t* reply);
+    std::vector<std::uint32_t> property32(xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
+                                          std::uint32_t length = 64);
+    std::string atomName(xcb_atom_t atom);
+
+    // Sends a 32-bit client message to the root, as the window manager expects EWMH requests.
+    void sendRootMessage(xcb_window_t window, xcb_atom_t type, std::uint32_t d0,
+                         std::uint32_t d1 = 0, std::uint32_t d2 = 0, std::uint32_t d3 = 0,
+                         std::uint32_t d4 = 0);
+
+  private:
+    void connectExtensions();
+    void internAtoms();
+    void readSocket();
+    void checkConnection();
+
+    xcb_connection_t* connection_ = nullptr;
+    bool connected_ = false;
+    bool lostReported_ = false;
+    xcb_window_t root_ = XCB_WINDOW_NONE;
+    std::int32_t rootWidth_ = 0;
+    std::int32_t rootHeight_ = 0;
+    std::uint32_t resourceIdMask_ = 0;
+    X11Atoms atoms_;
+    std::uint8_t randrFirstEvent_ = 0;
+    std::uint8_t xinputOpcode_ = 0;
+    std::uint8_t xkbFirstEvent_ = 0;
+    std::uint32_t rootEventMask_ = 0;
+    std::vector<EventHandler> handlers_;
+    std::deque<XcbEvent> pending_;
+    bool dispatching_ = false;
+    std::function<void()> connectionLost_;
+    std::unique_ptr<QSocketNotifier> notifier_;
+    std::unique_ptr<QObject> context_;
+};
+
+}  // namespace zelvaro

@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QByteArray>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "AppTestEnvironment.h"
+#include "app/AlertPresenter.h"
+#include "app/AppDelegate.h"
+#include "app/ProcessStarter.h"
+#include "app/TrayPopover.h"
+#include "app/TrayPopupView.h"
+#include "app/ZelvaReady.h"
+#include "model/ActualSelectedLayout.h"
+#include "model/EngineFlags.h"
+#include "platform/Console.h"
+#include "platform/sim/SimDesktop.h"
+
+namespace zelvaro {
+namespace {
+
+struct AnsweringAlerts : AlertPresenter {
+    std::size_t answer = 1;
+    int shown = 0;
+    std::vector<std::string>* events = nullptr;
+    std::size_t runModal(const ModalAlert&) override {
+        ++shown;
+        events->push_back("alert");
+        return answer;
+    }
+};
+
+struct RecordingStarter : ProcessStarter {
+    std::vector<std::pair<std::string, std::vector<std::string>>> started;
+    std::optional<std::string> startDetached(const std::string& program,
+                                             const std::vector<std::string>& arguments) override {
+        started.emplace_back(program, arguments);
+        return std::nullopt;
+    }
+};
+
+// One delegate on the shared simulated desktop, with the user's answers, the process
+// starter and the termination recorded, and every printed line kept in `events_`.
+class DelegateTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        desktop().setTrusted(true);
+        qunsetenv("XCODE_RUNNING_FOR_PREVIEWS");
+        alerts_.events = &events_;
+        Console::setSink([this](const std::string& line) { events_.push_back(line); });
+        monitorsBefore_ = desktop().monitorCount();
+    }
+    void TearDown() override {
+        delegate_.reset();
+        Console::setSink({});
+        qunsetenv("XCODE_RUNNING_FOR_PREVIEWS");
+        desktop().setModifiers(0);
+    }
+
+    static SimDesktop& desktop() { return AppTestEnvironment::desktop(); }
+
+    AppDelegate& delegate() {
+        if (!delegate_) {
+            AppDelegate::Services services;
+            services.ready = &ready_;
+            services.alerts = &alerts_;
+            services.processes = &starter_;
+            services.terminate = [this] { events_.push_back("terminate"); };
+            services.programPath = "/opt/Zelvaro Apps/zelvaro";
+            services.arguments = {"--some", "thing else"};
+            delegate_ = std::make_unique<AppDelegate>(services);
+        }
+        return *delegate_;
+    }
+
+    bool printed(const std::string& line) const {
+        return std::find(events_.begin(), events_.end(), line) != events_.end();
+    }
+    // Position of the first event equal to `event`; the end when there is none.
+    std::ptrdiff_t positionOf(const std::string& event) const {
+        return std::find(events_.begin(), events_.end(), event) - events_.begin();
+    }
+
+    ZelvaReady ready_;
+    AnsweringAlerts alerts_;
+    RecordingStarter starter_;
+    std::vector<std::string> events_;
+    std::size_t monitorsBefore_ = 0;
+    std::unique_ptr<AppDelegate> delegate_;
+};
+
+const std::string observing = "All apps are being observed for window movement.";
+const std::string granted = "Accessibility permissions granted.";
+
+TEST_F(DelegateTest, UnderThePreviewRendererNothingIsSetUp) {
+    desktop().setTrusted(false);  // the alert would show if the guard let the launch go on
+    for (const char* value : {"1", ""}) {
+        SCOPED_TRACE(std::string("XCODE_RUNNING_FOR_PREVIEWS=") + value);
+        qputenv("XCODE_RUNNING_FOR_PREVIEWS", value);
+        delegate().applicationDidFinishLaunching();
+        EXPECT_FALSE(ready_.isReady());
+        EXPECT_EQ(delegate().statusItem(), nullptr);
+        EXPECT_EQ(delegate().popover(), nullptr);
+        EXPECT_FALSE(delegate().mouseUpMonitor().has_value());
+        EXPECT_EQ(delegate().engine(), nullptr);
+        EXPECT_EQ(desktop().monitorCount(), monitorsBefore_);
+        EXPECT_TRUE(events_.empty());
+    }
+}
+
+TEST_F(DelegateTest, LaunchSetsEverythingUpAndBecomesReadyLast) {
+    std::optional<std::size_t> monitorsWhenReady;
+    QObject::connect(&ready_, &ZelvaReady::willChange,
+                     [&] { monitorsWhenReady = desktop().monitorCount(); });
+
+    delegate().applicationDidFinishLaunching();
+
+    ASSERT_NE(delegate().statusItem(), nullptr);
+    EXPECT_EQ(delegate().statusItem()->toolTip(), "Zelvaro");
+    EXPECT_FALSE(delegate().statusItem()->icon().isNull());
+    ASSERT_NE(delegate().popover(), nullptr);
+    EXPECT_FALSE(delegate().popover()->isVisible());
+    EXPECT_TRUE(desktop().isObserving());
+    EXPECT_TRUE(delegate().mouseUpMonitor().has_value());
+    EXPECT_EQ(desktop().monitorCount(), monitorsBefore_ + 2);
+    EXPECT_TRUE(ready_.isReady());
+    EXPECT_EQ(monitorsWhenReady, monitorsBefore_ + 2);
+    EXPECT_EQ(alerts_.shown, 0);
+    EXPECT_LT(positionOf(granted), positionOf(observing));
+    EXPECT_TRUE(printed(observing));
+    EXPECT_FALSE(delegate().popover()->content()->isShowingLoadingView());
+}
+
+TEST_F(DelegateTest, WithoutPermissionCancelGoesOnWithTheLaunch) {
+    desktop().setTrusted(false);
+    alerts_.answer = 1;
+    delegate().applicationDidFinishLaunching();
+    EXPECT_EQ(alerts_.shown, 1);
+    EXPECT_FALSE(printed(granted));
+    EXPECT_LT(positionOf("alert"), positionOf(observing));
+    EXPECT_TRUE(printed(observing));
+    EXPECT_EQ(desktop().monitorCount(), monitorsBefore_ + 2);
+    EXPECT_TRUE(ready_.isReady());
+    EXPECT_TRUE(starter_.started.empty());
+    EXPECT_FALSE(printed("terminate"));
+}
+
+TEST_F(DelegateTest, WithoutPermissionRestartRelaunchesAndStopsTheLaunch) {
+    desktop().setTrusted(false);
+    alerts_.answer = 0;
+    delegate().applicationDidFinishLaunching();
+    ASSERT_EQ(starter_.started.size(), 1u);
+    EXPECT_EQ(starter_.started[0].first, "/bin/sh");
+    EXPECT_EQ(starter_.started[0].second,
+              (std::vector<std::string>{"-c", R"(sleep 1; exec "$0" "$@")",
+                                        "/opt/Zelvaro Apps/zelvaro", "--some", "thing else"}));
+    // Nothing of the launch happens after the relaunch.
+    const std::vector<std::string> fromAlert(events_.begin() + positionOf("alert"), events_.end());
+    EXPECT_EQ(fromAlert, (std::vector<std::string>{"alert", "terminate"}));
+    EXPECT_FALSE(ready_.isReady());
+    EXPECT_FALSE(delegate().mouseUpMonitor().has_value());
+    EXPECT_EQ(desktop().monitorCount(), monitorsBefore_);
+}
+
+TEST_F(DelegateTest, QuittingRemovesOnlyTheMouseUpMonitor) {
+    delegate().applicationDidFinishLaunching();
+    ASSERT_EQ(desktop().monitorCount(), monitorsBefore_ + 2);
+    // A real quit: the event loop ends and the application says it is about to quit.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QApplication::exec();
+    EXPECT_FALSE(delegate().mouseUpMonitor().has_value());
+    EXPECT_EQ(desktop().monitorCount(), monitorsBefore_ + 1);
+    // The modifier monitor still drives the engine.
+    desktop().pressModifier(modifierControl);
+    EXPECT_TRUE(EngineFlags::shared().isOverlayShown);
+    desktop().releaseModifier(modifierControl);
+}
+
+TEST_F(DelegateTest, TheMonitorsDriveASnap) {
+    delegate().applicationDidFinishLaunching();
+    // The current layout is the default one: one section, the middle quarter of the screen.
+    const WindowElement window = desktop().createWindow({100, 100, 300, 200});
+    desktop().clearRequests();
+    desktop().pressModifier(modifierControl);
+    EXPECT_TRUE(EngineFlags::shared().isOverlayShown);
+    desktop().dragWindow(window, {150, 790}, {{400, 600}, {700, 460}, {720, 450}});
+    desktop().releaseButton();
+    desktop().flush();
+    EXPECT_FALSE(EngineFlags::shared().isOverlayShown);
+    ASSERT_FALSE(desktop().setFrameRequests().empty());
+    EXPECT_EQ(desktop().setFrameRequests().back().size, (Size{720, 450}));
+    EXPECT_EQ(desktop().boundsOf(window), (Frame{360, 225, 720, 450}));
+    desktop().releaseModifier(modifierControl);
+    desktop().destroyWindow(window);
+}
+
+TEST_F(DelegateTest, TheTrayIconTogglesThePopup) {
+    delegate().applicationDidFinishLaunching();
+    QSystemTrayIcon* icon = delegate().statusItem();
+    TrayPopover* popover = delegate().popover();
+    ASSERT_NE(icon, nullptr);
+    ASSERT_NE(popover, nullptr);
+
+    emit icon->activated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(popover->isVisible());
+    emit icon->activated(QSystemTrayIcon::Trigger);
+    EXPECT_FALSE(popover->isVisible());
+    // Other clicks (the context menu, a double click's second half) leave it alone.
+    emit icon->activated(QSystemTrayIcon::Context);
+    EXPECT_FALSE(popover->isVisible());
+
+    // A click elsewhere closes it.
+    emit icon->activated(QSystemTrayIcon::Trigger);
+    ASSERT_TRUE(popover->isVisible());
+    const QPointF outside(popover->width() + 50, popover->height() + 50);
+    QMouseEvent press(QEvent::MouseButtonPress, outside, popover->mapToGlobal(outside),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(popover, &press);
+    EXPECT_FALSE(popover->isVisible());
+}
+
+TEST_F(DelegateTest, ThePopupShowsTheSelectedLayoutAndQuits) {
+    delegate().applicationDidFinishLaunching();
+    QWidget* page = delegate().popover()->content()->currentPageView();
+    auto* name = page->findChild<QLabel*>("currentLayoutName");
+    ASSERT_NE(name, nullptr);
+    ActualSelectedLayout& selected = ActualSelectedLayout::shared();
+    const std::string before = selected.selectedLayout();
+    EXPECT_EQ(name->text().toStdString(), before);
+    selected.setSelectedLayout("Coding");
+    EXPECT_EQ(name->text(), "Coding");
+    selected.setSelectedLayout(before);
+
+    auto* quit = page->findChild<QPushButton*>("quitButton");
+    ASSERT_NE(quit, nullptr);
+    EXPECT_EQ(quit->text(), "Quit Zelvaro");
+    quit->click();
+    EXPECT_TRUE(printed("terminate"));
+}
+
+}  // namespace
+}  // namespace zelvaro

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "platform/qt/XdgAutostartLoginItems.h"
+
+namespace zelvaro {
+namespace {
+
+// Points XDG_CONFIG_HOME (and HOME) at a fresh folder for one test and restores both.
+class AutostartTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder_.isValid());
+        savedConfigHome_ = qgetenv("XDG_CONFIG_HOME");
+        savedHome_ = qgetenv("HOME");
+        qputenv("XDG_CONFIG_HOME", (folder_.path() + "/config").toUtf8());
+        qputenv("HOME", (folder_.path() + "/home").toUtf8());
+    }
+    void TearDown() override {
+        qputenv("XDG_CONFIG_HOME", savedConfigHome_);
+        qputenv("HOME", savedHome_);
+    }
+
+    std::filesystem::path root() const { return folder_.path().toStdString(); }
+    static std::string read(const std::filesystem::path& path) {
+        std::ifstream in(path);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    static void write(const std::filesystem::path& path, const std::string& text) {
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path) << text;
+    }
+
+    QTemporaryDir folder_;
+    QByteArray savedConfigHome_;
+    QByteArray savedHome_;
+    XdgAutostartLoginItems items_{"/usr/bin/zelvaro", "dev.zelvaro.Zelvaro"};
+};
+
+TEST_F(AutostartTest, RegisterWritesTheEntryAndUnregisterRemovesIt) {
+    const auto entry = root() / "config" / "autostart" / "dev.zelvaro.Zelvaro.desktop";
+    EXPECT_EQ(items_.entryPath(), entry);
+    EXPECT_EQ(items_.status(), LoginItemStatus::notRegistered);
+
+    EXPECT_EQ(items_.registerItem(), std::nullopt);
+    EXPECT_EQ(items_.status(), LoginItemStatus::enabled);
+    const std::string text = read(entry);
+    EXPECT_EQ(text.rfind("[Desktop Entry]\n", 0), 0u) << text;
+    EXPECT_NE(text.find("\nType=Application\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nExec=\"/usr/bin/zelvaro\"\n"), std::string::npos) << text;
+
+    // Registering again leaves one entry that is still enabled.
+    EXPECT_EQ(items_.registerItem(), std::nullopt);
+    EXPECT_EQ(items_.status(), LoginItemStatus::enabled);
+
+    EXPECT_EQ(items_.unregisterItem(), std::nullopt);
+    EXPECT_FALSE(std::filesystem::exists(entry));
+    EXPECT_EQ(items_.status(), LoginItemStatus::notRegistered);
+    // Nothing left to remove is no failure.
+    EXPECT_EQ(items_.unregisterItem(), std::nullopt);
+}
+
+TEST_F(AutostartTest, ConfigFolderComesFromTheEnvironmentAtEachCall) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> configHome;  // none: unset
+        std::filesystem::path expectedFolder;
+    };
+    const Case cases[] = {
+        {"set", (root() / "elsewhere").string(), root() / "elsewhere"},
+        {"unset", std::nullopt, root() / "home" / ".config"},
+        {"empty", std::string(), root() / "home" / ".config"},
+        {"relative is invalid", std::string("relative/config"), root() / "home" / ".config"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.configHome) {
+            qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(*c.configHome));
+        } else {
+            qunsetenv("XDG_CONFIG_HOME");
+        }
+        const auto entry = c.expectedFolder / "autostart" / "dev.zelvaro.Zelvaro.desktop";
+        EXPECT_EQ(items_.entryPath(), entry);
+        EXPECT_EQ(items_.registerItem(), std::nullopt);
+        EXPECT_TRUE(std::filesystem::exists(entry));
+        EXPECT_EQ(items_.status(), LoginItemStatus::enabled);
+        EXPECT_EQ(items_.unregisterItem(), std::nullopt);
+        EXPECT_FALSE(std::filesystem::exists(entry));
+    }
+}
+
+TEST_F(AutostartTest, AnEntrySwitchedOffCountsAsNotRegistered) {
+    struct Case {
+        const char* name;
+        const char* text;
+        LoginItemStatus expected;
+    };
+    const Case cases[] = {
+        {"plain", "[Desktop Entry]\nType=Application\nExec=zelvaro\n", LoginItemStatus::enabled},
+        {"hidden", "[Desktop Entry]\nExec=zelvaro\nHidden=true\n", LoginItemStatus::notRegistered},
+        {"hidden with spaces", "[Desktop Entry]\nHidden = true\n", LoginItemStatus::notRegistered},
+        {"hidden false", "[Desktop Entry]\nHidden=false\n", LoginItemStatus::enabled},
+        {"GNOME switch off", "[Desktop Entry]\nX-GNOME-Autostart-enabled=false\n",
+         LoginItemStatus::notRegistered},
+        {"hidden in another group",
+         "[Desktop Entry]\nExec=zelvaro\n[Desktop Action x]\nHidden=true\n",
+         LoginItemStatus::enabled},
+        {"commented out", "[Desktop Entry]\n# Hidden=true\n", LoginItemStatus::enabled},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(items_.entryPath(), c.text);
+        EXPECT_EQ(items_.status(), c.expected);
+    }
+    // Registering over a hidden entry enables it.
+    write(items_.entryPath(), "[Desktop Entry]\nHidden=true\n");
+    EXPECT_EQ(items_.registerItem(), std::nullopt);
+    EXPECT_EQ(items_.status(), LoginItemStatus::enabled);
+}
+
+TEST_F(AutostartTest, ExecQuotesThePathAsOneArgument) {
+    struct Case {
+        const char* program;
+        const char* exec;
+    };
+    // Inside the quotes " ` $ \ take a backslash; the string-value rules then double every
+    // backslash; a percent sign is doubled so that it is no field code.
+    const Case cases[] = {
+        {"/usr/bin/zelvaro", R"("/usr/bin/zelvaro")"},
+        {"/opt/My Apps/zelvaro", R"("/opt/My Apps/zelvaro")"},
+        {R"(/opt/say "hi"/zelvaro)", R"("/opt/say \\"hi\\"/zelvaro")"},
+        {"/opt/$HOME/zelvaro", R"("/opt/\\$HOME/zelvaro")"},
+        {"/opt/`id`/zelvaro", R"("/opt/\\`id\\`/zelvaro")"},
+        {R"(/opt/back\slash/zelvaro)", R"("/opt/back\\\\slash/zelvaro")"},
+        {"/opt/100%/zelvaro", R"("/opt/100%%/zelvaro")"},
+        {"/opt/it's/zelvaro", R"("/opt/it's/zelvaro")"},
+        {"/opt/tab\there/zelvaro", R"("/opt/tab\there/zelvaro")"},
+        {"/opt/new\nline/zelvaro", R"("/opt/new\nline/zelvaro")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        EXPECT_EQ(XdgAutostartLoginItems::execValue(c.program), c.exec);
+        XdgAutostartLoginItems items(c.program, "dev.zelvaro.Zelvaro");
+        const std::string text = items.entryText();
+        EXPECT_NE(text.find(std::string("\nExec=") + c.exec + "\n"), std::string::npos) << text;
+    }
+}
+
+TEST_F(AutostartTest, FailuresAreDescribed) {
+    // A file where the autostart folder should be: neither register nor unregister can work.
+    write(root() / "config" / "autostart", "not a folder");
+    const std::optional<std::string> registerError = items_.registerItem();
+    ASSERT_TRUE(registerError.has_value());
+    EXPECT_NE(registerError->find((root() / "config" / "autostart").string()), std::string::npos)
+        << *registerError;
+    EXPECT_EQ(items_.status(), LoginItemStatus::notRegistered);
+
+    std::filesystem::remove(root() / "config" / "autostart");
+    // A folder in place of the entry is no entry, and one that is not empty cannot be removed.
+    std::filesystem::create_directories(items_.entryPath() / "child");
+    EXPECT_EQ(items_.status(), LoginItemStatus::notRegistered);
+    const std::optional<std::string> unregisterError = items_.unregisterItem();
+    ASSERT_TRUE(unregisterError.has_value());
+    EXPECT_NE(unregisterError->find(items_.entryPath().string()), std::string::npos)
+        << *unregisterError;
+}
+
+TEST_F(AutostartTest, AnEmptyApplicationIdNamesTheEntryZelvaro) {
+    XdgAutostartLoginItems items("/usr/bin/zelvaro", "");
+    EXPECT_EQ(items.entryPath().filename(), "Zelvaro.desktop");
+}
+
+}  // namespace
+}  // namespace zelvaro

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include "e2e/harness/BackendEvents.h"
+#include "e2e/harness/TestDesktop.h"
+#include "platform/x11/X11Backend.h"
+#include "platform/x11/X11Pointer.h"
+
+namespace zelvaro::e2e {
+namespace {
+
+constexpr std::uint32_t keysymControlL = 0xffe3;
+constexpr std::uint32_t keysymAltL = 0xffe9;
+constexpr std::uint32_t keysymSuperL = 0xffeb;
+constexpr std::uint32_t keysymShiftL = 0xffe1;
+
+class X11ObservationTest : public ::testing::TestWithParam<WindowManager> {
+  protected:
+    X11ObservationTest() : desktop_({.windowManager = GetParam(), .monitors = {}}) {}
+
+    TestDesktop desktop_;
+};
+
+TEST_P(X11ObservationTest, TitleBarDragReportsMovesOfThatWindowAndOneMouseUp) {
+    TestWindow other = desktop_.startClient({"xlogo", "-geometry", "200x150+600+400"});
+    TestWindow dragged = desktop_.startClient({"xlogo", "-geometry", "200x150+100+100"});
+    X11Backend backend(desktop_.display().c_str());
+    BackendEvents events;
+    events.attach(backend);
+
+    ASSERT_TRUE(desktop_.beginTitleBarDrag(dragged));
+    for (int step = 0; step < 10; ++step) ASSERT_TRUE(desktop_.dragStep(dragged, 7, 3));
+    ASSERT_TRUE(waitUntil([&] { return events.movesOf({dragged.client}) >= 11; }));
+    EXPECT_EQ(events.mouseUps, 0);
+    desktop_.releaseButton(1);
+
+    ASSERT_TRUE(waitUntil([&] { return events.mouseUps >= 1; }));
+    // Let anything late come in before counting.
+    desktop_.sync();
+    waitUntil([] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_EQ(events.mouseUps, 1);
+    EXPECT_EQ(events.movesOf({other.client}), 0);
+    EXPECT_EQ(events.movesOf({dragged.client}), static_cast<int>(events.moves.size()));
+}
+
+TEST_P(X11ObservationTest, ModifiersPressedDuringADragAreReported) {
+    TestWindow window = desktop_.startClient({"xlogo", "-geometry", "200x150+100+100"});
+    X11Backend backend(desktop_.display().c_str());
+    BackendEvents events;
+    events.attach(backend);
+
+    ASSERT_TRUE(desktop_.beginTitleBarDrag(window));
+    struct Case {
+        std::uint32_t keysym;
+        ModifierFlags flag;
+    };
+    for (const Case& c : {Case{keysymControlL, modifierControl}, Case{keysymAltL, modifierOption},
+                          Case{keysymSuperL, modifierCommand}}) {
+        SCOPED_TRACE(c.keysym);
+        const std::size_t before = events.modifierChanges.size();
+        desktop_.pressKey(c.keysym);
+        ASSERT_TRUE(waitUntil([&] { return events.modifierChanges.size() > before; }));
+        EXPECT_EQ(events.modifierChanges.back(), c.flag);
+        EXPECT_EQ(backend.pointer().modifierFlags(), c.flag);
+        ASSERT_TRUE(desktop_.dragStep(window, 5, 0));
+        desktop_.releaseKey(c.keysym);
+        ASSERT_TRUE(waitUntil([&] { return events.modifierChanges.back() == 0; }));
+    }
+    // Shift is none of the three: a change may be reported, but with no flag set.
+    desktop_.pressKey(keysymShiftL);
+    desktop_.releaseKey(keysymShiftL);
+    EXPECT_EQ(backend.pointer().modifierFlags(), 0u);
+    EXPECT_EQ(backend.pointer().pressedMouseButtons(), primaryMouseButton);
+    desktop_.releaseButton(1);
+    ASSERT_TRUE(waitUntil([&] { return events.mouseUps == 1; }));
+    EXPECT_EQ(backend.pointer().pressedMouseButtons(), 0u);
+    for (ModifierFlags flags : events.modifierChanges) {
+        EXPECT_EQ(flags & ~(modifierControl | modifierOption | modifierCommand), 0u);
+    }
+}
+
+TEST_P(X11ObservationTest, LaunchedApplicationsAndClosedWindowsAreReported) {
+    TestWindow present =
+        desktop_.startClient({"xterm", "-geometry", "40x10+50+50", "-T", "Present"});
+    X11Backend backend(desktop_.display().c_str());
+    BackendEvents events;
+    events.attach(backend);
+
+    TestWindow launched =
+        desktop_.startClient({"xterm", "-geometry", "40x10+400+50", "-T", "Later"});
+    ASSERT_TRUE(waitUntil([&] { return events.launched.size() == 1; }));
+    EXPECT_EQ(events.launched.front(), "XTerm (pid " + std::to_string(launched.pid) + ")");
+    // A program without _NET_WM_PID counts as one application per X client.
+    desktop_.startClient({"xlogo", "-geometry", "100x100+700+300"});
+    ASSERT_TRUE(waitUntil([&] { return events.launched.size() == 2; }));
+    EXPECT_EQ(events.launched.back(), "XLogo");
+
+    desktop_.destroyWindow(launched);
+    ASSERT_TRUE(waitUntil([&] { return events.destroyedTitles.size() == 1; }));
+    EXPECT_EQ(events.destroyedTitles.front(), "Later");
+    desktop_.destroyWindow(present);
+    ASSERT_TRUE(waitUntil([&] { return events.destroyedTitles.size() == 2; }));
+    EXPECT_EQ(events.destroyedTitles.back(), "Present");
+    EXPECT_EQ(events.launched.size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, X11ObservationTest,
+                         ::testing::Values(WindowManager::openbox, WindowManager::fluxbox),
+                         [](const auto& info) { return nameOf(info.param); });
+
+}  // namespace
+}  // namespace zelvaro::e2e

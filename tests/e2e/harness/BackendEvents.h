@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/ModifierFlags.h"
+#include "platform/WindowElement.h"
+
+namespace zelvaro {
+class X11Backend;
+}
+
+namespace zelvaro::e2e {
+
+// Records everything an X11Backend reports, for tests to wait on and inspect.
+struct BackendEvents {
+    std::vector<WindowElement> moves;
+    int mouseUps = 0;
+    std::vector<ModifierFlags> modifierChanges;
+    std::vector<std::string> destroyedTitles;
+    std::vector<std::string> launched;
+    int spaceChanges = 0;
+    int screenChanges = 0;
+
+    // Starts window observation and installs every monitor and observer of `backend`.
+    void attach(X11Backend& backend);
+    int movesOf(WindowElement element) const;
+};
+
+}  // namespace zelvaro::e2e

@@ -1,0 +1,336 @@
+#include "engine/DragTracker.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "EngineFixture.h"
+
+namespace zelvaro {
+namespace {
+
+using testing::ElementsAre;
+
+enum class Step {
+    pressKey,
+    releaseKey,
+    dragOverUpperRight,
+    dragOverLowerLeft,
+    dragOverGap,
+    drop,
+    click,
+    startEditing
+};
+
+struct DropCase {
+    std::string name;
+    // Failures name the case instead of dumping its bytes.
+    friend void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
+    std::vector<Step> steps;
+    std::optional<Frame> snappedTo;  // the one move-and-resize request, or none at all
+    bool overlayShownAfter;
+    int showCount;
+};
+
+class Drops : public EngineFixture, public testing::WithParamInterface<DropCase> {
+  protected:
+    void run(Step step) {
+        switch (step) {
+            case Step::pressKey:
+                desktop.pressModifier(modifierControl);
+                break;
+            case Step::releaseKey:
+                desktop.releaseModifier(modifierControl);
+                break;
+            case Step::dragOverUpperRight:
+                drag(overUpperRight);
+                break;
+            case Step::dragOverLowerLeft:
+                drag(overLowerLeft);
+                break;
+            case Step::dragOverGap:
+                drag(overGap);
+                break;
+            case Step::drop:
+                desktop.releaseButton();
+                break;
+            case Step::click:
+                desktop.pressButton();
+                desktop.releaseButton();
+                break;
+            case Step::startEditing:
+                flags.isEditingLayout = true;
+                break;
+        }
+    }
+    // Continues the drag in progress, or starts one on the title bar.
+    void drag(Point to) {
+        if (desktop.pressedMouseButtons() & primaryMouseButton) {
+            dragTo(to);
+        } else {
+            dragFromTitleBar({to});
+        }
+    }
+};
+
+TEST_P(Drops, SnapOnlyWhenReleasedOverASectionWithTheOverlayShown) {
+    const DropCase& c = GetParam();
+    for (Step step : c.steps) run(step);
+    desktop.flush();
+
+    if (c.snappedTo) {
+        ASSERT_EQ(desktop.setFrameRequests().size(), 1u);
+        const auto& request = desktop.setFrameRequests().front();
+        EXPECT_EQ(request.element, window);
+        EXPECT_EQ(request.position, c.snappedTo->origin());
+        EXPECT_EQ(request.size, c.snappedTo->size());
+        // The move the snap causes is not a drag away: the window keeps the section's frame.
+        EXPECT_EQ(bounds(), *c.snappedTo);
+        EXPECT_TRUE(placed());
+    } else {
+        EXPECT_TRUE(desktop.setFrameRequests().empty());
+        EXPECT_FALSE(placed());
+    }
+    EXPECT_EQ(flags.isOverlayShown, c.overlayShownAfter);
+    EXPECT_EQ(overlay("Corners").shown, c.overlayShownAfter);
+    EXPECT_EQ(overlay("Corners").showCount, c.showCount);
+    // Every drag ends at its release, snap or not.
+    if (!flags.isEditingLayout) {
+        EXPECT_EQ(tracker->movingWindow(), std::nullopt);
+        EXPECT_EQ(tracker->hoveredSectionWindow(), nullptr);
+    }
+}
+
+using enum Step;
+
+INSTANTIATE_TEST_SUITE_P(
+    DragTracker, Drops,
+    testing::Values(
+        DropCase{
+            "KeyBeforeButton", {pressKey, dragOverUpperRight, drop}, upperRightTarget, false, 1},
+        DropCase{"KeyPressedDuringDrag",
+                 {dragOverGap, pressKey, dragOverLowerLeft, drop},
+                 lowerLeftTarget,
+                 false,
+                 1},
+        // The snap hides the overlay while the key is still down; letting go shows nothing.
+        DropCase{"KeyReleasedAfterSnap",
+                 {pressKey, dragOverUpperRight, drop, releaseKey},
+                 upperRightTarget,
+                 false,
+                 1},
+        DropCase{"DropOnGap", {pressKey, dragOverGap, drop}, std::nullopt, false, 1},
+        DropCase{"LastHoverCounts",
+                 {pressKey, dragOverUpperRight, dragOverGap, drop},
+                 std::nullopt,
+                 false,
+                 1},
+        DropCase{"KeyReleasedBeforeDrop",
+                 {pressKey, dragOverUpperRight, releaseKey, drop},
+                 std::nullopt,
+                 false,
+                 1},
+        DropCase{"NoKey", {dragOverUpperRight, drop}, std::nullopt, false, 0},
+        // A click long after a drop must not snap the window of that drop.
+        DropCase{"KeyAndClickAfterGapDrop",
+                 {pressKey, dragOverGap, drop, releaseKey, pressKey, click},
+                 std::nullopt,
+                 true,
+                 2},
+        DropCase{"KeyAndClickAfterKeyReleasedFirst",
+                 {pressKey, dragOverUpperRight, releaseKey, drop, pressKey, click},
+                 std::nullopt,
+                 true,
+                 2},
+        DropCase{"KeyAndClickAfterSnap",
+                 {pressKey, dragOverUpperRight, drop, releaseKey, pressKey, click},
+                 upperRightTarget,
+                 true,
+                 2},
+        // While the editor is open drags and releases are ignored; the key still works.
+        DropCase{
+            "Editing", {startEditing, pressKey, dragOverUpperRight, drop}, std::nullopt, true, 1}),
+    [](const testing::TestParamInfo<DropCase>& info) { return info.param.name; });
+
+struct ModifierCase {
+    std::string name;
+    // Failures name the case instead of dumping its bytes.
+    friend void PrintTo(const ModifierCase& c, std::ostream* os) { *os << c.name; }
+    std::string modifierKey;
+    ModifierFlags pressed;
+    bool shows;
+};
+
+class ModifierKeys : public EngineFixture, public testing::WithParamInterface<ModifierCase> {};
+
+TEST_P(ModifierKeys, OnlyTheChosenKeyShowsAndHidesTheOverlay) {
+    const ModifierCase& c = GetParam();
+    settings.setModifierKey(c.modifierKey);
+    desktop.pressModifier(c.pressed);
+    EXPECT_EQ(flags.isOverlayShown, c.shows);
+    EXPECT_EQ(overlay("Corners").shown, c.shows);
+    desktop.releaseModifier(c.pressed);
+    EXPECT_FALSE(flags.isOverlayShown);
+    EXPECT_FALSE(overlay("Corners").shown);
+    EXPECT_EQ(overlay("Corners").showCount, c.shows ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DragTracker, ModifierKeys,
+    testing::Values(ModifierCase{"Control", "Control", modifierControl, true},
+                    ModifierCase{"ControlIgnoresOption", "Control", modifierOption, false},
+                    ModifierCase{"Command", "Command", modifierCommand, true},
+                    ModifierCase{"CommandIgnoresControl", "Command", modifierControl, false},
+                    ModifierCase{"Option", "Option", modifierOption, true},
+                    ModifierCase{"OptionIgnoresCommand", "Option", modifierCommand, false},
+                    ModifierCase{"NoneIgnoresControl", "None", modifierControl, false},
+                    ModifierCase{"NoneIgnoresCommand", "None", modifierCommand, false},
+                    ModifierCase{"UnknownMeansControl", "Hyper", modifierControl, true},
+                    ModifierCase{"UnknownIgnoresCommand", "Hyper", modifierCommand, false}),
+    [](const testing::TestParamInfo<ModifierCase>& info) { return info.param.name; });
+
+using DragTrackerTest = EngineFixture;
+
+TEST_F(DragTrackerTest, AnotherKeyChangeWhileHeldNeitherShowsAgainNorHides) {
+    desktop.pressModifier(modifierControl);
+    desktop.pressModifier(modifierOption);
+    desktop.releaseModifier(modifierOption);
+    EXPECT_TRUE(flags.isOverlayShown);
+    EXPECT_EQ(overlay("Corners").showCount, 1);
+    EXPECT_EQ(overlay("Corners").hideCount, 0);
+}
+
+struct DesktopLayoutCase {
+    std::string name;
+    // Failures name the case instead of dumping its bytes.
+    friend void PrintTo(const DesktopLayoutCase& c, std::ostream* os) { *os << c.name; }
+    bool selectPerDesktopLayout;
+    std::string currentAfterEachEvent;
+};
+
+class PerDesktopLayout : public EngineFixture,
+                         public testing::WithParamInterface<DesktopLayoutCase> {};
+
+TEST_P(PerDesktopLayout, BecomesCurrentAtEveryModifierEvent) {
+    const DesktopLayoutCase& c = GetParam();
+    settings.setSelectPerDesktopLayout(c.selectPerDesktopLayout);
+    preferences->setLayoutForCurrentSpace("Whole");
+
+    desktop.pressModifier(modifierControl);
+    EXPECT_EQ(layouts->currentLayoutName(), c.currentAfterEachEvent);
+    EXPECT_EQ(selected.selectedLayout(), c.currentAfterEachEvent);
+    // The overlay shown is that of the layout made current by this very event.
+    EXPECT_TRUE(overlay(c.currentAfterEachEvent).shown);
+    EXPECT_EQ(overlay("Corners").shown, c.currentAfterEachEvent == "Corners");
+
+    // The user picks another layout while the key is held; the release picks again.
+    layouts->setCurrentLayoutName("Corners");
+    selected.setSelectedLayout("Corners");
+    desktop.releaseModifier(modifierControl);
+    EXPECT_EQ(layouts->currentLayoutName(), c.currentAfterEachEvent);
+    EXPECT_EQ(selected.selectedLayout(), c.currentAfterEachEvent);
+    EXPECT_FALSE(overlay(c.currentAfterEachEvent).shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(DragTracker, PerDesktopLayout,
+                         testing::Values(DesktopLayoutCase{"SettingOn", true, "Whole"},
+                                         DesktopLayoutCase{"SettingOff", false, "Corners"}),
+                         [](const testing::TestParamInfo<DesktopLayoutCase>& info) {
+                             return info.param.name;
+                         });
+
+TEST_F(DragTrackerTest, PerDesktopLayoutOfAnotherDesktopIsNotUsed) {
+    preferences->setLayoutForCurrentSpace("Whole");
+    desktop.setSpace(2);
+    desktop.pressModifier(modifierControl);
+    EXPECT_EQ(layouts->currentLayoutName(), "Corners");
+    EXPECT_TRUE(overlay("Corners").shown);
+}
+
+TEST_F(DragTrackerTest, PointerOffEveryScreenKeepsTheLayoutAndSaysWhy) {
+    preferences->setLayoutForCurrentSpace("Whole");
+    desktop.movePointer({2000, 450});
+    console.clear();
+    desktop.pressModifier(modifierControl);
+    EXPECT_EQ(layouts->currentLayoutName(), "Corners");
+    EXPECT_THAT(console.lines(), ElementsAre("Unable to get the current screen and space"));
+    EXPECT_TRUE(flags.isOverlayShown);
+}
+
+TEST_F(DragTrackerTest, ReleaseOffEveryScreenIsIgnored) {
+    desktop.setScreens({SimDesktop::makeScreen("primary", {0, 0, 1440, 900})});
+    desktop.pressModifier(modifierControl);
+    dragFromTitleBar({overUpperRight, {1500, 800}});
+    desktop.releaseButton();
+    EXPECT_TRUE(desktop.setFrameRequests().empty());
+    // Nothing ended: the overlay is up and the window still tracked.
+    EXPECT_TRUE(flags.isOverlayShown);
+    EXPECT_EQ(tracker->movingWindow(), window);
+}
+
+TEST_F(DragTrackerTest, UnreadableWindowIdDropsTheNotification) {
+    desktop.failWindowNumber(window, -25204);
+    desktop.pressModifier(modifierControl);
+    console.clear();
+    dragFromTitleBar({overUpperRight, {1310, 800}});
+    EXPECT_THAT(
+        console.lines(),
+        ElementsAre("Failed to get window ID, error code: -25204", "Failed to get window ID",
+                    "Failed to get window ID, error code: -25204", "Failed to get window ID"));
+    // No shake sample was taken.
+    EXPECT_EQ(tracker->shakeTracker().lastMouseTime(), std::nullopt);
+
+    // The release is ignored after the window-access message alone.
+    console.clear();
+    desktop.releaseButton();
+    EXPECT_THAT(console.lines(), ElementsAre("Failed to get window ID, error code: -25204"));
+    EXPECT_TRUE(desktop.setFrameRequests().empty());
+    EXPECT_TRUE(flags.isOverlayShown);
+}
+
+TEST_F(DragTrackerTest, RefusedMoveStillCountsAsSnapped) {
+    SimDesktop::WindowOptions options;
+    options.positionError = -25200;
+    window = desktop.createWindow(windowStart, options);
+    console.clear();
+    snapTo(overUpperRight);
+    EXPECT_THAT(console.lines(), ElementsAre("Failed to set window position, error code: -25200"));
+    EXPECT_TRUE(placed());
+    EXPECT_FALSE(flags.isOverlayShown);
+    EXPECT_FALSE(overlay("Corners").shown);
+}
+
+TEST_F(DragTrackerTest, SnapUsesTheSectionOfTheLayoutShownAtTheTime) {
+    desktop.pressModifier(modifierControl);
+    dragFromTitleBar({overUpperRight});
+    // The layout changes under the held drag; the remembered section is still the target.
+    layouts->setCurrentLayoutName("Whole");
+    desktop.releaseButton();
+    ASSERT_EQ(desktop.setFrameRequests().size(), 1u);
+    EXPECT_EQ(desktop.setFrameRequests().front().position, upperRightTarget.origin());
+}
+
+TEST_F(DragTrackerTest, SnapOnATallerSecondScreen) {
+    // The primary, and a taller screen to its right with the tops aligned.
+    const Frame tall{1440, -180, 1920, 1080};
+    desktop.setScreens({SimDesktop::makeScreen("primary", {0, 0, 1440, 900}),
+                        SimDesktop::makeScreen("tall", tall)});
+    desktop.setMainScreenIndex(0);
+    overlay("Corners").placeOn(tall);
+    desktop.pressModifier(modifierControl);
+    // Over the tall screen's upper-right quarter, (2400, 360, 960, 540), off its centre.
+    dragFromTitleBar({{2000, 700}, {3200, 800}});
+    desktop.releaseButton();
+    ASSERT_EQ(desktop.setFrameRequests().size(), 1u);
+    const auto& request = desktop.setFrameRequests().front();
+    // Its top is level with the primary's top, accessibility y 0.
+    EXPECT_EQ(request.position, (Point{2400, 0}));
+    EXPECT_EQ(request.size, (Size{960, 540}));
+}
+
+}  // namespace
+}  // namespace zelvaro

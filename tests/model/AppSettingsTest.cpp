@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "model/AppSettings.h"
+
+namespace zelvaro {
+namespace {
+
+TEST(AppSettingsTest, StartsWithInitialValues) {
+    AppSettings settings;
+    EXPECT_EQ(settings.modifierKey(), "Control");
+    EXPECT_TRUE(settings.fallbackToPreviousSize());
+    EXPECT_TRUE(settings.onlyFallbackToPreviousSizeWithUserEvent());
+    EXPECT_TRUE(settings.selectPerDesktopLayout());
+    EXPECT_TRUE(settings.prioritizeCenterToSnap());
+    EXPECT_TRUE(settings.shakeToSnap());
+    EXPECT_EQ(settings.shakeAccelerationThreshold(), 50000.0);
+}
+
+TEST(AppSettingsTest, ModifierMaskOfEachKey) {
+    struct Case {
+        std::string key;
+        std::optional<ModifierFlags> mask;
+    };
+    const Case cases[] = {{"None", std::nullopt},     {"Command", modifierCommand},
+                          {"Option", modifierOption}, {"Control", modifierControl},
+                          {"Super", modifierControl}, {"none", modifierControl},
+                          {"", modifierControl}};
+    for (const Case& c : cases) EXPECT_EQ(AppSettings::modifierMask(c.key), c.mask) << c.key;
+}
+
+// Each change is announced before it is visible and reported after, through the
+// field's own signal.
+TEST(AppSettingsTest, EveryFieldAnnouncesItsChange) {
+    struct Field {
+        std::string label;
+        std::function<void(AppSettings&)> change;
+        std::function<std::string(const AppSettings&)> read;
+        void (AppSettings::*signal)();
+    };
+    auto flag = [](bool value) { return std::string(value ? "true" : "false"); };
+    const std::vector<Field> fields = {
+        {"modifierKey", [](AppSettings& s) { s.setModifierKey("Option"); },
+         [](const AppSettings& s) { return s.modifierKey(); }, &AppSettings::modifierKeyChanged},
+        {"fallbackToPreviousSize", [](AppSettings& s) { s.setFallbackToPreviousSize(false); },
+         [&](const AppSettings& s) { return flag(s.fallbackToPreviousSize()); },
+         &AppSettings::fallbackToPreviousSizeChanged},
+        {"onlyFallbackToPreviousSizeWithUserEvent",
+         [](AppSettings& s) { s.setOnlyFallbackToPreviousSizeWithUserEvent(false); },
+         [&](const AppSettings& s) { return flag(s.onlyFallbackToPreviousSizeWithUserEvent()); },
+         &AppSettings::onlyFallbackToPreviousSizeWithUserEventChanged},
+        {"selectPerDesktopLayout", [](AppSettings& s) { s.setSelectPerDesktopLayout(false); },
+         [&](const AppSettings& s) { return flag(s.selectPerDesktopLayout()); },
+         &AppSettings::selectPerDesktopLayoutChanged},
+        {"prioritizeCenterToSnap", [](AppSettings& s) { s.setPrioritizeCenterToSnap(false); },
+         [&](const AppSettings& s) { return flag(s.prioritizeCenterToSnap()); },
+         &AppSettings::prioritizeCenterToSnapChanged},
+        {"shakeToSnap", [](AppSettings& s) { s.setShakeToSnap(false); },
+         [&](const AppSettings& s) { return flag(s.shakeToSnap()); },
+         &AppSettings::shakeToSnapChanged},
+        {"shakeAccelerationThreshold",
+         [](AppSettings& s) { s.setShakeAccelerationThreshold(10000.0); },
+         [](const AppSettings& s) { return std::to_string(s.shakeAccelerationThreshold()); },
+         &AppSettings::shakeAccelerationThresholdChanged},
+    };
+    for (const Field& field : fields) {
+        AppSettings settings;
+        const std::string before = field.read(settings);
+        std::vector<std::string> events;
+        QObject::connect(&settings, &AppSettings::willChange,
+                         [&] { events.push_back("will:" + field.read(settings)); });
+        QObject::connect(&settings, field.signal,
+                         [&] { events.push_back("did:" + field.read(settings)); });
+        field.change(settings);
+        const std::string after = field.read(settings);
+        EXPECT_NE(before, after) << field.label;
+        EXPECT_EQ(events, (std::vector<std::string>{"will:" + before, "did:" + after}))
+            << field.label;
+
+        events.clear();
+        field.change(settings);  // same value again
+        EXPECT_TRUE(events.empty()) << field.label;
+    }
+}
+
+}  // namespace
+}  // namespace zelvaro

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ConsoleCapture.h"
+#include "DataFolder.h"
+#include "EnvironmentVariable.h"
+#include "model/ActualSelectedLayout.h"
+#include "model/AppSettings.h"
+#include "model/EngineFlags.h"
+#include "model/NullLayoutOverlay.h"
+#include "model/SpaceLayoutPreferences.h"
+#include "model/UserLayouts.h"
+#include "platform/sim/SimDesktop.h"
+
+namespace zelvaro {
+namespace {
+
+// The only test that makes the process-wide objects; they live on after it, in a folder
+// that is gone, and no other test uses them.
+TEST(ProcessWideObjectsTest, AreMadeOnceInTheDefaultFolderAndWiredTogether) {
+    static SimDesktop desktop;
+    desktop.setScreens({SimDesktop::makeScreen("laptop", {0, 0, 1440, 900}),
+                        SimDesktop::makeScreen("external", {1440, 0, 1920, 1080})});
+    desktop.movePointer({2000, 500});
+    desktop.setSpace(7);
+    Platform::install(desktop.platform());
+    DataFolder data;
+    EnvironmentVariable xdg("XDG_DATA_HOME", data.root().string());
+    ConsoleCapture console;
+
+    const std::filesystem::path folder = data.root() / ZELVARO_APP_ID;
+    UserLayouts& store = UserLayouts::shared();
+    EXPECT_EQ(&store, &UserLayouts::shared());
+    EXPECT_EQ(store.folder(), folder);
+    EXPECT_TRUE(std::filesystem::exists(folder / "UserLayouts.json"));
+    // No overlay factory was installed: the layouts get overlays that do nothing.
+    EXPECT_NE(dynamic_cast<NullLayoutOverlay*>(store.currentLayout()->layoutWindow.get()), nullptr);
+
+    ActualSelectedLayout& mirror = ActualSelectedLayout::shared();
+    EXPECT_EQ(&mirror, &ActualSelectedLayout::shared());
+    EXPECT_EQ(mirror.selectedLayout(), "Default");
+    EXPECT_TRUE(std::filesystem::exists(folder / "SpaceLayoutPreferences.json"));
+
+    // The store reaches the mirror that was made after it.
+    ASSERT_TRUE(store.createLayout("Coding"));
+    EXPECT_EQ(mirror.selectedLayout(), "Coding");
+
+    SpaceLayoutPreferences& preferences = SpaceLayoutPreferences::shared();
+    EXPECT_EQ(&preferences, &SpaceLayoutPreferences::shared());
+    preferences.setLayoutForCurrentSpace("Coding");
+    EXPECT_EQ(data.read(std::string(ZELVARO_APP_ID) + "/SpaceLayoutPreferences.json"),
+              R"([{"screen":1,"space":7},"Coding"])");
+
+    // A desktop change reaches the shared settings, flags, store and mirror.
+    preferences.startObservingSpaces();
+    store.setCurrentLayoutName("Default");
+    mirror.setSelectedLayout("Default");
+    EngineFlags::shared().isEditingLayout = true;
+    desktop.setSpace(8);
+    EXPECT_FALSE(EngineFlags::shared().isEditingLayout);
+    EXPECT_EQ(store.currentLayoutName(), "Default");
+    desktop.setSpace(7);
+    EXPECT_EQ(store.currentLayoutName(), "Coding");
+    EXPECT_EQ(mirror.selectedLayout(), "Coding");
+
+    AppSettings::shared().setSelectPerDesktopLayout(false);
+    store.setCurrentLayoutName("Default");
+    desktop.setSpace(8);
+    desktop.setSpace(7);
+    EXPECT_EQ(store.currentLayoutName(), "Default");
+    AppSettings::shared().setSelectPerDesktopLayout(true);
+}
+
+}  // namespace
+}  // namespace zelvaro

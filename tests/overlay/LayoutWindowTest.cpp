@@ -1,0 +1,393 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#include "model/SectionGeometry.h"
+#include "overlay/LayoutWindow.h"
+#include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimWindowing.h"
+
+namespace zelvaro {
+namespace {
+
+using Operation = SimWindow::Operation;
+
+const Screen leftScreen = SimDesktop::makeScreen("left", {0, 0, 1440, 900}, Frame{0, 0, 1440, 875});
+const Screen rightScreen =
+    SimDesktop::makeScreen("right", {1440, -180, 1920, 1080}, Frame{1440, -180, 1920, 1050});
+constexpr Point onLeft{700, 400};
+constexpr Point onRight{2000, 100};
+constexpr Point offScreen{-500, -500};
+
+const std::vector<SectionConfig> threeSections{
+    {0.5, 1.0, 0.0, 0.0}, {0.5, 0.5, 0.5, 0.5}, {0.5, 0.5, 0.5, 0.0}};
+
+class LayoutWindowTest : public ::testing::Test {
+  protected:
+    LayoutWindowTest() {
+        desktop.setScreens({leftScreen, rightScreen});
+        desktop.movePointer(onRight);
+    }
+
+    std::unique_ptr<LayoutWindow> make(const std::vector<SectionConfig>& sections) {
+        return std::make_unique<LayoutWindow>("Work", sections, windowing, desktop, desktop);
+    }
+
+    static SimWindow& sim(PlatformWindow& window) { return SimWindowing::sim(window); }
+    static SimWindow& overlayOf(const LayoutWindow& layout, std::size_t i) {
+        return sim(layout.sectionWindows().at(i)->window());
+    }
+    static SimWindow& editorOf(const LayoutWindow& layout, std::size_t i) {
+        return sim(layout.sectionWindows().at(i)->editorWindow());
+    }
+    std::vector<int> visibleIds() const {
+        std::vector<int> ids;
+        for (auto* window : windowing.visibleWindows()) ids.push_back(window->id());
+        return ids;
+    }
+
+    SimDesktop desktop;
+    SimWindowing windowing{desktop, desktop};
+};
+
+TEST_F(LayoutWindowTest, numbersSectionsInListOrderAndLeavesEverythingHidden) {
+    for (std::size_t count : {0u, 1u, 3u}) {
+        SCOPED_TRACE(count);
+        std::vector<SectionConfig> sections(threeSections.begin(), threeSections.begin() + count);
+        auto layout = make(sections);
+
+        EXPECT_EQ(layout->numberI(), static_cast<int>(count) + 1);
+        ASSERT_EQ(layout->sectionWindows().size(), count);
+        ASSERT_EQ(layout->sectionConfigs().size(), count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto& section = *layout->sectionWindows()[i];
+            EXPECT_EQ(section.number(), static_cast<int>(i) + 1);
+            EXPECT_EQ(section.sectionNumber(), section.number());
+            EXPECT_EQ(section.sectionConfig(), sections[i]);
+            EXPECT_EQ(layout->sectionConfigs().at(section.number()), sections[i]);
+            EXPECT_EQ(&section.layoutWindow(), layout.get());
+        }
+        EXPECT_FALSE(layout->isEditing());
+        EXPECT_TRUE(windowing.visibleWindows().empty());
+        EXPECT_TRUE(layout->unsavedNewSectionWindows().empty());
+        EXPECT_TRUE(layout->unsavedRemovedSectionWindows().empty());
+    }
+}
+
+TEST_F(LayoutWindowTest, windowsAreMadeWithTheirSettingsAndAttachedAboveTheLayoutWindow) {
+    auto layout = make(threeSections);
+    SimWindow& base = sim(layout->window());
+    EXPECT_EQ(base.title(), "Zelva Layout");
+    EXPECT_EQ(base.level(), layoutWindowLevel);
+    EXPECT_TRUE(base.settings().ignoresMouseEvents);
+    EXPECT_TRUE(base.settings().borderless);
+    EXPECT_EQ(base.settings().content, WindowContent::none);
+
+    SimWindow& bar = sim(layout->editorBarWindow());
+    EXPECT_EQ(bar.title(), "Zelva Seciton Editor Bar");
+    EXPECT_EQ(bar.frame(), (Frame{0, 0, 400, 100}));
+    EXPECT_EQ(bar.level(), editorBarLevel);
+    EXPECT_FALSE(bar.settings().ignoresMouseEvents);
+    EXPECT_TRUE(bar.settings().movableByBackground);
+    EXPECT_EQ(bar.settings().content, WindowContent::editorBar);
+
+    for (std::size_t i = 0; i < threeSections.size(); ++i) {
+        SCOPED_TRACE(i);
+        SimWindow& overlay = overlayOf(*layout, i);
+        SimWindow& editor = editorOf(*layout, i);
+        EXPECT_EQ(overlay.title(), "Zelva Section");
+        EXPECT_EQ(overlay.level(), sectionOverlayLevel);
+        EXPECT_TRUE(overlay.settings().ignoresMouseEvents);
+        EXPECT_TRUE(overlay.settings().hasShadow);
+        EXPECT_EQ(overlay.settings().content, WindowContent::sectionView);
+        EXPECT_EQ(overlay.settings().sectionNumber, static_cast<int>(i) + 1);
+        EXPECT_EQ(editor.title(), "Zelva Editor Section");
+        EXPECT_EQ(editor.level(), sectionEditorLevel);
+        EXPECT_FALSE(editor.settings().ignoresMouseEvents);
+        EXPECT_FALSE(editor.settings().borderless);
+        EXPECT_TRUE(editor.settings().movableByBackground);
+        EXPECT_EQ(editor.settings().content, WindowContent::editorSectionView);
+        EXPECT_EQ(editor.settings().sectionNumber, static_cast<int>(i) + 1);
+        EXPECT_EQ(overlay.parentId(), base.id());
+        EXPECT_EQ(editor.parentId(), base.id());
+    }
+}
+
+TEST_F(LayoutWindowTest, constructionPlacesWindowsOnTheScreenUnderThePointer) {
+    struct Case {
+        const char* name;
+        Point pointer;
+        Frame layoutFrame;
+        std::optional<Screen> screen;
+    };
+    const Case cases[] = {
+        {"left", onLeft, leftScreen.frame, leftScreen},
+        {"right", onRight, rightScreen.frame, rightScreen},
+        {"no screen", offScreen, fallbackScreenFrame, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop.movePointer(c.pointer);
+        auto layout = make(threeSections);
+        EXPECT_EQ(layout->window().frame(), c.layoutFrame);
+        for (std::size_t i = 0; i < threeSections.size(); ++i) {
+            Frame expected = sectionFrame(threeSections[i], c.screen);
+            EXPECT_EQ(overlayOf(*layout, i).frame(), expected);
+            EXPECT_EQ(editorOf(*layout, i).frame(), expected);
+        }
+    }
+}
+
+TEST_F(LayoutWindowTest, showPlacesEverythingOnTheScreenUnderThePointerEachTime) {
+    auto layout = make(threeSections);
+    struct Step {
+        Point pointer;
+        const Screen& screen;
+    };
+    const Step steps[] = {{onRight, rightScreen}, {onLeft, leftScreen}, {onRight, rightScreen}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.screen.id);
+        desktop.movePointer(step.pointer);
+        layout->show();
+        EXPECT_EQ(layout->window().frame(), step.screen.visibleFrame);
+        EXPECT_TRUE(layout->window().isVisible());
+        EXPECT_FALSE(layout->editorBarWindow().isVisible());
+        for (std::size_t i = 0; i < threeSections.size(); ++i) {
+            Frame expected = sectionFrame(threeSections[i], step.screen);
+            EXPECT_EQ(overlayOf(*layout, i).frame(), expected);
+            EXPECT_EQ(editorOf(*layout, i).frame(), expected);
+            EXPECT_TRUE(overlayOf(*layout, i).isVisible());
+            EXPECT_FALSE(editorOf(*layout, i).isVisible());
+        }
+    }
+    EXPECT_FALSE(layout->isEditing());
+}
+
+TEST_F(LayoutWindowTest, showOrdersTheLayoutWindowFirstThenEachSectionInListOrder) {
+    auto layout = make({threeSections[0], threeSections[1]});
+    windowing.clearLog();
+    layout->show();
+
+    int base = sim(layout->window()).id();
+    int bar = sim(layout->editorBarWindow()).id();
+    std::vector<std::pair<int, Operation>> expected{
+        {base, Operation::orderFront}, {bar, Operation::orderOut}, {base, Operation::setFrame}};
+    for (std::size_t i = 0; i < 2; ++i) {
+        int overlay = overlayOf(*layout, i).id();
+        int editor = editorOf(*layout, i).id();
+        expected.insert(expected.end(), {{editor, Operation::orderOut},
+                                         {overlay, Operation::setFrame},
+                                         {editor, Operation::setFrame},
+                                         {overlay, Operation::orderFront}});
+    }
+    std::vector<std::pair<int, Operation>> actual;
+    for (const auto& call : windowing.log()) actual.emplace_back(call.window, call.operation);
+    EXPECT_EQ(actual, expected);
+}
+
+TEST_F(LayoutWindowTest, showWithNoScreenUnderThePointerLeavesTheLayoutWindowWhereItIs) {
+    auto layout = make(threeSections);
+    Frame before = layout->window().frame();
+    desktop.movePointer(offScreen);
+    layout->show();
+    EXPECT_EQ(layout->window().frame(), before);
+    for (std::size_t i = 0; i < threeSections.size(); ++i) {
+        EXPECT_EQ(overlayOf(*layout, i).frame(), fallbackScreenFrame);
+        EXPECT_TRUE(overlayOf(*layout, i).isVisible());
+    }
+}
+
+TEST_F(LayoutWindowTest, showWhileEditingTurnsTheEditorIntoTheOverlay) {
+    auto layout = make(threeSections);
+    layout->startEditing();
+    ASSERT_TRUE(layout->editorBarWindow().isVisible());
+
+    layout->show();
+    EXPECT_TRUE(layout->isEditing());
+    EXPECT_FALSE(layout->editorBarWindow().isVisible());
+    EXPECT_TRUE(layout->window().isVisible());
+    for (std::size_t i = 0; i < threeSections.size(); ++i) {
+        EXPECT_FALSE(editorOf(*layout, i).isVisible());
+        EXPECT_TRUE(overlayOf(*layout, i).isVisible());
+    }
+}
+
+TEST_F(LayoutWindowTest, hideOrdersOutEveryWindowAndIsHarmlessWhenHidden) {
+    auto layout = make(threeSections);
+    layout->hide();
+    EXPECT_TRUE(windowing.visibleWindows().empty());
+
+    layout->startEditing();
+    layout->show();
+    layout->hide();
+    EXPECT_TRUE(windowing.visibleWindows().empty());
+    EXPECT_TRUE(layout->isEditing());
+    EXPECT_EQ(layout->sectionWindows().size(), 3u);
+    EXPECT_EQ(layout->numberI(), 4);
+}
+
+TEST_F(LayoutWindowTest, hideSectionWindowsOrdersOutOnlyTheOverlayWindows) {
+    auto layout = make(threeSections);
+    layout->show();
+    layout->hideSectionWindows();
+    EXPECT_EQ(visibleIds(), std::vector<int>{sim(layout->window()).id()});
+}
+
+TEST_F(LayoutWindowTest, startEditingShowsTheEditorAtTheCommittedGeometry) {
+    auto layout = make(threeSections);
+    layout->startEditing();
+    // The user drags section 2 elsewhere, then the editor closes without saving.
+    editorOf(*layout, 1).dragTo({1500, 0, 300, 200});
+    layout->stopEditing();
+    EXPECT_FALSE(layout->isEditing());
+    EXPECT_TRUE(windowing.visibleWindows().empty());
+
+    desktop.movePointer(onLeft);
+    layout->startEditing();
+    EXPECT_TRUE(layout->isEditing());
+    EXPECT_EQ(layout->window().frame(), leftScreen.visibleFrame);
+    for (std::size_t i = 0; i < threeSections.size(); ++i) {
+        SCOPED_TRACE(i);
+        Frame committed = sectionFrame(threeSections[i], leftScreen);
+        EXPECT_EQ(editorOf(*layout, i).frame(), committed);
+        EXPECT_EQ(overlayOf(*layout, i).frame(), committed);
+        EXPECT_TRUE(editorOf(*layout, i).isVisible());
+        EXPECT_EQ(editorOf(*layout, i).level(), sectionEditorLevel);
+        EXPECT_FALSE(overlayOf(*layout, i).isVisible());
+    }
+    SimWindow& bar = sim(layout->editorBarWindow());
+    EXPECT_TRUE(bar.isVisible());
+    EXPECT_EQ(bar.level(), editorBarLevel);
+    const Frame& area = leftScreen.visibleFrame;
+    EXPECT_EQ(bar.frame(),
+              (Frame{area.x + (area.width - 400) / 2, area.y + (area.height - 100) / 2, 400, 100}));
+    auto calls = windowing.callsTo(bar);
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls[calls.size() - 3].operation, Operation::orderFront);
+    EXPECT_EQ(calls[calls.size() - 2].operation, Operation::setLevel);
+    EXPECT_EQ(calls[calls.size() - 1].operation, Operation::center);
+}
+
+TEST_F(LayoutWindowTest, startEditingWithNoScreenUnderThePointerKeepsTheEditorWhereItWas) {
+    auto layout = make(threeSections);
+    layout->startEditing();
+    editorOf(*layout, 0).dragTo({1500, 0, 300, 200});
+    layout->stopEditing();
+    Frame layoutFrame = layout->window().frame();
+
+    desktop.movePointer(offScreen);
+    layout->startEditing();
+    EXPECT_EQ(editorOf(*layout, 0).frame(), (Frame{1500, 0, 300, 200}));
+    EXPECT_EQ(editorOf(*layout, 1).frame(), sectionFrame(threeSections[1], rightScreen));
+    EXPECT_EQ(layout->window().frame(), layoutFrame);
+    EXPECT_TRUE(editorOf(*layout, 0).isVisible());
+    EXPECT_FALSE(overlayOf(*layout, 0).isVisible());
+}
+
+TEST_F(LayoutWindowTest, aLayoutWithoutSectionsShowsOnlyItsEmptyLayoutWindow) {
+    auto layout = make({});
+    layout->show();
+    EXPECT_EQ(visibleIds(), std::vector<int>{sim(layout->window()).id()});
+    EXPECT_TRUE(layout->sectionOverlays().empty());
+    layout->hide();
+    EXPECT_TRUE(windowing.visibleWindows().empty());
+}
+
+TEST_F(LayoutWindowTest, closeWindowsClosesEveryWindowForGood) {
+    auto layout = make(threeSections);
+    layout->show();
+    layout->closeWindows();
+    ASSERT_EQ(windowing.windows().size(), 2u + 2u * threeSections.size());
+    for (auto* window : windowing.windows()) {
+        SCOPED_TRACE(window->title());
+        EXPECT_TRUE(window->isClosed());
+        EXPECT_FALSE(window->isVisible());
+    }
+    layout->show();
+    EXPECT_TRUE(windowing.visibleWindows().empty());
+}
+
+TEST_F(LayoutWindowTest, currentBoundsMeasuresTheOverlayAgainstTheMainScreen) {
+    auto layout = make(threeSections);
+    desktop.movePointer(onRight);
+    layout->show();
+    const SectionWindow& section = *layout->sectionWindows()[1];  // (0.5, 0.5, 0.5, 0.5)
+    struct Case {
+        const char* name;
+        std::optional<std::size_t> mainIndex;
+        std::optional<SectionBounds> expected;
+    };
+    // The overlay sits at (2400, 360, 960, 540) on the right screen.
+    const Case cases[] = {
+        {"main is left", 0, SectionBounds{960.0 / 1440, 540.0 / 900, 2400.0 / 1440, 360.0 / 900}},
+        {"main is right", 1, SectionBounds{0.5, 0.5, 2400.0 / 1920, 360.0 / 1080}},
+        {"no main screen", std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop.setMainScreenIndex(c.mainIndex);
+        auto bounds = section.currentBounds();
+        ASSERT_EQ(bounds != nullptr, c.expected.has_value());
+        if (!bounds) continue;
+        EXPECT_DOUBLE_EQ(bounds->widthPercentage, c.expected->widthPercentage);
+        EXPECT_DOUBLE_EQ(bounds->heightPercentage, c.expected->heightPercentage);
+        EXPECT_DOUBLE_EQ(bounds->xPercentage, c.expected->xPercentage);
+        EXPECT_DOUBLE_EQ(bounds->yPercentage, c.expected->yPercentage);
+    }
+    EXPECT_EQ(section.overlayFrame(), (Frame{2400, 360, 960, 540}));
+}
+
+TEST_F(LayoutWindowTest, currentBoundsOnAMainScreenAtTheOriginEqualsTheSectionsFractions) {
+    desktop.movePointer(onLeft);
+    auto layout = make(threeSections);
+    layout->show();
+    for (const auto& section : layout->sectionWindows()) {
+        auto bounds = section->currentBounds();
+        ASSERT_NE(bounds, nullptr);
+        const SectionConfig& config = section->sectionConfig();
+        EXPECT_DOUBLE_EQ(bounds->widthPercentage, config.widthPercentage);
+        EXPECT_DOUBLE_EQ(bounds->heightPercentage, config.heightPercentage);
+        EXPECT_DOUBLE_EQ(bounds->xPercentage, config.xPercentage);
+        EXPECT_DOUBLE_EQ(bounds->yPercentage, config.yPercentage);
+    }
+}
+
+TEST_F(LayoutWindowTest, deleteButtonTakesTheSectionOutOfTheLayout) {
+    auto layout = make(threeSections);
+    layout->startEditing();
+    SimWindow& overlay = overlayOf(*layout, 1);
+    SimWindow& editor = editorOf(*layout, 1);
+    editor.pressDelete();
+
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_FALSE(overlay.isVisible());
+    std::vector<int> numbers;
+    for (const auto& section : layout->sectionOverlays())
+        numbers.push_back(section->sectionNumber());
+    EXPECT_EQ(numbers, (std::vector<int>{1, 3}));
+    EXPECT_EQ(layout->sectionConfigs().count(2), 0u);
+    ASSERT_EQ(layout->unsavedRemovedSectionWindows().size(), 1u);
+    EXPECT_EQ(layout->unsavedRemovedSectionWindows()[0]->number(), 2);
+    EXPECT_EQ(layout->numberI(), 4);
+
+    layout->show();
+    EXPECT_FALSE(overlay.isVisible());
+    EXPECT_TRUE(overlayOf(*layout, 1).isVisible());  // section 3, now second
+}
+
+TEST_F(LayoutWindowTest, factoryMakesLayoutWindowsOnTheGivenServices) {
+    auto factory = LayoutWindow::factory(windowing, desktop, desktop);
+    auto overlay = factory("Coding", {threeSections[0]});
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->name(), "Coding");
+    ASSERT_EQ(overlay->sectionOverlays().size(), 1u);
+    overlay->show();
+    EXPECT_EQ(overlay->sectionOverlays()[0]->overlayFrame(),
+              sectionFrame(threeSections[0], rightScreen));
+    overlay->setName("Writing");
+    EXPECT_EQ(overlay->name(), "Writing");
+}
+
+}  // namespace
+}  // namespace zelvaro

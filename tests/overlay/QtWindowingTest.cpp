@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <QCursor>
+
+#include "QtTestApplication.h"
+#include "overlay/LayoutWindow.h"
+#include "platform/qt/QtCoordinates.h"
+#include "platform/qt/QtPlatformWindow.h"
+#include "platform/qt/QtWindowing.h"
+#include "platform/qt/SectionView.h"
+#include "platform/sim/SimDesktop.h"
+
+namespace zelvaro {
+namespace {
+
+// The offscreen screens of QtTestApplication in global coordinates: the right screen is
+// 180 points taller and aligned at the top, so it reaches 180 below the primary's bottom.
+const Screen leftScreen = SimDesktop::makeScreen("left", {0, 0, 1440, 900});
+const Screen rightScreen = SimDesktop::makeScreen("right", {1440, -180, 1920, 1080});
+
+TEST(QtCoordinatesTest, convertsGlobalFramesToQtsTopLeftOriginAndBack) {
+    const QRect primary(0, 0, 1440, 900);
+    struct Case {
+        Frame frame;
+        QRect qt;
+    };
+    const Case cases[] = {
+        {{0, 0, 1440, 900}, {0, 0, 1440, 900}},
+        {{1440, -180, 1920, 1080}, {1440, 0, 1920, 1080}},
+        {{360, 225, 720, 450}, {360, 225, 720, 450}},
+        {{1920, 90, 960, 540}, {1920, 270, 960, 540}},
+        {{0, 800, 100, 100}, {0, 0, 100, 100}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(QtCoordinates::toQt(c.frame, primary), c.qt);
+        EXPECT_EQ(QtCoordinates::fromQt(c.qt, primary), c.frame);
+    }
+    // A primary that does not start at Qt's origin shifts everything by its offset.
+    EXPECT_EQ(QtCoordinates::toQt({0, 0, 100, 100}, QRect(200, 50, 800, 600)),
+              QRect(200, 550, 100, 100));
+    // Thirds of a screen round edge by edge, so neighbours still touch.
+    QRect a = QtCoordinates::toQt({0, 0, 1000.0 / 3, 900}, primary);
+    QRect b = QtCoordinates::toQt({1000.0 / 3, 0, 1000.0 / 3, 900}, primary);
+    EXPECT_EQ(a.right() + 1, b.left());
+}
+
+class QtWindowingTest : public ::testing::Test {
+  protected:
+    QtWindowingTest() {
+        qtTestApplication();
+        desktop.setScreens({leftScreen, rightScreen});
+        desktop.movePointer({2000, 100});
+    }
+
+    static QtPlatformWindow& qt(PlatformWindow& window) {
+        return dynamic_cast<QtPlatformWindow&>(window);
+    }
+
+    SimDesktop desktop;
+    QtWindowing windowing;
+};
+
+TEST_F(QtWindowingTest, sectionsLandWhereTheirGlobalFramesSayInQtCoordinates) {
+    LayoutWindow layout("Work", {{0.5, 0.5, 0.25, 0.25}, {0.5, 1.0, 0.0, 0.0}}, windowing, desktop,
+                        desktop);
+    layout.show();
+    QtPlatformWindow& first = qt(layout.sectionWindows()[0]->window());
+    QtPlatformWindow& second = qt(layout.sectionWindows()[1]->window());
+    EXPECT_EQ(first.widget()->geometry(), QRect(1920, 270, 960, 540));
+    EXPECT_EQ(second.widget()->geometry(), QRect(1440, 0, 960, 1080));
+    EXPECT_EQ(first.frame(), (Frame{1920, 90, 960, 540}));
+    EXPECT_TRUE(first.widget()->isVisible());
+    EXPECT_FALSE(qt(layout.sectionWindows()[0]->editorWindow()).widget()->isVisible());
+    EXPECT_TRUE(qt(layout.window()).widget()->isVisible());
+    EXPECT_EQ(qt(layout.window()).widget()->geometry(), QRect(1440, 0, 1920, 1080));
+
+    // A move by hand is read back from where the window is.
+    auto* editor = qt(layout.sectionWindows()[0]->editorWindow()).widget();
+    editor->move(1500, 100);
+    EXPECT_EQ(layout.sectionWindows()[0]->editorWindow().frame(), (Frame{1500, 260, 960, 540}));
+
+    layout.hide();
+    EXPECT_FALSE(first.widget()->isVisible());
+    EXPECT_FALSE(qt(layout.window()).widget()->isVisible());
+}
+
+TEST_F(QtWindowingTest, overlayWindowsPassClicksAndNeverTakeFocus) {
+    struct Case {
+        WindowContent content;
+        bool ignoresMouseEvents;
+    };
+    const Case cases[] = {{WindowContent::sectionView, true},
+                          {WindowContent::none, true},
+                          {WindowContent::editorSectionView, false},
+                          {WindowContent::editorBar, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.content));
+        WindowSettings settings;
+        settings.contentRect = {100, 100, 400, 300};
+        settings.content = c.content;
+        settings.ignoresMouseEvents = c.ignoresMouseEvents;
+        settings.sectionNumber = 5;
+        auto window = windowing.createWindow(settings);
+        QWidget* widget = qt(*window).widget();
+        Qt::WindowFlags flags = widget->windowFlags();
+        EXPECT_TRUE(flags & Qt::X11BypassWindowManagerHint);
+        EXPECT_TRUE(flags & Qt::FramelessWindowHint);
+        EXPECT_TRUE(flags & Qt::WindowDoesNotAcceptFocus);
+        EXPECT_TRUE(widget->testAttribute(Qt::WA_ShowWithoutActivating));
+        EXPECT_EQ(bool(flags & Qt::WindowTransparentForInput), c.ignoresMouseEvents);
+    }
+}
+
+TEST_F(QtWindowingTest, withoutACompositorASectionIsShapedToItsOutline) {
+    WindowSettings settings;
+    settings.contentRect = {100, 100, 400, 300};
+    settings.content = WindowContent::sectionView;
+    settings.sectionNumber = 2;
+    auto window = windowing.createWindow(settings);
+    ASSERT_FALSE(qt(*window).isComposited());  // the offscreen platform has none
+    window->orderFront();
+    auto* view = qobject_cast<SectionView*>(qt(*window).widget());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->mask(), view->outlineRegion());
+    EXPECT_FALSE(view->testAttribute(Qt::WA_TranslucentBackground));
+}
+
+TEST_F(QtWindowingTest, levelsAndFramesSurviveOrderingAndCloseEndsTheWindow) {
+    WindowSettings settings;
+    settings.contentRect = {10.25, 20.5, 300.5, 200.25};
+    settings.level = sectionOverlayLevel;
+    auto window = windowing.createWindow(settings);
+    EXPECT_EQ(window->frame(), settings.contentRect);  // exact while not moved
+    window->orderFront();
+    window->setLevel(editorBarLevel);
+    EXPECT_EQ(window->level(), editorBarLevel);
+    EXPECT_TRUE(window->isVisible());
+    QCursor::setPos(2000, 500);
+    window->center();
+    QRect centred = qt(*window).widget()->geometry();
+    EXPECT_TRUE(QRect(1440, 0, 1920, 1080).contains(centred.center()));
+
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(qt(*window).widget(), nullptr);
+    window->orderFront();  // does nothing now
+    EXPECT_FALSE(window->isVisible());
+}
+
+}  // namespace
+}  // namespace zelvaro
