@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QScreen>
+#include <algorithm>
 
 #include "platform/qt/BlurredWindowBackground.h"
 #include "platform/qt/EditorSectionView.h"
