@@ -179,8 +179,7 @@ bool selectionOwned(TestDesktop& desktop, const std::string& name) {
 }
 
 std::filesystem::path artefactFolder() {
-    const char* build = std::getenv("ZELVARO_BUILD_DIR");
-    std::filesystem::path folder = std::filesystem::path(build ? build : ".") / "test-artifacts";
+    std::filesystem::path folder = std::filesystem::path(ZELVARO_TEST_BUILD_DIR) / "test-artifacts";
     std::filesystem::create_directories(folder);
     return folder;
 }
@@ -225,8 +224,11 @@ TEST_P(OverlayDisplayTest, sectionsAreDrawnWhereTheirFramesSayAndClicksPassThrou
         if (!rect || !desktop.frameWindow(target.window())) return false;
         client = QRect(rect->x, rect->y, rect->width, rect->height);
         before = RootImage(desktop.connection(), desktop.root(), screenWidth, screenHeight);
-        return !before.empty() &&
-               before.at(client.center().x(), client.center().y()) == Rgb{255, 255, 255};
+        if (before.empty()) return false;
+        // A compositor paints the bare desktop itself (xcompmgr in grey): wait until it has,
+        // so that the picture taken here is what lies beneath the overlay.
+        if (composited && before.at(2880, 810) == Rgb{0, 0, 0}) return false;
+        return before.at(client.center().x(), client.center().y()) == Rgb{255, 255, 255};
     })) << "the window manager did not show the client";
 
     const auto overlayLog = desktop.logDirectory() / "overlay.log";

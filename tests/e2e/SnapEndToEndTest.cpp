@@ -27,8 +27,7 @@ template <class T>
 using Owned = std::unique_ptr<T, Free>;
 
 std::filesystem::path programPath() {
-    const char* dir = std::getenv("ZELVARO_BUILD_DIR");
-    return std::filesystem::path(dir ? dir : "build") / "zelvaro";
+    return std::filesystem::path(ZELVARO_TEST_BUILD_DIR) / "zelvaro";
 }
 
 // Zelvaro running on a test desktop with its own data folder; its output goes to a log.
@@ -132,9 +131,10 @@ class SnapEndToEnd : public ::testing::Test {
             << zelvaro_->output();
         // A move with the overlay shown tells Zelvaro which section is under the pointer.
         // Waiting for the frame to follow puts that move ahead of the release in the order
-        // in which Zelvaro receives its events.
+        // in which Zelvaro receives its events. Every move of the drag goes the same way: a
+        // reversal can count as a shake, which would hide the overlay again.
         ASSERT_TRUE(desktop_->dragStep(window, 1, 0));
-        ASSERT_TRUE(desktop_->dragStep(window, -1, 0));
+        ASSERT_TRUE(desktop_->dragStep(window, 1, 0));
         desktop_->releaseButton(1);
     }
 

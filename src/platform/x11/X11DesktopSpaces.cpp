@@ -17,6 +17,7 @@ std::optional<std::int64_t> X11DesktopSpaces::currentSpaceId() const {
 
 void X11DesktopSpaces::observeSpaceChanges(std::function<void()> onChange) {
     connection_.selectRootEvents(XCB_EVENT_MASK_PROPERTY_CHANGE);
+    if (observers_.empty()) lastSpace_ = currentSpaceId();
     observers_.push_back(std::move(onChange));
 }
 
@@ -26,6 +27,9 @@ void X11DesktopSpaces::handleEvent(const xcb_generic_event_t& event) {
     if (property.window != connection_.root() ||
         property.atom != connection_.atoms().netCurrentDesktop)
         return;
+    const std::optional<std::int64_t> space = currentSpaceId();
+    if (space == lastSpace_) return;
+    lastSpace_ = space;
     auto observers = observers_;
     for (const auto& observer : observers) observer();
 }

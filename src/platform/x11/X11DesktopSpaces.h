@@ -24,6 +24,9 @@ class X11DesktopSpaces : public DesktopSpaces {
 
     XcbConnection& connection_;
     std::vector<std::function<void()>> observers_;
+    // The desktop last reported: window managers also rewrite the property with the value
+    // it already has (Openbox does while it starts), which is no switch.
+    std::optional<std::int64_t> lastSpace_;
 };
 
 }  // namespace zelvaro

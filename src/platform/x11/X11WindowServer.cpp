@@ -17,8 +17,10 @@ constexpr std::uint32_t sourcePager = 2;
 constexpr std::uint32_t netWmStateRemove = 0;
 constexpr std::uint32_t moveresizeMove = 8;
 constexpr std::uint32_t moveresizeCancel = 11;
-// How long to wait for the window manager to un-maximize a window before placing it.
-constexpr auto unmaximizeTimeout = std::chrono::milliseconds(250);
+// How long to wait for the window manager to un-maximize a window before placing it, and
+// then for it to give the window its restored decorations (some managers keep them).
+constexpr auto unmaximizeTimeout = std::chrono::milliseconds(1000);
+constexpr auto restoredExtentsTimeout = std::chrono::milliseconds(200);
 }  // namespace
 
 std::uint32_t X11WindowServer::moveResizeFlags(bool position, bool size) {
@@ -77,11 +79,21 @@ WindowErrorCode X11WindowServer::prepare(xcb_window_t window) {
     // A maximized window ignores move requests, and its decorations change when it is
     // restored: wait (briefly) until the window manager has restored it.
     const X11Atoms& atoms = connection_.atoms();
+    const auto extents = [&] {
+        return connection_.property32(window, atoms.netFrameExtents, XCB_ATOM_CARDINAL, 4);
+    };
+    const std::vector<std::uint32_t> maximizedExtents = extents();
     connection_.sendRootMessage(window, atoms.netWmState, netWmStateRemove,
                                 atoms.netWmStateMaximizedVert, atoms.netWmStateMaximizedHorz,
                                 sourcePager);
-    const auto deadline = std::chrono::steady_clock::now() + unmaximizeTimeout;
+    auto deadline = std::chrono::steady_clock::now() + unmaximizeTimeout;
     while (isMaximized(window) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    // The placement sends the client's size, the outer size less the extents: placing with
+    // the maximized window's thinner extents would leave the frame too large.
+    deadline = std::chrono::steady_clock::now() + restoredExtentsTimeout;
+    while (extents() == maximizedExtents && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
     return 0;

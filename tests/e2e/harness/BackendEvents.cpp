@@ -12,7 +12,10 @@ namespace zelvaro::e2e {
 
 void BackendEvents::attach(X11Backend& backend) {
     WindowEventSource::Handlers handlers;
-    handlers.windowMoved = [this](WindowElement element) { moves.push_back(element); };
+    handlers.windowMoved = [this](WindowElement element) {
+        moves.push_back(element);
+        moveTimes.push_back(std::chrono::steady_clock::now());
+    };
     handlers.elementDestroyed = [this](const std::string& title) {
         destroyedTitles.push_back(title);
     };

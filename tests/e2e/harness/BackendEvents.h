@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ namespace zelvaro::e2e {
 // Records everything an X11Backend reports, for tests to wait on and inspect.
 struct BackendEvents {
     std::vector<WindowElement> moves;
+    std::vector<std::chrono::steady_clock::time_point> moveTimes;  // when each move arrived
     int mouseUps = 0;
     std::vector<ModifierFlags> modifierChanges;
     std::vector<std::string> destroyedTitles;

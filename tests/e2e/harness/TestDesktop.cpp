@@ -32,6 +32,8 @@ std::string nameOf(WindowManager manager) {
             return "openbox";
         case WindowManager::fluxbox:
             return "fluxbox";
+        case WindowManager::none:
+            return "none";
     }
     return "unknown";
 }
@@ -46,7 +48,10 @@ std::vector<TestMonitor> TestDesktop::twoMonitors() {
 }
 
 TestDesktop::TestDesktop(const Options& options) : options_(options) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zelvaro-e2e-XXXXXX").string();
+    // Code under test reads its X events through the Qt event loop.
+    ensureApplication();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "zelvaro-testdesktop-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
     directory_ = pattern;
     std::filesystem::create_directories(directory_ / ".config");
@@ -56,7 +61,7 @@ TestDesktop::TestDesktop(const Options& options) : options_(options) {
     }
     startServer();
     if (!options_.monitors.empty()) setMonitors(options_.monitors);
-    startWindowManager();
+    if (options_.windowManager != WindowManager::none) startWindowManager();
 }
 
 TestDesktop::~TestDesktop() {
@@ -127,6 +132,8 @@ void TestDesktop::startWindowManager() {
             argv = {"fluxbox", "-no-slit", "-no-toolbar"};
             break;
         }
+        case WindowManager::none:
+            return;
     }
     windowManager_ = std::make_unique<ChildProcess>(argv, childOptions);
     // The manager is up when the check window names itself.
@@ -184,6 +191,12 @@ std::vector<std::uint32_t> TestDesktop::property32(xcb_window_t window, const st
 
 std::vector<xcb_window_t> TestDesktop::clientList() const {
     return property32(root_, "_NET_CLIENT_LIST", XCB_ATOM_WINDOW);
+}
+
+void TestDesktop::killServer() {
+    clients_.clear();
+    windowManager_.reset();
+    if (server_) server_->terminate();
 }
 
 void TestDesktop::sync() const {
@@ -272,6 +285,13 @@ int TestDesktop::run(const std::vector<std::string>& argv) {
 void TestDesktop::destroyWindow(const TestWindow& window) {
     xcb_destroy_window(connection_, window.client);
     sync();
+    // The server reuses the ids of clients that have gone: wait until the window manager has
+    // let go of this one, so that a later window with the same id counts as new.
+    const bool released = waitUntil([&] {
+        const auto list = clientList();
+        return std::find(list.begin(), list.end(), window.client) == list.end();
+    });
+    if (!released) ADD_FAILURE() << "the window manager still lists a destroyed window";
 }
 
 xcb_window_t TestDesktop::createPanel(const Rect& rect, const std::vector<std::uint32_t>& strut) {
@@ -377,8 +397,18 @@ void TestDesktop::sendMessage(xcb_window_t window, const std::string& type,
 void TestDesktop::maximize(xcb_window_t client) {
     sendMessage(client, "_NET_WM_STATE",
                 {1, atom("_NET_WM_STATE_MAXIMIZED_VERT"), atom("_NET_WM_STATE_MAXIMIZED_HORZ"), 2});
-    if (!waitUntil([&] { return isMaximized(client); }))
-        ADD_FAILURE() << "the window was not maximized";
+    // The window manager writes the state before it has grown the frame and changed the
+    // decorations: wait until the frame spans a whole monitor's width as well.
+    const auto done = [&] {
+        if (!isMaximized(client)) return false;
+        const std::optional<Rect> outer = outerFrame(client);
+        if (!outer) return false;
+        for (const Rect& monitor : monitorRects()) {
+            if (outer->x == monitor.x && outer->width == monitor.width) return true;
+        }
+        return false;
+    };
+    if (!waitUntil(done)) ADD_FAILURE() << "the window was not maximized";
 }
 
 void TestDesktop::switchDesktop(std::uint32_t desktop) {

@@ -13,9 +13,12 @@
 //   ASSERT_TRUE(waitUntil([&] { return mouseUps == 1; }));
 //
 // - Every TestDesktop starts its own Xvfb (-displayfd picks a free display, so tests run in
-//   parallel), optionally sets RandR monitors, starts the window manager and waits until it
-//   announces itself (_NET_SUPPORTING_WM_CHECK). HOME and XDG_CONFIG_HOME point at a
-//   private temporary folder. Logs of every process are kept there (logDirectory()).
+//   parallel), optionally sets RandR monitors, starts the window manager (or none) and waits
+//   until it announces itself (_NET_SUPPORTING_WM_CHECK) and manages a probe window. HOME and
+//   XDG_CONFIG_HOME point at a private temporary folder holding every process's log
+//   (logDirectory()); it is removed at the end unless ZELVARO_KEEP_E2E_LOGS is set.
+// - destroyWindow() returns once the window manager has let go of the window: X reuses the
+//   ids of clients that have gone, so a later client may get the same window id.
 // - startClient() starts a program and returns once its window is managed, framed and
 //   mapped. xlogo has no resize increments; xterm has them (6x13 pixels with the default font).
 // - Input goes through XTEST on the harness's own xcb connection: absolute and relative
@@ -25,6 +28,7 @@
 //   _NET_FRAME_EXTENTS, frameWindow() the window manager's own top-level window.
 // - waitUntil() (WaitUntil.h) runs the Qt event loop until a condition holds, bounded. Never
 //   sleep for a fixed time to synchronise.
+// - BackendEvents (BackendEvents.h) records what an X11Backend reports.
 // All coordinates here are X root pixels.
 
 #include <xcb/xcb.h>
@@ -42,7 +46,8 @@
 
 namespace zelvaro::e2e {
 
-enum class WindowManager { openbox, fluxbox };
+// `none` leaves the desktop without a window manager.
+enum class WindowManager { openbox, fluxbox, none };
 std::string nameOf(WindowManager manager);
 
 struct Rect {
@@ -126,6 +131,8 @@ class TestDesktop {
     bool beginTitleBarDrag(const TestWindow& window);
     // One relative motion step; waits until the frame has moved by (dx, dy).
     bool dragStep(const TestWindow& window, std::int32_t dx, std::int32_t dy);
+    // Ends the X server, as when the session goes away; the harness connection goes with it.
+    void killServer();
     // A round trip: every request sent before has been processed.
     void sync() const;
 

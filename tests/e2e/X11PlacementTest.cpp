@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+
+#include "e2e/harness/BackendEvents.h"
+#include "e2e/harness/TestDesktop.h"
+#include "platform/x11/X11Backend.h"
+#include "platform/x11/X11Pointer.h"
+#include "platform/x11/X11Screens.h"
+#include "platform/x11/X11WindowServer.h"
+
+namespace zelvaro::e2e {
+namespace {
+
+// xterm's resize increments with its default font.
+constexpr std::int32_t xtermWidthStep = 6;
+constexpr std::int32_t xtermHeightStep = 13;
+
+bool sizeWithinStep(const Rect& actual, const Rect& wanted, std::int32_t widthStep,
+                    std::int32_t heightStep) {
+    return actual.x == wanted.x && actual.y == wanted.y && actual.width <= wanted.width &&
+           actual.width > wanted.width - widthStep && actual.height <= wanted.height &&
+           actual.height > wanted.height - heightStep;
+}
+
+class X11PlacementTest : public ::testing::TestWithParam<WindowManager> {
+  protected:
+    X11PlacementTest()
+        : desktop_({.windowManager = GetParam(), .monitors = TestDesktop::twoMonitors()}),
+          backend_(desktop_.display().c_str()) {}
+
+    TestDesktop desktop_;
+    X11Backend backend_;
+};
+
+TEST_P(X11PlacementTest, MoveAndResizeFillsTheRequestedFrameOnEitherMonitor) {
+    struct Case {
+        std::vector<std::string> program;
+        Rect target;  // outer frame, root pixels (accessibility points at ratio 1)
+        bool increments;
+    };
+    const std::vector<Case> cases = {
+        {{"xlogo", "-geometry", "200x150+300+300"}, {100, 80, 600, 400}, false},
+        {{"xlogo", "-geometry", "200x150+300+300"}, {1440 + 200, 100, 960, 540}, false},
+        {{"xterm", "-geometry", "40x10+300+300"}, {50, 60, 700, 500}, true},
+        {{"xterm", "-geometry", "40x10+300+300"}, {1440 + 300, 200, 800, 600}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program.front() + " to " + ::testing::PrintToString(c.target));
+        const TestWindow window = desktop_.startClient(c.program);
+        const SetFrameResult result = backend_.windowServer().setFrame(
+            {window.client}, {double(c.target.x), double(c.target.y)},
+            {double(c.target.width), double(c.target.height)});
+        EXPECT_EQ(result.positionError, 0);
+        EXPECT_EQ(result.sizeError, 0);
+        const bool placed = waitUntil([&] {
+            const auto outer = desktop_.outerFrame(window.client);
+            if (!outer) return false;
+            return c.increments ? sizeWithinStep(*outer, c.target, xtermWidthStep, xtermHeightStep)
+                                : *outer == c.target;
+        });
+        EXPECT_TRUE(placed) << "now at "
+                            << ::testing::PrintToString(desktop_.outerFrame(window.client));
+        // The backend reads back what the server has.
+        const auto outer = desktop_.outerFrame(window.client).value_or(Rect{});
+        const WindowBoundsResult bounds = backend_.windowServer().windowBounds(window.client);
+        EXPECT_EQ(bounds.status, WindowBoundsResult::Status::ok);
+        EXPECT_EQ(bounds.bounds, (Frame{double(outer.x), double(outer.y), double(outer.width),
+                                        double(outer.height)}));
+        desktop_.destroyWindow(window);
+    }
+}
+
+TEST_P(X11PlacementTest, AMaximizedWindowIsRestoredAndPlaced) {
+    const TestWindow window = desktop_.startClient({"xlogo", "-geometry", "200x150+300+300"});
+    desktop_.maximize(window.client);
+    ASSERT_TRUE(waitUntil([&] { return desktop_.isMaximized(window.client); }));
+    const Rect target{1440 + 100, 100, 800, 500};
+    backend_.windowServer().setFrame({window.client}, {double(target.x), double(target.y)},
+                                     {double(target.width), double(target.height)});
+    EXPECT_TRUE(waitUntil([&] { return desktop_.outerFrame(window.client) == target; }))
+        << "now at " << ::testing::PrintToString(desktop_.outerFrame(window.client));
+    EXPECT_FALSE(desktop_.isMaximized(window.client));
+}
+
+TEST_P(X11PlacementTest, AWindowThatIsGoneGivesBadWindowEverywhere) {
+    const TestWindow window = desktop_.startClient({"xlogo", "-geometry", "200x150+300+300"});
+    BackendEvents events;
+    events.attach(backend_);
+    ASSERT_TRUE(desktop_.beginTitleBarDrag(window));
+    ASSERT_TRUE(waitUntil([&] { return events.movesOf({window.client}) > 0; }));
+    desktop_.releaseButton(1);
+    // Gone between the notification and the requests.
+    desktop_.destroyWindow(window);
+    constexpr WindowErrorCode badWindow = 3;
+    const WindowElement element{window.client};
+    EXPECT_EQ(backend_.windowServer().windowNumber(element).errorCode, badWindow);
+    EXPECT_FALSE(backend_.windowServer().windowNumber(element).number.has_value());
+    EXPECT_EQ(backend_.windowServer().windowBounds(window.client).status,
+              WindowBoundsResult::Status::noWindowInfo);
+    const SetFrameResult result = backend_.windowServer().setFrame(element, {10, 10}, {300, 200});
+    EXPECT_EQ(result.positionError, badWindow);
+    EXPECT_EQ(result.sizeError, badWindow);
+    EXPECT_EQ(backend_.windowServer().setSize(element, {300, 200}), badWindow);
+    // The backend goes on working.
+    const TestWindow next = desktop_.startClient({"xlogo", "-geometry", "200x150+300+300"});
+    EXPECT_EQ(backend_.windowServer().windowNumber({next.client}).number, next.client);
+}
+
+// The engine gives a dragged window its earlier size back while the user still drags it.
+TEST_P(X11PlacementTest, AResizeDuringTheWindowManagersMoveHolds) {
+    for (const bool withPosition : {false, true}) {
+        SCOPED_TRACE(withPosition ? "setFrame" : "setSize");
+        const TestWindow window = desktop_.startClient({"xlogo", "-geometry", "300x200+200+200"});
+        ASSERT_TRUE(desktop_.beginTitleBarDrag(window));
+        ASSERT_TRUE(desktop_.dragStep(window, 10, 5));
+        const Rect before = desktop_.outerFrame(window.client).value();
+        const Size smaller{180, 120};
+        if (withPosition) {
+            backend_.windowServer().setFrame({window.client},
+                                             {double(before.x + 40), double(before.y)}, smaller);
+        } else {
+            backend_.windowServer().setSize({window.client}, smaller);
+        }
+        const Rect resized{withPosition ? before.x + 40 : before.x, before.y, 180, 120};
+        ASSERT_TRUE(waitUntil([&] { return desktop_.outerFrame(window.client) == resized; }))
+            << "now at " << ::testing::PrintToString(desktop_.outerFrame(window.client));
+        // The drag goes on with the window at its new size, following the pointer.
+        for (int step = 0; step < 5; ++step) {
+            ASSERT_TRUE(desktop_.dragStep(window, 8, 4))
+                << "now at " << ::testing::PrintToString(desktop_.outerFrame(window.client));
+        }
+        desktop_.releaseButton(1);
+        desktop_.sync();
+        const Rect after = desktop_.outerFrame(window.client).value();
+        EXPECT_EQ(after, (Rect{resized.x + 40, resized.y + 20, 180, 120}));
+        EXPECT_EQ(backend_.pointer().pressedMouseButtons(), 0u);
+        desktop_.destroyWindow(window);
+    }
+}
+
+TEST_P(X11PlacementTest, MeasuresTheRoundTripOfAMoveAndResize) {
+    const TestWindow window = desktop_.startClient({"xlogo", "-geometry", "200x150+300+300"});
+    BackendEvents events;
+    events.attach(backend_);
+    std::vector<double> microseconds;
+    for (int i = 0; i < 20; ++i) {
+        const std::size_t before = events.moves.size();
+        const Rect target{100 + 10 * (i % 2), 100, 400 + 2 * i, 300};
+        const auto start = std::chrono::steady_clock::now();
+        backend_.windowServer().setFrame({window.client}, {double(target.x), double(target.y)},
+                                         {double(target.width), double(target.height)});
+        ASSERT_TRUE(waitUntil([&] { return events.moves.size() > before; }));
+        microseconds.push_back(
+            std::chrono::duration<double, std::micro>(events.moveTimes[before] - start).count());
+        ASSERT_TRUE(waitUntil([&] { return desktop_.outerFrame(window.client) == target; }));
+    }
+    std::sort(microseconds.begin(), microseconds.end());
+    std::cout << nameOf(GetParam()) << ": request to window-moved notification, median "
+              << microseconds[microseconds.size() / 2] << " us, max " << microseconds.back()
+              << " us\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, X11PlacementTest,
+                         ::testing::Values(WindowManager::openbox, WindowManager::fluxbox),
+                         [](const auto& info) { return nameOf(info.param); });
+
+}  // namespace
+}  // namespace zelvaro::e2e
