@@ -3,6 +3,7 @@
 #include <xcb/xcb.h>
 #include <QApplication>
 #include <QMetaObject>
+#include <QThreadPool>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -61,6 +62,9 @@ int ZelvaroApp::run(int argc, char** argv) {
 
     QApplication application(argc, argv);
     application.setQuitOnLastWindowClosed(false);
+    // Threads that Qt starts for itself would otherwise wake up only to expire; Zelvaro does
+    // no work at all while nothing happens on the desktop.
+    QThreadPool::globalInstance()->setExpiryTimeout(-1);
     QApplication::setApplicationName(QStringLiteral("Zelvaro"));
     QApplication::setApplicationVersion(QString::fromStdString(appVersion()));
 

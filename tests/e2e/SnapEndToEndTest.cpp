@@ -123,8 +123,21 @@ class SnapEndToEnd : public ::testing::Test {
     // released at once may reach Zelvaro before the button, since the window manager's grab
     // holds pointer events back until it has seen them; tests release it after the snap.
     void snapWithControl(const TestWindow& window, std::int32_t x, std::int32_t y) {
+        // The title bar is grabbed in its middle, and the frame keeps that offset from the
+        // pointer while it follows; wait until it has caught up with the last motion.
+        const Rect start = desktop_->outerFrame(window.client).value_or(Rect{});
+        const auto extents =
+            desktop_->property32(window.client, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL);
+        ASSERT_EQ(extents.size(), 4u);
+        const std::int32_t grabX = start.width / 2;
+        const std::int32_t grabY = static_cast<std::int32_t>(extents[2]) / 2;
         ASSERT_TRUE(desktop_->beginTitleBarDrag(window));
         dragPointerTo(*desktop_, x, y);
+        ASSERT_TRUE(waitUntil([&] {
+            const auto now = desktop_->outerFrame(window.client);
+            return now && now->x == x - grabX && now->y == y - grabY;
+        })) << "the frame did not follow the pointer: "
+            << desktop_->outerFrame(window.client).value_or(Rect{});
         desktop_->pressKey(keyControlL);
         ASSERT_TRUE(waitUntil([&] { return zelvaro_->mappedWindowsTitled("Zelva Section") == 1; }))
             << "the overlay did not appear\n"

@@ -33,22 +33,34 @@ class X11DesktopTest : public ::testing::Test {
 
 TEST_F(X11DesktopTest, ScreensArePrimaryFirstInGlobalCoordinatesLessThePanels) {
     X11Backend backend(desktop_.display().c_str());
+    // A backend that observes screen changes keeps what it read until the server announces a
+    // change; it must see the panels as soon as the window manager has taken them into account.
+    X11Backend watching(desktop_.display().c_str());
+    BackendEvents events;
+    events.attach(watching);
     std::vector<Screen> screens = backend.screens().screens();
     ASSERT_EQ(idsOf(screens), (std::vector<std::string>{"Left", "Right"}));
     // Global y grows upward from the primary's bottom edge: the taller monitor reaches below it.
     EXPECT_EQ(screens[0].frame, (Frame{0, 0, 1440, 900}));
     EXPECT_EQ(screens[1].frame, (Frame{1440, -180, 1920, 1080}));
     EXPECT_EQ(screens[0].visibleFrame, screens[0].frame);
+    EXPECT_EQ(watching.screens().screens()[0].visibleFrame, screens[0].frame);
 
     // A 30-pixel panel at the bottom of the left monitor: the strut counts from the bottom of
     // the whole screen and spans only the left monitor. One at the top of the right monitor.
     desktop_.createPanel({0, 870, 1440, 30}, {0, 0, 0, 1080 - 870, 0, 0, 0, 0, 0, 0, 0, 1439});
     desktop_.createPanel({1440, 0, 1920, 40}, {0, 0, 40, 0, 0, 0, 0, 0, 1440, 3359, 0, 0});
+    const std::vector<Frame> visible{{0, 30, 1440, 870}, {1440, -180, 1920, 1040}};
+    const auto visibleFrames = [](const std::vector<Screen>& all) {
+        std::vector<Frame> frames;
+        for (const Screen& screen : all) frames.push_back(screen.visibleFrame);
+        return frames;
+    };
     screens = backend.screens().screens();
     ASSERT_EQ(screens.size(), 2u);
-    EXPECT_EQ(screens[0].visibleFrame, (Frame{0, 30, 1440, 870}));
-    EXPECT_EQ(screens[1].visibleFrame, (Frame{1440, -180, 1920, 1040}));
+    EXPECT_EQ(visibleFrames(screens), visible);
     EXPECT_EQ(screens[1].frame, (Frame{1440, -180, 1920, 1080}));
+    EXPECT_TRUE(waitUntil([&] { return visibleFrames(watching.screens().screens()) == visible; }));
 }
 
 TEST_F(X11DesktopTest, TheMainScreenHoldsTheActiveWindow) {

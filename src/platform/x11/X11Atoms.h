@@ -11,6 +11,7 @@ struct X11Atoms {
     xcb_atom_t netWmName = XCB_ATOM_NONE;
     xcb_atom_t netWmPid = XCB_ATOM_NONE;
     xcb_atom_t netClientList = XCB_ATOM_NONE;
+    xcb_atom_t netWorkarea = XCB_ATOM_NONE;
     xcb_atom_t netActiveWindow = XCB_ATOM_NONE;
     xcb_atom_t netWmStrut = XCB_ATOM_NONE;
     xcb_atom_t netWmStrutPartial = XCB_ATOM_NONE;

@@ -45,6 +45,7 @@ std::vector<X11Screens::Monitor> X11Screens::primaryFirst(std::vector<Monitor> m
 std::vector<X11Screens::Monitor> X11Screens::monitors() const {
     std::vector<Monitor> result;
     if (!connection_.isConnected()) return result;
+    if (caching_ && monitorCache_) return *monitorCache_;
     if (connection_.hasRandr15()) {
         auto reply =
             connection_.reply(xcb_randr_get_monitors_reply,
@@ -66,7 +67,9 @@ std::vector<X11Screens::Monitor> X11Screens::monitors() const {
     if (result.empty()) {
         result.push_back({"root", {0, 0, connection_.rootWidth(), connection_.rootHeight()}, true});
     }
-    return primaryFirst(std::move(result));
+    result = primaryFirst(std::move(result));
+    if (caching_) monitorCache_ = result;
+    return result;
 }
 
 CoordinateSpace X11Screens::coordinateSpace() const {
@@ -116,6 +119,8 @@ DeviceRect X11Screens::visibleArea(const DeviceRect& monitor, const std::vector<
 
 std::vector<X11Screens::Strut> X11Screens::struts() const {
     std::vector<Strut> result;
+    if (!connection_.isConnected()) return result;
+    if (caching_ && strutCache_) return *strutCache_;
     const X11Atoms& atoms = connection_.atoms();
     const std::vector<std::uint32_t> clients =
         connection_.property32(connection_.root(), atoms.netClientList, XCB_ATOM_WINDOW, 1024);
@@ -139,6 +144,7 @@ std::vector<X11Screens::Strut> X11Screens::struts() const {
             result.push_back(fromPlainStrut(plainValues));
         }
     }
+    if (caching_) strutCache_ = result;
     return result;
 }
 
@@ -181,14 +187,18 @@ std::optional<Screen> X11Screens::mainScreen() const {
 
 void X11Screens::observeScreenChanges(std::function<void()> onChange) {
     if (observers_.empty()) {
-        lastMonitors_ = monitors();
         if (connection_.hasRandr15()) {
             xcb_randr_select_input(connection_.get(), connection_.root(),
                                    XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE |
                                        XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE |
                                        XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE);
-            connection_.flush();
         }
+        connection_.selectRootEvents(XCB_EVENT_MASK_STRUCTURE_NOTIFY |
+                                     XCB_EVENT_MASK_PROPERTY_CHANGE);
+        connection_.flush();
+        // From here on every change is announced, so what was read stays true until then.
+        caching_ = connection_.isConnected();
+        lastMonitors_ = monitors();
     }
     observers_.push_back(std::move(onChange));
 }
@@ -196,6 +206,15 @@ void X11Screens::observeScreenChanges(std::function<void()> onChange) {
 void X11Screens::handleEvent(const xcb_generic_event_t& event) {
     if (observers_.empty()) return;
     const std::uint8_t type = event.response_type & 0x7f;
+    if (type == XCB_PROPERTY_NOTIFY) {
+        const auto& property = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+        const X11Atoms& atoms = connection_.atoms();
+        if (property.window == connection_.root() &&
+            (property.atom == atoms.netClientList || property.atom == atoms.netWorkarea)) {
+            strutCache_.reset();
+        }
+        return;
+    }
     bool relevant = false;
     if (type == XCB_CONFIGURE_NOTIFY) {
         // The server announces a monitor added or removed only as a configure of the root.
@@ -205,7 +224,10 @@ void X11Screens::handleEvent(const xcb_generic_event_t& event) {
         relevant = type == connection_.randrFirstEvent() + XCB_RANDR_SCREEN_CHANGE_NOTIFY ||
                    type == connection_.randrFirstEvent() + XCB_RANDR_NOTIFY;
     }
-    if (!relevant || reportPending_) return;
+    if (!relevant) return;
+    monitorCache_.reset();
+    strutCache_.reset();
+    if (reportPending_) return;
     // One change comes as several events; report once they are all in.
     reportPending_ = true;
     QTimer::singleShot(0, context_.get(), [this] { reportIfChanged(); });

@@ -23,6 +23,10 @@ class X11WindowGeometry;
 // Monitors from RandR 1.5, primary first. A monitor's visible frame leaves out the panels
 // that reserve space on it (_NET_WM_STRUT_PARTIAL, else _NET_WM_STRUT, of the managed
 // clients). The primary monitor anchors both point-based coordinate systems.
+// Once screen changes are observed, monitors and struts are kept between calls and read
+// again only after the server says they changed (RandR, a configure of the root, or a new
+// client list or work area, which window managers rewrite whenever a strut changes): the
+// engine asks for them several times per window move.
 class X11Screens : public ScreenSource {
   public:
     struct Monitor {
@@ -66,6 +70,9 @@ class X11Screens : public ScreenSource {
     std::vector<std::function<void()>> observers_;
     std::vector<Monitor> lastMonitors_;
     bool reportPending_ = false;
+    bool caching_ = false;
+    mutable std::optional<std::vector<Monitor>> monitorCache_;
+    mutable std::optional<std::vector<Strut>> strutCache_;
     std::unique_ptr<QObject> context_;
 };
 

@@ -75,6 +75,7 @@ void XcbConnection::internAtoms() {
         Entry{"_NET_WM_NAME", &X11Atoms::netWmName},
         Entry{"_NET_WM_PID", &X11Atoms::netWmPid},
         Entry{"_NET_CLIENT_LIST", &X11Atoms::netClientList},
+        Entry{"_NET_WORKAREA", &X11Atoms::netWorkarea},
         Entry{"_NET_ACTIVE_WINDOW", &X11Atoms::netActiveWindow},
         Entry{"_NET_WM_STRUT", &X11Atoms::netWmStrut},
         Entry{"_NET_WM_STRUT_PARTIAL", &X11Atoms::netWmStrutPartial},

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "engine/DragTracker.h"
+#include "engine/WindowObserver.h"
+#include "model/ActualSelectedLayout.h"
+#include "model/AppSettings.h"
+#include "model/EngineFlags.h"
+#include "model/SectionConfig.h"
+#include "model/SpaceLayoutPreferences.h"
+#include "model/UserLayouts.h"
+#include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimWindowing.h"
+
+namespace zelvaro {
+
+// The engine wired as the program wires it, with the real layout store and the real layout
+// and section windows, on a simulated 1440 x 900 desktop whose own windows live in memory.
+// The current layout "Bench" has the given sections; one other application's window exists.
+class OverlayRig {
+  public:
+    explicit OverlayRig(const std::vector<SectionConfig>& sections);
+    ~OverlayRig();
+    OverlayRig(const OverlayRig&) = delete;
+    OverlayRig& operator=(const OverlayRig&) = delete;
+
+    // The current layout's section windows, in list order.
+    std::vector<std::shared_ptr<SectionOverlay>> sections() const;
+
+    std::filesystem::path folder;
+    SimDesktop desktop;
+    SimWindowing windowing{desktop, desktop};
+    AppSettings settings;
+    EngineFlags flags;
+    ActualSelectedLayout selected{"Bench"};
+    std::unique_ptr<UserLayouts> layouts;
+    std::unique_ptr<SpaceLayoutPreferences> preferences;
+    std::unique_ptr<DragTracker> tracker;
+    std::unique_ptr<WindowObserver> observer;
+    WindowElement window;
+};
+
+}  // namespace zelvaro

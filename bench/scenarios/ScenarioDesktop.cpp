@@ -1,0 +1,238 @@
+#include "ScenarioDesktop.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "Monotonic.h"
+#include "ProcessStats.h"
+
+namespace zelvaro::bench {
+
+namespace {
+
+constexpr double stepTimeoutMs = 500;
+constexpr double startTimeoutMs = 30'000;
+
+}  // namespace
+
+ScenarioDesktop::ScenarioDesktop(const std::filesystem::path& folder,
+                                 const XSession::Options& options, std::filesystem::path self)
+    : self_(std::move(self)), session_(folder, options), events_(session_.display()) {
+    events_.selectRootEvents(XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
+}
+
+ScenarioDesktop::Clients ScenarioDesktop::startClients(int count, XRect first,
+                                                       const std::string& title) {
+    std::string line;
+    Clients clients;
+    clients.process = startHelper(
+        {"helper-clients", std::to_string(count), std::to_string(first.x), std::to_string(first.y),
+         std::to_string(first.width), std::to_string(first.height), title},
+        &line);
+    std::istringstream ids(line.substr(line.find("ready") + 5));
+    for (xcb_window_t window; ids >> window;) clients.windows.push_back(window);
+    if (static_cast<int>(clients.windows.size()) != count) {
+        throw std::runtime_error("the stand-in application did not open its windows");
+    }
+    // Their maps and first configures belong to no measurement.
+    pump([] { return false; }, 20);
+    return clients;
+}
+
+std::unique_ptr<Subprocess> ScenarioDesktop::startZelvaro(
+    const std::filesystem::path& program, const std::optional<std::string>& layoutsJson,
+    std::int64_t* readyNs) {
+    const auto dataFolder = session_.folder() / "data" / "dev.zelvaro.Zelvaro";
+    std::filesystem::create_directories(dataFolder);
+    std::filesystem::remove(dataFolder / "UserLayouts.json");
+    std::filesystem::remove(dataFolder / "SpaceLayoutPreferences.json");
+    if (layoutsJson) std::ofstream(dataFolder / "UserLayouts.json") << *layoutsJson;
+    Subprocess::Options options;
+    options.environment = session_.environment();
+    options.logFile = session_.folder() / "zelvaro.log";
+    auto zelvaro =
+        std::make_unique<Subprocess>(std::vector<std::string>{program.string()}, options);
+    auto ready =
+        zelvaro->waitForLine("All apps are being observed for window movement.", startTimeoutMs);
+    if (!ready) return nullptr;
+    if (readyNs) *readyNs = ready->ns;
+    // The launch goes on briefly after the line (the global monitors come last): input sent
+    // before it settles could go unseen.
+    waitUntilQuiet(zelvaro->pid(), 200, 5000);
+    // The windows of an earlier run are gone by now; their ids may come back.
+    pump([] { return false; }, 0);
+    return zelvaro;
+}
+
+std::unique_ptr<Subprocess> ScenarioDesktop::startHelper(const std::vector<std::string>& args,
+                                                         std::string* readyLine) {
+    Subprocess::Options options;
+    options.environment = session_.environment();
+    options.logFile = session_.folder() / ("helper-" + std::to_string(++helperCount_) + ".log");
+    options.pipeStdin = true;
+    std::vector<std::string> argv{self_.string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    auto helper = std::make_unique<Subprocess>(argv, options);
+    auto ready = helper->waitForLine("ready", startTimeoutMs);
+    if (!ready) throw std::runtime_error("helper " + args.front() + " did not get ready");
+    if (readyLine) *readyLine = ready->text;
+    return helper;
+}
+
+void ScenarioDesktop::record(const TimedEvent& event) {
+    switch (event.type()) {
+        case XCB_CONFIGURE_NOTIFY: {
+            const auto* notify = reinterpret_cast<xcb_configure_notify_event_t*>(event.event.get());
+            const int border = notify->border_width;
+            lastConfigure_[notify->window] = {
+                {notify->x, notify->y, notify->width + 2 * border, notify->height + 2 * border},
+                event.ns};
+            ++configureCounts_[notify->window];
+            break;
+        }
+        case XCB_MAP_NOTIFY: {
+            const auto* notify = reinterpret_cast<xcb_map_notify_event_t*>(event.event.get());
+            lastMap_[notify->window] = event.ns;
+            if (notify->override_redirect && !overrideRedirectNames_.contains(notify->window)) {
+                // Asked on the other connection, so that this one never waits for a reply.
+                overrideRedirectNames_[notify->window] =
+                    control().windowName(notify->window).value_or("");
+            }
+            // ZELVARO_BENCH_DEBUG=1 lists every map, to see which windows a wait is missing.
+            if (std::getenv("ZELVARO_BENCH_DEBUG")) {
+                std::fprintf(stderr, "map %x or=%d name=%s\n", notify->window,
+                             notify->override_redirect,
+                             overrideRedirectNames_[notify->window].c_str());
+            }
+            break;
+        }
+        case XCB_UNMAP_NOTIFY: {
+            const auto* notify = reinterpret_cast<xcb_unmap_notify_event_t*>(event.event.get());
+            lastUnmap_[notify->window] = event.ns;
+            break;
+        }
+        case XCB_DESTROY_NOTIFY: {
+            // X reuses the ids of a client that went away: forget everything about them.
+            const auto* notify = reinterpret_cast<xcb_destroy_notify_event_t*>(event.event.get());
+            overrideRedirectNames_.erase(notify->window);
+            lastMap_.erase(notify->window);
+            lastUnmap_.erase(notify->window);
+            lastConfigure_.erase(notify->window);
+            configureCounts_.erase(notify->window);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+bool ScenarioDesktop::pump(const std::function<bool()>& done, double timeoutMs) {
+    const std::int64_t deadline = monotonicNs() + msToNs(timeoutMs);
+    // Whatever already waits is taken first, without blocking.
+    while (auto event = events_.nextEvent(0)) record(*event);
+    while (!done()) {
+        auto event = events_.nextEvent(deadline);
+        if (!event) return done();
+        record(*event);
+        while (auto more = events_.nextEvent(0)) record(*more);
+    }
+    return true;
+}
+
+std::int64_t ScenarioDesktop::configureCount(xcb_window_t window) const {
+    auto found = configureCounts_.find(window);
+    return found == configureCounts_.end() ? 0 : found->second;
+}
+
+std::set<xcb_window_t> ScenarioDesktop::overrideRedirectNamed(const std::string& name) const {
+    std::set<xcb_window_t> found;
+    for (const auto& [window, windowName] : overrideRedirectNames_) {
+        if (windowName == name) found.insert(window);
+    }
+    return found;
+}
+
+xcb_window_t ScenarioDesktop::frameOf(xcb_window_t client) {
+    if (auto found = frames_.find(client); found != frames_.end()) return found->second;
+    const xcb_window_t frame = control().topLevelOf(client);
+    frames_[client] = frame;
+    return frame;
+}
+
+std::optional<XRect> ScenarioDesktop::frameRect(xcb_window_t client) {
+    return control().rootGeometry(frameOf(client));
+}
+
+std::pair<std::uint32_t, std::uint32_t> ScenarioDesktop::clientSizeFor(xcb_window_t client,
+                                                                       const XRect& outer) {
+    const auto extents = control().frameExtents(client);
+    return {static_cast<std::uint32_t>(outer.width) - extents[0] - extents[1],
+            static_cast<std::uint32_t>(outer.height) - extents[2] - extents[3]};
+}
+
+bool ScenarioDesktop::placeFrame(xcb_window_t client, const XRect& outer) {
+    if (frameRect(client) == outer) return true;
+    const auto [width, height] = clientSizeFor(client, outer);
+    const std::uint32_t flags = 1 | (1 << 8) | (1 << 9) | (1 << 10) | (1 << 11) | (2 << 12);
+    control().sendRootMessage(client, "_NET_MOVERESIZE_WINDOW",
+                              {flags, static_cast<std::uint32_t>(outer.x),
+                               static_cast<std::uint32_t>(outer.y), width, height});
+    const xcb_window_t frame = frameOf(client);
+    return pump(
+        [&] {
+            auto seen = lastConfigure_.find(frame);
+            return seen != lastConfigure_.end() && seen->second.rect == outer;
+        },
+        2000);
+}
+
+void ScenarioDesktop::movePointer(std::int32_t x, std::int32_t y) {
+    control().movePointer(x, y);
+    control().sync();
+    pointerX_ = x;
+    pointerY_ = y;
+}
+
+bool ScenarioDesktop::beginTitleBarDrag(xcb_window_t client) {
+    const auto outer = frameRect(client);
+    if (!outer) return false;
+    const auto extents = control().frameExtents(client);
+    movePointer(outer->x + outer->width / 2, outer->y + static_cast<std::int32_t>(extents[2]) / 2);
+    control().button(1, true);
+    control().sync();
+    // Window managers start a move only past a small threshold.
+    for (int step = 0; step < 10; ++step) {
+        if (dragStep(client, 4, 0)) return true;
+    }
+    return false;
+}
+
+bool ScenarioDesktop::dragStep(xcb_window_t client, std::int32_t dx, std::int32_t dy) {
+    const xcb_window_t frame = frameOf(client);
+    const std::int64_t sent = monotonicNs();
+    control().movePointerBy(dx, dy);
+    pointerX_ += dx;
+    pointerY_ += dy;
+    return pump(
+        [&] {
+            auto seen = lastConfigure_.find(frame);
+            return seen != lastConfigure_.end() && seen->second.ns >= sent;
+        },
+        stepTimeoutMs);
+}
+
+bool ScenarioDesktop::dragTo(xcb_window_t client, std::int32_t x, std::int32_t y,
+                             std::int32_t step) {
+    bool all = true;
+    while (pointerX_ != x || pointerY_ != y) {
+        const std::int32_t dx = std::clamp(x - pointerX_, -step, step);
+        const std::int32_t dy = std::clamp(y - pointerY_, -step, step);
+        all = dragStep(client, dx, dy) && all;
+    }
+    return all;
+}
+
+}  // namespace zelvaro::bench

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Subprocess.h"
+#include "XConnection.h"
+#include "XSession.h"
+
+namespace zelvaro::bench {
+
+// One private desktop with what the scenarios do on it: start stand-in applications,
+// Zelvaro and the baseline helpers; drag a window by its title bar through XTEST; and follow
+// every top-level ConfigureNotify, MapNotify and UnmapNotify (SubstructureNotify on the root)
+// on a connection that does nothing but read them, each stamped on arrival.
+class ScenarioDesktop {
+  public:
+    struct Clients {
+        std::unique_ptr<Subprocess> process;
+        std::vector<xcb_window_t> windows;
+    };
+    struct Seen {
+        XRect rect;
+        std::int64_t ns = 0;
+    };
+
+    ScenarioDesktop(const std::filesystem::path& folder, const XSession::Options& options,
+                    std::filesystem::path self);
+
+    XSession& session() { return session_; }
+    XConnection& control() { return session_.control(); }
+
+    // Stand-in applications: COUNT windows of one process, managed when this returns.
+    Clients startClients(int count, XRect first, const std::string& title);
+    // Zelvaro, with this UserLayouts.json (none: no file, the default layout), started and
+    // announced ready; none when it did not get there in time.
+    std::unique_ptr<Subprocess> startZelvaro(const std::filesystem::path& program,
+                                             const std::optional<std::string>& layoutsJson,
+                                             std::int64_t* readyNs = nullptr);
+    // A helper mode of this driver program, started and announced ready.
+    std::unique_ptr<Subprocess> startHelper(const std::vector<std::string>& args,
+                                            std::string* readyLine = nullptr);
+
+    // Reads events until `done` holds or the timeout passes; whether it held.
+    bool pump(const std::function<bool()>& done, double timeoutMs);
+    // Records, kept up to date by pump().
+    const std::map<xcb_window_t, Seen>& lastConfigure() const { return lastConfigure_; }
+    const std::map<xcb_window_t, std::int64_t>& lastMap() const { return lastMap_; }
+    const std::map<xcb_window_t, std::int64_t>& lastUnmap() const { return lastUnmap_; }
+    std::int64_t configureCount(xcb_window_t window) const;
+    // Override-redirect windows named `name` that were ever mapped.
+    std::set<xcb_window_t> overrideRedirectNamed(const std::string& name) const;
+
+    // The window manager's frame of a client and the frame's outer rectangle now.
+    xcb_window_t frameOf(xcb_window_t client);
+    std::optional<XRect> frameRect(xcb_window_t client);
+    // Moves and resizes the frame to `outer` with a pager's request; waits until it is there.
+    bool placeFrame(xcb_window_t client, const XRect& outer);
+    // The client size that gives this outer frame.
+    std::pair<std::uint32_t, std::uint32_t> clientSizeFor(xcb_window_t client, const XRect& outer);
+
+    // Presses button 1 on the title bar's middle and moves until the frame follows.
+    bool beginTitleBarDrag(xcb_window_t client);
+    // One relative pointer motion; waits until the frame has moved.
+    bool dragStep(xcb_window_t client, std::int32_t dx, std::int32_t dy);
+    // Steps of at most `step` pixels until the pointer is at (x, y); whether every one moved it.
+    bool dragTo(xcb_window_t client, std::int32_t x, std::int32_t y, std::int32_t step);
+    std::int32_t pointerX() const { return pointerX_; }
+    std::int32_t pointerY() const { return pointerY_; }
+    void movePointer(std::int32_t x, std::int32_t y);
+
+  private:
+    void record(const TimedEvent& event);
+
+    std::filesystem::path self_;
+    XSession session_;
+    XConnection events_;
+    std::map<xcb_window_t, Seen> lastConfigure_;
+    std::map<xcb_window_t, std::int64_t> configureCounts_;
+    std::map<xcb_window_t, std::int64_t> lastMap_;
+    std::map<xcb_window_t, std::int64_t> lastUnmap_;
+    std::map<xcb_window_t, std::string> overrideRedirectNames_;
+    std::map<xcb_window_t, xcb_window_t> frames_;
+    std::int32_t pointerX_ = 0;
+    std::int32_t pointerY_ = 0;
+    int helperCount_ = 0;
+};
+
+}  // namespace zelvaro::bench

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+
+namespace zelvaro::bench {
+
+// The scenarios, each on a fresh private desktop, each with its baseline measured in the
+// same run. Every wait is on an event or a condition, bounded; a repetition that misses
+// its event is counted as failed and left out of the figures.
+class ScenarioRunner {
+  public:
+    struct Config {
+        std::filesystem::path zelvaro;       // the program under test
+        std::filesystem::path trayBaseline;  // the bare Qt tray program
+        std::filesystem::path self;          // this driver, for its helper modes
+        std::filesystem::path workFolder;    // logs and private homes
+        int latencyRepetitions = 15;
+        int cpuRepetitions = 3;
+        int dragSteps = 1000;
+        double idleSeconds = 30;
+        std::set<std::string> only;  // empty: all
+    };
+
+    explicit ScenarioRunner(Config config);
+    nlohmann::json runAll();
+
+    nlohmann::json snapLatency();
+    nlohmann::json overlayLatency();
+    nlohmann::json dragCpuAndIdle();
+    nlohmann::json memory();
+    nlohmann::json scale();
+
+  private:
+    std::filesystem::path folderFor(const std::string& name);
+
+    Config config_;
+};
+
+}  // namespace zelvaro::bench

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zelvaro::bench {
+
+struct FreeDeleter {
+    void operator()(void* pointer) const { std::free(pointer); }
+};
+template <typename T>
+using XReply = std::unique_ptr<T, FreeDeleter>;
+
+struct XRect {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    bool operator==(const XRect&) const = default;
+};
+
+// An event with the monotonic time at which it was taken off the connection.
+struct TimedEvent {
+    XReply<xcb_generic_event_t> event;
+    std::int64_t ns = 0;
+    std::uint8_t type() const { return event->response_type & 0x7f; }
+};
+
+// One xcb connection. The scenarios keep two: one that only reads events, so that no reply
+// wait ever pulls an event into the queue before its time is taken, and one for input and
+// queries. Input goes through XTEST and is flushed, not synced, so that the time taken just
+// before a call is the time the request left.
+class XConnection {
+  public:
+    explicit XConnection(const std::string& display);
+    ~XConnection();
+    XConnection(const XConnection&) = delete;
+    XConnection& operator=(const XConnection&) = delete;
+
+    xcb_connection_t* get() const { return connection_; }
+    xcb_window_t root() const { return root_; }
+    const xcb_screen_t& screen() const { return *screen_; }
+
+    xcb_atom_t atom(const std::string& name);
+    std::vector<std::uint32_t> property32(xcb_window_t window, const std::string& name,
+                                          xcb_atom_t type);
+    std::optional<std::string> windowName(xcb_window_t window);
+    std::vector<xcb_window_t> clientList();
+    // The window manager's top-level window that holds the client (the client itself when
+    // it is not reparented), and its geometry in root coordinates including the border.
+    xcb_window_t topLevelOf(xcb_window_t client);
+    std::optional<XRect> rootGeometry(xcb_window_t window);
+    // left, right, top, bottom; zeros when the window manager has not set them.
+    std::vector<std::uint32_t> frameExtents(xcb_window_t client);
+    void sync();
+
+    // Events.
+    void selectRootEvents(std::uint32_t mask);
+    // The next event, waiting until the monotonic deadline at most.
+    std::optional<TimedEvent> nextEvent(std::int64_t deadlineNs);
+
+    // Input, through XTEST; flushed.
+    void movePointer(std::int32_t x, std::int32_t y);
+    void movePointerBy(std::int32_t dx, std::int32_t dy);
+    void button(std::uint8_t button, bool press);
+    void key(std::uint32_t keysym, bool press);
+    xcb_keycode_t keycodeOf(std::uint32_t keysym);
+
+    // A client message to the root, as pagers send them.
+    void sendRootMessage(xcb_window_t window, const std::string& type,
+                         const std::vector<std::uint32_t>& data);
+
+  private:
+    xcb_connection_t* connection_ = nullptr;
+    const xcb_screen_t* screen_ = nullptr;
+    xcb_window_t root_ = XCB_WINDOW_NONE;
+    std::map<std::string, xcb_atom_t> atoms_;
+    std::map<std::uint32_t, xcb_keycode_t> keycodes_;
+};
+
+}  // namespace zelvaro::bench
