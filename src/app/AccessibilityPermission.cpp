@@ -25,7 +25,7 @@ ModalAlert AccessibilityPermission::accessibilityAlert() {
 
 std::vector<std::string> AccessibilityPermission::relaunchArguments(
     const std::string& programPath, const std::vector<std::string>& arguments) {
-    std::vector<std::string> shellArguments{"-c", "sleep 1; exec \"$0\" \"$@\"", programPath};
+    std::vector<std::string> shellArguments{"-c", relaunchScript, programPath};
     shellArguments.insert(shellArguments.end(), arguments.begin(), arguments.end());
     return shellArguments;
 }

@@ -43,6 +43,9 @@ class AccessibilityPermission {
     // /bin/sh arguments that wait one second and then run `programPath` with `arguments`.
     // The path and the arguments stay arguments of the shell, never part of its command
     // text, so no character in them can change what the shell does.
+    // The shell's script: wait for this instance to end, then run the program ($0) with its
+    // arguments ($@), all passed as separate arguments, never spliced into the script.
+    static constexpr const char* relaunchScript = "sleep 1; exec \"$0\" \"$@\"";
     static std::vector<std::string> relaunchArguments(const std::string& programPath,
                                                       const std::vector<std::string>& arguments);
 

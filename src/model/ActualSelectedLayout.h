@@ -8,7 +8,7 @@ namespace zelvaro {
 // The popover's mirror of the chosen layout's name.
 class ActualSelectedLayout : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit ActualSelectedLayout(std::string selectedLayout, QObject* parent = nullptr);
     // Made on first use from the per-desktop choice for the current screen and space, else
     // the store's current name.
@@ -17,11 +17,11 @@ public:
     const std::string& selectedLayout() const;
     void setSelectedLayout(const std::string& name);
 
-signals:
+  signals:
     void willChange();
     void selectedLayoutChanged();
 
-private:
+  private:
     std::string selectedLayout_;
 };
 

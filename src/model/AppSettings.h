@@ -13,7 +13,7 @@ namespace zelvaro {
 // effect and the field's own signal after.
 class AppSettings : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit AppSettings(QObject* parent = nullptr);
     static AppSettings& shared();
 
@@ -37,7 +37,7 @@ public:
     // unknown text.
     static std::optional<ModifierFlags> modifierMask(const std::string& modifierKey);
 
-signals:
+  signals:
     void willChange();
     void modifierKeyChanged();
     void fallbackToPreviousSizeChanged();
@@ -47,7 +47,7 @@ signals:
     void shakeToSnapChanged();
     void shakeAccelerationThresholdChanged();
 
-private:
+  private:
     std::string modifierKey_ = "Control";
     bool fallbackToPreviousSize_ = true;
     bool onlyFallbackToPreviousSizeWithUserEvent_ = true;

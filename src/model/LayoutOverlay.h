@@ -13,7 +13,7 @@ namespace zelvaro {
 // The on-screen form of one layout (its overlay and editor windows), as the store, the
 // per-desktop preferences and the engine use it. The overlay library implements it.
 class LayoutOverlay {
-public:
+  public:
     virtual ~LayoutOverlay() = default;
     virtual void setName(const std::string& name) = 0;
     virtual const std::string& name() const = 0;

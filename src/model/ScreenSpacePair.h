@@ -16,7 +16,8 @@ struct ScreenSpacePair {
 struct ScreenSpacePairHash {
     std::size_t operator()(const ScreenSpacePair& pair) const {
         std::size_t seed = std::hash<std::int64_t>{}(pair.screen);
-        return seed ^ (std::hash<std::int64_t>{}(pair.space) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
+        return seed ^ (std::hash<std::int64_t>{}(pair.space) + 0x9e3779b97f4a7c15ULL + (seed << 6) +
+                       (seed >> 2));
     }
 };
 

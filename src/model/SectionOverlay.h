@@ -9,7 +9,7 @@ namespace zelvaro {
 
 // What the engine reads of one shown section: its overlay window's frame.
 class SectionOverlay {
-public:
+  public:
     virtual ~SectionOverlay() = default;
     virtual int sectionNumber() const = 0;
     // The overlay window's current frame, global coordinates.

@@ -21,7 +21,7 @@ struct EngineFlags;
 
 // The layout chosen per screen and desktop, kept in SpaceLayoutPreferences.json.
 class SpaceLayoutPreferences : public UserData {
-public:
+  public:
     struct Dependencies {
         ScreenSource* screens = nullptr;
         PointerSource* pointer = nullptr;
@@ -52,7 +52,7 @@ public:
     void load() override;
     void save() override;
 
-private:
+  private:
     Dependencies dependencies_;
     std::unordered_map<ScreenSpacePair, std::string, ScreenSpacePairHash> spaces_;
 };

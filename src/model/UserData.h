@@ -10,7 +10,7 @@ namespace zelvaro {
 // two-phased: the concrete constructor sets its state, then calls initialize(), which
 // makes the folder and runs the concrete load().
 class UserData {
-public:
+  public:
     UserData(std::string name, std::string defaultData, std::string fileName,
              std::filesystem::path folder);
     virtual ~UserData() = default;
@@ -30,14 +30,14 @@ public:
     const std::filesystem::path& filePath() const { return filePath_; }
     const std::filesystem::path& folder() const { return folder_; }
 
-protected:
+  protected:
     void initialize();
     void setData(std::string data) { data_ = std::move(data); }
     // The concrete load could not parse the file. Before the next save replaces it, the
     // file is copied aside, so that nothing the user wrote is lost silently.
     void markUnreadable() { keepBeforeReplacing_ = true; }
 
-private:
+  private:
     // Copies the file beside itself; false (with a printed line) when that failed.
     bool keepUnreadableFile();
 

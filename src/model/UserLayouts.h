@@ -19,7 +19,7 @@ class ActualSelectedLayout;
 // The layout store, kept in UserLayouts.json.
 class UserLayouts : public QObject, public UserData {
     Q_OBJECT
-public:
+  public:
     // Builds, then loads (two-phase). `selected` is the popover's mirror that create,
     // rename and delete update; it may be set later with setSelectedLayoutMirror.
     UserLayouts(std::filesystem::path folder, LayoutOverlayFactory overlayFactory,
@@ -49,13 +49,13 @@ public:
     void load() override;
     void save() override;
 
-signals:
+  signals:
     // Before a change of `layouts` or `currentLayoutName` takes effect.
     void willChange();
     // After it took effect.
     void changed();
 
-private:
+  private:
     std::shared_ptr<UserLayout> makeLayout(const std::string& name,
                                            const std::vector<SectionConfig>& sections);
     // The mirror to update, if there is one (set directly, or reached on demand for the

@@ -4,7 +4,7 @@ namespace zelvaro {
 
 // Whether this process may move other applications' windows.
 class AccessibilityTrust {
-public:
+  public:
     virtual ~AccessibilityTrust() = default;
     virtual bool isProcessTrusted() = 0;
 };

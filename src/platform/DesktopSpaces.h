@@ -7,7 +7,7 @@
 namespace zelvaro {
 
 class DesktopSpaces {
-public:
+  public:
     virtual ~DesktopSpaces() = default;
     // Identifier of the desktop shown now, or none when the platform does not say.
     virtual std::optional<std::int64_t> currentSpaceId() const = 0;

@@ -22,7 +22,9 @@ struct Frame {
     Size size() const { return {width, height}; }
 
     // Left and bottom edges belong to the frame, right and top edges do not.
-    bool contains(Point p) const { return minX() <= p.x && p.x < maxX() && minY() <= p.y && p.y < maxY(); }
+    bool contains(Point p) const {
+        return minX() <= p.x && p.x < maxX() && minY() <= p.y && p.y < maxY();
+    }
 
     bool operator==(const Frame&) const = default;
 };

@@ -9,7 +9,7 @@ enum class LoginItemStatus { notRegistered, enabled, requiresApproval, notFound 
 
 // Starting Zelvaro at login.
 class LoginItems {
-public:
+  public:
     virtual ~LoginItems() = default;
     virtual LoginItemStatus status() const = 0;
     // Each gives the error's description on failure, none on success.

@@ -6,7 +6,7 @@ namespace zelvaro {
 
 // One of Zelvaro's own windows. Frames are global coordinates.
 class PlatformWindow {
-public:
+  public:
     virtual ~PlatformWindow() = default;
     virtual void orderFront() = 0;
     virtual void orderOut() = 0;

@@ -6,7 +6,7 @@
 namespace zelvaro {
 
 class PointerSource {
-public:
+  public:
     virtual ~PointerSource() = default;
     // The pointer location in global coordinates, read now.
     virtual Point mouseLocation() const = 0;

@@ -9,7 +9,7 @@
 namespace zelvaro {
 
 class ScreenSource {
-public:
+  public:
     virtual ~ScreenSource() = default;
     // Every screen, primary first, in the platform's order.
     virtual std::vector<Screen> screens() const = 0;

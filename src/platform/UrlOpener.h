@@ -5,7 +5,7 @@
 namespace zelvaro {
 
 class UrlOpener {
-public:
+  public:
     virtual ~UrlOpener() = default;
     virtual bool openUrl(const std::string& address) = 0;
 };

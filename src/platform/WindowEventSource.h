@@ -9,7 +9,7 @@ namespace zelvaro {
 
 // Window notifications of every application, delivered on the main thread.
 class WindowEventSource {
-public:
+  public:
     struct Handlers {
         // A window of some application moved (once per step of a drag).
         std::function<void(WindowElement)> windowMoved;

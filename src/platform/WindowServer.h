@@ -30,7 +30,7 @@ struct SetFrameResult {
 
 // Reading and changing other applications' windows.
 class WindowServer {
-public:
+  public:
     virtual ~WindowServer() = default;
     virtual WindowNumberResult windowNumber(WindowElement element) = 0;
     virtual WindowBoundsResult windowBounds(WindowNumber number) = 0;

@@ -20,13 +20,13 @@ struct WindowSettings {
     Frame contentRect;  // global coordinates
     std::string title;
     int level = layoutWindowLevel;
-    bool borderless = true;        // false: resizable, no title bar
+    bool borderless = true;  // false: resizable, no title bar
     bool ignoresMouseEvents = false;
     bool movableByBackground = false;
     bool hasShadow = false;
     WindowContent content = WindowContent::none;
-    int sectionNumber = 0;               // sectionView and editorSectionView
-    std::function<void()> onDelete;      // editorSectionView's delete button
+    int sectionNumber = 0;           // sectionView and editorSectionView
+    std::function<void()> onDelete;  // editorSectionView's delete button
 };
 
 }  // namespace zelvaro

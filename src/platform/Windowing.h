@@ -9,7 +9,7 @@ namespace zelvaro {
 
 // Makes Zelvaro's own windows. Created windows start hidden.
 class Windowing {
-public:
+  public:
     virtual ~Windowing() = default;
     virtual std::unique_ptr<PlatformWindow> createWindow(const WindowSettings& settings) = 0;
 };

@@ -139,8 +139,8 @@ TEST_F(PermissionTest, RelaunchPassesThePathAndArgumentsAsSeparateShellArguments
     ASSERT_EQ(starter_.started.size(), 1u);
     EXPECT_EQ(starter_.started[0].first, "/bin/sh");
     EXPECT_EQ(starter_.started[0].second,
-              (std::vector<std::string>{"-c", R"(sleep 1; exec "$0" "$@")", path, "--flag",
-                                        "two words", "$(touch oops)"}));
+              (std::vector<std::string>{"-c", AccessibilityPermission::relaunchScript, path,
+                                        "--flag", "two words", "$(touch oops)"}));
 }
 
 // Reads NUL-separated fields from a FIFO until its writer closes it, waiting at most

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "AppTestEnvironment.h"
+#include "app/AccessibilityPermission.h"
 #include "app/AlertPresenter.h"
 #include "app/AppDelegate.h"
 #include "app/ProcessStarter.h"
@@ -160,7 +161,7 @@ TEST_F(DelegateTest, WithoutPermissionRestartRelaunchesAndStopsTheLaunch) {
     ASSERT_EQ(starter_.started.size(), 1u);
     EXPECT_EQ(starter_.started[0].first, "/bin/sh");
     EXPECT_EQ(starter_.started[0].second,
-              (std::vector<std::string>{"-c", R"(sleep 1; exec "$0" "$@")",
+              (std::vector<std::string>{"-c", AccessibilityPermission::relaunchScript,
                                         "/opt/Zelvaro Apps/zelvaro", "--some", "thing else"}));
     // Nothing of the launch happens after the relaunch.
     const std::vector<std::string> fromAlert(events_.begin() + positionOf("alert"), events_.end());

@@ -36,7 +36,8 @@ Screen SimDesktop::makeScreen(const std::string& id, Frame frame, std::optional<
 void SimDesktop::setScreens(std::vector<Screen> screens) {
     flush();
     screens_ = std::move(screens);
-    if (mainIndex_ && *mainIndex_ >= screens_.size()) mainIndex_ = screens_.empty() ? std::nullopt : std::optional<std::size_t>(0);
+    if (mainIndex_ && *mainIndex_ >= screens_.size())
+        mainIndex_ = screens_.empty() ? std::nullopt : std::optional<std::size_t>(0);
     for (const auto& observer : screenObservers_) observer();
 }
 
@@ -94,7 +95,8 @@ void SimDesktop::moveWindow(WindowElement element, Point position) {
     notifyMoved(element);
 }
 
-void SimDesktop::dragWindow(WindowElement element, Point pointerStart, const std::vector<Point>& pointerPath) {
+void SimDesktop::dragWindow(WindowElement element, Point pointerStart,
+                            const std::vector<Point>& pointerPath) {
     flush();
     pointer_ = pointerStart;
     buttons_ |= primaryMouseButton;
@@ -221,7 +223,8 @@ MonitorHandle SimDesktop::addMouseUpMonitor(std::function<void()> onMouseUp) {
     return handle;
 }
 
-MonitorHandle SimDesktop::addModifierFlagsMonitor(std::function<void(ModifierFlags)> onFlagsChanged) {
+MonitorHandle SimDesktop::addModifierFlagsMonitor(
+    std::function<void(ModifierFlags)> onFlagsChanged) {
     MonitorHandle handle = nextMonitor_++;
     flagMonitors_[handle] = std::move(onFlagsChanged);
     return handle;

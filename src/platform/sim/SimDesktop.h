@@ -36,7 +36,7 @@ class SimDesktop : public ScreenSource,
                    public UrlOpener,
                    public AccessibilityTrust,
                    public Clock {
-public:
+  public:
     struct WindowOptions {
         std::string title = "Window";
         WindowErrorCode positionError = 0;  // nonzero: refuses to move, with this code
@@ -64,7 +64,7 @@ public:
     // Input.
     void movePointer(Point location);
     void pressButton();
-    void releaseButton();  // the mouse-up monitors run
+    void releaseButton();                    // the mouse-up monitors run
     void setModifiers(ModifierFlags flags);  // the modifier monitors run when flags change
     void pressModifier(ModifierFlags flag) { setModifiers(modifiers_ | flag); }
     void releaseModifier(ModifierFlags flag) { setModifiers(modifiers_ & ~flag); }
@@ -77,7 +77,8 @@ public:
     // The user drags the window by its title bar: the button goes down, then for each step
     // the pointer and the window move by the same amount and a notification is delivered.
     // The button stays down; call releaseButton() to drop.
-    void dragWindow(WindowElement element, Point pointerStart, const std::vector<Point>& pointerPath);
+    void dragWindow(WindowElement element, Point pointerStart,
+                    const std::vector<Point>& pointerPath);
     void destroyWindow(WindowElement element);
     std::optional<Frame> boundsOf(WindowElement element) const;
     // Failures on demand: the window number, its window-list entry, its bounds entry.
@@ -122,7 +123,8 @@ public:
     void startObserving(Handlers handlers) override;
     // GlobalEventMonitors
     MonitorHandle addMouseUpMonitor(std::function<void()> onMouseUp) override;
-    MonitorHandle addModifierFlagsMonitor(std::function<void(ModifierFlags)> onFlagsChanged) override;
+    MonitorHandle addModifierFlagsMonitor(
+        std::function<void(ModifierFlags)> onFlagsChanged) override;
     void removeMonitor(MonitorHandle handle) override;
     // DesktopSpaces
     std::optional<std::int64_t> currentSpaceId() const override { return space_; }
@@ -138,7 +140,7 @@ public:
     // Clock
     double now() const override { return time_; }
 
-private:
+  private:
     struct SimWindow {
         Frame bounds;
         WindowOptions options;

@@ -1,14 +1,15 @@
 #include "e2e/harness/ChildProcess.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <stdexcept>
-#include <thread>
 
 extern char** environ;
 
@@ -65,11 +66,18 @@ bool ChildProcess::isRunning() {
 }
 
 int ChildProcess::wait(std::chrono::milliseconds timeout) {
+    // A pidfd becomes readable when the process exits: wait on it, bounded by the timeout.
     const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const int pidfd = isRunning() ? static_cast<int>(syscall(SYS_pidfd_open, pid_, 0)) : -1;
     while (isRunning()) {
-        if (std::chrono::steady_clock::now() >= deadline) return -1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || pidfd < 0) break;
+        pollfd exited{pidfd, POLLIN, 0};
+        poll(&exited, 1, static_cast<int>(left.count()));
     }
+    if (pidfd >= 0) close(pidfd);
+    if (isRunning()) return -1;
     return WIFEXITED(status_) ? WEXITSTATUS(status_) : 128 + WTERMSIG(status_);
 }
 

@@ -27,7 +27,7 @@
 // - Geometry is read straight from the server: outerFrame() is the client grown by
 //   _NET_FRAME_EXTENTS, frameWindow() the window manager's own top-level window.
 // - waitUntil() (WaitUntil.h) runs the Qt event loop until a condition holds, bounded. Never
-//   sleep for a fixed time to synchronise.
+//   wait a fixed time to synchronise.
 // - BackendEvents (BackendEvents.h) records what an X11Backend reports.
 // All coordinates here are X root pixels.
 
