@@ -30,11 +30,10 @@ void setEmptyShape(QWidget& window, xcb_shape_kind_t kind) {
     xcb_connection_t* c = QtX11Native::connection();
     if (!c) return;
     auto id = static_cast<xcb_window_t>(window.winId());
-    // An error for a window that has just gone away is harmless; it is checked and dropped.
-    xcb_generic_error_t* error = xcb_request_check(
-        c, xcb_shape_rectangles_checked(c, XCB_SHAPE_SO_SET, kind, XCB_CLIP_ORDERING_UNSORTED, id,
-                                        0, 0, 0, nullptr));
-    std::free(error);
+    // Unchecked, and flushed with Qt's own requests: the window is ours and alive, and a
+    // round trip here per shown window made showing a layout several times slower.
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, kind, XCB_CLIP_ORDERING_UNSORTED, id, 0, 0, 0,
+                         nullptr);
 }
 
 }  // namespace

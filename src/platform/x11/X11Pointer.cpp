@@ -25,10 +25,17 @@ ModifierFlags X11Pointer::modifiersFromMask(std::uint16_t mask) {
 
 std::optional<X11Pointer::State> X11Pointer::query() const {
     if (!connection_.isConnected()) return std::nullopt;
+    const bool inEvent = connection_.isDispatching();
+    if (inEvent && eventState_ && eventSerial_ == connection_.dispatchSerial()) return eventState_;
     auto reply = connection_.reply(xcb_query_pointer_reply,
                                    xcb_query_pointer(connection_.get(), connection_.root()));
     if (!reply) return std::nullopt;
-    return State{{reply->root_x, reply->root_y}, reply->mask};
+    const State state{{reply->root_x, reply->root_y}, reply->mask};
+    if (inEvent) {
+        eventState_ = state;
+        eventSerial_ = connection_.dispatchSerial();
+    }
+    return state;
 }
 
 Point X11Pointer::mouseLocation() const {

@@ -37,6 +37,11 @@ class X11Pointer : public PointerSource {
   private:
     XcbConnection& connection_;
     const X11Screens& screens_;
+    // One reading serves every question asked while one event is handled (the engine asks
+    // for the location, the buttons and the location again per window move); outside event
+    // handling every question reads afresh.
+    mutable std::optional<State> eventState_;
+    mutable std::uint64_t eventSerial_ = 0;
 };
 
 }  // namespace zelvaro

@@ -170,6 +170,7 @@ void XcbConnection::processEvents() {
                 rootHeight_ = configure->height;
             }
         }
+        ++dispatchSerial_;
         // Errors of unchecked requests (type 0) are expected for windows that went away.
         if (type != 0) {
             for (const auto& handler : handlers_) handler(*event);

@@ -34,6 +34,10 @@ class XcbConnection {
     XcbConnection& operator=(const XcbConnection&) = delete;
 
     bool isConnected() const;
+    // Counts the events handed to the handlers; with isDispatching() it tells a handler's
+    // queries apart from those of the next event.
+    std::uint64_t dispatchSerial() const { return dispatchSerial_; }
+    bool isDispatching() const { return dispatching_; }
     xcb_connection_t* get() const { return connection_; }
     xcb_window_t root() const { return root_; }
     std::int32_t rootWidth() const { return rootWidth_; }
@@ -118,6 +122,7 @@ class XcbConnection {
     std::vector<EventHandler> handlers_;
     std::deque<XcbEvent> pending_;
     bool dispatching_ = false;
+    std::uint64_t dispatchSerial_ = 0;
     std::function<void()> connectionLost_;
     std::unique_ptr<QSocketNotifier> notifier_;
     std::unique_ptr<QObject> context_;
