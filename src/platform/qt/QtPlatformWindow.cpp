@@ -104,7 +104,7 @@ void QtPlatformWindow::orderFront() {
     applyShapes();
     widget_->show();
     frontSequence_ = windowing_.nextFrontSequence();
-    windowing_.restack();
+    windowing_.restack(this);
 }
 
 void QtPlatformWindow::orderOut() {

@@ -14,7 +14,7 @@ std::unique_ptr<PlatformWindow> QtWindowing::createWindow(const WindowSettings& 
 
 void QtWindowing::remove(QtPlatformWindow* window) { std::erase(windows_, window); }
 
-void QtWindowing::restack() {
+void QtWindowing::restack(QtPlatformWindow* fronted) {
     std::vector<QtPlatformWindow*> shown;
     for (auto* window : windows_) {
         if (window->isVisible()) shown.push_back(window);
@@ -29,7 +29,12 @@ void QtWindowing::restack() {
         if (depth(a) != depth(b)) return depth(a) < depth(b);
         return a->frontSequence() < b->frontSequence();
     });
-    for (auto* window : shown) window->widget()->raise();
+    auto first = shown.begin();
+    if (fronted) {
+        first = std::find(shown.begin(), shown.end(), fronted);
+        if (first == shown.end()) first = shown.begin();
+    }
+    for (auto it = first; it != shown.end(); ++it) (*it)->widget()->raise();
 }
 
 }  // namespace zelvaro

@@ -19,8 +19,11 @@ class QtWindowing : public Windowing {
     std::unique_ptr<PlatformWindow> createWindow(const WindowSettings& settings) override;
 
     // Raises the shown windows, lowest level first, and within a level in the order they
-    // were ordered front; a child comes after its parent.
-    void restack();
+    // were ordered front; a child comes after its parent. With `fronted`, the window just
+    // ordered front, only it and the windows that belong above it are raised: the others
+    // already are in order, and raising every window for every one shown made showing a
+    // layout quadratic in its sections.
+    void restack(QtPlatformWindow* fronted = nullptr);
     const std::vector<QtPlatformWindow*>& windows() const { return windows_; }
 
   private:
