@@ -28,8 +28,13 @@ TEST_P(X11ObservationTest, TitleBarDragReportsMovesOfThatWindowAndOneMouseUp) {
     events.attach(backend);
 
     ASSERT_TRUE(desktop_.beginTitleBarDrag(dragged));
-    for (int step = 0; step < 10; ++step) ASSERT_TRUE(desktop_.dragStep(dragged, 7, 3));
-    ASSERT_TRUE(waitUntil([&] { return events.movesOf({dragged.client}) >= 11; }));
+    // Every step is reported once the backend has read it (moves that queue up unread are
+    // reported as the last of them).
+    for (int step = 0; step < 10; ++step) {
+        const int before = events.movesOf({dragged.client});
+        ASSERT_TRUE(desktop_.dragStep(dragged, 7, 3));
+        ASSERT_TRUE(waitUntil([&] { return events.movesOf({dragged.client}) > before; }));
+    }
     EXPECT_EQ(events.mouseUps, 0);
     desktop_.releaseButton(1);
 
@@ -40,6 +45,34 @@ TEST_P(X11ObservationTest, TitleBarDragReportsMovesOfThatWindowAndOneMouseUp) {
     EXPECT_EQ(events.mouseUps, 1);
     EXPECT_EQ(events.movesOf({other.client}), 0);
     EXPECT_EQ(events.movesOf({dragged.client}), static_cast<int>(events.moves.size()));
+}
+
+// While the backend is busy (its event loop does not run), the drag goes on; the moves that
+// queued up meanwhile are reported once, as the last of them.
+TEST_P(X11ObservationTest, MovesThatQueuedUpAreReportedOnce) {
+    TestWindow dragged = desktop_.startClient({"xlogo", "-geometry", "200x150+100+100"});
+    X11Backend backend(desktop_.display().c_str());
+    BackendEvents events;
+    events.attach(backend);
+    ASSERT_TRUE(desktop_.beginTitleBarDrag(dragged));
+    const Rect start = desktop_.outerFrame(dragged.client).value();
+    ASSERT_TRUE(waitUntil([&] { return events.movesOf({dragged.client}) > 0; }));
+    const int before = events.movesOf({dragged.client});
+
+    // No Qt event processing from here until the frame has followed all ten steps: the
+    // harness asks the server directly, a bounded number of times.
+    for (int step = 0; step < 10; ++step) desktop_.movePointerBy(5, 0);
+    const Rect expected{start.x + 50, start.y, start.width, start.height};
+    bool followed = false;
+    for (int poll = 0; poll < 100000 && !followed; ++poll) {
+        followed = desktop_.outerFrame(dragged.client) == expected;
+    }
+    ASSERT_TRUE(followed);
+    ASSERT_TRUE(waitUntil([&] { return events.movesOf({dragged.client}) > before; }));
+    desktop_.sync();
+    waitUntil([] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_EQ(events.movesOf({dragged.client}), before + 1);
+    desktop_.releaseButton(1);
 }
 
 TEST_P(X11ObservationTest, ModifiersPressedDuringADragAreReported) {

@@ -162,6 +162,7 @@ void XcbConnection::processEvents() {
         XcbEvent event = std::move(pending_.front());
         pending_.pop_front();
         const std::uint8_t type = event->response_type & 0x7f;
+        if (type == XCB_CONFIGURE_NOTIFY && supersededConfigure(*event)) continue;
         if (type == XCB_CONFIGURE_NOTIFY) {
             const auto* configure =
                 reinterpret_cast<const xcb_configure_notify_event_t*>(event.get());
@@ -183,6 +184,18 @@ void XcbConnection::processEvents() {
     dispatching_ = false;
     xcb_flush(connection_);
     checkConnection();
+}
+
+bool XcbConnection::supersededConfigure(const xcb_generic_event_t& event) const {
+    // Moves that queued up while Zelvaro was busy (a drag goes on meanwhile) are handled as
+    // the last of them: the steps in between are past, and handling them back to back would
+    // make the pointer seem to move at absurd speeds between samples taken microseconds apart.
+    if (pending_.empty()) return false;
+    const xcb_generic_event_t& next = *pending_.front();
+    if ((next.response_type & 0x7f) != XCB_CONFIGURE_NOTIFY) return false;
+    const auto& a = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
+    const auto& b = reinterpret_cast<const xcb_configure_notify_event_t&>(next);
+    return a.event == b.event && a.window == b.window;
 }
 
 void XcbConnection::flush() {

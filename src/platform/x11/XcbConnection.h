@@ -123,6 +123,8 @@ class XcbConnection {
     std::deque<XcbEvent> pending_;
     bool dispatching_ = false;
     std::uint64_t dispatchSerial_ = 0;
+    // A configure that the next queued event, a configure of the same window, makes stale.
+    bool supersededConfigure(const xcb_generic_event_t& event) const;
     std::function<void()> connectionLost_;
     std::unique_ptr<QSocketNotifier> notifier_;
     std::unique_ptr<QObject> context_;
