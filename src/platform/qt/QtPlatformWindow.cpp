@@ -24,6 +24,16 @@ constexpr int minimumSize = 20;
 QtPlatformWindow::QtPlatformWindow(const WindowSettings& settings, QtWindowing& windowing,
                                    bool composited)
     : settings_(settings), windowing_(windowing), composited_(composited), level_(settings.level) {
+    setFrame(settings_.contentRect);
+    windowing_.add(this);
+}
+
+QWidget* QtPlatformWindow::widget() {
+    if (!widget_ && !closed_) makeWidget();
+    return widget_;
+}
+
+void QtPlatformWindow::makeWidget() {
     QWidget* widget = makeContent();
     widget_ = widget;
 
@@ -47,8 +57,7 @@ QtPlatformWindow::QtPlatformWindow(const WindowSettings& settings, QtWindowing& 
         widget->installEventFilter(this);
         widget->setMouseTracking(true);
     }
-    setFrame(settings_.contentRect);
-    windowing_.add(this);
+    widget->setGeometry(lastRect_);
 }
 
 QtPlatformWindow::~QtPlatformWindow() {
@@ -99,7 +108,7 @@ void QtPlatformWindow::applyShapes() {
 }
 
 void QtPlatformWindow::orderFront() {
-    if (closed_ || !widget_) return;
+    if (closed_ || !widget()) return;
     widget_->winId();
     applyShapes();
     widget_->show();
@@ -137,7 +146,7 @@ void QtPlatformWindow::setLevel(int level) {
 bool QtPlatformWindow::isVisible() const { return !closed_ && widget_ && widget_->isVisible(); }
 
 void QtPlatformWindow::center() {
-    if (closed_ || !widget_) return;
+    if (closed_ || !widget()) return;
     QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
     if (!screen) screen = QGuiApplication::primaryScreen();
     if (!screen) return;

@@ -22,8 +22,9 @@ class QtPlatformWindow : public QObject, public PlatformWindow {
     QtPlatformWindow(const WindowSettings& settings, QtWindowing& windowing, bool composited);
     ~QtPlatformWindow() override;
 
-    // The top-level widget, which is also the content view (none after close).
-    QWidget* widget() const { return widget_; }
+    // The top-level widget, which is also the content view; made on first use, since most
+    // layouts' windows are never shown (none after close).
+    QWidget* widget();
     const WindowSettings& settings() const { return settings_; }
     bool isComposited() const { return composited_; }
     long frontSequence() const { return frontSequence_; }
@@ -47,6 +48,7 @@ class QtPlatformWindow : public QObject, public PlatformWindow {
 
   private:
     QWidget* makeContent();
+    void makeWidget();
     void applyShapes();
     void place(const QRect& rect);
 
