@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 #include "platform/x11/XcbConnection.h"
@@ -90,39 +91,116 @@ void X11WindowObserver::refreshFrame(xcb_window_t client, Client& entry) {
     }
 }
 
-void X11WindowObserver::track(xcb_window_t client, bool announceLaunch) {
+void X11WindowObserver::track(const std::vector<xcb_window_t>& clients, bool announceLaunches) {
     const X11Atoms& atoms = connection_.atoms();
-    auto pidCookie = connection_.requestProperty(client, atoms.netWmPid, XCB_ATOM_CARDINAL, 1);
-    auto classCookie = connection_.requestProperty(client, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 128);
-    auto pidReply = connection_.reply(xcb_get_property_reply, pidCookie);
-    auto classReply = connection_.reply(xcb_get_property_reply, classCookie);
-    if (!pidReply) return;  // gone already
-    const std::vector<std::uint32_t> pidValues = XcbConnection::values32(pidReply.reply.get());
-    const std::uint32_t pid = pidValues.empty() ? 0 : pidValues.front();
-    if (pid == ownPid_) return;
-
+    struct Pending {
+        xcb_window_t client = XCB_WINDOW_NONE;
+        xcb_get_property_cookie_t pid{}, wmClass{}, netName{}, name{};
+        std::uint32_t pidValue = 0;
+        std::string wmClassText;
+        xcb_window_t walk = XCB_WINDOW_NONE;  // the window whose parent is asked next
+        xcb_window_t frame = XCB_WINDOW_NONE;
+        bool resolved = false;
+    };
+    std::vector<Pending> pending;
+    pending.reserve(clients.size());
+    for (xcb_window_t client : clients) {
+        Pending p;
+        p.client = client;
+        p.pid = connection_.requestProperty(client, atoms.netWmPid, XCB_ATOM_CARDINAL, 1);
+        p.wmClass = connection_.requestProperty(client, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 128);
+        p.netName = connection_.requestProperty(client, atoms.netWmName, atoms.utf8String, 256);
+        p.name =
+            connection_.requestProperty(client, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 256);
+        pending.push_back(std::move(p));
+    }
+    std::vector<Pending*> kept;
     const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_change_window_attributes(connection_.get(), client, XCB_CW_EVENT_MASK, &mask);
-    Client& entry = clients_[client];
-    entry.title = readTitle(client);
-    refreshFrame(client, entry);
+    for (Pending& p : pending) {
+        auto pidReply = connection_.reply(xcb_get_property_reply, p.pid);
+        auto classReply = connection_.reply(xcb_get_property_reply, p.wmClass);
+        auto net = connection_.reply(xcb_get_property_reply, p.netName);
+        auto plain = connection_.reply(xcb_get_property_reply, p.name);
+        if (!pidReply) continue;  // gone already
+        const std::vector<std::uint32_t> pidValues = XcbConnection::values32(pidReply.reply.get());
+        p.pidValue = pidValues.empty() ? 0 : pidValues.front();
+        if (p.pidValue == ownPid_) continue;
+        p.wmClassText = XcbConnection::text(classReply.reply.get());
+        xcb_change_window_attributes(connection_.get(), p.client, XCB_CW_EVENT_MASK, &mask);
+        std::string title = XcbConnection::text(net.reply.get());
+        clients_[p.client].title = title.empty() ? XcbConnection::text(plain.reply.get()) : title;
+        p.walk = p.client;
+        kept.push_back(&p);
+    }
 
-    const std::uint64_t key = applicationKey(pid, client, connection_.clientIdMask());
-    const bool isNew = knownApplications_.insert(key).second;
-    if (isNew && announceLaunch && handlers_.applicationLaunched) {
-        handlers_.applicationLaunched(
-            describeApplication(XcbConnection::text(classReply.reply.get()), pid));
+    // Each client's frame is its ancestor just below the root: walk up one level for all of
+    // them at a time.
+    for (int depth = 0; depth < 64; ++depth) {
+        std::vector<std::pair<Pending*, xcb_query_tree_cookie_t>> asks;
+        for (Pending* p : kept) {
+            if (!p->resolved) asks.emplace_back(p, xcb_query_tree(connection_.get(), p->walk));
+        }
+        if (asks.empty()) break;
+        for (auto& [p, cookie] : asks) {
+            auto tree = connection_.reply(xcb_query_tree_reply, cookie);
+            if (!tree) {
+                p->resolved = true;
+            } else if (tree->parent == connection_.root() || tree->parent == XCB_WINDOW_NONE) {
+                p->frame = p->walk;
+                p->resolved = true;
+            } else {
+                p->walk = tree->parent;
+            }
+        }
+    }
+
+    std::vector<std::tuple<Pending*, xcb_get_window_attributes_cookie_t, xcb_get_geometry_cookie_t>>
+        frames;
+    for (Pending* p : kept) {
+        Client& entry = clients_[p->client];
+        if (p->frame != entry.frame) {
+            forgetFrame(entry.frame);
+            entry.frame = p->frame;
+        }
+        entry.mapped = false;
+        if (p->frame == XCB_WINDOW_NONE) continue;
+        frameToClient_[p->frame] = p->client;
+        frames.emplace_back(p, xcb_get_window_attributes(connection_.get(), p->frame),
+                            xcb_get_geometry(connection_.get(), p->frame));
+    }
+    for (auto& [p, attributesCookie, geometryCookie] : frames) {
+        Client& entry = clients_[p->client];
+        auto attributes = connection_.reply(xcb_get_window_attributes_reply, attributesCookie);
+        auto geometry = connection_.reply(xcb_get_geometry_reply, geometryCookie);
+        // Some window managers (fluxbox) make their frames override-redirect: only clients the
+        // manager lists are tracked, so the flag says nothing here.
+        if (attributes) entry.mapped = attributes->map_state != XCB_MAP_STATE_UNMAPPED;
+        if (geometry) {
+            entry.x = geometry->x;
+            entry.y = geometry->y;
+        }
+    }
+
+    for (Pending* p : kept) {
+        const std::uint64_t key =
+            applicationKey(p->pidValue, p->client, connection_.clientIdMask());
+        const bool isNew = knownApplications_.insert(key).second;
+        if (isNew && announceLaunches && handlers_.applicationLaunched) {
+            handlers_.applicationLaunched(describeApplication(p->wmClassText, p->pidValue));
+        }
     }
 }
 
 void X11WindowObserver::syncClientList(bool announceLaunches) {
     const std::vector<std::uint32_t> list = connection_.property32(
         connection_.root(), connection_.atoms().netClientList, XCB_ATOM_WINDOW, 4096);
+    std::vector<xcb_window_t> untracked;
     for (std::uint32_t client : list) {
         auto it = clients_.find(client);
         if (it == clients_.end() || it->second.frame == XCB_WINDOW_NONE)
-            track(client, announceLaunches);
+            untracked.push_back(client);
     }
+    track(untracked, announceLaunches);
     // A client the window manager no longer lists is withdrawn; it may still be destroyed
     // later, and its title is kept for that.
     for (auto& [client, entry] : clients_) {

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/WindowEventSource.h"
 
@@ -42,7 +43,9 @@ class X11WindowObserver : public WindowEventSource {
 
     void handleEvent(const xcb_generic_event_t& event);
     void syncClientList(bool announceLaunches);
-    void track(xcb_window_t client, bool announceLaunch);
+    // Starts tracking these clients. Requests for all of them go out before any reply is
+    // read, so that start-up with many windows costs a few round trips, not several each.
+    void track(const std::vector<xcb_window_t>& clients, bool announceLaunches);
     void refreshFrame(xcb_window_t client, Client& entry);
     xcb_window_t topLevelOf(xcb_window_t window);
     std::string readTitle(xcb_window_t window);
