@@ -61,21 +61,19 @@ WindowErrorCode X11WindowServer::setSize(WindowElement element, Size size) {
                  std::pair{space.toDeviceLength(size.width), space.toDeviceLength(size.height)});
 }
 
-bool X11WindowServer::isMaximized(xcb_window_t window) {
+bool X11WindowServer::isMaximized(const std::vector<std::uint32_t>& state) const {
     const X11Atoms& atoms = connection_.atoms();
-    const std::vector<std::uint32_t> state =
-        connection_.property32(window, atoms.netWmState, XCB_ATOM_ATOM, 64);
     return std::any_of(state.begin(), state.end(), [&](std::uint32_t atom) {
         return atom == atoms.netWmStateMaximizedVert || atom == atoms.netWmStateMaximizedHorz;
     });
 }
 
-WindowErrorCode X11WindowServer::prepare(xcb_window_t window) {
-    if (!connection_.isConnected()) return XCB_WINDOW;
-    auto attributes = connection_.reply(xcb_get_window_attributes_reply,
-                                        xcb_get_window_attributes(connection_.get(), window));
-    if (!attributes) return attributes.errorCode ? attributes.errorCode : XCB_WINDOW;
-    if (!isMaximized(window)) return 0;
+bool X11WindowServer::isMaximized(xcb_window_t window) {
+    return isMaximized(
+        connection_.property32(window, connection_.atoms().netWmState, XCB_ATOM_ATOM, 64));
+}
+
+void X11WindowServer::unmaximize(xcb_window_t window) {
     // A maximized window ignores move requests, and its decorations change when it is
     // restored: wait (briefly) until the window manager has restored it.
     const X11Atoms& atoms = connection_.atoms();
@@ -96,13 +94,24 @@ WindowErrorCode X11WindowServer::prepare(xcb_window_t window) {
     while (extents() == maximizedExtents && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
-    return 0;
 }
 
 WindowErrorCode X11WindowServer::place(xcb_window_t window, std::optional<DevicePoint> position,
                                        std::optional<std::pair<std::int32_t, std::int32_t>> size) {
-    if (const WindowErrorCode code = prepare(window)) return code;
-    const X11WindowGeometry::Result read = geometry_.read(window);
+    if (!connection_.isConnected()) return XCB_WINDOW;
+    // The window's attributes (is it still there?) and state (is it maximized?) are asked for
+    // together with its geometry: one round trip for the usual window.
+    auto attributesCookie = xcb_get_window_attributes(connection_.get(), window);
+    auto stateCookie =
+        connection_.requestProperty(window, connection_.atoms().netWmState, XCB_ATOM_ATOM, 64);
+    X11WindowGeometry::Result read = geometry_.read(window);
+    auto attributes = connection_.reply(xcb_get_window_attributes_reply, attributesCookie);
+    auto state = connection_.reply(xcb_get_property_reply, stateCookie);
+    if (!attributes) return attributes.errorCode ? attributes.errorCode : XCB_WINDOW;
+    if (isMaximized(XcbConnection::values32(state.reply.get()))) {
+        unmaximize(window);
+        read = geometry_.read(window);
+    }
     if (!read.geometry) return read.errorCode ? read.errorCode : XCB_WINDOW;
     const X11WindowGeometry::Geometry& now = read.geometry.value();
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "platform/CoordinateSpace.h"
 #include "platform/WindowServer.h"
@@ -36,9 +37,10 @@ class X11WindowServer : public WindowServer {
     static std::uint32_t moveResizeFlags(bool position, bool size);
 
   private:
-    // Fails with the X error code when the window is gone; leaves it un-maximized.
-    WindowErrorCode prepare(xcb_window_t window);
+    // Asks the window manager to restore a maximized window and waits (bounded) until it has.
+    void unmaximize(xcb_window_t window);
     bool isMaximized(xcb_window_t window);
+    bool isMaximized(const std::vector<std::uint32_t>& state) const;
     // Moves and/or resizes; `position` and `size` in device pixels of the outer frame.
     WindowErrorCode place(xcb_window_t window, std::optional<DevicePoint> position,
                           std::optional<std::pair<std::int32_t, std::int32_t>> size);
