@@ -35,6 +35,11 @@ openbox >/dev/null 2>&1 &
 pids+=($!)
 wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
 
+# A system tray at the top right, where Zelvaro's icon appears.
+trayer --edge top --align right --widthtype request --height 24 --transparent false \
+  >/dev/null 2>&1 &
+pids+=($!)
+
 export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config"
 "$program" >"$work/zelvaro.log" 2>&1 &
 pids+=($!)
