@@ -105,9 +105,14 @@ std::optional<std::string> TextFile::replace(const std::filesystem::path& path,
                                              std::string_view text) {
     static std::atomic<unsigned> counter{0};
     const std::filesystem::path folder = path.parent_path();
-    const std::filesystem::path temporary =
-        folder / ("." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                  std::to_string(counter++));
+    // Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on a chain of `+`.
+    std::string name = ".";
+    name += path.filename().string();
+    name += ".tmp-";
+    name += std::to_string(::getpid());
+    name += "-";
+    name += std::to_string(counter++);
+    const std::filesystem::path temporary = folder / name;
 
     FileDescriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                              S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH));
