@@ -117,8 +117,8 @@ TEST_F(QtWindowingTest, withoutACompositorASectionIsShapedToItsOutline) {
     settings.content = WindowContent::sectionView;
     settings.sectionNumber = 2;
     auto window = windowing.createWindow(settings);
-    ASSERT_FALSE(qt(*window).isComposited());  // the offscreen platform has none
     window->orderFront();
+    ASSERT_FALSE(qt(*window).isComposited());  // the offscreen platform has none
     auto* view = qobject_cast<SectionView*>(qt(*window).widget());
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->mask(), view->outlineRegion());

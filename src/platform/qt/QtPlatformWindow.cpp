@@ -21,9 +21,8 @@ constexpr int resizeMargin = 6;
 constexpr int minimumSize = 20;
 }  // namespace
 
-QtPlatformWindow::QtPlatformWindow(const WindowSettings& settings, QtWindowing& windowing,
-                                   bool composited)
-    : settings_(settings), windowing_(windowing), composited_(composited), level_(settings.level) {
+QtPlatformWindow::QtPlatformWindow(const WindowSettings& settings, QtWindowing& windowing)
+    : settings_(settings), windowing_(windowing), level_(settings.level) {
     setFrame(settings_.contentRect);
     windowing_.add(this);
 }
@@ -34,6 +33,9 @@ QWidget* QtPlatformWindow::widget() {
 }
 
 void QtPlatformWindow::makeWidget() {
+    // Asked when the window is first needed: a compositor may have started or stopped since
+    // Zelvaro started, and most windows are never needed.
+    composited_ = QtX11Native::compositorRunning();
     QWidget* widget = makeContent();
     widget_ = widget;
 

@@ -19,13 +19,14 @@ class QtWindowing;
 class QtPlatformWindow : public QObject, public PlatformWindow {
     Q_OBJECT
   public:
-    QtPlatformWindow(const WindowSettings& settings, QtWindowing& windowing, bool composited);
+    QtPlatformWindow(const WindowSettings& settings, QtWindowing& windowing);
     ~QtPlatformWindow() override;
 
     // The top-level widget, which is also the content view; made on first use, since most
     // layouts' windows are never shown (none after close).
     QWidget* widget();
     const WindowSettings& settings() const { return settings_; }
+    // Whether a compositor ran when the widget was made (false before that).
     bool isComposited() const { return composited_; }
     long frontSequence() const { return frontSequence_; }
     const QtPlatformWindow* parentWindow() const { return parent_; }
@@ -54,7 +55,7 @@ class QtPlatformWindow : public QObject, public PlatformWindow {
 
     WindowSettings settings_;
     QtWindowing& windowing_;
-    bool composited_;
+    bool composited_ = false;
     QPointer<QWidget> widget_;
     int level_;
     long frontSequence_ = 0;

@@ -3,13 +3,11 @@
 #include <algorithm>
 
 #include "platform/qt/QtPlatformWindow.h"
-#include "platform/qt/QtX11Native.h"
 
 namespace zelvaro {
 
 std::unique_ptr<PlatformWindow> QtWindowing::createWindow(const WindowSettings& settings) {
-    // Asked per window: a compositor may have started or stopped since the last one.
-    return std::make_unique<QtPlatformWindow>(settings, *this, QtX11Native::compositorRunning());
+    return std::make_unique<QtPlatformWindow>(settings, *this);
 }
 
 void QtWindowing::remove(QtPlatformWindow* window) { std::erase(windows_, window); }

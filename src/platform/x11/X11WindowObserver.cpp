@@ -50,44 +50,76 @@ std::string X11WindowObserver::readTitle(xcb_window_t window) {
         connection_.requestProperty(window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 256);
     auto net = connection_.reply(xcb_get_property_reply, netCookie);
     auto plain = connection_.reply(xcb_get_property_reply, plainCookie);
-    std::string title = XcbConnection::text(net.reply.get());
-    return title.empty() ? XcbConnection::text(plain.reply.get()) : title;
+    return titleFrom(net.reply.get(), plain.reply.get());
 }
 
-xcb_window_t X11WindowObserver::topLevelOf(xcb_window_t window) {
-    for (int depth = 0; depth < 64; ++depth) {
-        auto tree =
-            connection_.reply(xcb_query_tree_reply, xcb_query_tree(connection_.get(), window));
-        if (!tree) return XCB_WINDOW_NONE;
-        if (tree->parent == connection_.root() || tree->parent == XCB_WINDOW_NONE) return window;
-        window = tree->parent;
-    }
-    return XCB_WINDOW_NONE;
+std::string X11WindowObserver::titleFrom(const xcb_get_property_reply_t* netWmName,
+                                         const xcb_get_property_reply_t* wmName) {
+    std::string title = XcbConnection::text(netWmName);
+    return title.empty() ? XcbConnection::text(wmName) : title;
 }
 
 void X11WindowObserver::forgetFrame(xcb_window_t frame) {
     if (frame != XCB_WINDOW_NONE) frameToClient_.erase(frame);
 }
 
-void X11WindowObserver::refreshFrame(xcb_window_t client, Client& entry) {
-    const xcb_window_t frame = topLevelOf(client);
-    if (frame != entry.frame) {
-        forgetFrame(entry.frame);
-        entry.frame = frame;
+void X11WindowObserver::refreshFrames(const std::vector<xcb_window_t>& clients) {
+    // Each client's frame is its ancestor just below the root: walk up one level for all of
+    // them at a time, so that many clients cost a few round trips, not several each.
+    struct Walk {
+        xcb_window_t client = XCB_WINDOW_NONE;
+        xcb_window_t at = XCB_WINDOW_NONE;  // the window whose parent is asked next
+        xcb_window_t frame = XCB_WINDOW_NONE;
+        bool done = false;
+    };
+    std::vector<Walk> walks;
+    walks.reserve(clients.size());
+    for (xcb_window_t client : clients) walks.push_back({client, client});
+    for (int depth = 0; depth < 64; ++depth) {
+        std::vector<std::pair<Walk*, xcb_query_tree_cookie_t>> asks;
+        for (Walk& walk : walks) {
+            if (!walk.done) asks.emplace_back(&walk, xcb_query_tree(connection_.get(), walk.at));
+        }
+        if (asks.empty()) break;
+        for (auto& [walk, cookie] : asks) {
+            auto tree = connection_.reply(xcb_query_tree_reply, cookie);
+            if (!tree) {
+                walk->done = true;
+            } else if (tree->parent == connection_.root() || tree->parent == XCB_WINDOW_NONE) {
+                walk->frame = walk->at;
+                walk->done = true;
+            } else {
+                walk->at = tree->parent;
+            }
+        }
     }
-    entry.mapped = false;
-    if (frame == XCB_WINDOW_NONE) return;
-    frameToClient_[frame] = client;
-    auto attributesCookie = xcb_get_window_attributes(connection_.get(), frame);
-    auto geometryCookie = xcb_get_geometry(connection_.get(), frame);
-    auto attributes = connection_.reply(xcb_get_window_attributes_reply, attributesCookie);
-    auto geometry = connection_.reply(xcb_get_geometry_reply, geometryCookie);
-    // Some window managers (fluxbox) make their frames override-redirect: only clients the
-    // manager lists are tracked, so the flag says nothing here.
-    if (attributes) entry.mapped = attributes->map_state != XCB_MAP_STATE_UNMAPPED;
-    if (geometry) {
-        entry.x = geometry->x;
-        entry.y = geometry->y;
+
+    std::vector<
+        std::tuple<xcb_window_t, xcb_get_window_attributes_cookie_t, xcb_get_geometry_cookie_t>>
+        frames;
+    for (const Walk& walk : walks) {
+        Client& entry = clients_[walk.client];
+        if (walk.frame != entry.frame) {
+            forgetFrame(entry.frame);
+            entry.frame = walk.frame;
+        }
+        entry.mapped = false;
+        if (walk.frame == XCB_WINDOW_NONE) continue;
+        frameToClient_[walk.frame] = walk.client;
+        frames.emplace_back(walk.client, xcb_get_window_attributes(connection_.get(), walk.frame),
+                            xcb_get_geometry(connection_.get(), walk.frame));
+    }
+    for (auto& [client, attributesCookie, geometryCookie] : frames) {
+        Client& entry = clients_[client];
+        auto attributes = connection_.reply(xcb_get_window_attributes_reply, attributesCookie);
+        auto geometry = connection_.reply(xcb_get_geometry_reply, geometryCookie);
+        // Some window managers (fluxbox) make their frames override-redirect: only clients the
+        // manager lists are tracked, so the flag says nothing here.
+        if (attributes) entry.mapped = attributes->map_state != XCB_MAP_STATE_UNMAPPED;
+        if (geometry) {
+            entry.x = geometry->x;
+            entry.y = geometry->y;
+        }
     }
 }
 
@@ -98,9 +130,6 @@ void X11WindowObserver::track(const std::vector<xcb_window_t>& clients, bool ann
         xcb_get_property_cookie_t pid{}, wmClass{}, netName{}, name{};
         std::uint32_t pidValue = 0;
         std::string wmClassText;
-        xcb_window_t walk = XCB_WINDOW_NONE;  // the window whose parent is asked next
-        xcb_window_t frame = XCB_WINDOW_NONE;
-        bool resolved = false;
     };
     std::vector<Pending> pending;
     pending.reserve(clients.size());
@@ -127,59 +156,13 @@ void X11WindowObserver::track(const std::vector<xcb_window_t>& clients, bool ann
         if (p.pidValue == ownPid_) continue;
         p.wmClassText = XcbConnection::text(classReply.reply.get());
         xcb_change_window_attributes(connection_.get(), p.client, XCB_CW_EVENT_MASK, &mask);
-        std::string title = XcbConnection::text(net.reply.get());
-        clients_[p.client].title = title.empty() ? XcbConnection::text(plain.reply.get()) : title;
-        p.walk = p.client;
+        clients_[p.client].title = titleFrom(net.reply.get(), plain.reply.get());
         kept.push_back(&p);
     }
 
-    // Each client's frame is its ancestor just below the root: walk up one level for all of
-    // them at a time.
-    for (int depth = 0; depth < 64; ++depth) {
-        std::vector<std::pair<Pending*, xcb_query_tree_cookie_t>> asks;
-        for (Pending* p : kept) {
-            if (!p->resolved) asks.emplace_back(p, xcb_query_tree(connection_.get(), p->walk));
-        }
-        if (asks.empty()) break;
-        for (auto& [p, cookie] : asks) {
-            auto tree = connection_.reply(xcb_query_tree_reply, cookie);
-            if (!tree) {
-                p->resolved = true;
-            } else if (tree->parent == connection_.root() || tree->parent == XCB_WINDOW_NONE) {
-                p->frame = p->walk;
-                p->resolved = true;
-            } else {
-                p->walk = tree->parent;
-            }
-        }
-    }
-
-    std::vector<std::tuple<Pending*, xcb_get_window_attributes_cookie_t, xcb_get_geometry_cookie_t>>
-        frames;
-    for (Pending* p : kept) {
-        Client& entry = clients_[p->client];
-        if (p->frame != entry.frame) {
-            forgetFrame(entry.frame);
-            entry.frame = p->frame;
-        }
-        entry.mapped = false;
-        if (p->frame == XCB_WINDOW_NONE) continue;
-        frameToClient_[p->frame] = p->client;
-        frames.emplace_back(p, xcb_get_window_attributes(connection_.get(), p->frame),
-                            xcb_get_geometry(connection_.get(), p->frame));
-    }
-    for (auto& [p, attributesCookie, geometryCookie] : frames) {
-        Client& entry = clients_[p->client];
-        auto attributes = connection_.reply(xcb_get_window_attributes_reply, attributesCookie);
-        auto geometry = connection_.reply(xcb_get_geometry_reply, geometryCookie);
-        // Some window managers (fluxbox) make their frames override-redirect: only clients the
-        // manager lists are tracked, so the flag says nothing here.
-        if (attributes) entry.mapped = attributes->map_state != XCB_MAP_STATE_UNMAPPED;
-        if (geometry) {
-            entry.x = geometry->x;
-            entry.y = geometry->y;
-        }
-    }
+    std::vector<xcb_window_t> keptClients;
+    for (const Pending* p : kept) keptClients.push_back(p->client);
+    refreshFrames(keptClients);
 
     for (Pending* p : kept) {
         const std::uint64_t key =
@@ -251,7 +234,7 @@ void X11WindowObserver::handleEvent(const xcb_generic_event_t& event) {
             const auto& e = reinterpret_cast<const xcb_reparent_notify_event_t&>(event);
             if (auto client = clients_.find(e.window);
                 client != clients_.end() && client->second.frame) {
-                refreshFrame(client->first, client->second);
+                refreshFrames({client->first});
             }
             return;
         }

@@ -46,9 +46,12 @@ class X11WindowObserver : public WindowEventSource {
     // Starts tracking these clients. Requests for all of them go out before any reply is
     // read, so that start-up with many windows costs a few round trips, not several each.
     void track(const std::vector<xcb_window_t>& clients, bool announceLaunches);
-    void refreshFrame(xcb_window_t client, Client& entry);
-    xcb_window_t topLevelOf(xcb_window_t window);
+    // Finds the window manager's frame of each client and reads its state.
+    void refreshFrames(const std::vector<xcb_window_t>& clients);
     std::string readTitle(xcb_window_t window);
+    // _NET_WM_NAME, else WM_NAME.
+    static std::string titleFrom(const xcb_get_property_reply_t* netWmName,
+                                 const xcb_get_property_reply_t* wmName);
     void forgetFrame(xcb_window_t frame);
 
     XcbConnection& connection_;
