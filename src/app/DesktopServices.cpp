@@ -5,6 +5,7 @@
 
 #include "model/UserLayouts.h"
 #include "overlay/LayoutWindow.h"
+#include "overlay/views/QtOverlayViews.h"
 #include "platform/qt/QtClock.h"
 #include "platform/qt/QtUrlOpener.h"
 #include "platform/qt/QtWindowing.h"
@@ -31,6 +32,7 @@ std::unique_ptr<DesktopServices> DesktopServices::connect(std::string& error) {
         return nullptr;
     }
     services->windowing_ = std::make_unique<QtWindowing>();
+    services->views_ = std::make_unique<QtOverlayViews>();
     services->loginItems_ = std::make_unique<XdgAutostartLoginItems>(
         QCoreApplication::applicationFilePath().toStdString(), ZELVARO_APP_ID);
     services->urls_ = std::make_unique<QtUrlOpener>();
@@ -48,7 +50,7 @@ std::unique_ptr<DesktopServices> DesktopServices::connect(std::string& error) {
 void DesktopServices::install() {
     Platform::install(platform_);
     UserLayouts::setSharedOverlayFactory(
-        LayoutWindow::factory(*windowing_, *platform_.screens, *platform_.pointer));
+        LayoutWindow::factory(*windowing_, *views_, *platform_.screens, *platform_.pointer));
 }
 
 }  // namespace zelvaro

@@ -8,6 +8,7 @@
 namespace zelvaro {
 
 class QtClock;
+class QtOverlayViews;
 class QtUrlOpener;
 class QtWindowing;
 class X11Backend;
@@ -35,6 +36,7 @@ class DesktopServices {
 
     std::unique_ptr<X11Backend> backend_;
     std::unique_ptr<QtWindowing> windowing_;
+    std::unique_ptr<QtOverlayViews> views_;
     std::unique_ptr<XdgAutostartLoginItems> loginItems_;
     std::unique_ptr<QtUrlOpener> urls_;
     std::unique_ptr<QtClock> clock_;

@@ -1,4 +1,4 @@
-#include "platform/qt/BlurredWindowBackground.h"
+#include "overlay/views/BlurredWindowBackground.h"
 
 #include <QPainter>
 #include <QPainterPath>
