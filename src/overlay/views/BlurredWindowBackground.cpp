@@ -5,20 +5,8 @@
 
 namespace zelvaro {
 
-BlurredWindowBackground::BlurredWindowBackground(Material material, BlendingMode blendingMode,
-                                                 QWidget* parent)
-    : QWidget(parent), material_(material), blendingMode_(blendingMode) {
+BlurredWindowBackground::BlurredWindowBackground(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
-}
-
-void BlurredWindowBackground::setMaterial(Material material) {
-    material_ = material;
-    update();
-}
-
-void BlurredWindowBackground::setBlendingMode(BlendingMode blendingMode) {
-    blendingMode_ = blendingMode;
-    update();
 }
 
 void BlurredWindowBackground::paintEvent(QPaintEvent*) {

@@ -9,24 +9,10 @@ namespace zelvaro {
 class BlurredWindowBackground : public QWidget {
     Q_OBJECT
   public:
-    // The values that a desktop with a blurred visual-effect view would take.
-    enum class Material { hudWindow = 13 };
-    enum class BlendingMode { behindWindow = 0 };
-
-    BlurredWindowBackground(Material material, BlendingMode blendingMode,
-                            QWidget* parent = nullptr);
-
-    Material material() const { return material_; }
-    BlendingMode blendingMode() const { return blendingMode_; }
-    void setMaterial(Material material);
-    void setBlendingMode(BlendingMode blendingMode);
+    explicit BlurredWindowBackground(QWidget* parent = nullptr);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
-
-  private:
-    Material material_;
-    BlendingMode blendingMode_;
 };
 
 }  // namespace zelvaro

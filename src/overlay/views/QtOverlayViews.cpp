@@ -38,9 +38,7 @@ std::unique_ptr<WindowContent> QtOverlayViews::editorBar() {
         auto* host = new QWidget;
         auto* layout = new QHBoxLayout(host);
         layout->setContentsMargins(7, 0, 7, 0);
-        layout->addWidget(
-            new BlurredWindowBackground(BlurredWindowBackground::Material::hudWindow,
-                                        BlurredWindowBackground::BlendingMode::behindWindow));
+        layout->addWidget(new BlurredWindowBackground);
         return host;
     });
 }
