@@ -17,13 +17,13 @@
 #include "app/AlertPresenter.h"
 #include "app/AppDelegate.h"
 #include "app/ProcessStarter.h"
-#include "app/TrayPopover.h"
-#include "app/TrayPopupView.h"
-#include "app/ZelvaReady.h"
 #include "model/ActualSelectedLayout.h"
 #include "model/EngineFlags.h"
+#include "model/ZelvaReady.h"
 #include "platform/Console.h"
 #include "platform/sim/SimDesktop.h"
+#include "tray/TrayPopover.h"
+#include "tray/TrayPopupView.h"
 
 namespace zelvaro {
 namespace {
