@@ -6,8 +6,6 @@
 #include <cstdlib>
 
 #include "app/AccessibilityPermission.h"
-#include "app/MessageBoxAlertPresenter.h"
-#include "app/QtProcessStarter.h"
 #include "app/SnappingEngine.h"
 #include "model/ActualSelectedLayout.h"
 #include "model/SpaceLayoutPreferences.h"
@@ -15,6 +13,8 @@
 #include "model/ZelvaReady.h"
 #include "platform/Console.h"
 #include "platform/Platform.h"
+#include "platform/qt/MessageBoxAlertPresenter.h"
+#include "platform/qt/QtProcessStarter.h"
 #include "tray/StatusItemIcon.h"
 #include "tray/TrayPopover.h"
 #include "tray/TrayPopupView.h"

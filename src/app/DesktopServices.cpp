@@ -9,7 +9,7 @@
 #include "platform/qt/QtClock.h"
 #include "platform/qt/QtUrlOpener.h"
 #include "platform/qt/QtWindowing.h"
-#include "platform/qt/XdgAutostartLoginItems.h"
+#include "platform/qt/XdgAutostartEntry.h"
 #include "platform/x11/X11Backend.h"
 
 #ifndef ZELVARO_APP_ID
@@ -33,14 +33,14 @@ std::unique_ptr<DesktopServices> DesktopServices::connect(std::string& error) {
     }
     services->windowing_ = std::make_unique<QtWindowing>();
     services->views_ = std::make_unique<QtOverlayViews>();
-    services->loginItems_ = std::make_unique<XdgAutostartLoginItems>(
+    services->autostart_ = std::make_unique<XdgAutostartEntry>(
         QCoreApplication::applicationFilePath().toStdString(), ZELVARO_APP_ID);
     services->urls_ = std::make_unique<QtUrlOpener>();
     services->clock_ = std::make_unique<QtClock>();
     Platform& platform = services->platform_;
     services->backend_->fill(platform);
     platform.windowing = services->windowing_.get();
-    platform.loginItems = services->loginItems_.get();
+    platform.autostart = services->autostart_.get();
     platform.urls = services->urls_.get();
     platform.clock = services->clock_.get();
     error.clear();
