@@ -34,7 +34,7 @@ OverlayRig::OverlayRig(const std::vector<SectionConfig>& sections) : folder(make
     std::ofstream(folder / "UserLayouts.json") << nlohmann::json{{"Bench", layout}}.dump();
 
     layouts = std::make_unique<UserLayouts>(
-        folder, LayoutWindow::factory(windowing, desktop, desktop), &selected);
+        folder, LayoutWindow::factory(windowing, views, desktop, desktop), &selected);
     layouts->setCurrentLayoutName("Bench");
     SpaceLayoutPreferences::Dependencies prefs;
     prefs.screens = &desktop;

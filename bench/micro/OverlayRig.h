@@ -13,6 +13,7 @@
 #include "model/SpaceLayoutPreferences.h"
 #include "model/UserLayouts.h"
 #include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimOverlayViews.h"
 #include "platform/sim/SimWindowing.h"
 
 namespace zelvaro {
@@ -33,6 +34,7 @@ class OverlayRig {
     std::filesystem::path folder;
     SimDesktop desktop;
     SimWindowing windowing{desktop, desktop};
+    SimOverlayViews views;
     AppSettings settings;
     EngineFlags flags;
     ActualSelectedLayout selected{"Bench"};

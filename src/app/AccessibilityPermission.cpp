@@ -1,9 +1,9 @@
 #include "app/AccessibilityPermission.h"
 
-#include "app/AlertPresenter.h"
-#include "app/ProcessStarter.h"
 #include "platform/AccessibilityTrust.h"
+#include "platform/AlertPresenter.h"
 #include "platform/Console.h"
+#include "platform/ProcessStarter.h"
 
 namespace zelvaro {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ModalAlert.h"
+#include "platform/ModalAlert.h"
 
 namespace zelvaro {
 

@@ -6,18 +6,18 @@
 #include <cstdlib>
 
 #include "app/AccessibilityPermission.h"
-#include "app/MessageBoxAlertPresenter.h"
-#include "app/QtProcessStarter.h"
 #include "app/SnappingEngine.h"
-#include "app/StatusItemIcon.h"
-#include "app/TrayPopover.h"
-#include "app/TrayPopupView.h"
-#include "app/ZelvaReady.h"
 #include "model/ActualSelectedLayout.h"
 #include "model/SpaceLayoutPreferences.h"
 #include "model/UserLayouts.h"
+#include "model/ZelvaReady.h"
 #include "platform/Console.h"
 #include "platform/Platform.h"
+#include "platform/qt/MessageBoxAlertPresenter.h"
+#include "platform/qt/QtProcessStarter.h"
+#include "tray/StatusItemIcon.h"
+#include "tray/TrayPopover.h"
+#include "tray/TrayPopupView.h"
 
 namespace zelvaro {
 

@@ -5,10 +5,11 @@
 
 #include "model/UserLayouts.h"
 #include "overlay/LayoutWindow.h"
+#include "overlay/views/QtOverlayViews.h"
 #include "platform/qt/QtClock.h"
 #include "platform/qt/QtUrlOpener.h"
 #include "platform/qt/QtWindowing.h"
-#include "platform/qt/XdgAutostartLoginItems.h"
+#include "platform/qt/XdgAutostartEntry.h"
 #include "platform/x11/X11Backend.h"
 
 #ifndef ZELVARO_APP_ID
@@ -31,14 +32,15 @@ std::unique_ptr<DesktopServices> DesktopServices::connect(std::string& error) {
         return nullptr;
     }
     services->windowing_ = std::make_unique<QtWindowing>();
-    services->loginItems_ = std::make_unique<XdgAutostartLoginItems>(
+    services->views_ = std::make_unique<QtOverlayViews>();
+    services->autostart_ = std::make_unique<XdgAutostartEntry>(
         QCoreApplication::applicationFilePath().toStdString(), ZELVARO_APP_ID);
     services->urls_ = std::make_unique<QtUrlOpener>();
     services->clock_ = std::make_unique<QtClock>();
     Platform& platform = services->platform_;
     services->backend_->fill(platform);
     platform.windowing = services->windowing_.get();
-    platform.loginItems = services->loginItems_.get();
+    platform.autostart = services->autostart_.get();
     platform.urls = services->urls_.get();
     platform.clock = services->clock_.get();
     error.clear();
@@ -48,7 +50,7 @@ std::unique_ptr<DesktopServices> DesktopServices::connect(std::string& error) {
 void DesktopServices::install() {
     Platform::install(platform_);
     UserLayouts::setSharedOverlayFactory(
-        LayoutWindow::factory(*windowing_, *platform_.screens, *platform_.pointer));
+        LayoutWindow::factory(*windowing_, *views_, *platform_.screens, *platform_.pointer));
 }
 
 }  // namespace zelvaro

@@ -8,10 +8,11 @@
 namespace zelvaro {
 
 class QtClock;
+class QtOverlayViews;
 class QtUrlOpener;
 class QtWindowing;
 class X11Backend;
-class XdgAutostartLoginItems;
+class XdgAutostartEntry;
 
 // The desktop services of the running program: the X11 backend for other applications'
 // windows, screens, input and desktops, the Qt windowing layer for Zelvaro's own windows,
@@ -35,7 +36,8 @@ class DesktopServices {
 
     std::unique_ptr<X11Backend> backend_;
     std::unique_ptr<QtWindowing> windowing_;
-    std::unique_ptr<XdgAutostartLoginItems> loginItems_;
+    std::unique_ptr<QtOverlayViews> views_;
+    std::unique_ptr<XdgAutostartEntry> autostart_;
     std::unique_ptr<QtUrlOpener> urls_;
     std::unique_ptr<QtClock> clock_;
     Platform platform_;

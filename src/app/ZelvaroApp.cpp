@@ -1,6 +1,5 @@
 #include "app/ZelvaroApp.h"
 
-#include <xcb/xcb.h>
 #include <QApplication>
 #include <QMetaObject>
 #include <QThreadPool>
@@ -15,18 +14,11 @@
 #include "app/DesktopServices.h"
 #include "app/TerminationSignals.h"
 #include "platform/Console.h"
+#include "platform/x11/X11DisplayProbe.h"
 
 namespace zelvaro {
 
 namespace {
-
-// Whether an X server answers on $DISPLAY. Asked before Qt starts, because Qt ends the
-// process with a long diagnostic when it cannot connect.
-bool xDisplayAnswers() {
-    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(
-        xcb_connect(nullptr, nullptr), &xcb_disconnect);
-    return connection && xcb_connection_has_error(connection.get()) == 0;
-}
 
 std::string displayName() {
     const char* display = std::getenv("DISPLAY");

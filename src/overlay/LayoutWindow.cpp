@@ -23,9 +23,13 @@ void removeNumber(std::vector<std::shared_ptr<SectionWindow>>& list, int number)
 }  // namespace
 
 LayoutWindow::LayoutWindow(std::string name, const std::vector<SectionConfig>& sections,
-                           Windowing& windowing, const ScreenSource& screens,
+                           Windowing& windowing, OverlayViews& views, const ScreenSource& screens,
                            const PointerSource& pointer)
-    : windowing_(windowing), screens_(screens), pointer_(pointer), name_(std::move(name)) {
+    : windowing_(windowing),
+      views_(views),
+      screens_(screens),
+      pointer_(pointer),
+      name_(std::move(name)) {
     auto screen = screenUnderPointer(screens_, pointer_);
 
     WindowSettings layout;
@@ -34,8 +38,8 @@ LayoutWindow::LayoutWindow(std::string name, const std::vector<SectionConfig>& s
     layout.level = layoutWindowLevel;
     layout.borderless = true;
     layout.ignoresMouseEvents = true;
-    layout.content = WindowContent::none;
-    window_ = windowing_.createWindow(layout);
+    // Draws nothing: it only holds the section windows above it.
+    window_ = windowing_.createWindow(layout, nullptr);
 
     WindowSettings bar;
     bar.contentRect = editorBarRect;
@@ -43,9 +47,7 @@ LayoutWindow::LayoutWindow(std::string name, const std::vector<SectionConfig>& s
     bar.level = editorBarLevel;
     bar.borderless = false;
     bar.movableByBackground = true;
-    // The editor's bar view fills it; until then the window draws only its background.
-    bar.content = WindowContent::editorBar;
-    editorBarWindow_ = windowing_.createWindow(bar);
+    editorBarWindow_ = windowing_.createWindow(bar, views_.editorBar());
     editorBarWindow_->orderOut();
     editorBarWindow_->setLevel(editorBarLevel);
 
@@ -61,11 +63,12 @@ LayoutWindow::LayoutWindow(std::string name, const std::vector<SectionConfig>& s
     editorBarWindow_->orderOut();
 }
 
-LayoutOverlayFactory LayoutWindow::factory(Windowing& windowing, const ScreenSource& screens,
+LayoutOverlayFactory LayoutWindow::factory(Windowing& windowing, OverlayViews& views,
+                                           const ScreenSource& screens,
                                            const PointerSource& pointer) {
-    return [&windowing, &screens, &pointer](const std::string& name,
-                                            const std::vector<SectionConfig>& sections) {
-        return std::make_shared<LayoutWindow>(name, sections, windowing, screens, pointer);
+    return [&windowing, &views, &screens, &pointer](const std::string& name,
+                                                    const std::vector<SectionConfig>& sections) {
+        return std::make_shared<LayoutWindow>(name, sections, windowing, views, screens, pointer);
     };
 }
 

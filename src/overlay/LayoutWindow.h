@@ -7,6 +7,7 @@
 
 #include "model/LayoutOverlay.h"
 #include "model/SectionConfig.h"
+#include "overlay/OverlayViews.h"
 #include "overlay/SectionWindow.h"
 #include "platform/PlatformWindow.h"
 #include "platform/PointerSource.h"
@@ -20,15 +21,16 @@ namespace zelvaro {
 // the layout's editing state.
 class LayoutWindow : public LayoutOverlay {
   public:
-    // Builds every window hidden. Sections are numbered from 1 in list order.
+    // Builds every window hidden, with content from `views`. Sections are numbered from 1 in
+    // list order.
     LayoutWindow(std::string name, const std::vector<SectionConfig>& sections, Windowing& windowing,
-                 const ScreenSource& screens, const PointerSource& pointer);
+                 OverlayViews& views, const ScreenSource& screens, const PointerSource& pointer);
     LayoutWindow(const LayoutWindow&) = delete;
     LayoutWindow& operator=(const LayoutWindow&) = delete;
 
     // Makes layout windows on these services, for the layout store.
-    static LayoutOverlayFactory factory(Windowing& windowing, const ScreenSource& screens,
-                                        const PointerSource& pointer);
+    static LayoutOverlayFactory factory(Windowing& windowing, OverlayViews& views,
+                                        const ScreenSource& screens, const PointerSource& pointer);
 
     void setName(const std::string& name) override { name_ = name; }
     const std::string& name() const override { return name_; }
@@ -64,6 +66,7 @@ class LayoutWindow : public LayoutOverlay {
     PlatformWindow& editorBarWindow() const { return *editorBarWindow_; }
 
     Windowing& windowing() const { return windowing_; }
+    OverlayViews& views() const { return views_; }
     const ScreenSource& screens() const { return screens_; }
     const PointerSource& pointer() const { return pointer_; }
 
@@ -72,6 +75,7 @@ class LayoutWindow : public LayoutOverlay {
     void placeSection(SectionWindow& sectionWindow, const std::optional<Screen>& screen);
 
     Windowing& windowing_;
+    OverlayViews& views_;
     const ScreenSource& screens_;
     const PointerSource& pointer_;
 

@@ -20,10 +20,8 @@ SectionWindow::SectionWindow(int number, LayoutWindow& layoutWindow, DeleteCallb
     overlay.level = sectionOverlayLevel;
     overlay.borderless = true;
     overlay.ignoresMouseEvents = true;
-    overlay.hasShadow = true;
-    overlay.content = WindowContent::sectionView;
-    overlay.sectionNumber = number_;
-    window_ = layoutWindow_.windowing().createWindow(overlay);
+    window_ =
+        layoutWindow_.windowing().createWindow(overlay, layoutWindow_.views().sectionView(number_));
     window_->attachAbove(layoutWindow_.window());
 
     WindowSettings editor;
@@ -32,11 +30,9 @@ SectionWindow::SectionWindow(int number, LayoutWindow& layoutWindow, DeleteCallb
     editor.level = sectionEditorLevel;
     editor.borderless = false;
     editor.movableByBackground = true;
-    editor.content = WindowContent::editorSectionView;
-    editor.sectionNumber = number_;
     // The window owns the callback and this object owns the window, so `this` outlives it.
-    editor.onDelete = [this] { deleteSection(); };
-    editorWindow_ = layoutWindow_.windowing().createWindow(editor);
+    editorWindow_ = layoutWindow_.windowing().createWindow(
+        editor, layoutWindow_.views().editorSectionView(number_, [this] { deleteSection(); }));
     editorWindow_->attachAbove(layoutWindow_.window());
 
     window_->orderOut();

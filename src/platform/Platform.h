@@ -1,10 +1,10 @@
 #pragma once
 
 #include "platform/AccessibilityTrust.h"
+#include "platform/AutostartEntry.h"
 #include "platform/Clock.h"
 #include "platform/DesktopSpaces.h"
 #include "platform/GlobalEventMonitors.h"
-#include "platform/LoginItems.h"
 #include "platform/PointerSource.h"
 #include "platform/ScreenSource.h"
 #include "platform/UrlOpener.h"
@@ -23,7 +23,7 @@ struct Platform {
     WindowEventSource* windowEvents = nullptr;
     GlobalEventMonitors* monitors = nullptr;
     DesktopSpaces* spaces = nullptr;
-    LoginItems* loginItems = nullptr;
+    AutostartEntry* autostart = nullptr;
     UrlOpener* urls = nullptr;
     AccessibilityTrust* trust = nullptr;
     Clock* clock = nullptr;

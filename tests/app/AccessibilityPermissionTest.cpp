@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "app/AccessibilityPermission.h"
-#include "app/AlertPresenter.h"
-#include "app/ProcessStarter.h"
-#include "app/QtProcessStarter.h"
 #include "platform/AccessibilityTrust.h"
+#include "platform/AlertPresenter.h"
 #include "platform/Console.h"
+#include "platform/ProcessStarter.h"
+#include "platform/qt/QtProcessStarter.h"
 
 namespace zelvaro {
 namespace {

@@ -14,16 +14,16 @@
 
 #include "AppTestEnvironment.h"
 #include "app/AccessibilityPermission.h"
-#include "app/AlertPresenter.h"
 #include "app/AppDelegate.h"
-#include "app/ProcessStarter.h"
-#include "app/TrayPopover.h"
-#include "app/TrayPopupView.h"
-#include "app/ZelvaReady.h"
 #include "model/ActualSelectedLayout.h"
 #include "model/EngineFlags.h"
+#include "model/ZelvaReady.h"
+#include "platform/AlertPresenter.h"
 #include "platform/Console.h"
+#include "platform/ProcessStarter.h"
 #include "platform/sim/SimDesktop.h"
+#include "tray/TrayPopover.h"
+#include "tray/TrayPopupView.h"
 
 namespace zelvaro {
 namespace {

@@ -10,6 +10,7 @@
 #include "overlay/LayoutWindow.h"
 #include "platform/Platform.h"
 #include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimOverlayViews.h"
 #include "platform/sim/SimWindowing.h"
 
 namespace zelvaro {
@@ -20,6 +21,7 @@ struct Shared {
     std::unique_ptr<QTemporaryDir> folder;
     std::unique_ptr<SimDesktop> desktop;
     std::unique_ptr<SimWindowing> windowing;
+    std::unique_ptr<SimOverlayViews> views;
 };
 
 Shared& shared() {
@@ -52,11 +54,12 @@ class Environment : public ::testing::Environment {
         state.desktop = std::make_unique<SimDesktop>();
         state.desktop->setScreens({SimDesktop::makeScreen("Main", {0, 0, 1440, 900})});
         state.windowing = std::make_unique<SimWindowing>(*state.desktop, *state.desktop);
+        state.views = std::make_unique<SimOverlayViews>();
         Platform platform = state.desktop->platform();
         platform.windowing = state.windowing.get();
         Platform::install(platform);
         UserLayouts::setSharedOverlayFactory(
-            LayoutWindow::factory(*state.windowing, *state.desktop, *state.desktop));
+            LayoutWindow::factory(*state.windowing, *state.views, *state.desktop, *state.desktop));
     }
 };
 

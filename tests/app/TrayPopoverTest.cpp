@@ -7,11 +7,11 @@
 
 #include "AppTestEnvironment.h"
 #include "app/AppVersion.h"
-#include "app/TrayPopover.h"
-#include "app/TrayPopupView.h"
-#include "app/ZelvaReady.h"
 #include "model/ActualSelectedLayout.h"
 #include "model/UserLayouts.h"
+#include "model/ZelvaReady.h"
+#include "tray/TrayPopover.h"
+#include "tray/TrayPopupView.h"
 
 namespace zelvaro {
 namespace {

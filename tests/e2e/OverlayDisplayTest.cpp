@@ -26,8 +26,9 @@
 #include "e2e/harness/TestDesktop.h"
 #include "e2e/harness/WaitUntil.h"
 #include "overlay/LayoutWindow.h"
+#include "overlay/views/QtOverlayViews.h"
+#include "overlay/views/SectionView.h"
 #include "platform/qt/QtWindowing.h"
-#include "platform/qt/SectionView.h"
 #include "platform/sim/SimDesktop.h"
 
 namespace zelvaro {
@@ -53,7 +54,8 @@ int runOverlayProcess() {
                         SimDesktop::makeScreen("Right", {1440, -180, 1920, 1080})});
     desktop.movePointer({2000, 100});
     QtWindowing windowing;
-    LayoutWindow layout("Display", layoutSections, windowing, desktop, desktop);
+    QtOverlayViews views;
+    LayoutWindow layout("Display", layoutSections, windowing, views, desktop, desktop);
     layout.show();
     std::cout << "highlight " << SectionView::selectionColour().name().toStdString()
               << " background "

@@ -6,6 +6,7 @@
 #include "model/SectionGeometry.h"
 #include "overlay/LayoutWindow.h"
 #include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimOverlayViews.h"
 #include "platform/sim/SimWindowing.h"
 
 namespace zelvaro {
@@ -31,7 +32,7 @@ class LayoutWindowTest : public ::testing::Test {
     }
 
     std::unique_ptr<LayoutWindow> make(const std::vector<SectionConfig>& sections) {
-        return std::make_unique<LayoutWindow>("Work", sections, windowing, desktop, desktop);
+        return std::make_unique<LayoutWindow>("Work", sections, windowing, views, desktop, desktop);
     }
 
     static SimWindow& sim(PlatformWindow& window) { return SimWindowing::sim(window); }
@@ -49,6 +50,7 @@ class LayoutWindowTest : public ::testing::Test {
 
     SimDesktop desktop;
     SimWindowing windowing{desktop, desktop};
+    SimOverlayViews views;
 };
 
 TEST_F(LayoutWindowTest, numbersSectionsInListOrderAndLeavesEverythingHidden) {
@@ -82,7 +84,7 @@ TEST_F(LayoutWindowTest, windowsAreMadeWithTheirSettingsAndAttachedAboveTheLayou
     EXPECT_EQ(base.level(), layoutWindowLevel);
     EXPECT_TRUE(base.settings().ignoresMouseEvents);
     EXPECT_TRUE(base.settings().borderless);
-    EXPECT_EQ(base.settings().content, WindowContent::none);
+    EXPECT_EQ(base.content(), nullptr);
 
     SimWindow& bar = sim(layout->editorBarWindow());
     EXPECT_EQ(bar.title(), "Zelva Seciton Editor Bar");
@@ -90,7 +92,8 @@ TEST_F(LayoutWindowTest, windowsAreMadeWithTheirSettingsAndAttachedAboveTheLayou
     EXPECT_EQ(bar.level(), editorBarLevel);
     EXPECT_FALSE(bar.settings().ignoresMouseEvents);
     EXPECT_TRUE(bar.settings().movableByBackground);
-    EXPECT_EQ(bar.settings().content, WindowContent::editorBar);
+    ASSERT_NE(SimOverlayViews::viewOf(bar), nullptr);
+    EXPECT_EQ(SimOverlayViews::viewOf(bar)->kind, "editorBar");
 
     for (std::size_t i = 0; i < threeSections.size(); ++i) {
         SCOPED_TRACE(i);
@@ -99,16 +102,19 @@ TEST_F(LayoutWindowTest, windowsAreMadeWithTheirSettingsAndAttachedAboveTheLayou
         EXPECT_EQ(overlay.title(), "Zelva Section");
         EXPECT_EQ(overlay.level(), sectionOverlayLevel);
         EXPECT_TRUE(overlay.settings().ignoresMouseEvents);
-        EXPECT_TRUE(overlay.settings().hasShadow);
-        EXPECT_EQ(overlay.settings().content, WindowContent::sectionView);
-        EXPECT_EQ(overlay.settings().sectionNumber, static_cast<int>(i) + 1);
+        const SimOverlayViews::View* overlayView = SimOverlayViews::viewOf(overlay);
+        ASSERT_NE(overlayView, nullptr);
+        EXPECT_EQ(overlayView->kind, "sectionView");
+        EXPECT_EQ(overlayView->number, static_cast<int>(i) + 1);
         EXPECT_EQ(editor.title(), "Zelva Editor Section");
         EXPECT_EQ(editor.level(), sectionEditorLevel);
         EXPECT_FALSE(editor.settings().ignoresMouseEvents);
         EXPECT_FALSE(editor.settings().borderless);
         EXPECT_TRUE(editor.settings().movableByBackground);
-        EXPECT_EQ(editor.settings().content, WindowContent::editorSectionView);
-        EXPECT_EQ(editor.settings().sectionNumber, static_cast<int>(i) + 1);
+        const SimOverlayViews::View* editorView = SimOverlayViews::viewOf(editor);
+        ASSERT_NE(editorView, nullptr);
+        EXPECT_EQ(editorView->kind, "editorSectionView");
+        EXPECT_EQ(editorView->number, static_cast<int>(i) + 1);
         EXPECT_EQ(overlay.parentId(), base.id());
         EXPECT_EQ(editor.parentId(), base.id());
     }
@@ -358,7 +364,7 @@ TEST_F(LayoutWindowTest, deleteButtonTakesTheSectionOutOfTheLayout) {
     layout->startEditing();
     SimWindow& overlay = overlayOf(*layout, 1);
     SimWindow& editor = editorOf(*layout, 1);
-    editor.pressDelete();
+    SimOverlayViews::pressDelete(editor);
 
     EXPECT_FALSE(editor.isVisible());
     EXPECT_FALSE(overlay.isVisible());
@@ -377,7 +383,7 @@ TEST_F(LayoutWindowTest, deleteButtonTakesTheSectionOutOfTheLayout) {
 }
 
 TEST_F(LayoutWindowTest, factoryMakesLayoutWindowsOnTheGivenServices) {
-    auto factory = LayoutWindow::factory(windowing, desktop, desktop);
+    auto factory = LayoutWindow::factory(windowing, views, desktop, desktop);
     auto overlay = factory("Coding", {threeSections[0]});
     ASSERT_NE(overlay, nullptr);
     EXPECT_EQ(overlay->name(), "Coding");

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <QCursor>
+#include <functional>
+#include <memory>
 
 #include "QtTestApplication.h"
 #include "overlay/LayoutWindow.h"
+#include "overlay/views/EditorSectionView.h"
+#include "overlay/views/QtOverlayViews.h"
+#include "overlay/views/SectionView.h"
 #include "platform/qt/QtCoordinates.h"
 #include "platform/qt/QtPlatformWindow.h"
 #include "platform/qt/QtWindowing.h"
-#include "platform/qt/SectionView.h"
 #include "platform/sim/SimDesktop.h"
 
 namespace zelvaro {
@@ -58,11 +62,12 @@ class QtWindowingTest : public ::testing::Test {
 
     SimDesktop desktop;
     QtWindowing windowing;
+    QtOverlayViews views;
 };
 
 TEST_F(QtWindowingTest, sectionsLandWhereTheirGlobalFramesSayInQtCoordinates) {
-    LayoutWindow layout("Work", {{0.5, 0.5, 0.25, 0.25}, {0.5, 1.0, 0.0, 0.0}}, windowing, desktop,
-                        desktop);
+    LayoutWindow layout("Work", {{0.5, 0.5, 0.25, 0.25}, {0.5, 1.0, 0.0, 0.0}}, windowing, views,
+                        desktop, desktop);
     layout.show();
     QtPlatformWindow& first = qt(layout.sectionWindows()[0]->window());
     QtPlatformWindow& second = qt(layout.sectionWindows()[1]->window());
@@ -86,21 +91,21 @@ TEST_F(QtWindowingTest, sectionsLandWhereTheirGlobalFramesSayInQtCoordinates) {
 
 TEST_F(QtWindowingTest, overlayWindowsPassClicksAndNeverTakeFocus) {
     struct Case {
-        WindowContent content;
+        const char* name;
+        std::function<std::unique_ptr<WindowContent>()> content;
         bool ignoresMouseEvents;
     };
-    const Case cases[] = {{WindowContent::sectionView, true},
-                          {WindowContent::none, true},
-                          {WindowContent::editorSectionView, false},
-                          {WindowContent::editorBar, false}};
+    const Case cases[] = {
+        {"section view", [this] { return views.sectionView(5); }, true},
+        {"no content", [] { return nullptr; }, true},
+        {"editor section view", [this] { return views.editorSectionView(5, {}); }, false},
+        {"editor bar", [this] { return views.editorBar(); }, false}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.content));
+        SCOPED_TRACE(c.name);
         WindowSettings settings;
         settings.contentRect = {100, 100, 400, 300};
-        settings.content = c.content;
         settings.ignoresMouseEvents = c.ignoresMouseEvents;
-        settings.sectionNumber = 5;
-        auto window = windowing.createWindow(settings);
+        auto window = windowing.createWindow(settings, c.content());
         QWidget* widget = qt(*window).widget();
         Qt::WindowFlags flags = widget->windowFlags();
         EXPECT_TRUE(flags & Qt::X11BypassWindowManagerHint);
@@ -114,22 +119,41 @@ TEST_F(QtWindowingTest, overlayWindowsPassClicksAndNeverTakeFocus) {
 TEST_F(QtWindowingTest, withoutACompositorASectionIsShapedToItsOutline) {
     WindowSettings settings;
     settings.contentRect = {100, 100, 400, 300};
-    settings.content = WindowContent::sectionView;
-    settings.sectionNumber = 2;
-    auto window = windowing.createWindow(settings);
+    auto window = windowing.createWindow(settings, views.sectionView(2));
     window->orderFront();
     ASSERT_FALSE(qt(*window).isComposited());  // the offscreen platform has none
     auto* view = qobject_cast<SectionView*>(qt(*window).widget());
     ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->number(), 2);
     EXPECT_EQ(view->mask(), view->outlineRegion());
     EXPECT_FALSE(view->testAttribute(Qt::WA_TranslucentBackground));
+
+    auto editor = windowing.createWindow(settings, views.editorSectionView(2, {}));
+    editor->orderFront();
+    auto* editorView = qobject_cast<EditorSectionView*>(qt(*editor).widget());
+    ASSERT_NE(editorView, nullptr);
+    EXPECT_EQ(editorView->mask(), editorView->outlineRegion());
+}
+
+TEST_F(QtWindowingTest, anEditorSectionWindowShowsItsNumberAndItsButtonDeletesTheSection) {
+    LayoutWindow layout("Work", {{0.5, 1.0, 0.0, 0.0}, {0.5, 1.0, 0.5, 0.0}}, windowing, views,
+                        desktop, desktop);
+    layout.startEditing();
+    auto* view =
+        qobject_cast<EditorSectionView*>(qt(layout.sectionWindows()[1]->editorWindow()).widget());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->number, 2);
+    EXPECT_EQ(view->label().text(), "2");
+    view->deleteButton().click();
+    ASSERT_EQ(layout.sectionWindows().size(), 1u);
+    EXPECT_EQ(layout.sectionWindows()[0]->number(), 1);
 }
 
 TEST_F(QtWindowingTest, levelsAndFramesSurviveOrderingAndCloseEndsTheWindow) {
     WindowSettings settings;
     settings.contentRect = {10.25, 20.5, 300.5, 200.25};
     settings.level = sectionOverlayLevel;
-    auto window = windowing.createWindow(settings);
+    auto window = windowing.createWindow(settings, nullptr);
     EXPECT_EQ(window->frame(), settings.contentRect);  // exact while not moved
     window->orderFront();
     window->setLevel(editorBarLevel);

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "QtTestApplication.h"
-#include "platform/qt/EditorSectionView.h"
-#include "platform/qt/SectionView.h"
+#include "overlay/views/EditorSectionView.h"
+#include "overlay/views/SectionView.h"
 
 namespace zelvaro {
 namespace {

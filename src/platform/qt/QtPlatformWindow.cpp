@@ -2,17 +2,14 @@
 
 #include <QCursor>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QScreen>
 #include <algorithm>
 
-#include "platform/qt/BlurredWindowBackground.h"
-#include "platform/qt/EditorSectionView.h"
 #include "platform/qt/QtCoordinates.h"
+#include "platform/qt/QtWindowContent.h"
 #include "platform/qt/QtWindowing.h"
 #include "platform/qt/QtX11Native.h"
-#include "platform/qt/SectionView.h"
 
 namespace zelvaro {
 
@@ -21,8 +18,13 @@ constexpr int resizeMargin = 6;
 constexpr int minimumSize = 20;
 }  // namespace
 
-QtPlatformWindow::QtPlatformWindow(const WindowSettings& settings, QtWindowing& windowing)
-    : settings_(settings), windowing_(windowing), level_(settings.level) {
+QtPlatformWindow::QtPlatformWindow(const WindowSettings& settings,
+                                   std::unique_ptr<WindowContent> content, QtWindowing& windowing)
+    : settings_(settings),
+      content_(std::move(content)),
+      qtContent_(dynamic_cast<const QtWindowContent*>(content_.get())),
+      windowing_(windowing),
+      level_(settings.level) {
     setFrame(settings_.contentRect);
     windowing_.add(this);
 }
@@ -36,7 +38,7 @@ void QtPlatformWindow::makeWidget() {
     // Asked when the window is first needed: a compositor may have started or stopped since
     // Zelvaro started, and most windows are never needed.
     composited_ = QtX11Native::compositorRunning();
-    QWidget* widget = makeContent();
+    QWidget* widget = qtContent_ ? qtContent_->makeWidget(composited_) : new QWidget;
     widget_ = widget;
 
     Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint |
@@ -51,10 +53,6 @@ void QtPlatformWindow::makeWidget() {
     if (composited_) widget->setAttribute(Qt::WA_TranslucentBackground);
     widget->setWindowTitle(QString::fromStdString(settings_.title));
 
-    if (!composited_) {
-        if (auto* view = qobject_cast<SectionView*>(widget)) view->setShaped(true);
-        if (auto* view = qobject_cast<EditorSectionView*>(widget)) view->setShaped(true);
-    }
     if (settings_.movableByBackground || !settings_.borderless) {
         widget->installEventFilter(this);
         widget->setMouseTracking(true);
@@ -72,39 +70,11 @@ QtPlatformWindow::~QtPlatformWindow() {
     }
 }
 
-QWidget* QtPlatformWindow::makeContent() {
-    switch (settings_.content) {
-        case WindowContent::sectionView:
-            return new SectionView(settings_.sectionNumber);
-        case WindowContent::editorSectionView: {
-            auto* view = new EditorSectionView;
-            view->onDelete = settings_.onDelete;
-            view->number = settings_.sectionNumber;
-            view->label().setText(QString::number(settings_.sectionNumber));
-            view->layoutChildren();
-            return view;
-        }
-        case WindowContent::editorBar: {
-            // The background of the editor bar, inset from the sides like the bar's row.
-            auto* host = new QWidget;
-            auto* layout = new QHBoxLayout(host);
-            layout->setContentsMargins(7, 0, 7, 0);
-            layout->addWidget(
-                new BlurredWindowBackground(BlurredWindowBackground::Material::hudWindow,
-                                            BlurredWindowBackground::BlendingMode::behindWindow));
-            return host;
-        }
-        case WindowContent::none:
-            break;
-    }
-    return new QWidget;
-}
-
 void QtPlatformWindow::applyShapes() {
     if (!widget_) return;
     if (settings_.ignoresMouseEvents) QtX11Native::clearInputShape(*widget_);
     // Without a compositor an empty window would be an opaque sheet: it draws nothing.
-    if (!composited_ && settings_.content == WindowContent::none) {
+    if (!composited_ && !qtContent_) {
         QtX11Native::clearBoundingShape(*widget_);
     }
 }

@@ -4,12 +4,15 @@
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
+#include <memory>
 
 #include "platform/PlatformWindow.h"
+#include "platform/WindowContent.h"
 #include "platform/WindowSettings.h"
 
 namespace zelvaro {
 
+class QtWindowContent;
 class QtWindowing;
 
 // One of Zelvaro's own windows as a frameless, override-redirect Qt window: the window
@@ -19,11 +22,13 @@ class QtWindowing;
 class QtPlatformWindow : public QObject, public PlatformWindow {
     Q_OBJECT
   public:
-    QtPlatformWindow(const WindowSettings& settings, QtWindowing& windowing);
+    // Content that is not a QtWindowContent is drawn as none.
+    QtPlatformWindow(const WindowSettings& settings, std::unique_ptr<WindowContent> content,
+                     QtWindowing& windowing);
     ~QtPlatformWindow() override;
 
-    // The top-level widget, which is also the content view; made on first use, since most
-    // layouts' windows are never shown (none after close).
+    // The top-level widget, which is also the content view; made from the content on first
+    // use, since most layouts' windows are never shown (none after close).
     QWidget* widget();
     const WindowSettings& settings() const { return settings_; }
     // Whether a compositor ran when the widget was made (false before that).
@@ -48,12 +53,13 @@ class QtPlatformWindow : public QObject, public PlatformWindow {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    QWidget* makeContent();
     void makeWidget();
     void applyShapes();
     void place(const QRect& rect);
 
     WindowSettings settings_;
+    std::unique_ptr<WindowContent> content_;
+    const QtWindowContent* qtContent_;
     QtWindowing& windowing_;
     bool composited_ = false;
     QPointer<QWidget> widget_;

@@ -6,8 +6,9 @@
 
 namespace zelvaro {
 
-std::unique_ptr<PlatformWindow> QtWindowing::createWindow(const WindowSettings& settings) {
-    return std::make_unique<QtPlatformWindow>(settings, *this);
+std::unique_ptr<PlatformWindow> QtWindowing::createWindow(const WindowSettings& settings,
+                                                          std::unique_ptr<WindowContent> content) {
+    return std::make_unique<QtPlatformWindow>(settings, std::move(content), *this);
 }
 
 void QtWindowing::remove(QtPlatformWindow* window) { std::erase(windows_, window); }

@@ -16,7 +16,8 @@ class QtWindowing : public Windowing {
     QtWindowing(const QtWindowing&) = delete;
     QtWindowing& operator=(const QtWindowing&) = delete;
 
-    std::unique_ptr<PlatformWindow> createWindow(const WindowSettings& settings) override;
+    std::unique_ptr<PlatformWindow> createWindow(const WindowSettings& settings,
+                                                 std::unique_ptr<WindowContent> content) override;
 
     // Raises the shown windows, lowest level first, and within a level in the order they
     // were ordered front; a child comes after its parent. With `fronted`, the window just

@@ -22,7 +22,7 @@ Platform SimDesktop::platform() {
     p.windowEvents = this;
     p.monitors = this;
     p.spaces = this;
-    p.loginItems = this;
+    p.autostart = this;
     p.urls = this;
     p.trust = this;
     p.clock = this;
@@ -241,13 +241,13 @@ void SimDesktop::observeSpaceChanges(std::function<void()> onChange) {
 
 std::optional<std::string> SimDesktop::registerItem() {
     if (loginError_) return loginError_;
-    loginStatus_ = LoginItemStatus::enabled;
+    loginStatus_ = AutostartStatus::enabled;
     return std::nullopt;
 }
 
 std::optional<std::string> SimDesktop::unregisterItem() {
     if (loginError_) return loginError_;
-    loginStatus_ = LoginItemStatus::notRegistered;
+    loginStatus_ = AutostartStatus::notRegistered;
     return std::nullopt;
 }
 

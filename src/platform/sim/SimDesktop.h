@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "platform/AccessibilityTrust.h"
+#include "platform/AutostartEntry.h"
 #include "platform/Clock.h"
 #include "platform/DesktopSpaces.h"
 #include "platform/GlobalEventMonitors.h"
-#include "platform/LoginItems.h"
 #include "platform/Platform.h"
 #include "platform/PointerSource.h"
 #include "platform/ScreenSource.h"
@@ -32,7 +32,7 @@ class SimDesktop : public ScreenSource,
                    public WindowEventSource,
                    public GlobalEventMonitors,
                    public DesktopSpaces,
-                   public LoginItems,
+                   public AutostartEntry,
                    public UrlOpener,
                    public AccessibilityTrust,
                    public Clock {
@@ -98,10 +98,10 @@ class SimDesktop : public ScreenSource,
     // Clock.
     void setTime(double seconds) { time_ = seconds; }
     void advanceTime(double seconds) { time_ += seconds; }
-    // Trust, login items, addresses.
+    // Trust, autostart entry, addresses.
     void setTrusted(bool trusted) { trusted_ = trusted; }
-    void setLoginItemStatus(LoginItemStatus status) { loginStatus_ = status; }
-    void failLoginItems(std::optional<std::string> error) { loginError_ = std::move(error); }
+    void setAutostartStatus(AutostartStatus status) { loginStatus_ = status; }
+    void failAutostart(std::optional<std::string> error) { loginError_ = std::move(error); }
     const std::vector<std::string>& openedUrls() const { return openedUrls_; }
     bool isObserving() const { return observing_; }
     std::size_t monitorCount() const { return mouseUpMonitors_.size() + flagMonitors_.size(); }
@@ -129,8 +129,8 @@ class SimDesktop : public ScreenSource,
     // DesktopSpaces
     std::optional<std::int64_t> currentSpaceId() const override { return space_; }
     void observeSpaceChanges(std::function<void()> onChange) override;
-    // LoginItems
-    LoginItemStatus status() const override { return loginStatus_; }
+    // AutostartEntry
+    AutostartStatus status() const override { return loginStatus_; }
     std::optional<std::string> registerItem() override;
     std::optional<std::string> unregisterItem() override;
     // UrlOpener
@@ -174,7 +174,7 @@ class SimDesktop : public ScreenSource,
     std::optional<std::int64_t> space_ = 1;
     double time_ = 1'000'000.0;
     bool trusted_ = true;
-    LoginItemStatus loginStatus_ = LoginItemStatus::notRegistered;
+    AutostartStatus loginStatus_ = AutostartStatus::notRegistered;
     std::optional<std::string> loginError_;
     std::vector<std::string> openedUrls_;
 };

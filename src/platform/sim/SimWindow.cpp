@@ -4,9 +4,11 @@
 
 namespace zelvaro {
 
-SimWindow::SimWindow(const WindowSettings& settings, std::shared_ptr<Registry> registry,
-                     const ScreenSource& screens, const PointerSource& pointer)
+SimWindow::SimWindow(const WindowSettings& settings, std::unique_ptr<WindowContent> content,
+                     std::shared_ptr<Registry> registry, const ScreenSource& screens,
+                     const PointerSource& pointer)
     : settings_(settings),
+      content_(std::move(content)),
       registry_(std::move(registry)),
       screens_(screens),
       pointer_(pointer),
@@ -21,10 +23,6 @@ SimWindow::~SimWindow() { std::erase(registry_->live, this); }
 
 void SimWindow::record(Operation operation, int parent) {
     registry_->log.push_back(Call{id_, operation, frame_, level_, parent});
-}
-
-void SimWindow::pressDelete() {
-    if (settings_.onDelete) settings_.onDelete();
 }
 
 void SimWindow::orderFront() {

@@ -8,6 +8,7 @@
 #include "platform/PlatformWindow.h"
 #include "platform/PointerSource.h"
 #include "platform/ScreenSource.h"
+#include "platform/WindowContent.h"
 #include "platform/WindowSettings.h"
 
 namespace zelvaro {
@@ -45,22 +46,23 @@ class SimWindow : public PlatformWindow {
         long frontCounter = 0;
     };
 
-    SimWindow(const WindowSettings& settings, std::shared_ptr<Registry> registry,
-              const ScreenSource& screens, const PointerSource& pointer);
+    SimWindow(const WindowSettings& settings, std::unique_ptr<WindowContent> content,
+              std::shared_ptr<Registry> registry, const ScreenSource& screens,
+              const PointerSource& pointer);
     ~SimWindow() override;
     SimWindow(const SimWindow&) = delete;
     SimWindow& operator=(const SimWindow&) = delete;
 
     int id() const { return id_; }
     const WindowSettings& settings() const { return settings_; }
+    // What the window was given to show; null when nothing.
+    const WindowContent* content() const { return content_.get(); }
     const std::string& title() const { return settings_.title; }
     bool isClosed() const { return closed_; }
     // The window this one was attached above; 0 when none.
     int parentId() const { return parentId_; }
     // Order-front sequence number of the last orderFront; 0 if never ordered front.
     long frontSequence() const { return frontSequence_; }
-    // The user presses the delete button that the window's content draws.
-    void pressDelete();
     // The user moves or resizes the window by hand; nothing is logged.
     void dragTo(const Frame& frame) { frame_ = frame; }
 
@@ -79,6 +81,7 @@ class SimWindow : public PlatformWindow {
     void record(Operation operation, int parent = 0);
 
     WindowSettings settings_;
+    std::unique_ptr<WindowContent> content_;
     std::shared_ptr<Registry> registry_;
     const ScreenSource& screens_;
     const PointerSource& pointer_;

@@ -5,8 +5,9 @@ namespace zelvaro {
 SimWindowing::SimWindowing(const ScreenSource& screens, const PointerSource& pointer)
     : screens_(screens), pointer_(pointer), registry_(std::make_shared<SimWindow::Registry>()) {}
 
-std::unique_ptr<PlatformWindow> SimWindowing::createWindow(const WindowSettings& settings) {
-    return std::make_unique<SimWindow>(settings, registry_, screens_, pointer_);
+std::unique_ptr<PlatformWindow> SimWindowing::createWindow(const WindowSettings& settings,
+                                                           std::unique_ptr<WindowContent> content) {
+    return std::make_unique<SimWindow>(settings, std::move(content), registry_, screens_, pointer_);
 }
 
 std::vector<SimWindow::Call> SimWindowing::callsTo(const PlatformWindow& window) const {

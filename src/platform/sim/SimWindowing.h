@@ -17,7 +17,8 @@ class SimWindowing : public Windowing {
   public:
     SimWindowing(const ScreenSource& screens, const PointerSource& pointer);
 
-    std::unique_ptr<PlatformWindow> createWindow(const WindowSettings& settings) override;
+    std::unique_ptr<PlatformWindow> createWindow(const WindowSettings& settings,
+                                                 std::unique_ptr<WindowContent> content) override;
 
     // Every call to every window, in the order made.
     const std::vector<SimWindow::Call>& log() const { return registry_->log; }

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/qt/XdgAutostartLoginItems.h"
+#include "platform/qt/XdgAutostartEntry.h"
 
 namespace zelvaro {
 namespace {
@@ -43,30 +43,30 @@ class AutostartTest : public ::testing::Test {
     QTemporaryDir folder_;
     QByteArray savedConfigHome_;
     QByteArray savedHome_;
-    XdgAutostartLoginItems items_{"/usr/bin/zelvaro", "dev.zelvaro.Zelvaro"};
+    XdgAutostartEntry autostart_{"/usr/bin/zelvaro", "dev.zelvaro.Zelvaro"};
 };
 
 TEST_F(AutostartTest, RegisterWritesTheEntryAndUnregisterRemovesIt) {
     const auto entry = root() / "config" / "autostart" / "dev.zelvaro.Zelvaro.desktop";
-    EXPECT_EQ(items_.entryPath(), entry);
-    EXPECT_EQ(items_.status(), LoginItemStatus::notRegistered);
+    EXPECT_EQ(autostart_.entryPath(), entry);
+    EXPECT_EQ(autostart_.status(), AutostartStatus::notRegistered);
 
-    EXPECT_EQ(items_.registerItem(), std::nullopt);
-    EXPECT_EQ(items_.status(), LoginItemStatus::enabled);
+    EXPECT_EQ(autostart_.registerItem(), std::nullopt);
+    EXPECT_EQ(autostart_.status(), AutostartStatus::enabled);
     const std::string text = read(entry);
     EXPECT_EQ(text.rfind("[Desktop Entry]\n", 0), 0u) << text;
     EXPECT_NE(text.find("\nType=Application\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nExec=\"/usr/bin/zelvaro\"\n"), std::string::npos) << text;
 
     // Registering again leaves one entry that is still enabled.
-    EXPECT_EQ(items_.registerItem(), std::nullopt);
-    EXPECT_EQ(items_.status(), LoginItemStatus::enabled);
+    EXPECT_EQ(autostart_.registerItem(), std::nullopt);
+    EXPECT_EQ(autostart_.status(), AutostartStatus::enabled);
 
-    EXPECT_EQ(items_.unregisterItem(), std::nullopt);
+    EXPECT_EQ(autostart_.unregisterItem(), std::nullopt);
     EXPECT_FALSE(std::filesystem::exists(entry));
-    EXPECT_EQ(items_.status(), LoginItemStatus::notRegistered);
+    EXPECT_EQ(autostart_.status(), AutostartStatus::notRegistered);
     // Nothing left to remove is no failure.
-    EXPECT_EQ(items_.unregisterItem(), std::nullopt);
+    EXPECT_EQ(autostart_.unregisterItem(), std::nullopt);
 }
 
 TEST_F(AutostartTest, ConfigFolderComesFromTheEnvironmentAtEachCall) {
@@ -89,11 +89,11 @@ TEST_F(AutostartTest, ConfigFolderComesFromTheEnvironmentAtEachCall) {
             qunsetenv("XDG_CONFIG_HOME");
         }
         const auto entry = c.expectedFolder / "autostart" / "dev.zelvaro.Zelvaro.desktop";
-        EXPECT_EQ(items_.entryPath(), entry);
-        EXPECT_EQ(items_.registerItem(), std::nullopt);
+        EXPECT_EQ(autostart_.entryPath(), entry);
+        EXPECT_EQ(autostart_.registerItem(), std::nullopt);
         EXPECT_TRUE(std::filesystem::exists(entry));
-        EXPECT_EQ(items_.status(), LoginItemStatus::enabled);
-        EXPECT_EQ(items_.unregisterItem(), std::nullopt);
+        EXPECT_EQ(autostart_.status(), AutostartStatus::enabled);
+        EXPECT_EQ(autostart_.unregisterItem(), std::nullopt);
         EXPECT_FALSE(std::filesystem::exists(entry));
     }
 }
@@ -102,29 +102,29 @@ TEST_F(AutostartTest, AnEntrySwitchedOffCountsAsNotRegistered) {
     struct Case {
         const char* name;
         const char* text;
-        LoginItemStatus expected;
+        AutostartStatus expected;
     };
     const Case cases[] = {
-        {"plain", "[Desktop Entry]\nType=Application\nExec=zelvaro\n", LoginItemStatus::enabled},
-        {"hidden", "[Desktop Entry]\nExec=zelvaro\nHidden=true\n", LoginItemStatus::notRegistered},
-        {"hidden with spaces", "[Desktop Entry]\nHidden = true\n", LoginItemStatus::notRegistered},
-        {"hidden false", "[Desktop Entry]\nHidden=false\n", LoginItemStatus::enabled},
+        {"plain", "[Desktop Entry]\nType=Application\nExec=zelvaro\n", AutostartStatus::enabled},
+        {"hidden", "[Desktop Entry]\nExec=zelvaro\nHidden=true\n", AutostartStatus::notRegistered},
+        {"hidden with spaces", "[Desktop Entry]\nHidden = true\n", AutostartStatus::notRegistered},
+        {"hidden false", "[Desktop Entry]\nHidden=false\n", AutostartStatus::enabled},
         {"GNOME switch off", "[Desktop Entry]\nX-GNOME-Autostart-enabled=false\n",
-         LoginItemStatus::notRegistered},
+         AutostartStatus::notRegistered},
         {"hidden in another group",
          "[Desktop Entry]\nExec=zelvaro\n[Desktop Action x]\nHidden=true\n",
-         LoginItemStatus::enabled},
-        {"commented out", "[Desktop Entry]\n# Hidden=true\n", LoginItemStatus::enabled},
+         AutostartStatus::enabled},
+        {"commented out", "[Desktop Entry]\n# Hidden=true\n", AutostartStatus::enabled},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        write(items_.entryPath(), c.text);
-        EXPECT_EQ(items_.status(), c.expected);
+        write(autostart_.entryPath(), c.text);
+        EXPECT_EQ(autostart_.status(), c.expected);
     }
     // Registering over a hidden entry enables it.
-    write(items_.entryPath(), "[Desktop Entry]\nHidden=true\n");
-    EXPECT_EQ(items_.registerItem(), std::nullopt);
-    EXPECT_EQ(items_.status(), LoginItemStatus::enabled);
+    write(autostart_.entryPath(), "[Desktop Entry]\nHidden=true\n");
+    EXPECT_EQ(autostart_.registerItem(), std::nullopt);
+    EXPECT_EQ(autostart_.status(), AutostartStatus::enabled);
 }
 
 TEST_F(AutostartTest, ExecQuotesThePathAsOneArgument) {
@@ -148,8 +148,8 @@ TEST_F(AutostartTest, ExecQuotesThePathAsOneArgument) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
-        EXPECT_EQ(XdgAutostartLoginItems::execValue(c.program), c.exec);
-        XdgAutostartLoginItems items(c.program, "dev.zelvaro.Zelvaro");
+        EXPECT_EQ(XdgAutostartEntry::execValue(c.program), c.exec);
+        XdgAutostartEntry items(c.program, "dev.zelvaro.Zelvaro");
         const std::string text = items.entryText();
         EXPECT_NE(text.find(std::string("\nExec=") + c.exec + "\n"), std::string::npos) << text;
     }
@@ -158,24 +158,24 @@ TEST_F(AutostartTest, ExecQuotesThePathAsOneArgument) {
 TEST_F(AutostartTest, FailuresAreDescribed) {
     // A file where the autostart folder should be: neither register nor unregister can work.
     write(root() / "config" / "autostart", "not a folder");
-    const std::optional<std::string> registerError = items_.registerItem();
+    const std::optional<std::string> registerError = autostart_.registerItem();
     ASSERT_TRUE(registerError.has_value());
     EXPECT_NE(registerError->find((root() / "config" / "autostart").string()), std::string::npos)
         << *registerError;
-    EXPECT_EQ(items_.status(), LoginItemStatus::notRegistered);
+    EXPECT_EQ(autostart_.status(), AutostartStatus::notRegistered);
 
     std::filesystem::remove(root() / "config" / "autostart");
     // A folder in place of the entry is no entry, and one that is not empty cannot be removed.
-    std::filesystem::create_directories(items_.entryPath() / "child");
-    EXPECT_EQ(items_.status(), LoginItemStatus::notRegistered);
-    const std::optional<std::string> unregisterError = items_.unregisterItem();
+    std::filesystem::create_directories(autostart_.entryPath() / "child");
+    EXPECT_EQ(autostart_.status(), AutostartStatus::notRegistered);
+    const std::optional<std::string> unregisterError = autostart_.unregisterItem();
     ASSERT_TRUE(unregisterError.has_value());
-    EXPECT_NE(unregisterError->find(items_.entryPath().string()), std::string::npos)
+    EXPECT_NE(unregisterError->find(autostart_.entryPath().string()), std::string::npos)
         << *unregisterError;
 }
 
 TEST_F(AutostartTest, AnEmptyApplicationIdNamesTheEntryZelvaro) {
-    XdgAutostartLoginItems items("/usr/bin/zelvaro", "");
+    XdgAutostartEntry items("/usr/bin/zelvaro", "");
     EXPECT_EQ(items.entryPath().filename(), "Zelvaro.desktop");
 }
 

@@ -5,13 +5,13 @@
 
 namespace zelvaro {
 
-enum class LoginItemStatus { notRegistered, enabled, requiresApproval, notFound };
+enum class AutostartStatus { notRegistered, enabled, requiresApproval, notFound };
 
-// Starting Zelvaro at login.
-class LoginItems {
+// Starting Zelvaro at login (on Linux an XDG autostart entry).
+class AutostartEntry {
   public:
-    virtual ~LoginItems() = default;
-    virtual LoginItemStatus status() const = 0;
+    virtual ~AutostartEntry() = default;
+    virtual AutostartStatus status() const = 0;
     // Each gives the error's description on failure, none on success.
     virtual std::optional<std::string> registerItem() = 0;
     virtual std::optional<std::string> unregisterItem() = 0;

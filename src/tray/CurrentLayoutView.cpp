@@ -1,4 +1,4 @@
-#include "app/CurrentLayoutView.h"
+#include "tray/CurrentLayoutView.h"
 
 #include <QFont>
 #include <QFrame>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AlertPresenter.h"
+#include "platform/AlertPresenter.h"
 
 namespace zelvaro {
 

@@ -1,4 +1,4 @@
-#include "platform/qt/EditorSectionView.h"
+#include "overlay/views/EditorSectionView.h"
 
 #include <QIcon>
 #include <QPaintEvent>
@@ -6,7 +6,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 
-#include "platform/qt/SectionView.h"
+#include "overlay/views/SectionView.h"
 
 namespace zelvaro {
 

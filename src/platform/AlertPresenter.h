@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "app/ModalAlert.h"
+#include "platform/ModalAlert.h"
 
 namespace zelvaro {
 

@@ -1,4 +1,4 @@
-#include "app/ZelvaReady.h"
+#include "model/ZelvaReady.h"
 
 namespace zelvaro {
 

@@ -1,4 +1,4 @@
-#include "platform/qt/XdgAutostartLoginItems.h"
+#include "platform/qt/XdgAutostartEntry.h"
 
 #include <QDir>
 #include <QSaveFile>
@@ -66,28 +66,28 @@ bool entryIsSwitchedOff(std::istream& in) {
 
 }  // namespace
 
-XdgAutostartLoginItems::XdgAutostartLoginItems(std::string executable, std::string applicationId)
+XdgAutostartEntry::XdgAutostartEntry(std::string executable, std::string applicationId)
     : executable_(std::move(executable)),
       applicationId_(applicationId.empty() ? std::string("Zelvaro") : std::move(applicationId)) {}
 
-std::filesystem::path XdgAutostartLoginItems::entryPath() const {
+std::filesystem::path XdgAutostartEntry::entryPath() const {
     return configHome() / "autostart" / (applicationId_ + ".desktop");
 }
 
-LoginItemStatus XdgAutostartLoginItems::status() const {
+AutostartStatus XdgAutostartEntry::status() const {
     const std::filesystem::path path = entryPath();
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
-        return LoginItemStatus::notRegistered;
+        return AutostartStatus::notRegistered;
     }
     std::ifstream in(path);
     if (!in) {
-        return LoginItemStatus::notRegistered;
+        return AutostartStatus::notRegistered;
     }
-    return entryIsSwitchedOff(in) ? LoginItemStatus::notRegistered : LoginItemStatus::enabled;
+    return entryIsSwitchedOff(in) ? AutostartStatus::notRegistered : AutostartStatus::enabled;
 }
 
-std::string XdgAutostartLoginItems::execValue(const std::string& program) {
+std::string XdgAutostartEntry::execValue(const std::string& program) {
     // Quoted-argument rule: a backslash before each of " ` $ and \.
     std::string quoted = "\"";
     for (char c : program) {
@@ -128,7 +128,7 @@ std::string XdgAutostartLoginItems::execValue(const std::string& program) {
     return value;
 }
 
-std::string XdgAutostartLoginItems::entryText() const {
+std::string XdgAutostartEntry::entryText() const {
     std::ostringstream text;
     text << "[Desktop Entry]\n"
          << "Type=Application\n"
@@ -140,7 +140,7 @@ std::string XdgAutostartLoginItems::entryText() const {
     return text.str();
 }
 
-std::optional<std::string> XdgAutostartLoginItems::registerItem() {
+std::optional<std::string> XdgAutostartEntry::registerItem() {
     const std::filesystem::path path = entryPath();
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
@@ -162,7 +162,7 @@ std::optional<std::string> XdgAutostartLoginItems::registerItem() {
     return std::nullopt;
 }
 
-std::optional<std::string> XdgAutostartLoginItems::unregisterItem() {
+std::optional<std::string> XdgAutostartEntry::unregisterItem() {
     const std::filesystem::path path = entryPath();
     std::error_code error;
     std::filesystem::remove(path, error);

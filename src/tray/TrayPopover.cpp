@@ -1,4 +1,4 @@
-#include "app/TrayPopover.h"
+#include "tray/TrayPopover.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/TrayPopupView.h"
+#include "tray/TrayPopupView.h"
 
 namespace zelvaro {
 

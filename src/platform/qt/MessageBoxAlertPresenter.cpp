@@ -1,4 +1,4 @@
-#include "app/MessageBoxAlertPresenter.h"
+#include "platform/qt/MessageBoxAlertPresenter.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>

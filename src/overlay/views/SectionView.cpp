@@ -1,4 +1,4 @@
-#include "platform/qt/SectionView.h"
+#include "overlay/views/SectionView.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "app/QtProcessStarter.h"
+#include "platform/qt/QtProcessStarter.h"
 
 #include <QProcess>
 #include <QString>

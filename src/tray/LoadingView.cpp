@@ -1,4 +1,4 @@
-#include "app/LoadingView.h"
+#include "tray/LoadingView.h"
 
 #include <QLabel>
 #include <QProgressBar>

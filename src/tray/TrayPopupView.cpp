@@ -1,12 +1,12 @@
-#include "app/TrayPopupView.h"
+#include "tray/TrayPopupView.h"
 
 #include <QStackedLayout>
 
-#include "app/CurrentLayoutView.h"
-#include "app/LoadingView.h"
-#include "app/ZelvaReady.h"
 #include "model/ActualSelectedLayout.h"
 #include "model/UserLayouts.h"
+#include "model/ZelvaReady.h"
+#include "tray/CurrentLayoutView.h"
+#include "tray/LoadingView.h"
 
 namespace zelvaro {
 

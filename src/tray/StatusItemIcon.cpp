@@ -1,4 +1,4 @@
-#include "app/StatusItemIcon.h"
+#include "tray/StatusItemIcon.h"
 
 #include <algorithm>
 

@@ -4,21 +4,21 @@
 #include <optional>
 #include <string>
 
-#include "platform/LoginItems.h"
+#include "platform/AutostartEntry.h"
 
 namespace zelvaro {
 
 // Starting Zelvaro at login through the desktop's XDG autostart folder: the entry
 // $XDG_CONFIG_HOME/autostart/<application id>.desktop (default ~/.config) starts the program
 // at login unless it says Hidden=true. The environment is read at every call.
-class XdgAutostartLoginItems : public LoginItems {
+class XdgAutostartEntry : public AutostartEntry {
   public:
     // `executable` is the program the entry starts; `applicationId` names the entry ("Zelvaro"
     // when empty).
-    XdgAutostartLoginItems(std::string executable, std::string applicationId);
+    XdgAutostartEntry(std::string executable, std::string applicationId);
 
     // Enabled when the entry exists and is not hidden; notRegistered otherwise.
-    LoginItemStatus status() const override;
+    AutostartStatus status() const override;
     std::optional<std::string> registerItem() override;
     // Removing an entry that is not there succeeds.
     std::optional<std::string> unregisterItem() override;

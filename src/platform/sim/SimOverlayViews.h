@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "overlay/OverlayViews.h"
+#include "platform/sim/SimWindow.h"
+
+namespace zelvaro {
+
+// The overlay's views for tests: each content only records what it was made as, so a test
+// can read a SimWindow's view and press the buttons that the view would draw.
+class SimOverlayViews : public OverlayViews {
+  public:
+    struct View : WindowContent {
+        std::string kind;  // "sectionView", "editorSectionView" or "editorBar"
+        int number = 0;    // the section's number; 0 for the editor bar
+        std::function<void()> onDelete;
+    };
+
+    std::unique_ptr<WindowContent> sectionView(int number) override {
+        return make("sectionView", number, {});
+    }
+    std::unique_ptr<WindowContent> editorSectionView(int number,
+                                                     std::function<void()> onDelete) override {
+        return make("editorSectionView", number, std::move(onDelete));
+    }
+    std::unique_ptr<WindowContent> editorBar() override { return make("editorBar", 0, {}); }
+
+    // The view a window shows; null when it shows none or one not made here.
+    static const View* viewOf(const SimWindow& window) {
+        return dynamic_cast<const View*>(window.content());
+    }
+    // The user presses the delete button of the window's view, when it has one.
+    static void pressDelete(const SimWindow& window) {
+        const View* view = viewOf(window);
+        if (view && view->onDelete) view->onDelete();
+    }
+
+  private:
+    static std::unique_ptr<WindowContent> make(std::string kind, int number,
+                                               std::function<void()> onDelete) {
+        auto view = std::make_unique<View>();
+        view->kind = std::move(kind);
+        view->number = number;
+        view->onDelete = std::move(onDelete);
+        return view;
+    }
+};
+
+}  // namespace zelvaro

@@ -1,0 +1,47 @@
+#include "platform/x11/X11OwnWindows.h"
+
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+
+#include <cstring>
+
+#include "platform/x11/XcbReply.h"
+
+namespace zelvaro {
+
+namespace {
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name) {
+    XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
+    return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+}
+
+void setEmptyShape(xcb_connection_t* c, std::uint32_t window, xcb_shape_kind_t kind) {
+    if (!c) return;
+    // Unchecked, and flushed with Qt's own requests: the window is ours and alive, and a
+    // round trip here per shown window made showing a layout several times slower.
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, kind, XCB_CLIP_ORDERING_UNSORTED, window, 0, 0, 0,
+                         nullptr);
+}
+
+}  // namespace
+
+bool X11OwnWindows::compositorRunning(xcb_connection_t* c) {
+    if (!c) return false;
+    xcb_atom_t selection = atom(c, "_NET_WM_CM_S0");
+    if (selection == XCB_ATOM_NONE) return false;
+    XcbReply<xcb_get_selection_owner_reply_t> reply(
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr));
+    return reply && reply->owner != XCB_NONE;
+}
+
+void X11OwnWindows::clearInputShape(xcb_connection_t* c, std::uint32_t window) {
+    setEmptyShape(c, window, XCB_SHAPE_SK_INPUT);
+}
+
+void X11OwnWindows::clearBoundingShape(xcb_connection_t* c, std::uint32_t window) {
+    setEmptyShape(c, window, XCB_SHAPE_SK_BOUNDING);
+}
+
+}  // namespace zelvaro
