@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "model/ActualSelectedLayout.h"
+#include "model/DataFileDecoding.h"
 #include "model/MessageText.h"
 #include "model/NullLayoutOverlay.h"
 #include "platform/Console.h"
@@ -75,6 +76,10 @@ std::variant<std::string, EncodingError> encodeLayouts(
 }
 
 }  // namespace
+
+std::map<std::string, std::vector<SectionConfig>> decodeUserLayouts(const std::string& text) {
+    return parseLayouts(text);
+}
 
 UserLayouts::UserLayouts(std::filesystem::path folder, LayoutOverlayFactory overlayFactory,
                          ActualSelectedLayout* selected)
