@@ -27,6 +27,7 @@ LayoutWindow::LayoutWindow(std::string name, const std::vector<SectionConfig>& s
                            const PointerSource& pointer)
     : windowing_(windowing), screens_(screens), pointer_(pointer), name_(std::move(name)) {
     auto screen = screenUnderPointer(screens_, pointer_);
+    constructionScreen_ = screen;
 
     WindowSettings layout;
     layout.contentRect = screen ? screen->frame : fallbackScreenFrame;
@@ -59,6 +60,7 @@ LayoutWindow::LayoutWindow(std::string name, const std::vector<SectionConfig>& s
 
     window_->orderOut();
     editorBarWindow_->orderOut();
+    constructing_ = false;
 }
 
 LayoutOverlayFactory LayoutWindow::factory(Windowing& windowing, const ScreenSource& screens,
