@@ -10,6 +10,7 @@
 #include "model/ActualSelectedLayout.h"
 #include "model/AppSettings.h"
 #include "model/CloseEditor.h"
+#include "model/DataFileDecoding.h"
 #include "model/EngineFlags.h"
 #include "model/MessageText.h"
 #include "model/SectionGeometry.h"
@@ -107,6 +108,11 @@ std::variant<std::string, std::string> encodeSpaces(const SpaceMap& spaces) {
 }
 
 }  // namespace
+
+std::unordered_map<ScreenSpacePair, std::string, ScreenSpacePairHash> decodeSpaceLayoutPreferences(
+    const std::string& text) {
+    return parseSpaces(text);
+}
 
 SpaceLayoutPreferences::SpaceLayoutPreferences(std::filesystem::path folder,
                                                Dependencies dependencies)

@@ -1,6 +1,7 @@
 #include "model/UserData.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -74,6 +75,8 @@ void UserData::initialize() {
     if (auto error = ensureFolder(folder_)) {
         Console::printLine("Error creating config directory: " + MessageText::oneLine(*error));
     }
+    // What a save killed half-way left; the file itself is whole, old or new.
+    TextFile::removeStaleTemporaries(filePath_);
     load();
 }
 
@@ -98,20 +101,33 @@ void UserData::load() {
 }
 
 bool UserData::keepUnreadableFile() {
-    std::error_code error;
-    if (!std::filesystem::exists(filePath_, error)) return true;
-    const std::string base = fileName_ + ".unreadable-" + timestamp();
-    std::filesystem::path copy = folder_ / base;
-    for (int counter = 2; std::filesystem::exists(copy, error); ++counter) {
-        copy = folder_ / (base + "-" + std::to_string(counter));
+    // Moved, not copied: a rename needs no permission to read the file, works for a folder
+    // and costs nothing for a large file. A regular file behind a link is moved within its
+    // own folder, so that the link stays and is written through; anything else (a pipe, a
+    // device, a folder, or a link to one) is moved from the data folder itself.
+    struct stat info {};
+    if (::lstat(filePath_.c_str(), &info) != 0) return true;
+    std::filesystem::path keep = filePath_;
+    if (S_ISLNK(info.st_mode)) {
+        const std::filesystem::path target = TextFile::resolveLinks(filePath_);
+        if (::lstat(target.c_str(), &info) != 0) return true;  // a dangling link loses nothing
+        if (S_ISREG(info.st_mode)) keep = target;
     }
-    std::filesystem::copy_file(filePath_, copy, std::filesystem::copy_options::none, error);
+    const std::string base = keep.filename().string() + ".unreadable-" + timestamp();
+    const std::filesystem::path folder = keep.parent_path();
+    std::filesystem::path aside = folder / base;
+    std::error_code error;
+    for (int counter = 2; std::filesystem::exists(std::filesystem::symlink_status(aside, error));
+         ++counter) {
+        aside = folder / (base + "-" + std::to_string(counter));
+    }
+    std::filesystem::rename(keep, aside, error);
     if (error) {
         Console::printLine("Error saving user data: the unreadable file could not be kept: " +
-                           MessageText::oneLine(copy.string() + ": " + error.message()));
+                           MessageText::oneLine(aside.string() + ": " + error.message()));
         return false;
     }
-    Console::printLine("Kept unreadable file as " + MessageText::oneLine(copy.string()));
+    Console::printLine("Kept unreadable file as " + MessageText::oneLine(aside.string()));
     return true;
 }
 

@@ -34,11 +34,11 @@ class UserData {
     void initialize();
     void setData(std::string data) { data_ = std::move(data); }
     // The concrete load could not parse the file. Before the next save replaces it, the
-    // file is copied aside, so that nothing the user wrote is lost silently.
+    // file is moved aside, so that nothing the user wrote is lost silently.
     void markUnreadable() { keepBeforeReplacing_ = true; }
 
   private:
-    // Copies the file beside itself; false (with a printed line) when that failed.
+    // Moves the file aside by renaming; false (with a printed line) when that failed.
     bool keepUnreadableFile();
 
     bool keepBeforeReplacing_ = false;

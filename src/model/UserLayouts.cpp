@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "model/ActualSelectedLayout.h"
+#include "model/DataFileDecoding.h"
 #include "model/MessageText.h"
 #include "model/NullLayoutOverlay.h"
 #include "platform/Console.h"
@@ -75,6 +76,10 @@ std::variant<std::string, EncodingError> encodeLayouts(
 }
 
 }  // namespace
+
+std::map<std::string, std::vector<SectionConfig>> decodeUserLayouts(const std::string& text) {
+    return parseLayouts(text);
+}
 
 UserLayouts::UserLayouts(std::filesystem::path folder, LayoutOverlayFactory overlayFactory,
                          ActualSelectedLayout* selected)
@@ -229,7 +234,15 @@ void UserLayouts::load() {
         markUnreadable();
         return;
     }
-    for (const auto& [name, sections] : parsed) store(name, makeLayout(name, sections));
+    for (const auto& [name, sections] : parsed) {
+        // A layout the file gives unchanged keeps its overlay: the launch loads the file a
+        // second time, and rebuilding every overlay then doubled the start-up.
+        if (auto found = layouts_.find(name);
+            found != layouts_.end() && found->second->sectionConfigs == sections) {
+            continue;
+        }
+        store(name, makeLayout(name, sections));
+    }
     if (!layouts_.empty()) {
         setCurrentLayoutName(layouts_.begin()->first);
         return;

@@ -31,6 +31,7 @@ LayoutWindow::LayoutWindow(std::string name, const std::vector<SectionConfig>& s
       pointer_(pointer),
       name_(std::move(name)) {
     auto screen = screenUnderPointer(screens_, pointer_);
+    constructionScreen_ = screen;
 
     WindowSettings layout;
     layout.contentRect = screen ? screen->frame : fallbackScreenFrame;
@@ -61,6 +62,7 @@ LayoutWindow::LayoutWindow(std::string name, const std::vector<SectionConfig>& s
 
     window_->orderOut();
     editorBarWindow_->orderOut();
+    constructing_ = false;
 }
 
 LayoutOverlayFactory LayoutWindow::factory(Windowing& windowing, OverlayViews& views,

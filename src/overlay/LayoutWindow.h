@@ -7,6 +7,7 @@
 
 #include "model/LayoutOverlay.h"
 #include "model/SectionConfig.h"
+#include "model/SectionGeometry.h"
 #include "overlay/OverlayViews.h"
 #include "overlay/SectionWindow.h"
 #include "platform/PlatformWindow.h"
@@ -65,6 +66,12 @@ class LayoutWindow : public LayoutOverlay {
     PlatformWindow& window() const { return *window_; }
     PlatformWindow& editorBarWindow() const { return *editorBarWindow_; }
 
+    // The screen a section window being made is placed on: the one under the pointer, read
+    // once for all the sections made by the constructor (a round trip to the X server each).
+    std::optional<Screen> screenForNewSection() const {
+        return constructing_ ? constructionScreen_ : screenUnderPointer(screens_, pointer_);
+    }
+
     Windowing& windowing() const { return windowing_; }
     OverlayViews& views() const { return views_; }
     const ScreenSource& screens() const { return screens_; }
@@ -85,6 +92,8 @@ class LayoutWindow : public LayoutOverlay {
     std::vector<std::shared_ptr<SectionWindow>> sectionWindows_;
     std::unique_ptr<PlatformWindow> editorBarWindow_;
     bool isEditing_ = false;
+    bool constructing_ = true;
+    std::optional<Screen> constructionScreen_;
     int numberI_ = 1;
     std::vector<std::shared_ptr<SectionWindow>> unsavedNewSectionWindows_;
     std::map<int, SectionConfig> unsavedNewSectionConfigs_;

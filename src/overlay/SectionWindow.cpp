@@ -12,7 +12,7 @@ SectionWindow::SectionWindow(int number, LayoutWindow& layoutWindow, DeleteCallb
       layoutWindow_(layoutWindow),
       onDelete_(std::move(onDelete)),
       sectionConfig_(sectionConfig) {
-    Frame rect = sectionFrame(sectionConfig_, layoutWindow_.screens(), layoutWindow_.pointer());
+    Frame rect = sectionFrame(sectionConfig_, layoutWindow_.screenForNewSection());
 
     WindowSettings overlay;
     overlay.contentRect = rect;

@@ -78,19 +78,6 @@ TEST_F(UserDataFileTest, AFailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
     EXPECT_EQ(folder.filesStartingWith(""), std::vector<std::string>{"UserLayouts.json"});
 }
 
-TEST_F(UserDataFileTest, AnUnreadableFileThatCannotBeCopiedIsNotReplaced) {
-    std::filesystem::create_directories(folder.path() / "UserLayouts.json" / "inside");
-    UserLayouts store(folder.path(), {});
-    EXPECT_EQ(console.countStartingWith("Error loading user data: "), 1);
-    console.clear();
-
-    store.createLayout("Coding");
-
-    ASSERT_EQ(console.lines().size(), 1u);
-    EXPECT_EQ(console.countStartingWith("Error saving user data: "), 1);
-    EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "UserLayouts.json" / "inside"));
-}
-
 TEST_F(UserDataFileTest, EachUnreadableVersionIsKeptUnderItsOwnName) {
     folder.write("UserLayouts.json", "first bad");
     UserLayouts store(folder.path(), {});
