@@ -14,6 +14,7 @@
 #include "overlay/LayoutWindow.h"
 #include "platform/Console.h"
 #include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimOverlayViews.h"
 #include "platform/sim/SimWindowing.h"
 
 namespace zelvaro {
@@ -47,10 +48,11 @@ void loadLayoutsAtStartup(benchmark::State& state) {
     desktop.setScreens({SimDesktop::makeScreen("only", {0, 0, 1440, 900})});
     desktop.movePointer({720, 450});
     SimWindowing windowing{desktop, desktop};
+    SimOverlayViews views;
     Console::setSink([](const std::string&) {});
     for (auto _ : state) {
         auto store = std::make_unique<UserLayouts>(
-            folder, LayoutWindow::factory(windowing, desktop, desktop));
+            folder, LayoutWindow::factory(windowing, views, desktop, desktop));
         store->load();
         auto current = store->currentLayout();
         benchmark::DoNotOptimize(current);
