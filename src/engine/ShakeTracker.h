@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/Point.h"
+#include "platform/Geometry.h"
 
 namespace zelvaro {
 

@@ -6,7 +6,7 @@
 
 #include "model/SectionBounds.h"
 #include "model/SectionConfig.h"
-#include "platform/Frame.h"
+#include "platform/Geometry.h"
 #include "platform/PointerSource.h"
 #include "platform/Screen.h"
 #include "platform/ScreenSource.h"

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "model/SectionBounds.h"
-#include "platform/Frame.h"
+#include "platform/Geometry.h"
 
 namespace zelvaro {
 

@@ -4,12 +4,12 @@
 
 namespace zelvaro {
 
-// Modifier flags as the engine sees them. The backend maps its keys onto these bits
-// (on X11: Super -> Command, Alt -> Option, Control -> Control).
-using ModifierFlags = std::uint64_t;
-inline constexpr ModifierFlags modifierCommand = 0x100000;
-inline constexpr ModifierFlags modifierOption = 0x80000;
-inline constexpr ModifierFlags modifierControl = 0x40000;
+// Modifier keys held, as the engine sees them: one bit per key, whichever modifier mask of
+// the X server carries it (Super is usually Mod4, Alt Mod1).
+using ModifierFlags = std::uint32_t;
+inline constexpr ModifierFlags modifierControl = 0x1;
+inline constexpr ModifierFlags modifierAlt = 0x2;
+inline constexpr ModifierFlags modifierSuper = 0x4;
 
 // Pressed mouse buttons: bit 0 is the primary (left) button.
 using MouseButtons = std::uint32_t;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/Geometry.h"
 #include "platform/ModifierFlags.h"
-#include "platform/Point.h"
 
 namespace zelvaro {
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/Frame.h"
+#include "platform/Geometry.h"
 
 namespace zelvaro {
 

@@ -18,15 +18,15 @@
 #include "app/AlertPresenter.h"
 #include "app/ProcessStarter.h"
 #include "app/QtProcessStarter.h"
-#include "platform/AccessibilityTrust.h"
 #include "platform/Console.h"
+#include "platform/SessionSupport.h"
 
 namespace zelvaro {
 namespace {
 
-struct FixedTrust : AccessibilityTrust {
+struct FixedTrust : SessionSupport {
     bool trusted = false;
-    bool isProcessTrusted() override { return trusted; }
+    bool isSupportedSession() override { return trusted; }
 };
 
 // Answers every alert with one button and keeps what it was shown.

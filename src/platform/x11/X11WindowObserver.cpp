@@ -211,7 +211,7 @@ void X11WindowObserver::handleEvent(const xcb_generic_event_t& event) {
             if (e.x == entry.x && e.y == entry.y) return;
             entry.x = e.x;
             entry.y = e.y;
-            if (entry.mapped && handlers_.windowMoved) handlers_.windowMoved(WindowElement{client});
+            if (entry.mapped && handlers_.windowMoved) handlers_.windowMoved(ClientWindow{client});
             return;
         }
         case XCB_MAP_NOTIFY: {
