@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "model/SectionOverlay.h"
+#include "model/LayoutOverlay.h"
 #include "platform/Geometry.h"
 
 namespace zelvaro {

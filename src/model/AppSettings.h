@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/ModifierFlags.h"
+#include "platform/PointerSource.h"
 
 namespace zelvaro {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ModifierFlags.h"
+#include "platform/PointerSource.h"
 #include "platform/WindowServer.h"
 
 namespace zelvaro {
