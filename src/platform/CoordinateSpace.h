@@ -35,7 +35,6 @@ class CoordinateSpace {
   public:
     explicit CoordinateSpace(DeviceRect primary = {}, double scale = 1.0);
 
-    const DeviceRect& primary() const { return primary_; }
     double scale() const { return scale_; }
 
     Point toGlobal(double deviceX, double deviceY) const;

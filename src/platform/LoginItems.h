@@ -5,7 +5,7 @@
 
 namespace zelvaro {
 
-enum class LoginItemStatus { notRegistered, enabled, requiresApproval, notFound };
+enum class LoginItemStatus { notRegistered, enabled };
 
 // Starting Zelvaro at login.
 class LoginItems {

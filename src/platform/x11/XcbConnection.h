@@ -56,14 +56,13 @@ class XcbConnection {
     bool hasXInput22() const { return xinputOpcode_ != 0; }
     std::uint8_t xinputOpcode() const { return xinputOpcode_; }
     bool hasXkb() const { return xkbFirstEvent_ != 0; }
-    std::uint8_t xkbFirstEvent() const { return xkbFirstEvent_; }
 
     // Core events (and RandR's, which take core numbers from randrFirstEvent()) of one
     // response type.
     void onEvent(std::uint8_t responseType, EventHandler handler);
     // XGE events of one extension (by major opcode, as XInput's) and event type.
     void onGenericEvent(std::uint8_t extension, std::uint16_t eventType, EventHandler handler);
-    // XKB events of one XKB type; all of them share the response type xkbFirstEvent().
+    // XKB events of one XKB type; all of them share the extension's first event number.
     void onXkbEvent(std::uint8_t xkbType, EventHandler handler);
     // Adds to the event mask this connection selects on the root window.
     void selectRootEvents(std::uint32_t mask);
