@@ -6,7 +6,7 @@
 
 #include "GridSections.h"
 #include "OverlayRig.h"
-#include "platform/ModifierFlags.h"
+#include "platform/PointerSource.h"
 
 namespace zelvaro {
 namespace {

@@ -62,7 +62,7 @@ OverlayRig::OverlayRig(const std::vector<SectionConfig>& sections) : folder(make
     desktop.addMouseUpMonitor([this] { tracker->mouseUp(); });
     desktop.addModifierFlagsMonitor(
         [this](ModifierFlags modifiers) { tracker->modifierFlagsChanged(modifiers); });
-    window = desktop.createWindow(Frame{100, 100, 400, 300});
+    window = desktop.createWindow(WindowRect{100, 100, 400, 300});
 }
 
 OverlayRig::~OverlayRig() {

@@ -42,7 +42,7 @@ class OverlayRig {
     std::unique_ptr<SpaceLayoutPreferences> preferences;
     std::unique_ptr<DragTracker> tracker;
     std::unique_ptr<WindowObserver> observer;
-    WindowElement window;
+    ClientWindow window;
 };
 
 }  // namespace zelvaro

@@ -1,9 +1,9 @@
 #include "app/AccessibilityPermission.h"
 
-#include "platform/AccessibilityTrust.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Console.h"
 #include "platform/ProcessStarter.h"
+#include "platform/SessionSupport.h"
 
 namespace zelvaro {
 
@@ -31,7 +31,7 @@ std::vector<std::string> AccessibilityPermission::relaunchArguments(
 }
 
 AccessibilityPermission::Outcome AccessibilityPermission::checkAccessibilityPermission() {
-    if (deps_.trust != nullptr && deps_.trust->isProcessTrusted()) {
+    if (deps_.session != nullptr && deps_.session->isSupportedSession()) {
         Console::printLine("Accessibility permissions granted.");
         return Outcome::goOn;
     }

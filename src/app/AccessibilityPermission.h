@@ -8,7 +8,7 @@
 
 namespace zelvaro {
 
-class AccessibilityTrust;
+class SessionSupport;
 class AlertPresenter;
 class ProcessStarter;
 
@@ -17,7 +17,7 @@ class ProcessStarter;
 class AccessibilityPermission {
   public:
     struct Dependencies {
-        AccessibilityTrust* trust = nullptr;  // none counts as not trusted
+        SessionSupport* session = nullptr;  // none counts as unsupported
         AlertPresenter* alerts = nullptr;
         ProcessStarter* processes = nullptr;
         // Ends the application (its termination handlers still run).

@@ -72,7 +72,7 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     Platform& platform = Platform::current();
     AccessibilityPermission permission({
-        platform.trust,
+        platform.session,
         services_.alerts,
         services_.processes,
         services_.terminate,

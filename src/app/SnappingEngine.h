@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/ModifierFlags.h"
+#include "platform/PointerSource.h"
 
 namespace zelvaro {
 

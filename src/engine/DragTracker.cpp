@@ -16,7 +16,7 @@ DragTracker::DragTracker(const Dependencies& dependencies)
       windowAccess_(*dependencies.windows),
       sizeFallback_(windowAccess_, *dependencies.pointer, *dependencies.settings) {}
 
-void DragTracker::windowMoved(WindowElement element) {
+void DragTracker::windowMoved(ClientWindow window) {
     if (deps_.flags->isEditingLayout) return;
     const Point pointer = deps_.pointer->mouseLocation();
     if (deps_.flags->isOverlayShown) {
@@ -24,16 +24,16 @@ void DragTracker::windowMoved(WindowElement element) {
         if (const auto& overlay = deps_.layouts->currentLayout()->layoutWindow) {
             sections = overlay->sectionOverlays();
         }
-        movingWindow_ = element;
+        movingWindow_ = window;
         hoveredSectionWindow_ = SnapTargeting::findHoveredSection(
             sections, pointer, deps_.settings->prioritizeCenterToSnap());
     }
-    const auto number = windowAccess_.getWindowID(element);
+    const auto number = windowAccess_.getWindowID(window);
     if (!number) {
         Console::printLine("Failed to get window ID");
         return;
     }
-    if (sizeFallback_.fallBackToOriginalSize(element, *number) == SizeFallback::Outcome::stop) {
+    if (sizeFallback_.fallBackToOriginalSize(*number) == SizeFallback::Outcome::stop) {
         return;
     }
     if (deps_.settings->shakeToSnap()) takeShakeSample();
@@ -57,7 +57,7 @@ void DragTracker::mouseUp() {
 
     // The drag ends here, snap or not: a remembered window or section must not be snapped
     // by some later click that had nothing to do with it.
-    const WindowElement window = *movingWindow_;
+    const ClientWindow window = *movingWindow_;
     const std::shared_ptr<SectionOverlay> section = std::move(hoveredSectionWindow_);
     movingWindow_.reset();
     hoveredSectionWindow_.reset();
@@ -69,8 +69,8 @@ void DragTracker::mouseUp() {
         sizeFallback_.recordOriginalSize(*number);
         const auto screens = deps_.screens->screens();
         const Frame primary = screens.empty() ? fallbackScreenFrame : screens.front().frame;
-        const Frame target = SnapTargeting::snapTargetFrame(*section, primary);
-        windowAccess_.setWindowFrame(window, target.origin(), target.size());
+        const WindowRect target = SnapTargeting::snapTargetFrame(*section, primary);
+        windowAccess_.setWindowFrame(window, target);
         sizeFallback_.markPlaced(*number);
         deps_.flags->isOverlayShown = false;
         hideOverlay();

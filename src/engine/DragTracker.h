@@ -6,12 +6,10 @@
 #include "engine/ShakeTracker.h"
 #include "engine/SizeFallback.h"
 #include "engine/WindowAccess.h"
-#include "model/SectionOverlay.h"
+#include "model/LayoutOverlay.h"
 #include "platform/Clock.h"
-#include "platform/ModifierFlags.h"
 #include "platform/PointerSource.h"
 #include "platform/ScreenSource.h"
-#include "platform/WindowElement.h"
 #include "platform/WindowServer.h"
 
 namespace zelvaro {
@@ -46,7 +44,7 @@ class DragTracker {
     DragTracker& operator=(const DragTracker&) = delete;
 
     // Handlers.
-    void windowMoved(WindowElement element);
+    void windowMoved(ClientWindow window);
     void mouseUp();
     void modifierFlagsChanged(ModifierFlags flags);
 
@@ -56,7 +54,7 @@ class DragTracker {
     // asks for it and one was chosen.
     void selectLayoutForCurrentDesktop();
 
-    const std::optional<WindowElement>& movingWindow() const { return movingWindow_; }
+    const std::optional<ClientWindow>& movingWindow() const { return movingWindow_; }
     const std::shared_ptr<SectionOverlay>& hoveredSectionWindow() const {
         return hoveredSectionWindow_;
     }
@@ -72,7 +70,7 @@ class DragTracker {
     WindowAccess windowAccess_;
     SizeFallback sizeFallback_;
     ShakeTracker shakeTracker_;
-    std::optional<WindowElement> movingWindow_;
+    std::optional<ClientWindow> movingWindow_;
     std::shared_ptr<SectionOverlay> hoveredSectionWindow_;
 };
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/Point.h"
+#include "platform/Geometry.h"
 
 namespace zelvaro {
 
@@ -19,10 +19,7 @@ class ShakeTracker {
     // Forgets the samples and holds back toggles until 2 × toggleSpacing after `now`.
     void reset(double now);
 
-    const std::optional<Point>& lastMouseLocation() const { return lastMouseLocation_; }
-    const std::optional<Point>& lastMouseVelocity() const { return lastMouseVelocity_; }
     const std::optional<double>& lastMouseTime() const { return lastMouseTime_; }
-    double lastShakeToggleTime() const { return lastShakeToggleTime_; }
 
   private:
     std::optional<Point> lastMouseLocation_;

@@ -8,41 +8,40 @@ namespace zelvaro {
 SizeFallback::SizeFallback(WindowAccess& access, PointerSource& pointer, AppSettings& settings)
     : access_(access), pointer_(pointer), settings_(settings) {}
 
-void SizeFallback::recordOriginalSize(WindowNumber number) {
-    const auto bounds = access_.getWindowBounds(number);
+void SizeFallback::recordOriginalSize(ClientWindow window) {
+    const auto bounds = access_.getWindowBounds(window);
     if (!bounds) return;
-    originalWindowProperties_[number] = bounds->size();
+    originalWindowProperties_[window] = bounds->size();
 }
 
-void SizeFallback::markPlaced(WindowNumber number) {
-    placedWindows_.insert(number);
+void SizeFallback::markPlaced(ClientWindow window) {
+    placedWindows_.insert(window);
     justSnapped_ = true;
 }
 
-SizeFallback::Outcome SizeFallback::fallBackToOriginalSize(WindowElement element,
-                                                           WindowNumber number) {
-    const bool draggedAway = placedWindows_.contains(number) && !justSnapped_ &&
+SizeFallback::Outcome SizeFallback::fallBackToOriginalSize(ClientWindow window) {
+    const bool draggedAway = placedWindows_.contains(window) && !justSnapped_ &&
                              (!settings_.onlyFallbackToPreviousSizeWithUserEvent() ||
                               (pointer_.pressedMouseButtons() & primaryMouseButton) != 0);
     if (draggedAway) {
-        placedWindows_.erase(number);
+        placedWindows_.erase(window);
         if (settings_.fallbackToPreviousSize()) {
-            const auto recorded = originalWindowProperties_.find(number);
+            const auto recorded = originalWindowProperties_.find(window);
             if (recorded == originalWindowProperties_.end()) {
                 Console::printLine("Failed to get original window size");
                 return Outcome::stop;
             }
-            restoreSize(element, number, recorded->second);
+            restoreSize(window, recorded->second);
         }
     }
     justSnapped_ = false;
     return Outcome::continueHandling;
 }
 
-void SizeFallback::restoreSize(WindowElement element, WindowNumber number, Size recorded) {
-    const auto bounds = access_.getWindowBounds(number);
+void SizeFallback::restoreSize(ClientWindow window, Size recorded) {
+    const auto bounds = access_.getWindowBounds(window);
     if (!bounds) {
-        access_.setWindowSize(element, recorded);
+        access_.setWindowSize(window, recorded);
         Console::printLine("Window resized to original size!");
         return;
     }
@@ -54,7 +53,7 @@ void SizeFallback::restoreSize(WindowElement element, WindowNumber number, Size 
         const double pointerX = pointer_.mouseLocation().x;
         newX = pointerX - (pointerX - bounds->x) / bounds->width * recorded.width;
     }
-    access_.setWindowFrame(element, Point{newX, bounds->y}, recorded);
+    access_.setWindowFrame(window, WindowRect{newX, bounds->y, recorded.width, recorded.height});
 }
 
 }  // namespace zelvaro

@@ -4,9 +4,9 @@
 #include <set>
 
 #include "engine/WindowAccess.h"
+#include "platform/Geometry.h"
 #include "platform/PointerSource.h"
-#include "platform/Size.h"
-#include "platform/WindowElement.h"
+#include "platform/WindowServer.h"
 
 namespace zelvaro {
 
@@ -22,27 +22,27 @@ class SizeFallback {
 
     // Remembers the window's current size (overwriting an earlier one); on a failed bounds
     // query nothing is stored.
-    void recordOriginalSize(WindowNumber number);
+    void recordOriginalSize(ClientWindow window);
     // The window is now snapped; the move that the snap itself causes is not a drag away.
-    void markPlaced(WindowNumber number);
+    void markPlaced(ClientWindow window);
     // Run for every window-moved notification once the window number is known; `stop`
     // ends the handling of that notification.
-    Outcome fallBackToOriginalSize(WindowElement element, WindowNumber number);
+    Outcome fallBackToOriginalSize(ClientWindow window);
 
-    const std::map<WindowNumber, Size>& originalWindowProperties() const {
+    const std::map<ClientWindow, Size>& originalWindowProperties() const {
         return originalWindowProperties_;
     }
-    const std::set<WindowNumber>& placedWindows() const { return placedWindows_; }
+    const std::set<ClientWindow>& placedWindows() const { return placedWindows_; }
     bool justSnapped() const { return justSnapped_; }
 
   private:
-    void restoreSize(WindowElement element, WindowNumber number, Size recorded);
+    void restoreSize(ClientWindow window, Size recorded);
 
     WindowAccess& access_;
     PointerSource& pointer_;
     AppSettings& settings_;
-    std::map<WindowNumber, Size> originalWindowProperties_;
-    std::set<WindowNumber> placedWindows_;
+    std::map<ClientWindow, Size> originalWindowProperties_;
+    std::set<ClientWindow> placedWindows_;
     // One guard for all windows: it absorbs the next notification of any window.
     bool justSnapped_ = false;
 };

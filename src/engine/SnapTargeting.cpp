@@ -37,10 +37,11 @@ std::shared_ptr<SectionOverlay> SnapTargeting::findHoveredSection(
     return nullptr;
 }
 
-Frame SnapTargeting::snapTargetFrame(const SectionOverlay& section,
-                                     const Frame& primaryScreenFrame) {
+WindowRect SnapTargeting::snapTargetFrame(const SectionOverlay& section,
+                                          const Frame& primaryScreenFrame) {
     const Frame frame = section.overlayFrame();
-    return Frame{frame.minX(), primaryScreenFrame.height - frame.maxY(), frame.width, frame.height};
+    return WindowRect{frame.minX(), primaryScreenFrame.height - frame.maxY(), frame.width,
+                      frame.height};
 }
 
 }  // namespace zelvaro

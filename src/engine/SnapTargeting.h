@@ -3,9 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "model/SectionOverlay.h"
-#include "platform/Frame.h"
-#include "platform/Point.h"
+#include "model/LayoutOverlay.h"
+#include "platform/Geometry.h"
 
 namespace zelvaro {
 
@@ -28,10 +27,11 @@ class SnapTargeting {
         const std::vector<std::shared_ptr<SectionOverlay>>& sections, Point pointer,
         bool prioritizeCenterToSnap);
 
-    // Position and size, in accessibility coordinates, of a window dropped on the section.
-    // Accessibility y is measured down from the primary screen's top, so the flip uses the
-    // primary screen's full frame, whichever screen the pointer is on.
-    static Frame snapTargetFrame(const SectionOverlay& section, const Frame& primaryScreenFrame);
+    // The outer frame of a window dropped on the section. A WindowRect's y is measured down
+    // from the primary screen's top, so the flip uses the primary screen's full frame,
+    // whichever screen the pointer is on.
+    static WindowRect snapTargetFrame(const SectionOverlay& section,
+                                      const Frame& primaryScreenFrame);
 };
 
 }  // namespace zelvaro

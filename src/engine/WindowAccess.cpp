@@ -8,15 +8,15 @@ namespace zelvaro {
 
 WindowAccess::WindowAccess(WindowServer& server) : server_(server) {}
 
-std::optional<WindowNumber> WindowAccess::getWindowID(WindowElement element) const {
-    const WindowNumberResult result = server_.windowNumber(element);
+std::optional<ClientWindow> WindowAccess::getWindowID(ClientWindow window) const {
+    const WindowNumberResult result = server_.windowNumber(window);
     if (result.errorCode == 0 && result.number) return result.number;
     Console::printLine("Failed to get window ID, error code: " + std::to_string(result.errorCode));
     return std::nullopt;
 }
 
-std::optional<Frame> WindowAccess::getWindowBounds(WindowNumber number) const {
-    const WindowBoundsResult result = server_.windowBounds(number);
+std::optional<WindowRect> WindowAccess::getWindowBounds(ClientWindow window) const {
+    const WindowBoundsResult result = server_.windowBounds(window);
     switch (result.status) {
         case WindowBoundsResult::Status::ok:
             return result.bounds;
@@ -30,8 +30,8 @@ std::optional<Frame> WindowAccess::getWindowBounds(WindowNumber number) const {
     return std::nullopt;
 }
 
-void WindowAccess::setWindowFrame(WindowElement element, Point position, Size size) const {
-    const SetFrameResult result = server_.setFrame(element, position, size);
+void WindowAccess::setWindowFrame(ClientWindow window, const WindowRect& frame) const {
+    const SetFrameResult result = server_.setFrame(window, frame);
     if (result.positionError != 0) {
         Console::printLine("Failed to set window position, error code: " +
                            std::to_string(result.positionError));
@@ -42,8 +42,8 @@ void WindowAccess::setWindowFrame(WindowElement element, Point position, Size si
     }
 }
 
-void WindowAccess::setWindowSize(WindowElement element, Size size) const {
-    const WindowErrorCode code = server_.setSize(element, size);
+void WindowAccess::setWindowSize(ClientWindow window, Size size) const {
+    const WindowErrorCode code = server_.setSize(window, size);
     if (code != 0) {
         Console::printLine("Failed to set window size, error code: " + std::to_string(code));
     }

@@ -2,8 +2,6 @@
 
 #include <optional>
 
-#include "platform/Frame.h"
-#include "platform/WindowElement.h"
 #include "platform/WindowServer.h"
 
 namespace zelvaro {
@@ -14,12 +12,13 @@ class WindowAccess {
   public:
     explicit WindowAccess(WindowServer& server);
 
-    std::optional<WindowNumber> getWindowID(WindowElement element) const;
-    // The window's outer frame in accessibility coordinates (origin top-left, y down).
-    std::optional<Frame> getWindowBounds(WindowNumber number) const;
+    // The window's number: the window itself while it exists.
+    std::optional<ClientWindow> getWindowID(ClientWindow window) const;
+    // The window's outer frame.
+    std::optional<WindowRect> getWindowBounds(ClientWindow window) const;
     // Position first, then size; a refused position does not stop the size.
-    void setWindowFrame(WindowElement element, Point position, Size size) const;
-    void setWindowSize(WindowElement element, Size size) const;
+    void setWindowFrame(ClientWindow window, const WindowRect& frame) const;
+    void setWindowSize(ClientWindow window, Size size) const;
 
   private:
     WindowServer& server_;

@@ -11,7 +11,7 @@ WindowObserver::WindowObserver(DragTracker& tracker) : tracker_(tracker) {}
 
 void WindowObserver::startObserving(WindowEventSource& source) {
     WindowEventSource::Handlers handlers;
-    handlers.windowMoved = [this](WindowElement element) { tracker_.windowMoved(element); };
+    handlers.windowMoved = [this](ClientWindow window) { tracker_.windowMoved(window); };
     handlers.elementDestroyed = [](const std::string& title) {
         Console::printLine("App exited: " + title);
     };

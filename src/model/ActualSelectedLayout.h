@@ -11,7 +11,7 @@ class ActualSelectedLayout : public QObject {
   public:
     explicit ActualSelectedLayout(std::string selectedLayout, QObject* parent = nullptr);
     // Made on first use from the per-desktop choice for the current screen and space, else
-    // the store's current name.
+    // the store's current name (see ProcessWideObjects.cpp).
     static ActualSelectedLayout& shared();
 
     const std::string& selectedLayout() const;

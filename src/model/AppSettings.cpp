@@ -59,8 +59,8 @@ void AppSettings::setShakeAccelerationThreshold(double value) {
 
 std::optional<ModifierFlags> AppSettings::modifierMask(const std::string& modifierKey) {
     if (modifierKey == "None") return std::nullopt;
-    if (modifierKey == "Command") return modifierCommand;
-    if (modifierKey == "Option") return modifierOption;
+    if (modifierKey == "Command") return modifierSuper;
+    if (modifierKey == "Option") return modifierAlt;
     return modifierControl;
 }
 

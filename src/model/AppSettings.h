@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/ModifierFlags.h"
+#include "platform/PointerSource.h"
 
 namespace zelvaro {
 
@@ -17,7 +17,8 @@ class AppSettings : public QObject {
     explicit AppSettings(QObject* parent = nullptr);
     static AppSettings& shared();
 
-    const std::string& modifierKey() const;  // "None", "Command", "Option" or "Control"
+    // "None", "Command", "Option" or "Control": the stored names; Command is Super, Option Alt.
+    const std::string& modifierKey() const;
     bool fallbackToPreviousSize() const;
     bool onlyFallbackToPreviousSizeWithUserEvent() const;
     bool selectPerDesktopLayout() const;
@@ -34,7 +35,7 @@ class AppSettings : public QObject {
     void setShakeAccelerationThreshold(double value);
 
     // The modifier flag that `modifierKey` stands for; none for "None"; Control for any
-    // unknown text.
+    // unknown text. The one place where the stored names meet the platform's bits.
     static std::optional<ModifierFlags> modifierMask(const std::string& modifierKey);
 
   signals:

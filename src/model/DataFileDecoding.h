@@ -5,8 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "model/ScreenSpacePair.h"
 #include "model/SectionConfig.h"
+#include "model/SpaceLayoutPreferences.h"
 
 namespace zelvaro {
 

@@ -6,9 +6,20 @@
 #include <vector>
 
 #include "model/SectionConfig.h"
-#include "model/SectionOverlay.h"
+#include "platform/Geometry.h"
 
 namespace zelvaro {
+
+// What the engine reads of one shown section: its overlay window's frame.
+class SectionOverlay {
+  public:
+    virtual ~SectionOverlay() = default;
+    virtual int sectionNumber() const = 0;
+    // The overlay window's current frame, global coordinates.
+    virtual Frame overlayFrame() const = 0;
+    // measureSectionBounds of the overlay frame against the main screen; none without one.
+    virtual std::shared_ptr<SectionBounds> currentBounds() const = 0;
+};
 
 // The on-screen form of one layout (its overlay and editor windows), as the store, the
 // per-desktop preferences and the engine use it. The overlay library implements it.
@@ -34,5 +45,34 @@ class LayoutOverlay {
 
 using LayoutOverlayFactory = std::function<std::shared_ptr<LayoutOverlay>(
     const std::string& name, const std::vector<SectionConfig>& sections)>;
+
+// An overlay that shows nothing; it stands in where no overlay factory was installed, so
+// that the store works without windows.
+class NullLayoutOverlay : public LayoutOverlay {
+  public:
+    explicit NullLayoutOverlay(std::string name) : name_(std::move(name)) {}
+
+    // A factory that makes one of these per layout.
+    static LayoutOverlayFactory factory() {
+        return [](const std::string& name, const std::vector<SectionConfig>&) {
+            return std::make_shared<NullLayoutOverlay>(name);
+        };
+    }
+
+    void setName(const std::string& name) override { name_ = name; }
+    const std::string& name() const override { return name_; }
+    void show() override {}
+    void hide() override {}
+    void hideSectionWindows() override {}
+    void closeWindows() override {}
+    void startEditing() override { editing_ = true; }
+    void stopEditing() override { editing_ = false; }
+    bool isEditing() const override { return editing_; }
+    std::vector<std::shared_ptr<SectionOverlay>> sectionOverlays() const override { return {}; }
+
+  private:
+    std::string name_;
+    bool editing_ = false;
+};
 
 }  // namespace zelvaro

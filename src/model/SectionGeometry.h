@@ -4,11 +4,9 @@
 #include <optional>
 #include <vector>
 
-#include "model/SectionBounds.h"
 #include "model/SectionConfig.h"
-#include "platform/Frame.h"
+#include "platform/Geometry.h"
 #include "platform/PointerSource.h"
-#include "platform/Screen.h"
 #include "platform/ScreenSource.h"
 
 namespace zelvaro {

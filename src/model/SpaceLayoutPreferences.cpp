@@ -9,14 +9,13 @@
 
 #include "model/ActualSelectedLayout.h"
 #include "model/AppSettings.h"
-#include "model/CloseEditor.h"
 #include "model/DataFileDecoding.h"
 #include "model/EngineFlags.h"
 #include "model/MessageText.h"
 #include "model/SectionGeometry.h"
 #include "model/UserLayouts.h"
 #include "platform/Console.h"
-#include "platform/Platform.h"
+#include "platform/DesktopSpaces.h"
 
 namespace zelvaro {
 
@@ -119,24 +118,6 @@ SpaceLayoutPreferences::SpaceLayoutPreferences(std::filesystem::path folder,
     : UserData("SpaceLayoutPreferences", "{}", "SpaceLayoutPreferences.json", std::move(folder)),
       dependencies_(std::move(dependencies)) {
     initialize();
-}
-
-SpaceLayoutPreferences& SpaceLayoutPreferences::shared() {
-    static SpaceLayoutPreferences& preferences = *[] {
-        const Platform& platform = Platform::current();
-        Dependencies dependencies;
-        dependencies.screens = platform.screens;
-        dependencies.pointer = platform.pointer;
-        dependencies.spaces = platform.spaces;
-        dependencies.layouts = []() -> UserLayouts& { return UserLayouts::shared(); };
-        dependencies.selected = []() -> ActualSelectedLayout& {
-            return ActualSelectedLayout::shared();
-        };
-        dependencies.settings = []() -> AppSettings& { return AppSettings::shared(); };
-        dependencies.flags = []() -> EngineFlags& { return EngineFlags::shared(); };
-        return new SpaceLayoutPreferences(UserData::defaultFolder(), std::move(dependencies));
-    }();
-    return preferences;
 }
 
 const std::unordered_map<ScreenSpacePair, std::string, ScreenSpacePairHash>&

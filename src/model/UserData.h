@@ -26,8 +26,6 @@ class UserData {
 
     const std::string& name() const { return name_; }
     const std::string& data() const { return data_; }
-    const std::string& fileName() const { return fileName_; }
-    const std::filesystem::path& filePath() const { return filePath_; }
     const std::filesystem::path& folder() const { return folder_; }
 
   protected:

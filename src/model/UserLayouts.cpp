@@ -8,7 +8,6 @@
 #include "model/ActualSelectedLayout.h"
 #include "model/DataFileDecoding.h"
 #include "model/MessageText.h"
-#include "model/NullLayoutOverlay.h"
 #include "platform/Console.h"
 
 namespace zelvaro {
@@ -16,11 +15,6 @@ namespace zelvaro {
 namespace {
 
 using ParsedLayouts = std::map<std::string, std::vector<SectionConfig>>;
-
-LayoutOverlayFactory& sharedOverlayFactory() {
-    static LayoutOverlayFactory factory;
-    return factory;
-}
 
 // A JSON object from layout name to an array of complete sections; throws
 // nlohmann::json::exception otherwise.
@@ -88,21 +82,6 @@ UserLayouts::UserLayouts(std::filesystem::path folder, LayoutOverlayFactory over
       selected_(selected) {
     initialize();
 }
-
-UserLayouts& UserLayouts::shared() {
-    static UserLayouts& store = *[] {
-        auto* made = new UserLayouts(UserData::defaultFolder(), sharedOverlayFactory());
-        made->mirrorSource_ = [] { return &ActualSelectedLayout::shared(); };
-        return made;
-    }();
-    return store;
-}
-
-void UserLayouts::setSharedOverlayFactory(LayoutOverlayFactory factory) {
-    sharedOverlayFactory() = std::move(factory);
-}
-
-void UserLayouts::setSelectedLayoutMirror(ActualSelectedLayout* selected) { selected_ = selected; }
 
 ActualSelectedLayout* UserLayouts::mirror() const {
     if (selected_) return selected_;

@@ -9,28 +9,37 @@
 #include <vector>
 
 #include "model/LayoutOverlay.h"
+#include "model/SectionConfig.h"
 #include "model/UserData.h"
-#include "model/UserLayout.h"
 
 namespace zelvaro {
 
 class ActualSelectedLayout;
+
+// One layout: its name (always the name it is stored under), its sections in order and
+// its overlay, built with it and never replaced.
+struct UserLayout {
+    std::string name;
+    std::vector<SectionConfig> sectionConfigs;
+    std::shared_ptr<LayoutOverlay> layoutWindow;
+};
+
+// Half the screen's width and height, in its middle.
+inline constexpr SectionConfig defaultSection{0.5, 0.5, 0.25, 0.25};
 
 // The layout store, kept in UserLayouts.json.
 class UserLayouts : public QObject, public UserData {
     Q_OBJECT
   public:
     // Builds, then loads (two-phase). `selected` is the popover's mirror that create,
-    // rename and delete update; it may be set later with setSelectedLayoutMirror.
+    // rename and delete update.
     UserLayouts(std::filesystem::path folder, LayoutOverlayFactory overlayFactory,
                 ActualSelectedLayout* selected = nullptr);
 
     // The process-wide store in the default folder, made on first use with the factory
-    // installed by setSharedOverlayFactory.
+    // installed by setSharedOverlayFactory (see ProcessWideObjects.cpp).
     static UserLayouts& shared();
     static void setSharedOverlayFactory(LayoutOverlayFactory factory);
-
-    void setSelectedLayoutMirror(ActualSelectedLayout* selected);
 
     const std::map<std::string, std::shared_ptr<UserLayout>>& layouts() const;
     const std::string& currentLayoutName() const;

@@ -3,9 +3,8 @@
 #include <functional>
 #include <memory>
 
-#include "model/SectionBounds.h"
+#include "model/LayoutOverlay.h"
 #include "model/SectionConfig.h"
-#include "model/SectionOverlay.h"
 #include "platform/PlatformWindow.h"
 
 namespace zelvaro {

@@ -5,7 +5,7 @@
 
 namespace zelvaro {
 
-enum class AutostartStatus { notRegistered, enabled, requiresApproval, notFound };
+enum class AutostartStatus { notRegistered, enabled };
 
 // Starting Zelvaro at login (on Linux an XDG autostart entry).
 class AutostartEntry {

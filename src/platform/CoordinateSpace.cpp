@@ -17,16 +17,12 @@ Frame CoordinateSpace::toGlobal(const DeviceRect& rect) const {
     return {bottomLeft.x, bottomLeft.y, rect.width / scale_, rect.height / scale_};
 }
 
-Point CoordinateSpace::toAccessibility(double deviceX, double deviceY) const {
-    return {(deviceX - primary_.x) / scale_, (deviceY - primary_.y) / scale_};
+WindowRect CoordinateSpace::toWindowRect(const DeviceRect& rect) const {
+    return {(rect.x - primary_.x) / scale_, (rect.y - primary_.y) / scale_, rect.width / scale_,
+            rect.height / scale_};
 }
 
-Frame CoordinateSpace::toAccessibility(const DeviceRect& rect) const {
-    const Point topLeft = toAccessibility(rect.x, rect.y);
-    return {topLeft.x, topLeft.y, rect.width / scale_, rect.height / scale_};
-}
-
-DevicePoint CoordinateSpace::accessibilityToDevice(Point point) const {
+DevicePoint CoordinateSpace::toDevice(Point point) const {
     return {static_cast<std::int32_t>(std::lround(point.x * scale_)) + primary_.x,
             static_cast<std::int32_t>(std::lround(point.y * scale_)) + primary_.y};
 }

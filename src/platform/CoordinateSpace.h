@@ -2,9 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/Frame.h"
-#include "platform/Point.h"
-#include "platform/Size.h"
+#include "platform/Geometry.h"
 
 namespace zelvaro {
 
@@ -29,23 +27,22 @@ struct DevicePoint {
 };
 
 // Converts between device pixels and Zelvaro's two point-based coordinate systems:
-// global (origin bottom-left of the primary monitor, y up) and accessibility (origin
-// top-left of the primary monitor, y down). `scale` is device pixels per point; it is taken
-// here and nowhere else so that a device pixel ratio other than 1 is handled in one place.
+// global Frames (origin bottom-left of the primary monitor, y up) and WindowRects of other
+// applications' windows (origin top-left of the primary monitor, y down). `scale` is device
+// pixels per point; it is taken here and nowhere else so that a device pixel ratio other
+// than 1 is handled in one place.
 class CoordinateSpace {
   public:
     explicit CoordinateSpace(DeviceRect primary = {}, double scale = 1.0);
 
-    const DeviceRect& primary() const { return primary_; }
     double scale() const { return scale_; }
 
     Point toGlobal(double deviceX, double deviceY) const;
     Frame toGlobal(const DeviceRect& rect) const;
-    Point toAccessibility(double deviceX, double deviceY) const;
-    Frame toAccessibility(const DeviceRect& rect) const;
+    WindowRect toWindowRect(const DeviceRect& rect) const;
 
-    // Accessibility points back to device pixels, rounded to the nearest pixel.
-    DevicePoint accessibilityToDevice(Point point) const;
+    // A WindowRect's top-left corner back to device pixels, rounded to the nearest pixel.
+    DevicePoint toDevice(Point windowTopLeft) const;
     std::int32_t toDeviceLength(double points) const;
 
   private:

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "platform/ModifierFlags.h"
+#include "platform/PointerSource.h"
 
 namespace zelvaro {
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/AccessibilityTrust.h"
 #include "platform/AutostartEntry.h"
 #include "platform/Clock.h"
 #include "platform/DesktopSpaces.h"
 #include "platform/GlobalEventMonitors.h"
 #include "platform/PointerSource.h"
 #include "platform/ScreenSource.h"
+#include "platform/SessionSupport.h"
 #include "platform/UrlOpener.h"
 #include "platform/WindowEventSource.h"
 #include "platform/WindowServer.h"
@@ -25,7 +25,7 @@ struct Platform {
     DesktopSpaces* spaces = nullptr;
     AutostartEntry* autostart = nullptr;
     UrlOpener* urls = nullptr;
-    AccessibilityTrust* trust = nullptr;
+    SessionSupport* session = nullptr;
     Clock* clock = nullptr;
     Windowing* windowing = nullptr;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Frame.h"
+#include "platform/Geometry.h"
 
 namespace zelvaro {
 

@@ -1,9 +1,21 @@
 #pragma once
 
-#include "platform/ModifierFlags.h"
-#include "platform/Point.h"
+#include <cstdint>
+
+#include "platform/Geometry.h"
 
 namespace zelvaro {
+
+// Modifier keys held, as the engine sees them: one bit per key, whichever modifier mask of
+// the X server carries it (Super is usually Mod4, Alt Mod1).
+using ModifierFlags = std::uint32_t;
+inline constexpr ModifierFlags modifierControl = 0x1;
+inline constexpr ModifierFlags modifierAlt = 0x2;
+inline constexpr ModifierFlags modifierSuper = 0x4;
+
+// Pressed mouse buttons: bit 0 is the primary (left) button.
+using MouseButtons = std::uint32_t;
+inline constexpr MouseButtons primaryMouseButton = 0x1;
 
 class PointerSource {
   public:

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/WindowElement.h"
+#include "platform/WindowServer.h"
 
 namespace zelvaro {
 
@@ -12,7 +12,7 @@ class WindowEventSource {
   public:
     struct Handlers {
         // A window of some application moved (once per step of a drag).
-        std::function<void(WindowElement)> windowMoved;
+        std::function<void(ClientWindow)> windowMoved;
         // A window went away; `title` is its application's or window's title, maybe empty.
         std::function<void(const std::string& title)> elementDestroyed;
         // An application started after observation began; `description` names it.

@@ -1,26 +1,33 @@
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <optional>
 
-#include "platform/Frame.h"
-#include "platform/WindowElement.h"
+#include "platform/Geometry.h"
 
 namespace zelvaro {
+
+// Another application's window: the XID of its client window (the one that carries
+// WM_STATE), as window notifications deliver it. It may outlive the window; the window
+// number (WindowServer::windowNumber) tells whether the window is still there.
+struct ClientWindow {
+    std::uint32_t xid = 0;
+    auto operator<=>(const ClientWindow&) const = default;
+};
 
 // Error code of a window request; 0 is success. On X11 it is the X error code.
 using WindowErrorCode = std::int32_t;
 
 struct WindowNumberResult {
-    std::optional<WindowNumber> number;
+    std::optional<ClientWindow> number;
     WindowErrorCode errorCode = 0;
 };
 
 struct WindowBoundsResult {
     enum class Status { ok, noWindowInfo, noBounds };
     Status status = Status::ok;
-    // Outer frame in accessibility coordinates (origin top-left of the primary screen, y down).
-    Frame bounds;
+    WindowRect bounds;  // the outer frame
 };
 
 struct SetFrameResult {
@@ -32,12 +39,13 @@ struct SetFrameResult {
 class WindowServer {
   public:
     virtual ~WindowServer() = default;
-    virtual WindowNumberResult windowNumber(WindowElement element) = 0;
-    virtual WindowBoundsResult windowBounds(WindowNumber number) = 0;
-    // Places the window's outer frame at `position` (accessibility coordinates) with `size`:
-    // position first, then size; one request where the platform can.
-    virtual SetFrameResult setFrame(WindowElement element, Point position, Size size) = 0;
-    virtual WindowErrorCode setSize(WindowElement element, Size size) = 0;
+    // The window itself when it still exists, else the error code.
+    virtual WindowNumberResult windowNumber(ClientWindow window) = 0;
+    virtual WindowBoundsResult windowBounds(ClientWindow window) = 0;
+    // Places the window's outer frame: position first, then size; one request where the
+    // platform can.
+    virtual SetFrameResult setFrame(ClientWindow window, const WindowRect& frame) = 0;
+    virtual WindowErrorCode setSize(ClientWindow window, Size size) = 0;
 };
 
 }  // namespace zelvaro

@@ -15,18 +15,18 @@
 #include <vector>
 
 #include "app/AccessibilityPermission.h"
-#include "platform/AccessibilityTrust.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Console.h"
 #include "platform/ProcessStarter.h"
+#include "platform/SessionSupport.h"
 #include "platform/qt/QtProcessStarter.h"
 
 namespace zelvaro {
 namespace {
 
-struct FixedTrust : AccessibilityTrust {
+struct FixedTrust : SessionSupport {
     bool trusted = false;
-    bool isProcessTrusted() override { return trusted; }
+    bool isSupportedSession() override { return trusted; }
 };
 
 // Answers every alert with one button and keeps what it was shown.

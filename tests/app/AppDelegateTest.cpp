@@ -53,7 +53,7 @@ struct RecordingStarter : ProcessStarter {
 class DelegateTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        desktop().setTrusted(true);
+        desktop().setSessionSupported(true);
         qunsetenv("XCODE_RUNNING_FOR_PREVIEWS");
         alerts_.events = &events_;
         Console::setSink([this](const std::string& line) { events_.push_back(line); });
@@ -102,7 +102,7 @@ const std::string observing = "All apps are being observed for window movement."
 const std::string granted = "Accessibility permissions granted.";
 
 TEST_F(DelegateTest, UnderThePreviewRendererNothingIsSetUp) {
-    desktop().setTrusted(false);  // the alert would show if the guard let the launch go on
+    desktop().setSessionSupported(false);  // the alert would show if the guard let the launch go on
     for (const char* value : {"1", ""}) {
         SCOPED_TRACE(std::string("XCODE_RUNNING_FOR_PREVIEWS=") + value);
         qputenv("XCODE_RUNNING_FOR_PREVIEWS", value);
@@ -141,7 +141,7 @@ TEST_F(DelegateTest, LaunchSetsEverythingUpAndBecomesReadyLast) {
 }
 
 TEST_F(DelegateTest, WithoutPermissionCancelGoesOnWithTheLaunch) {
-    desktop().setTrusted(false);
+    desktop().setSessionSupported(false);
     alerts_.answer = 1;
     delegate().applicationDidFinishLaunching();
     EXPECT_EQ(alerts_.shown, 1);
@@ -155,7 +155,7 @@ TEST_F(DelegateTest, WithoutPermissionCancelGoesOnWithTheLaunch) {
 }
 
 TEST_F(DelegateTest, WithoutPermissionRestartRelaunchesAndStopsTheLaunch) {
-    desktop().setTrusted(false);
+    desktop().setSessionSupported(false);
     alerts_.answer = 0;
     delegate().applicationDidFinishLaunching();
     ASSERT_EQ(starter_.started.size(), 1u);
@@ -188,7 +188,7 @@ TEST_F(DelegateTest, QuittingRemovesOnlyTheMouseUpMonitor) {
 TEST_F(DelegateTest, TheMonitorsDriveASnap) {
     delegate().applicationDidFinishLaunching();
     // The current layout is the default one: one section, the middle quarter of the screen.
-    const WindowElement window = desktop().createWindow({100, 100, 300, 200});
+    const ClientWindow window = desktop().createWindow({100, 100, 300, 200});
     desktop().clearRequests();
     desktop().pressModifier(modifierControl);
     EXPECT_TRUE(EngineFlags::shared().isOverlayShown);
@@ -198,7 +198,7 @@ TEST_F(DelegateTest, TheMonitorsDriveASnap) {
     EXPECT_FALSE(EngineFlags::shared().isOverlayShown);
     ASSERT_FALSE(desktop().setFrameRequests().empty());
     EXPECT_EQ(desktop().setFrameRequests().back().size, (Size{720, 450}));
-    EXPECT_EQ(desktop().boundsOf(window), (Frame{360, 225, 720, 450}));
+    EXPECT_EQ(desktop().boundsOf(window), (WindowRect{360, 225, 720, 450}));
     desktop().releaseModifier(modifierControl);
     desktop().destroyWindow(window);
 }

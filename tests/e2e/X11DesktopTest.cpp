@@ -9,7 +9,7 @@
 #include "platform/x11/X11DesktopSpaces.h"
 #include "platform/x11/X11Pointer.h"
 #include "platform/x11/X11Screens.h"
-#include "platform/x11/X11Trust.h"
+#include "platform/x11/X11SessionSupport.h"
 #include "platform/x11/X11WindowServer.h"
 #include "platform/x11/XcbConnection.h"
 
@@ -114,15 +114,15 @@ TEST_F(X11DesktopTest, WindowsOnAnotherDesktopGiveNoMoves) {
     events.attach(backend);
     desktop_.switchDesktop(1);
     ASSERT_TRUE(waitUntil([&] { return backend.spaces().currentSpaceId() == 1; }));
-    backend.windowServer().setFrame({window.client}, {500, 200}, {300, 200});
+    backend.windowServer().setFrame({window.client}, {500, 200, 300, 200});
     ASSERT_TRUE(waitUntil([&] {
         return desktop_.outerFrame(window.client) == Rect{500, 200, 300, 200};
     }));
     desktop_.switchDesktop(0);
     ASSERT_TRUE(waitUntil([&] { return backend.spaces().currentSpaceId() == 0; }));
-    backend.windowServer().setFrame({window.client}, {600, 200}, {300, 200});
+    backend.windowServer().setFrame({window.client}, {600, 200, 300, 200});
     ASSERT_TRUE(waitUntil([&] { return events.moves.size() == 1; }));
-    EXPECT_EQ(events.moves.front(), WindowElement{window.client});
+    EXPECT_EQ(events.moves.front(), ClientWindow{window.client});
 }
 
 TEST_F(X11DesktopTest, CoordinatesAreInPointsAtADevicePixelRatioOfTwo) {
@@ -136,12 +136,13 @@ TEST_F(X11DesktopTest, CoordinatesAreInPointsAtADevicePixelRatioOfTwo) {
     EXPECT_EQ(backend.pointer().mouseLocation(), (Point{100, 300}));
 
     const TestWindow window = desktop_.startClient({"xlogo", "-geometry", "200x150+300+300"});
-    backend.windowServer().setFrame({window.client}, {50, 40}, {300, 200});
+    backend.windowServer().setFrame({window.client}, {50, 40, 300, 200});
     ASSERT_TRUE(waitUntil([&] {
         return desktop_.outerFrame(window.client) == Rect{100, 80, 600, 400};
     })) << "now at "
         << ::testing::PrintToString(desktop_.outerFrame(window.client));
-    EXPECT_EQ(backend.windowServer().windowBounds(window.client).bounds, (Frame{50, 40, 300, 200}));
+    EXPECT_EQ(backend.windowServer().windowBounds({window.client}).bounds,
+              (WindowRect{50, 40, 300, 200}));
     backend.windowServer().setSize({window.client}, {150, 100});
     ASSERT_TRUE(waitUntil([&] {
         return desktop_.outerFrame(window.client) == Rect{100, 80, 300, 200};
@@ -152,18 +153,18 @@ TEST(X11TrustTest, TrustNeedsAServerWithAWindowManager) {
     {
         TestDesktop managed({.windowManager = WindowManager::openbox, .monitors = {}});
         X11Backend backend(managed.display().c_str());
-        EXPECT_TRUE(backend.trust().isProcessTrusted());
+        EXPECT_TRUE(backend.sessionSupport().isSupportedSession());
     }
     {
         TestDesktop bare({.windowManager = WindowManager::none, .monitors = {}});
         X11Backend backend(bare.display().c_str());
         EXPECT_TRUE(backend.isConnected());
-        EXPECT_FALSE(backend.trust().isProcessTrusted());
+        EXPECT_FALSE(backend.sessionSupport().isSupportedSession());
     }
     // No server at all: everything answers with nothing.
     X11Backend backend(":65000");
     EXPECT_FALSE(backend.isConnected());
-    EXPECT_FALSE(backend.trust().isProcessTrusted());
+    EXPECT_FALSE(backend.sessionSupport().isSupportedSession());
     EXPECT_TRUE(backend.screens().screens().empty());
     EXPECT_FALSE(backend.screens().mainScreen().has_value());
     EXPECT_FALSE(backend.spaces().currentSpaceId().has_value());

@@ -86,8 +86,8 @@ TEST_P(X11ObservationTest, ModifiersPressedDuringADragAreReported) {
         std::uint32_t keysym;
         ModifierFlags flag;
     };
-    for (const Case& c : {Case{keysymControlL, modifierControl}, Case{keysymAltL, modifierOption},
-                          Case{keysymSuperL, modifierCommand}}) {
+    for (const Case& c : {Case{keysymControlL, modifierControl}, Case{keysymAltL, modifierAlt},
+                          Case{keysymSuperL, modifierSuper}}) {
         SCOPED_TRACE(c.keysym);
         const std::size_t before = events.modifierChanges.size();
         desktop_.pressKey(c.keysym);
@@ -107,7 +107,7 @@ TEST_P(X11ObservationTest, ModifiersPressedDuringADragAreReported) {
     ASSERT_TRUE(waitUntil([&] { return events.mouseUps == 1; }));
     EXPECT_EQ(backend.pointer().pressedMouseButtons(), 0u);
     for (ModifierFlags flags : events.modifierChanges) {
-        EXPECT_EQ(flags & ~(modifierControl | modifierOption | modifierCommand), 0u);
+        EXPECT_EQ(flags & ~(modifierControl | modifierAlt | modifierSuper), 0u);
     }
 }
 

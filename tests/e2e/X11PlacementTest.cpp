@@ -51,8 +51,8 @@ TEST_P(X11PlacementTest, MoveAndResizeFillsTheRequestedFrameOnEitherMonitor) {
         SCOPED_TRACE(c.program.front() + " to " + ::testing::PrintToString(c.target));
         const TestWindow window = desktop_.startClient(c.program);
         const SetFrameResult result = backend_.windowServer().setFrame(
-            {window.client}, {double(c.target.x), double(c.target.y)},
-            {double(c.target.width), double(c.target.height)});
+            {window.client}, {double(c.target.x), double(c.target.y), double(c.target.width),
+                              double(c.target.height)});
         EXPECT_EQ(result.positionError, 0);
         EXPECT_EQ(result.sizeError, 0);
         const bool placed = waitUntil([&] {
@@ -65,10 +65,10 @@ TEST_P(X11PlacementTest, MoveAndResizeFillsTheRequestedFrameOnEitherMonitor) {
                             << ::testing::PrintToString(desktop_.outerFrame(window.client));
         // The backend reads back what the server has.
         const auto outer = desktop_.outerFrame(window.client).value_or(Rect{});
-        const WindowBoundsResult bounds = backend_.windowServer().windowBounds(window.client);
+        const WindowBoundsResult bounds = backend_.windowServer().windowBounds({window.client});
         EXPECT_EQ(bounds.status, WindowBoundsResult::Status::ok);
-        EXPECT_EQ(bounds.bounds, (Frame{double(outer.x), double(outer.y), double(outer.width),
-                                        double(outer.height)}));
+        EXPECT_EQ(bounds.bounds, (WindowRect{double(outer.x), double(outer.y), double(outer.width),
+                                             double(outer.height)}));
         desktop_.destroyWindow(window);
     }
 }
@@ -78,8 +78,9 @@ TEST_P(X11PlacementTest, AMaximizedWindowIsRestoredAndPlaced) {
     desktop_.maximize(window.client);
     ASSERT_TRUE(waitUntil([&] { return desktop_.isMaximized(window.client); }));
     const Rect target{1440 + 100, 100, 800, 500};
-    backend_.windowServer().setFrame({window.client}, {double(target.x), double(target.y)},
-                                     {double(target.width), double(target.height)});
+    backend_.windowServer().setFrame(
+        {window.client},
+        {double(target.x), double(target.y), double(target.width), double(target.height)});
     EXPECT_TRUE(waitUntil([&] { return desktop_.outerFrame(window.client) == target; }))
         << "now at " << ::testing::PrintToString(desktop_.outerFrame(window.client));
     EXPECT_FALSE(desktop_.isMaximized(window.client));
@@ -95,18 +96,19 @@ TEST_P(X11PlacementTest, AWindowThatIsGoneGivesBadWindowEverywhere) {
     // Gone between the notification and the requests.
     desktop_.destroyWindow(window);
     constexpr WindowErrorCode badWindow = 3;
-    const WindowElement element{window.client};
+    const ClientWindow element{window.client};
     EXPECT_EQ(backend_.windowServer().windowNumber(element).errorCode, badWindow);
     EXPECT_FALSE(backend_.windowServer().windowNumber(element).number.has_value());
-    EXPECT_EQ(backend_.windowServer().windowBounds(window.client).status,
+    EXPECT_EQ(backend_.windowServer().windowBounds({window.client}).status,
               WindowBoundsResult::Status::noWindowInfo);
-    const SetFrameResult result = backend_.windowServer().setFrame(element, {10, 10}, {300, 200});
+    const SetFrameResult result = backend_.windowServer().setFrame(element, {10, 10, 300, 200});
     EXPECT_EQ(result.positionError, badWindow);
     EXPECT_EQ(result.sizeError, badWindow);
     EXPECT_EQ(backend_.windowServer().setSize(element, {300, 200}), badWindow);
     // The backend goes on working.
     const TestWindow next = desktop_.startClient({"xlogo", "-geometry", "200x150+300+300"});
-    EXPECT_EQ(backend_.windowServer().windowNumber({next.client}).number, next.client);
+    EXPECT_EQ(backend_.windowServer().windowNumber({next.client}).number,
+              ClientWindow{next.client});
 }
 
 // The engine gives a dragged window its earlier size back while the user still drags it.
@@ -119,8 +121,9 @@ TEST_P(X11PlacementTest, AResizeDuringTheWindowManagersMoveHolds) {
         const Rect before = desktop_.outerFrame(window.client).value();
         const Size smaller{180, 120};
         if (withPosition) {
-            backend_.windowServer().setFrame({window.client},
-                                             {double(before.x + 40), double(before.y)}, smaller);
+            backend_.windowServer().setFrame(
+                {window.client},
+                {double(before.x + 40), double(before.y), smaller.width, smaller.height});
         } else {
             backend_.windowServer().setSize({window.client}, smaller);
         }
@@ -150,8 +153,9 @@ TEST_P(X11PlacementTest, MeasuresTheRoundTripOfAMoveAndResize) {
         const std::size_t before = events.moves.size();
         const Rect target{100 + 10 * (i % 2), 100, 400 + 2 * i, 300};
         const auto start = std::chrono::steady_clock::now();
-        backend_.windowServer().setFrame({window.client}, {double(target.x), double(target.y)},
-                                         {double(target.width), double(target.height)});
+        backend_.windowServer().setFrame(
+            {window.client},
+            {double(target.x), double(target.y), double(target.width), double(target.height)});
         ASSERT_TRUE(waitUntil([&] { return events.moves.size() > before; }));
         microseconds.push_back(
             std::chrono::duration<double, std::micro>(events.moveTimes[before] - start).count());

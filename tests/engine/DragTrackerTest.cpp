@@ -31,7 +31,7 @@ struct DropCase {
     // Failures name the case instead of dumping its bytes.
     friend void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
     std::vector<Step> steps;
-    std::optional<Frame> snappedTo;  // the one move-and-resize request, or none at all
+    std::optional<WindowRect> snappedTo;  // the one move-and-resize request, or none at all
     bool overlayShownAfter;
     int showCount;
 };
@@ -86,7 +86,7 @@ TEST_P(Drops, SnapOnlyWhenReleasedOverASectionWithTheOverlayShown) {
         ASSERT_EQ(desktop.setFrameRequests().size(), 1u);
         const auto& request = desktop.setFrameRequests().front();
         EXPECT_EQ(request.element, window);
-        EXPECT_EQ(request.position, c.snappedTo->origin());
+        EXPECT_EQ(request.position, c.snappedTo->topLeft());
         EXPECT_EQ(request.size, c.snappedTo->size());
         // The move the snap causes is not a drag away: the window keeps the section's frame.
         EXPECT_EQ(bounds(), *c.snappedTo);
@@ -182,23 +182,23 @@ TEST_P(ModifierKeys, OnlyTheChosenKeyShowsAndHidesTheOverlay) {
 INSTANTIATE_TEST_SUITE_P(
     DragTracker, ModifierKeys,
     testing::Values(ModifierCase{"Control", "Control", modifierControl, true},
-                    ModifierCase{"ControlIgnoresOption", "Control", modifierOption, false},
-                    ModifierCase{"Command", "Command", modifierCommand, true},
+                    ModifierCase{"ControlIgnoresOption", "Control", modifierAlt, false},
+                    ModifierCase{"Command", "Command", modifierSuper, true},
                     ModifierCase{"CommandIgnoresControl", "Command", modifierControl, false},
-                    ModifierCase{"Option", "Option", modifierOption, true},
-                    ModifierCase{"OptionIgnoresCommand", "Option", modifierCommand, false},
+                    ModifierCase{"Option", "Option", modifierAlt, true},
+                    ModifierCase{"OptionIgnoresCommand", "Option", modifierSuper, false},
                     ModifierCase{"NoneIgnoresControl", "None", modifierControl, false},
-                    ModifierCase{"NoneIgnoresCommand", "None", modifierCommand, false},
+                    ModifierCase{"NoneIgnoresCommand", "None", modifierSuper, false},
                     ModifierCase{"UnknownMeansControl", "Hyper", modifierControl, true},
-                    ModifierCase{"UnknownIgnoresCommand", "Hyper", modifierCommand, false}),
+                    ModifierCase{"UnknownIgnoresCommand", "Hyper", modifierSuper, false}),
     [](const testing::TestParamInfo<ModifierCase>& info) { return info.param.name; });
 
 using DragTrackerTest = EngineFixture;
 
 TEST_F(DragTrackerTest, AnotherKeyChangeWhileHeldNeitherShowsAgainNorHides) {
     desktop.pressModifier(modifierControl);
-    desktop.pressModifier(modifierOption);
-    desktop.releaseModifier(modifierOption);
+    desktop.pressModifier(modifierAlt);
+    desktop.releaseModifier(modifierAlt);
     EXPECT_TRUE(flags.isOverlayShown);
     EXPECT_EQ(overlay("Corners").showCount, 1);
     EXPECT_EQ(overlay("Corners").hideCount, 0);
@@ -311,7 +311,7 @@ TEST_F(DragTrackerTest, SnapUsesTheSectionOfTheLayoutShownAtTheTime) {
     layouts->setCurrentLayoutName("Whole");
     desktop.releaseButton();
     ASSERT_EQ(desktop.setFrameRequests().size(), 1u);
-    EXPECT_EQ(desktop.setFrameRequests().front().position, upperRightTarget.origin());
+    EXPECT_EQ(desktop.setFrameRequests().front().position, upperRightTarget.topLeft());
 }
 
 TEST_F(DragTrackerTest, SnapOnATallerSecondScreen) {
@@ -327,7 +327,7 @@ TEST_F(DragTrackerTest, SnapOnATallerSecondScreen) {
     desktop.releaseButton();
     ASSERT_EQ(desktop.setFrameRequests().size(), 1u);
     const auto& request = desktop.setFrameRequests().front();
-    // Its top is level with the primary's top, accessibility y 0.
+    // Its top is level with the primary's top, window y 0.
     EXPECT_EQ(request.position, (Point{2400, 0}));
     EXPECT_EQ(request.size, (Size{960, 540}));
 }

@@ -25,11 +25,11 @@ namespace zelvaro {
 inline constexpr Point overUpperRight{1300, 800};
 inline constexpr Point overLowerLeft{100, 100};
 inline constexpr Point overGap{300, 700};
-// Accessibility frames the two sections snap a window to.
-inline constexpr Frame upperRightTarget{720, 0, 720, 450};
-inline constexpr Frame lowerLeftTarget{0, 450, 720, 450};
+// The window frames the two sections snap a window to.
+inline constexpr WindowRect upperRightTarget{720, 0, 720, 450};
+inline constexpr WindowRect lowerLeftTarget{0, 450, 720, 450};
 // The dragged window and a point on its title bar.
-inline constexpr Frame windowStart{100, 100, 400, 300};
+inline constexpr WindowRect windowStart{100, 100, 400, 300};
 inline constexpr Point titleBar{300, 790};
 
 // The engine wired as the program wires it, on a simulated 1440 x 900 desktop with the real
@@ -87,8 +87,8 @@ class EngineFixture : public testing::Test {
     }
 
     FakeLayoutOverlay& overlay(const std::string& name) { return *overlays.at(name); }
-    Frame bounds() const { return *desktop.boundsOf(window); }
-    bool placed() const { return tracker->sizeFallback().placedWindows().contains(window.handle); }
+    WindowRect bounds() const { return *desktop.boundsOf(window); }
+    bool placed() const { return tracker->sizeFallback().placedWindows().contains(window); }
 
     // The user drags the window from where the pointer is to `to`, in one step.
     void dragTo(Point to) { desktop.dragWindow(window, desktop.mouseLocation(), {to}); }
@@ -118,7 +118,7 @@ class EngineFixture : public testing::Test {
     std::unique_ptr<SpaceLayoutPreferences> preferences;
     std::unique_ptr<DragTracker> tracker;
     std::unique_ptr<WindowObserver> observer;
-    WindowElement window;
+    ClientWindow window;
 };
 
 }  // namespace zelvaro

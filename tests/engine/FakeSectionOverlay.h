@@ -3,8 +3,8 @@
 #include <memory>
 #include <optional>
 
+#include "model/LayoutOverlay.h"
 #include "model/SectionGeometry.h"
-#include "model/SectionOverlay.h"
 
 namespace zelvaro {
 

@@ -160,7 +160,7 @@ TEST_F(ShakeTest, ShakeShownOverlaySnapsOnDrop) {
     dragTo(overLowerLeft);
     desktop.releaseButton();
     ASSERT_EQ(desktop.setFrameRequests().size(), 1u);
-    EXPECT_EQ(desktop.setFrameRequests().front().position, lowerLeftTarget.origin());
+    EXPECT_EQ(desktop.setFrameRequests().front().position, lowerLeftTarget.topLeft());
     EXPECT_FALSE(flags.isOverlayShown);
 }
 

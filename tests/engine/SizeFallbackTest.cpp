@@ -23,12 +23,11 @@ class SizeFallbackUnit : public testing::Test {
   protected:
     // Records the window's size now, gives it `snapped` as the snap would, and lets the
     // guard absorb the snap's own notification.
-    void snapAs(Frame snapped) {
-        fallback.recordOriginalSize(window.handle);
-        desktop.setFrame(window, snapped.origin(), snapped.size());
-        fallback.markPlaced(window.handle);
-        EXPECT_EQ(fallback.fallBackToOriginalSize(window, window.handle),
-                  SizeFallback::Outcome::continueHandling);
+    void snapAs(WindowRect snapped) {
+        fallback.recordOriginalSize(window);
+        desktop.setFrame(window, snapped);
+        fallback.markPlaced(window);
+        EXPECT_EQ(fallback.fallBackToOriginalSize(window), SizeFallback::Outcome::continueHandling);
         desktop.clearRequests();
         console.clear();
     }
@@ -38,15 +37,15 @@ class SizeFallbackUnit : public testing::Test {
     AppSettings settings;
     SizeFallback fallback{access, desktop, settings};
     ConsoleCapture console;
-    WindowElement window = desktop.createWindow({100, 50, 400, 300});
+    ClientWindow window = desktop.createWindow({100, 50, 400, 300});
 };
 
 struct HorizontalCase {
     std::string name;
     // Failures name the case instead of dumping its bytes.
     friend void PrintTo(const HorizontalCase& c, std::ostream* os) { *os << c.name; }
-    Frame original;  // recorded before the snap
-    Frame snapped;   // where the snap left the window
+    WindowRect original;  // recorded before the snap
+    WindowRect snapped;   // where the snap left the window
     double pointerX;
     std::optional<Point> expectedPosition;  // none: no request at all
 };
@@ -61,9 +60,8 @@ TEST_P(HorizontalRule, PointerKeepsItsPlaceAcrossTheWindow) {
     desktop.movePointer({c.pointerX, 450});
     desktop.pressButton();
 
-    EXPECT_EQ(fallback.fallBackToOriginalSize(window, window.handle),
-              SizeFallback::Outcome::continueHandling);
-    EXPECT_FALSE(fallback.placedWindows().contains(window.handle));
+    EXPECT_EQ(fallback.fallBackToOriginalSize(window), SizeFallback::Outcome::continueHandling);
+    EXPECT_FALSE(fallback.placedWindows().contains(window));
     EXPECT_TRUE(console.lines().empty());
     if (!c.expectedPosition) {
         EXPECT_TRUE(desktop.setFrameRequests().empty());
@@ -94,8 +92,7 @@ TEST_F(SizeFallbackUnit, UnreadableBoundsRestoreTheSizeOnly) {
     snapAs({720, 0, 720, 450});
     desktop.failWindowInfo(window, true);
     desktop.pressButton();
-    EXPECT_EQ(fallback.fallBackToOriginalSize(window, window.handle),
-              SizeFallback::Outcome::continueHandling);
+    EXPECT_EQ(fallback.fallBackToOriginalSize(window), SizeFallback::Outcome::continueHandling);
     EXPECT_THAT(console.lines(),
                 ElementsAre("Failed to retrieve window info", "Window resized to original size!"));
     ASSERT_EQ(desktop.setFrameRequests().size(), 1u);
@@ -106,15 +103,15 @@ TEST_F(SizeFallbackUnit, UnreadableBoundsRestoreTheSizeOnly) {
 TEST_F(SizeFallbackUnit, FailedRecordKeepsTheEarlierSize) {
     snapAs({720, 0, 720, 450});
     desktop.failWindowBoundsEntry(window, true);
-    fallback.recordOriginalSize(window.handle);
+    fallback.recordOriginalSize(window);
     EXPECT_THAT(console.lines(), ElementsAre("Failed to retrieve window bounds"));
-    EXPECT_EQ(fallback.originalWindowProperties().at(window.handle), (Size{400, 300}));
+    EXPECT_EQ(fallback.originalWindowProperties().at(window), (Size{400, 300}));
 }
 
 TEST_F(SizeFallbackUnit, EverySnapOverwritesTheRecord) {
     snapAs({720, 0, 720, 450});
     snapAs({0, 0, 720, 900});
-    EXPECT_EQ(fallback.originalWindowProperties().at(window.handle), (Size{720, 450}));
+    EXPECT_EQ(fallback.originalWindowProperties().at(window), (Size{720, 450}));
 }
 
 // The records driven by real drags and drops.
@@ -134,7 +131,7 @@ class Guard : public EngineFixture, public testing::WithParamInterface<GuardCase
 TEST_P(Guard, TheSnapsOwnMoveIsNotADragAway) {
     const GuardCase& c = GetParam();
     settings.setOnlyFallbackToPreviousSizeWithUserEvent(c.onlyWithUserEvent);
-    const WindowElement other = desktop.createWindow({900, 500, 300, 200});
+    const ClientWindow other = desktop.createWindow({900, 500, 300, 200});
     desktop.pressModifier(modifierControl);
     dragFromTitleBar({overUpperRight});
     desktop.releaseButton();
@@ -227,7 +224,7 @@ TEST_F(SizeFallbackTest, MissingRecordedSizeEndsTheNotification) {
     snapTo(overUpperRight);
     EXPECT_THAT(console.lines(), ElementsAre("Failed to retrieve window info"));
     ASSERT_TRUE(placed());
-    EXPECT_FALSE(tracker->sizeFallback().originalWindowProperties().contains(window.handle));
+    EXPECT_FALSE(tracker->sizeFallback().originalWindowProperties().contains(window));
 
     console.clear();
     const auto sampledAt = tracker->shakeTracker().lastMouseTime();
@@ -248,7 +245,7 @@ TEST_F(SizeFallbackTest, DragAwayKeepsThePointerAtItsPlaceInTheWindow) {
     // Grabbed on its title bar half-way across, and pulled down a little.
     desktop.dragWindow(window, {1080, 890}, {{1080, 880}});
     // The pointer is half-way across the 400-wide window again; the top edge stays.
-    EXPECT_EQ(bounds(), (Frame{880, 10, 400, 300}));
+    EXPECT_EQ(bounds(), (WindowRect{880, 10, 400, 300}));
 }
 
 }  // namespace

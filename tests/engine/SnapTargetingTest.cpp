@@ -109,7 +109,7 @@ struct TargetCase {
     friend void PrintTo(const TargetCase& c, std::ostream* os) { *os << c.name; }
     Frame section;
     Frame primary;
-    Frame expected;  // accessibility position and size
+    WindowRect expected;  // the dropped window's frame
 };
 
 class SnapTarget : public testing::TestWithParam<TargetCase> {};

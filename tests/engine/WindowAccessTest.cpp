@@ -13,17 +13,17 @@
 namespace zelvaro {
 namespace {
 
-constexpr Frame startBounds{100, 50, 400, 300};
+constexpr WindowRect startBounds{100, 50, 400, 300};
 
 struct AccessCase {
     std::string name;
     // Failures name the case instead of dumping its bytes.
     friend void PrintTo(const AccessCase& c, std::ostream* os) { *os << c.name; }
     SimDesktop::WindowOptions options;
-    std::function<void(SimDesktop&, WindowElement)> prepare;
-    std::function<void(const WindowAccess&, WindowElement)> act;
+    std::function<void(SimDesktop&, ClientWindow)> prepare;
+    std::function<void(const WindowAccess&, ClientWindow)> act;
     std::vector<std::string> expectedLines;
-    Frame expectedBounds;
+    WindowRect expectedBounds;
 };
 
 class WindowAccessMessages : public testing::TestWithParam<AccessCase> {};
@@ -31,7 +31,7 @@ class WindowAccessMessages : public testing::TestWithParam<AccessCase> {};
 TEST_P(WindowAccessMessages, PrintsExactlyItsLines) {
     const AccessCase& c = GetParam();
     SimDesktop desktop;
-    const WindowElement window = desktop.createWindow(startBounds, c.options);
+    const ClientWindow window = desktop.createWindow(startBounds, c.options);
     if (c.prepare) c.prepare(desktop, window);
     const WindowAccess access(desktop);
     ConsoleCapture console;
@@ -49,8 +49,8 @@ SimDesktop::WindowOptions refusing(WindowErrorCode position, WindowErrorCode siz
     return options;
 }
 
-void setFrame(const WindowAccess& access, WindowElement window) {
-    access.setWindowFrame(window, {10, 20}, {640, 480});
+void setFrame(const WindowAccess& access, ClientWindow window) {
+    access.setWindowFrame(window, {10, 20, 640, 480});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -58,42 +58,42 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         AccessCase{"NegativeWindowIdCode",
                    {},
-                   [](SimDesktop& d, WindowElement w) { d.failWindowNumber(w, -25204); },
-                   [](const WindowAccess& a, WindowElement w) {
+                   [](SimDesktop& d, ClientWindow w) { d.failWindowNumber(w, -25204); },
+                   [](const WindowAccess& a, ClientWindow w) {
                        EXPECT_EQ(a.getWindowID(w), std::nullopt);
                    },
                    {"Failed to get window ID, error code: -25204"},
                    startBounds},
         AccessCase{"NoWindowInfo",
                    {},
-                   [](SimDesktop& d, WindowElement w) { d.failWindowInfo(w, true); },
-                   [](const WindowAccess& a, WindowElement w) {
-                       EXPECT_EQ(a.getWindowBounds(w.handle), std::nullopt);
+                   [](SimDesktop& d, ClientWindow w) { d.failWindowInfo(w, true); },
+                   [](const WindowAccess& a, ClientWindow w) {
+                       EXPECT_EQ(a.getWindowBounds(w), std::nullopt);
                    },
                    {"Failed to retrieve window info"},
                    startBounds},
         AccessCase{"NoBoundsEntry",
                    {},
-                   [](SimDesktop& d, WindowElement w) { d.failWindowBoundsEntry(w, true); },
-                   [](const WindowAccess& a, WindowElement w) {
-                       EXPECT_EQ(a.getWindowBounds(w.handle), std::nullopt);
+                   [](SimDesktop& d, ClientWindow w) { d.failWindowBoundsEntry(w, true); },
+                   [](const WindowAccess& a, ClientWindow w) {
+                       EXPECT_EQ(a.getWindowBounds(w), std::nullopt);
                    },
                    {"Failed to retrieve window bounds"},
                    startBounds},
         AccessCase{"BoundsOfAWindowThatWentAway",
                    {},
-                   [](SimDesktop& d, WindowElement w) { d.destroyWindow(w); },
-                   [](const WindowAccess& a, WindowElement w) {
-                       EXPECT_EQ(a.getWindowBounds(w.handle), std::nullopt);
+                   [](SimDesktop& d, ClientWindow w) { d.destroyWindow(w); },
+                   [](const WindowAccess& a, ClientWindow w) {
+                       EXPECT_EQ(a.getWindowBounds(w), std::nullopt);
                    },
                    {"Failed to retrieve window info"},
                    startBounds},
         AccessCase{"IdAndBoundsSucceedSilently",
                    {},
                    nullptr,
-                   [](const WindowAccess& a, WindowElement w) {
-                       EXPECT_EQ(a.getWindowID(w), w.handle);
-                       EXPECT_EQ(a.getWindowBounds(w.handle), startBounds);
+                   [](const WindowAccess& a, ClientWindow w) {
+                       EXPECT_EQ(a.getWindowID(w), w);
+                       EXPECT_EQ(a.getWindowBounds(w), startBounds);
                    },
                    {},
                    startBounds},
@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
         AccessCase{"SizeOnlyRefused",
                    refusing(0, -25205),
                    nullptr,
-                   [](const WindowAccess& a, WindowElement w) {
+                   [](const WindowAccess& a, ClientWindow w) {
                        a.setWindowSize(w, {640, 480});
                    },
                    {"Failed to set window size, error code: -25205"},
@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
         AccessCase{"SizeOnlyKeepsPosition",
                    {},
                    nullptr,
-                   [](const WindowAccess& a, WindowElement w) {
+                   [](const WindowAccess& a, ClientWindow w) {
                        a.setWindowSize(w, {640, 480});
                    },
                    {},

@@ -25,8 +25,8 @@ TEST(AppSettingsTest, ModifierMaskOfEachKey) {
         std::string key;
         std::optional<ModifierFlags> mask;
     };
-    const Case cases[] = {{"None", std::nullopt},     {"Command", modifierCommand},
-                          {"Option", modifierOption}, {"Control", modifierControl},
+    const Case cases[] = {{"None", std::nullopt},     {"Command", modifierSuper},
+                          {"Option", modifierAlt},    {"Control", modifierControl},
                           {"Super", modifierControl}, {"none", modifierControl},
                           {"", modifierControl}};
     for (const Case& c : cases) EXPECT_EQ(AppSettings::modifierMask(c.key), c.mask) << c.key;

@@ -11,7 +11,7 @@
 
 #include "ConsoleCapture.h"
 #include "DataFolder.h"
-#include "model/NullLayoutOverlay.h"
+#include "model/LayoutOverlay.h"
 #include "model/UserLayouts.h"
 
 namespace zelvaro {

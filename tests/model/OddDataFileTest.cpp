@@ -14,7 +14,7 @@
 
 #include "ConsoleCapture.h"
 #include "DataFolder.h"
-#include "model/NullLayoutOverlay.h"
+#include "model/LayoutOverlay.h"
 #include "model/TextFile.h"
 #include "model/UserLayouts.h"
 

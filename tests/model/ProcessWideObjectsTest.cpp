@@ -8,7 +8,7 @@
 #include "model/ActualSelectedLayout.h"
 #include "model/AppSettings.h"
 #include "model/EngineFlags.h"
-#include "model/NullLayoutOverlay.h"
+#include "model/LayoutOverlay.h"
 #include "model/SpaceLayoutPreferences.h"
 #include "model/UserLayouts.h"
 #include "platform/sim/SimDesktop.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "model/SectionConfig.h"
-#include "model/UserLayout.h"
+#include "model/UserLayouts.h"
 
 namespace zelvaro {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "model/SectionGeometry.h"
-#include "model/UserLayout.h"
+#include "model/UserLayouts.h"
 #include "platform/sim/SimDesktop.h"
 
 namespace zelvaro {

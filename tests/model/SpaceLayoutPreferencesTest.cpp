@@ -10,7 +10,6 @@
 #include "FakeLayoutOverlay.h"
 #include "model/ActualSelectedLayout.h"
 #include "model/AppSettings.h"
-#include "model/CloseEditor.h"
 #include "model/EngineFlags.h"
 #include "model/SpaceLayoutPreferences.h"
 #include "model/UserLayouts.h"

@@ -14,7 +14,7 @@ TEST(CoordinateSpaceTest, PointsAndRectanglesConvertAtEitherRatio) {
         double scale;
         DeviceRect rect;
         Frame global;
-        Frame accessibility;
+        WindowRect window;
     };
     const Case cases[] = {
         // The primary itself: origin in both systems.
@@ -34,20 +34,18 @@ TEST(CoordinateSpaceTest, PointsAndRectanglesConvertAtEitherRatio) {
                      << "scale " << c.scale << " rect " << c.rect.x << "," << c.rect.y);
         const CoordinateSpace space(primary, c.scale);
         EXPECT_EQ(space.toGlobal(c.rect), c.global);
-        EXPECT_EQ(space.toAccessibility(c.rect), c.accessibility);
+        EXPECT_EQ(space.toWindowRect(c.rect), c.window);
         // Points: the rectangle's top-left corner.
-        EXPECT_EQ(space.toAccessibility(c.rect.x, c.rect.y), c.accessibility.origin());
         EXPECT_EQ(space.toGlobal(c.rect.x, c.rect.y), (Point{c.global.x, c.global.maxY()}));
         // And back, for requests.
-        EXPECT_EQ(space.accessibilityToDevice(c.accessibility.origin()),
-                  (DevicePoint{c.rect.x, c.rect.y}));
-        EXPECT_EQ(space.toDeviceLength(c.accessibility.width), c.rect.width);
+        EXPECT_EQ(space.toDevice(c.window.topLeft()), (DevicePoint{c.rect.x, c.rect.y}));
+        EXPECT_EQ(space.toDeviceLength(c.window.width), c.rect.width);
     }
 }
 
 TEST(CoordinateSpaceTest, RequestsRoundToTheNearestPixel) {
     const CoordinateSpace space(primary, 2);
-    EXPECT_EQ(space.accessibilityToDevice({10.3, 20.8}), (DevicePoint{221, 142}));
+    EXPECT_EQ(space.toDevice({10.3, 20.8}), (DevicePoint{221, 142}));
     EXPECT_EQ(space.toDeviceLength(100.26), 201);
     // A ratio that is not positive would divide by zero; it counts as 1.
     EXPECT_EQ(CoordinateSpace(primary, 0).scale(), 1.0);

@@ -2,7 +2,7 @@
 
 #include <QRect>
 
-#include "platform/Frame.h"
+#include "platform/Geometry.h"
 
 namespace zelvaro {
 

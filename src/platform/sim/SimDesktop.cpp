@@ -24,7 +24,7 @@ Platform SimDesktop::platform() {
     p.spaces = this;
     p.autostart = this;
     p.urls = this;
-    p.trust = this;
+    p.session = this;
     p.clock = this;
     return p;
 }
@@ -77,16 +77,16 @@ void SimDesktop::setModifiers(ModifierFlags flags) {
     for (const auto& [handle, monitor] : monitors) monitor(flags);
 }
 
-WindowElement SimDesktop::createWindow(Frame bounds, WindowOptions options) {
-    WindowElement element{nextHandle_++};
+ClientWindow SimDesktop::createWindow(WindowRect bounds, WindowOptions options) {
+    ClientWindow element{nextHandle_++};
     SimWindow window;
     window.bounds = bounds;
     window.options = std::move(options);
-    windows_[element.handle] = std::move(window);
+    windows_[element.xid] = std::move(window);
     return element;
 }
 
-void SimDesktop::moveWindow(WindowElement element, Point position) {
+void SimDesktop::moveWindow(ClientWindow element, Point position) {
     flush();
     SimWindow* window = find(element);
     if (!window) return;
@@ -95,7 +95,7 @@ void SimDesktop::moveWindow(WindowElement element, Point position) {
     notifyMoved(element);
 }
 
-void SimDesktop::dragWindow(WindowElement element, Point pointerStart,
+void SimDesktop::dragWindow(ClientWindow element, Point pointerStart,
                             const std::vector<Point>& pointerPath) {
     flush();
     pointer_ = pointerStart;
@@ -107,14 +107,14 @@ void SimDesktop::dragWindow(WindowElement element, Point pointerStart,
         const double dy = step.y - pointer_.y;
         pointer_ = step;
         if (!window) continue;
-        // Global y grows upward, accessibility y downward.
+        // Global y grows upward, a WindowRect's y downward.
         window->bounds.x += dx;
         window->bounds.y -= dy;
         notifyMoved(element);
     }
 }
 
-void SimDesktop::destroyWindow(WindowElement element) {
+void SimDesktop::destroyWindow(ClientWindow element) {
     flush();
     SimWindow* window = find(element);
     if (!window) return;
@@ -122,27 +122,27 @@ void SimDesktop::destroyWindow(WindowElement element) {
     if (observing_ && handlers_.elementDestroyed) handlers_.elementDestroyed(window->options.title);
 }
 
-std::optional<Frame> SimDesktop::boundsOf(WindowElement element) const {
+std::optional<WindowRect> SimDesktop::boundsOf(ClientWindow element) const {
     const SimWindow* window = find(element);
     if (!window) return std::nullopt;
     return window->bounds;
 }
 
-void SimDesktop::failWindowNumber(WindowElement element, WindowErrorCode code) {
+void SimDesktop::failWindowNumber(ClientWindow element, WindowErrorCode code) {
     if (SimWindow* window = find(element)) window->numberError = code;
 }
 
-void SimDesktop::failWindowInfo(WindowElement element, bool fail) {
+void SimDesktop::failWindowInfo(ClientWindow element, bool fail) {
     if (SimWindow* window = find(element)) window->failInfo = fail;
 }
 
-void SimDesktop::failWindowBoundsEntry(WindowElement element, bool fail) {
+void SimDesktop::failWindowBoundsEntry(ClientWindow element, bool fail) {
     if (SimWindow* window = find(element)) window->failBoundsEntry = fail;
 }
 
 void SimDesktop::flush() {
     while (!pendingMoves_.empty()) {
-        WindowElement element = pendingMoves_.front();
+        ClientWindow element = pendingMoves_.front();
         pendingMoves_.pop_front();
         if (observing_ && handlers_.windowMoved && find(element)) handlers_.windowMoved(element);
     }
@@ -160,42 +160,42 @@ void SimDesktop::setSpace(std::optional<std::int64_t> space) {
     for (const auto& observer : observers) observer();
 }
 
-WindowNumberResult SimDesktop::windowNumber(WindowElement element) {
+WindowNumberResult SimDesktop::windowNumber(ClientWindow element) {
     const SimWindow* window = find(element);
     if (!window) return {std::nullopt, badWindow};
     if (window->numberError) return {std::nullopt, *window->numberError};
-    return {element.handle, 0};
+    return {element, 0};
 }
 
-WindowBoundsResult SimDesktop::windowBounds(WindowNumber number) {
-    const SimWindow* window = find(WindowElement{number});
+WindowBoundsResult SimDesktop::windowBounds(ClientWindow element) {
+    const SimWindow* window = find(element);
     if (!window || window->failInfo) return {WindowBoundsResult::Status::noWindowInfo, {}};
     if (window->failBoundsEntry) return {WindowBoundsResult::Status::noBounds, {}};
     return {WindowBoundsResult::Status::ok, window->bounds};
 }
 
-SetFrameResult SimDesktop::setFrame(WindowElement element, Point position, Size size) {
-    requests_.push_back({element, position, size});
+SetFrameResult SimDesktop::setFrame(ClientWindow element, const WindowRect& frame) {
+    requests_.push_back({element, frame.topLeft(), frame.size()});
     SimWindow* window = find(element);
     if (!window) return {badWindow, badWindow};
     SetFrameResult result;
-    const Frame before = window->bounds;
+    const WindowRect before = window->bounds;
     if (window->options.positionError) {
         result.positionError = window->options.positionError;
     } else {
-        window->bounds.x = position.x;
-        window->bounds.y = position.y;
+        window->bounds.x = frame.x;
+        window->bounds.y = frame.y;
     }
-    result.sizeError = applySize(*window, size);
+    result.sizeError = applySize(*window, frame.size());
     if (!(window->bounds == before)) pendingMoves_.push_back(element);
     return result;
 }
 
-WindowErrorCode SimDesktop::setSize(WindowElement element, Size size) {
+WindowErrorCode SimDesktop::setSize(ClientWindow element, Size size) {
     requests_.push_back({element, std::nullopt, size});
     SimWindow* window = find(element);
     if (!window) return badWindow;
-    const Frame before = window->bounds;
+    const WindowRect before = window->bounds;
     WindowErrorCode code = applySize(*window, size);
     if (!(window->bounds == before)) pendingMoves_.push_back(element);
     return code;
@@ -256,19 +256,19 @@ bool SimDesktop::openUrl(const std::string& address) {
     return true;
 }
 
-SimDesktop::SimWindow* SimDesktop::find(WindowElement element) {
-    auto it = windows_.find(element.handle);
+SimDesktop::SimWindow* SimDesktop::find(ClientWindow element) {
+    auto it = windows_.find(element.xid);
     if (it == windows_.end() || !it->second.alive) return nullptr;
     return &it->second;
 }
 
-const SimDesktop::SimWindow* SimDesktop::find(WindowElement element) const {
-    auto it = windows_.find(element.handle);
+const SimDesktop::SimWindow* SimDesktop::find(ClientWindow element) const {
+    auto it = windows_.find(element.xid);
     if (it == windows_.end() || !it->second.alive) return nullptr;
     return &it->second;
 }
 
-void SimDesktop::notifyMoved(WindowElement element) {
+void SimDesktop::notifyMoved(ClientWindow element) {
     if (observing_ && handlers_.windowMoved) handlers_.windowMoved(element);
 }
 

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/AccessibilityTrust.h"
 #include "platform/AutostartEntry.h"
 #include "platform/Clock.h"
 #include "platform/DesktopSpaces.h"
@@ -16,6 +15,7 @@
 #include "platform/Platform.h"
 #include "platform/PointerSource.h"
 #include "platform/ScreenSource.h"
+#include "platform/SessionSupport.h"
 #include "platform/UrlOpener.h"
 #include "platform/WindowEventSource.h"
 #include "platform/WindowServer.h"
@@ -34,7 +34,7 @@ class SimDesktop : public ScreenSource,
                    public DesktopSpaces,
                    public AutostartEntry,
                    public UrlOpener,
-                   public AccessibilityTrust,
+                   public SessionSupport,
                    public Clock {
   public:
     struct WindowOptions {
@@ -45,7 +45,7 @@ class SimDesktop : public ScreenSource,
     };
 
     struct SetFrameRequest {
-        WindowElement element;
+        ClientWindow element;
         std::optional<Point> position;
         Size size;
     };
@@ -69,22 +69,22 @@ class SimDesktop : public ScreenSource,
     void pressModifier(ModifierFlags flag) { setModifiers(modifiers_ | flag); }
     void releaseModifier(ModifierFlags flag) { setModifiers(modifiers_ & ~flag); }
 
-    // Other applications' windows; bounds in accessibility coordinates.
-    WindowElement createWindow(Frame bounds, WindowOptions options);
-    WindowElement createWindow(Frame bounds) { return createWindow(bounds, WindowOptions{}); }
+    // Other applications' windows.
+    ClientWindow createWindow(WindowRect bounds, WindowOptions options);
+    ClientWindow createWindow(WindowRect bounds) { return createWindow(bounds, WindowOptions{}); }
     // The application moves its window: a window-moved notification follows.
-    void moveWindow(WindowElement element, Point position);
+    void moveWindow(ClientWindow element, Point position);
     // The user drags the window by its title bar: the button goes down, then for each step
     // the pointer and the window move by the same amount and a notification is delivered.
     // The button stays down; call releaseButton() to drop.
-    void dragWindow(WindowElement element, Point pointerStart,
+    void dragWindow(ClientWindow element, Point pointerStart,
                     const std::vector<Point>& pointerPath);
-    void destroyWindow(WindowElement element);
-    std::optional<Frame> boundsOf(WindowElement element) const;
+    void destroyWindow(ClientWindow element);
+    std::optional<WindowRect> boundsOf(ClientWindow element) const;
     // Failures on demand: the window number, its window-list entry, its bounds entry.
-    void failWindowNumber(WindowElement element, WindowErrorCode code);
-    void failWindowInfo(WindowElement element, bool fail);
-    void failWindowBoundsEntry(WindowElement element, bool fail);
+    void failWindowNumber(ClientWindow element, WindowErrorCode code);
+    void failWindowInfo(ClientWindow element, bool fail);
+    void failWindowBoundsEntry(ClientWindow element, bool fail);
     const std::vector<SetFrameRequest>& setFrameRequests() const { return requests_; }
     void clearRequests() { requests_.clear(); }
 
@@ -98,8 +98,8 @@ class SimDesktop : public ScreenSource,
     // Clock.
     void setTime(double seconds) { time_ = seconds; }
     void advanceTime(double seconds) { time_ += seconds; }
-    // Trust, autostart entry, addresses.
-    void setTrusted(bool trusted) { trusted_ = trusted; }
+    // Session support, autostart entry, addresses.
+    void setSessionSupported(bool supported) { sessionSupported_ = supported; }
     void setAutostartStatus(AutostartStatus status) { loginStatus_ = status; }
     void failAutostart(std::optional<std::string> error) { loginError_ = std::move(error); }
     const std::vector<std::string>& openedUrls() const { return openedUrls_; }
@@ -115,10 +115,10 @@ class SimDesktop : public ScreenSource,
     MouseButtons pressedMouseButtons() const override { return buttons_; }
     ModifierFlags modifierFlags() const override { return modifiers_; }
     // WindowServer
-    WindowNumberResult windowNumber(WindowElement element) override;
-    WindowBoundsResult windowBounds(WindowNumber number) override;
-    SetFrameResult setFrame(WindowElement element, Point position, Size size) override;
-    WindowErrorCode setSize(WindowElement element, Size size) override;
+    WindowNumberResult windowNumber(ClientWindow element) override;
+    WindowBoundsResult windowBounds(ClientWindow element) override;
+    SetFrameResult setFrame(ClientWindow element, const WindowRect& frame) override;
+    WindowErrorCode setSize(ClientWindow element, Size size) override;
     // WindowEventSource
     void startObserving(Handlers handlers) override;
     // GlobalEventMonitors
@@ -135,14 +135,14 @@ class SimDesktop : public ScreenSource,
     std::optional<std::string> unregisterItem() override;
     // UrlOpener
     bool openUrl(const std::string& address) override;
-    // AccessibilityTrust
-    bool isProcessTrusted() override { return trusted_; }
+    // SessionSupport
+    bool isSupportedSession() override { return sessionSupported_; }
     // Clock
     double now() const override { return time_; }
 
   private:
     struct SimWindow {
-        Frame bounds;
+        WindowRect bounds;
         WindowOptions options;
         bool alive = true;
         std::optional<WindowErrorCode> numberError;
@@ -150,9 +150,9 @@ class SimDesktop : public ScreenSource,
         bool failBoundsEntry = false;
     };
 
-    SimWindow* find(WindowElement element);
-    const SimWindow* find(WindowElement element) const;
-    void notifyMoved(WindowElement element);
+    SimWindow* find(ClientWindow element);
+    const SimWindow* find(ClientWindow element) const;
+    void notifyMoved(ClientWindow element);
     static WindowErrorCode applySize(SimWindow& window, Size size);
 
     std::vector<Screen> screens_;
@@ -163,7 +163,7 @@ class SimDesktop : public ScreenSource,
     std::map<std::uint32_t, SimWindow> windows_;
     std::uint32_t nextHandle_ = 0x400001;
     std::vector<SetFrameRequest> requests_;
-    std::deque<WindowElement> pendingMoves_;
+    std::deque<ClientWindow> pendingMoves_;
     bool observing_ = false;
     Handlers handlers_;
     std::map<MonitorHandle, std::function<void()>> mouseUpMonitors_;
@@ -173,7 +173,7 @@ class SimDesktop : public ScreenSource,
     std::vector<std::function<void()>> spaceObservers_;
     std::optional<std::int64_t> space_ = 1;
     double time_ = 1'000'000.0;
-    bool trusted_ = true;
+    bool sessionSupported_ = true;
     AutostartStatus loginStatus_ = AutostartStatus::notRegistered;
     std::optional<std::string> loginError_;
     std::vector<std::string> openedUrls_;

@@ -4,7 +4,7 @@
 #include "platform/x11/X11EventMonitors.h"
 #include "platform/x11/X11Pointer.h"
 #include "platform/x11/X11Screens.h"
-#include "platform/x11/X11Trust.h"
+#include "platform/x11/X11SessionSupport.h"
 #include "platform/x11/X11WindowGeometry.h"
 #include "platform/x11/X11WindowObserver.h"
 #include "platform/x11/X11WindowServer.h"
@@ -22,11 +22,11 @@ X11Backend::X11Backend(const char* displayName, double devicePixelRatio)
       observer_(std::make_unique<X11WindowObserver>(*connection_)),
       monitors_(std::make_unique<X11EventMonitors>(*connection_)),
       spaces_(std::make_unique<X11DesktopSpaces>(*connection_)),
-      trust_(std::make_unique<X11Trust>(*connection_)) {}
+      sessionSupport_(std::make_unique<X11SessionSupport>(*connection_)) {}
 
 // The services go first: they hold references to the connection.
 X11Backend::~X11Backend() {
-    trust_.reset();
+    sessionSupport_.reset();
     spaces_.reset();
     monitors_.reset();
     observer_.reset();
@@ -46,7 +46,7 @@ void X11Backend::fill(Platform& platform) {
     platform.windowEvents = observer_.get();
     platform.monitors = monitors_.get();
     platform.spaces = spaces_.get();
-    platform.trust = trust_.get();
+    platform.session = sessionSupport_.get();
 }
 
 }  // namespace zelvaro

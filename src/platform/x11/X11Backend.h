@@ -14,12 +14,12 @@ class X11WindowServer;
 class X11WindowObserver;
 class X11EventMonitors;
 class X11DesktopSpaces;
-class X11Trust;
+class X11SessionSupport;
 
 // The X11 desktop services on one connection of their own. Needs a QCoreApplication (or a
 // subclass) to exist: events are read through its event loop. `devicePixelRatio` is the
 // number of X pixels per point (the application passes qApp's devicePixelRatio()).
-// Without an X server every service answers with nothing and trust is denied.
+// Without an X server every service answers with nothing and the session counts as unsupported.
 class X11Backend {
   public:
     explicit X11Backend(const char* displayName = nullptr, double devicePixelRatio = 1.0);
@@ -29,7 +29,7 @@ class X11Backend {
 
     bool isConnected() const;
     // Fills the services this backend provides (screens, pointer, windows, window events,
-    // monitors, spaces, trust) into `platform`, leaving the others as they are.
+    // monitors, spaces, session support) into `platform`, leaving the others as they are.
     void fill(Platform& platform);
 
     XcbConnection& connection() { return *connection_; }
@@ -39,7 +39,7 @@ class X11Backend {
     X11WindowObserver& windowObserver() { return *observer_; }
     X11EventMonitors& monitors() { return *monitors_; }
     X11DesktopSpaces& spaces() { return *spaces_; }
-    X11Trust& trust() { return *trust_; }
+    X11SessionSupport& sessionSupport() { return *sessionSupport_; }
 
   private:
     std::unique_ptr<XcbConnection> connection_;
@@ -50,7 +50,7 @@ class X11Backend {
     std::unique_ptr<X11WindowObserver> observer_;
     std::unique_ptr<X11EventMonitors> monitors_;
     std::unique_ptr<X11DesktopSpaces> spaces_;
-    std::unique_ptr<X11Trust> trust_;
+    std::unique_ptr<X11SessionSupport> sessionSupport_;
 };
 
 }  // namespace zelvaro

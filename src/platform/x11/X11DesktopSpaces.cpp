@@ -5,7 +5,8 @@
 namespace zelvaro {
 
 X11DesktopSpaces::X11DesktopSpaces(XcbConnection& connection) : connection_(connection) {
-    connection_.addEventHandler([this](const xcb_generic_event_t& event) { handleEvent(event); });
+    connection_.onEvent(XCB_PROPERTY_NOTIFY,
+                        [this](const xcb_generic_event_t& event) { propertyChanged(event); });
 }
 
 std::optional<std::int64_t> X11DesktopSpaces::currentSpaceId() const {
@@ -21,8 +22,8 @@ void X11DesktopSpaces::observeSpaceChanges(std::function<void()> onChange) {
     observers_.push_back(std::move(onChange));
 }
 
-void X11DesktopSpaces::handleEvent(const xcb_generic_event_t& event) {
-    if ((event.response_type & 0x7f) != XCB_PROPERTY_NOTIFY || observers_.empty()) return;
+void X11DesktopSpaces::propertyChanged(const xcb_generic_event_t& event) {
+    if (observers_.empty()) return;
     const auto& property = reinterpret_cast<const xcb_property_notify_event_t&>(event);
     if (property.window != connection_.root() ||
         property.atom != connection_.atoms().netCurrentDesktop)

@@ -20,7 +20,7 @@ class X11DesktopSpaces : public DesktopSpaces {
     void observeSpaceChanges(std::function<void()> onChange) override;
 
   private:
-    void handleEvent(const xcb_generic_event_t& event);
+    void propertyChanged(const xcb_generic_event_t& event);
 
     XcbConnection& connection_;
     std::vector<std::function<void()>> observers_;

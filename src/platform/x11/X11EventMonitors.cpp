@@ -12,7 +12,15 @@
 namespace zelvaro {
 
 X11EventMonitors::X11EventMonitors(XcbConnection& connection) : connection_(connection) {
-    connection_.addEventHandler([this](const xcb_generic_event_t& event) { handleEvent(event); });
+    if (connection_.hasXInput22()) {
+        connection_.onGenericEvent(
+            connection_.xinputOpcode(), XCB_INPUT_RAW_BUTTON_RELEASE,
+            [this](const xcb_generic_event_t& event) { buttonReleased(event); });
+    }
+    if (connection_.hasXkb()) {
+        connection_.onXkbEvent(XCB_XKB_STATE_NOTIFY,
+                               [this](const xcb_generic_event_t& event) { stateChanged(event); });
+    }
 }
 
 MonitorHandle X11EventMonitors::addMouseUpMonitor(std::function<void()> onMouseUp) {
@@ -55,32 +63,22 @@ void X11EventMonitors::selectKeyboardState() {
     connection_.flush();
 }
 
-void X11EventMonitors::handleEvent(const xcb_generic_event_t& event) {
-    const std::uint8_t type = event.response_type & 0x7f;
-    if (type == XCB_GE_GENERIC && connection_.hasXInput22()) {
-        const auto& generic = reinterpret_cast<const xcb_ge_generic_event_t&>(event);
-        if (generic.extension != connection_.xinputOpcode() ||
-            generic.event_type != XCB_INPUT_RAW_BUTTON_RELEASE) {
-            return;
-        }
-        if (reinterpret_cast<const xcb_input_raw_button_release_event_t&>(event).detail != 1)
-            return;
-        auto monitors = mouseUpMonitors_;
-        for (const auto& [handle, monitor] : monitors) monitor();
-        return;
-    }
-    if (connection_.hasXkb() && type == connection_.xkbFirstEvent()) {
-        const auto& state = reinterpret_cast<const xcb_xkb_state_notify_event_t&>(event);
-        if (state.xkbType != XCB_XKB_STATE_NOTIFY) return;
-        // The same notification reports pointer buttons and groups; only modifiers count.
-        constexpr std::uint16_t modifierParts =
-            XCB_XKB_STATE_PART_MODIFIER_STATE | XCB_XKB_STATE_PART_MODIFIER_BASE |
-            XCB_XKB_STATE_PART_MODIFIER_LATCH | XCB_XKB_STATE_PART_MODIFIER_LOCK;
-        if (!(state.changed & modifierParts)) return;
-        const ModifierFlags flags = X11Pointer::modifiersFromMask(state.mods);
-        auto monitors = flagMonitors_;
-        for (const auto& [handle, monitor] : monitors) monitor(flags);
-    }
+void X11EventMonitors::buttonReleased(const xcb_generic_event_t& event) {
+    if (reinterpret_cast<const xcb_input_raw_button_release_event_t&>(event).detail != 1) return;
+    auto monitors = mouseUpMonitors_;
+    for (const auto& [handle, monitor] : monitors) monitor();
+}
+
+void X11EventMonitors::stateChanged(const xcb_generic_event_t& event) {
+    const auto& state = reinterpret_cast<const xcb_xkb_state_notify_event_t&>(event);
+    // The same notification reports pointer buttons and groups; only modifiers count.
+    constexpr std::uint16_t modifierParts =
+        XCB_XKB_STATE_PART_MODIFIER_STATE | XCB_XKB_STATE_PART_MODIFIER_BASE |
+        XCB_XKB_STATE_PART_MODIFIER_LATCH | XCB_XKB_STATE_PART_MODIFIER_LOCK;
+    if (!(state.changed & modifierParts)) return;
+    const ModifierFlags flags = X11Pointer::modifiersFromMask(state.mods);
+    auto monitors = flagMonitors_;
+    for (const auto& [handle, monitor] : monitors) monitor(flags);
 }
 
 }  // namespace zelvaro

@@ -26,7 +26,9 @@ class X11EventMonitors : public GlobalEventMonitors {
   private:
     void selectRawButtons();
     void selectKeyboardState();
-    void handleEvent(const xcb_generic_event_t& event);
+    // A raw button release (XInput) and an XKB state notification.
+    void buttonReleased(const xcb_generic_event_t& event);
+    void stateChanged(const xcb_generic_event_t& event);
 
     XcbConnection& connection_;
     std::map<MonitorHandle, std::function<void()>> mouseUpMonitors_;

@@ -17,8 +17,8 @@ MouseButtons X11Pointer::buttonsFromMask(std::uint16_t mask) {
 
 ModifierFlags X11Pointer::modifiersFromMask(std::uint16_t mask) {
     ModifierFlags flags = 0;
-    if (mask & XCB_MOD_MASK_4) flags |= modifierCommand;
-    if (mask & XCB_MOD_MASK_1) flags |= modifierOption;
+    if (mask & XCB_MOD_MASK_4) flags |= modifierSuper;
+    if (mask & XCB_MOD_MASK_1) flags |= modifierAlt;
     if (mask & XCB_MOD_MASK_CONTROL) flags |= modifierControl;
     return flags;
 }

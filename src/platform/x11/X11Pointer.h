@@ -30,8 +30,8 @@ class X11Pointer : public PointerSource {
 
     // X's button bits as the engine counts them: bit 0 left, bit 1 right, bit 2 middle.
     static MouseButtons buttonsFromMask(std::uint16_t mask);
-    // Super (Mod4) is Command, Alt (Mod1) is Option, Control is Control. XKB modifier
-    // bytes use the same bits as the core mask.
+    // Super (Mod4), Alt (Mod1) and Control. XKB modifier bytes use the same bits as the
+    // core mask.
     static ModifierFlags modifiersFromMask(std::uint16_t mask);
 
   private:

@@ -31,7 +31,21 @@ X11Screens::X11Screens(XcbConnection& connection, const X11WindowGeometry& geome
       geometry_(geometry),
       scale_(scale > 0 ? scale : 1.0),
       context_(std::make_unique<QObject>()) {
-    connection_.addEventHandler([this](const xcb_generic_event_t& event) { handleEvent(event); });
+    connection_.onEvent(XCB_PROPERTY_NOTIFY,
+                        [this](const xcb_generic_event_t& event) { propertyChanged(event); });
+    // The server announces a monitor added or removed only as a configure of the root.
+    connection_.onEvent(XCB_CONFIGURE_NOTIFY, [this](const xcb_generic_event_t& event) {
+        if (reinterpret_cast<const xcb_configure_notify_event_t&>(event).window ==
+            connection_.root()) {
+            layoutChanged();
+        }
+    });
+    if (connection_.hasRandr15()) {
+        for (const std::uint8_t randrEvent : {XCB_RANDR_SCREEN_CHANGE_NOTIFY, XCB_RANDR_NOTIFY}) {
+            connection_.onEvent(connection_.randrFirstEvent() + randrEvent,
+                                [this](const xcb_generic_event_t&) { layoutChanged(); });
+        }
+    }
 }
 
 X11Screens::~X11Screens() = default;
@@ -203,28 +217,18 @@ void X11Screens::observeScreenChanges(std::function<void()> onChange) {
     observers_.push_back(std::move(onChange));
 }
 
-void X11Screens::handleEvent(const xcb_generic_event_t& event) {
+void X11Screens::propertyChanged(const xcb_generic_event_t& event) {
     if (observers_.empty()) return;
-    const std::uint8_t type = event.response_type & 0x7f;
-    if (type == XCB_PROPERTY_NOTIFY) {
-        const auto& property = reinterpret_cast<const xcb_property_notify_event_t&>(event);
-        const X11Atoms& atoms = connection_.atoms();
-        if (property.window == connection_.root() &&
-            (property.atom == atoms.netClientList || property.atom == atoms.netWorkarea)) {
-            strutCache_.reset();
-        }
-        return;
+    const auto& property = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+    const X11Atoms& atoms = connection_.atoms();
+    if (property.window == connection_.root() &&
+        (property.atom == atoms.netClientList || property.atom == atoms.netWorkarea)) {
+        strutCache_.reset();
     }
-    bool relevant = false;
-    if (type == XCB_CONFIGURE_NOTIFY) {
-        // The server announces a monitor added or removed only as a configure of the root.
-        relevant = reinterpret_cast<const xcb_configure_notify_event_t&>(event).window ==
-                   connection_.root();
-    } else if (connection_.hasRandr15()) {
-        relevant = type == connection_.randrFirstEvent() + XCB_RANDR_SCREEN_CHANGE_NOTIFY ||
-                   type == connection_.randrFirstEvent() + XCB_RANDR_NOTIFY;
-    }
-    if (!relevant) return;
+}
+
+void X11Screens::layoutChanged() {
+    if (observers_.empty()) return;
     monitorCache_.reset();
     strutCache_.reset();
     if (reportPending_) return;

@@ -61,7 +61,10 @@ class X11Screens : public ScreenSource {
   private:
     std::vector<Strut> struts() const;
     std::vector<Screen> toScreens(const std::vector<Monitor>& monitors) const;
-    void handleEvent(const xcb_generic_event_t& event);
+    // A root property changed: panels come and go with the client list and the work area.
+    void propertyChanged(const xcb_generic_event_t& event);
+    // The root was resized or RandR announced a change of monitors.
+    void layoutChanged();
     void reportIfChanged();
 
     XcbConnection& connection_;

@@ -12,7 +12,32 @@ namespace zelvaro {
 
 X11WindowObserver::X11WindowObserver(XcbConnection& connection)
     : connection_(connection), ownPid_(static_cast<std::uint32_t>(getpid())) {
-    connection_.addEventHandler([this](const xcb_generic_event_t& event) { handleEvent(event); });
+    // Each handler casts the event to its type's struct; none runs before observation starts.
+    const auto on = [this](std::uint8_t type, auto handler) {
+        connection_.onEvent(type, [this, handler](const xcb_generic_event_t& event) {
+            if (observing_) handler(event);
+        });
+    };
+    on(XCB_CONFIGURE_NOTIFY, [this](const xcb_generic_event_t& event) {
+        configured(reinterpret_cast<const xcb_configure_notify_event_t&>(event));
+    });
+    on(XCB_MAP_NOTIFY, [this](const xcb_generic_event_t& event) {
+        const auto& e = reinterpret_cast<const xcb_map_notify_event_t&>(event);
+        mapChanged(e.event, e.window, true);
+    });
+    on(XCB_UNMAP_NOTIFY, [this](const xcb_generic_event_t& event) {
+        const auto& e = reinterpret_cast<const xcb_unmap_notify_event_t&>(event);
+        mapChanged(e.event, e.window, false);
+    });
+    on(XCB_REPARENT_NOTIFY, [this](const xcb_generic_event_t& event) {
+        reparented(reinterpret_cast<const xcb_reparent_notify_event_t&>(event));
+    });
+    on(XCB_DESTROY_NOTIFY, [this](const xcb_generic_event_t& event) {
+        destroyed(reinterpret_cast<const xcb_destroy_notify_event_t&>(event));
+    });
+    on(XCB_PROPERTY_NOTIFY, [this](const xcb_generic_event_t& event) {
+        propertyChanged(reinterpret_cast<const xcb_property_notify_event_t&>(event));
+    });
 }
 
 std::uint64_t X11WindowObserver::applicationKey(std::uint32_t pid, xcb_window_t window,
@@ -196,78 +221,55 @@ void X11WindowObserver::syncClientList(bool announceLaunches) {
     }
 }
 
-void X11WindowObserver::handleEvent(const xcb_generic_event_t& event) {
-    if (!observing_) return;
-    const xcb_window_t root = connection_.root();
-    switch (event.response_type & 0x7f) {
-        case XCB_CONFIGURE_NOTIFY: {
-            const auto& e = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
-            if (e.event != root) return;
-            auto frame = frameToClient_.find(e.window);
-            if (frame == frameToClient_.end()) return;
-            const xcb_window_t client = frame->second;
-            Client& entry = clients_[client];
-            // Restacking and resizing in place also configure the frame; only moves count.
-            if (e.x == entry.x && e.y == entry.y) return;
-            entry.x = e.x;
-            entry.y = e.y;
-            if (entry.mapped && handlers_.windowMoved) handlers_.windowMoved(WindowElement{client});
-            return;
-        }
-        case XCB_MAP_NOTIFY: {
-            const auto& e = reinterpret_cast<const xcb_map_notify_event_t&>(event);
-            if (e.event != root) return;
-            if (auto frame = frameToClient_.find(e.window); frame != frameToClient_.end()) {
-                clients_[frame->second].mapped = true;
-            }
-            return;
-        }
-        case XCB_UNMAP_NOTIFY: {
-            const auto& e = reinterpret_cast<const xcb_unmap_notify_event_t&>(event);
-            if (e.event != root) return;
-            if (auto frame = frameToClient_.find(e.window); frame != frameToClient_.end()) {
-                clients_[frame->second].mapped = false;
-            }
-            return;
-        }
-        case XCB_REPARENT_NOTIFY: {
-            const auto& e = reinterpret_cast<const xcb_reparent_notify_event_t&>(event);
-            if (auto client = clients_.find(e.window);
-                client != clients_.end() && client->second.frame) {
-                refreshFrames({client->first});
-            }
-            return;
-        }
-        case XCB_DESTROY_NOTIFY: {
-            const auto& e = reinterpret_cast<const xcb_destroy_notify_event_t&>(event);
-            if (auto client = clients_.find(e.window); client != clients_.end()) {
-                const std::string title = client->second.title;
-                if (client->second.frame != e.window) forgetFrame(client->second.frame);
-                frameToClient_.erase(e.window);
-                clients_.erase(client);
-                if (handlers_.elementDestroyed) handlers_.elementDestroyed(title);
-            } else if (auto frame = frameToClient_.find(e.window); frame != frameToClient_.end()) {
-                clients_[frame->second].frame = XCB_WINDOW_NONE;
-                clients_[frame->second].mapped = false;
-                frameToClient_.erase(frame);
-            }
-            return;
-        }
-        case XCB_PROPERTY_NOTIFY: {
-            const auto& e = reinterpret_cast<const xcb_property_notify_event_t&>(event);
-            const X11Atoms& atoms = connection_.atoms();
-            if (e.window == root) {
-                if (e.atom == atoms.netClientList) syncClientList(true);
-                return;
-            }
-            if (e.atom != atoms.netWmName && e.atom != XCB_ATOM_WM_NAME) return;
-            if (auto client = clients_.find(e.window); client != clients_.end()) {
-                client->second.title = readTitle(e.window);
-            }
-            return;
-        }
-        default:
-            return;
+void X11WindowObserver::configured(const xcb_configure_notify_event_t& e) {
+    if (e.event != connection_.root()) return;
+    auto frame = frameToClient_.find(e.window);
+    if (frame == frameToClient_.end()) return;
+    const xcb_window_t client = frame->second;
+    Client& entry = clients_[client];
+    // Restacking and resizing in place also configure the frame; only moves count.
+    if (e.x == entry.x && e.y == entry.y) return;
+    entry.x = e.x;
+    entry.y = e.y;
+    if (entry.mapped && handlers_.windowMoved) handlers_.windowMoved(ClientWindow{client});
+}
+
+void X11WindowObserver::mapChanged(xcb_window_t event, xcb_window_t window, bool mapped) {
+    if (event != connection_.root()) return;
+    if (auto frame = frameToClient_.find(window); frame != frameToClient_.end()) {
+        clients_[frame->second].mapped = mapped;
+    }
+}
+
+void X11WindowObserver::reparented(const xcb_reparent_notify_event_t& e) {
+    if (auto client = clients_.find(e.window); client != clients_.end() && client->second.frame) {
+        refreshFrames({client->first});
+    }
+}
+
+void X11WindowObserver::destroyed(const xcb_destroy_notify_event_t& e) {
+    if (auto client = clients_.find(e.window); client != clients_.end()) {
+        const std::string title = client->second.title;
+        if (client->second.frame != e.window) forgetFrame(client->second.frame);
+        frameToClient_.erase(e.window);
+        clients_.erase(client);
+        if (handlers_.elementDestroyed) handlers_.elementDestroyed(title);
+    } else if (auto frame = frameToClient_.find(e.window); frame != frameToClient_.end()) {
+        clients_[frame->second].frame = XCB_WINDOW_NONE;
+        clients_[frame->second].mapped = false;
+        frameToClient_.erase(frame);
+    }
+}
+
+void X11WindowObserver::propertyChanged(const xcb_property_notify_event_t& e) {
+    const X11Atoms& atoms = connection_.atoms();
+    if (e.window == connection_.root()) {
+        if (e.atom == atoms.netClientList) syncClientList(true);
+        return;
+    }
+    if (e.atom != atoms.netWmName && e.atom != XCB_ATOM_WM_NAME) return;
+    if (auto client = clients_.find(e.window); client != clients_.end()) {
+        client->second.title = readTitle(e.window);
     }
 }
 

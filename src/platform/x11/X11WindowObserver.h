@@ -41,7 +41,12 @@ class X11WindowObserver : public WindowEventSource {
         std::string title;
     };
 
-    void handleEvent(const xcb_generic_event_t& event);
+    // One per event type, registered with the connection.
+    void configured(const xcb_configure_notify_event_t& event);
+    void mapChanged(xcb_window_t event, xcb_window_t window, bool mapped);
+    void reparented(const xcb_reparent_notify_event_t& event);
+    void destroyed(const xcb_destroy_notify_event_t& event);
+    void propertyChanged(const xcb_property_notify_event_t& event);
     void syncClientList(bool announceLaunches);
     // Starts tracking these clients. Requests for all of them go out before any reply is
     // read, so that start-up with many windows costs a few round trips, not several each.

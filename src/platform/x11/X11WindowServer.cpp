@@ -30,34 +30,33 @@ std::uint32_t X11WindowServer::moveResizeFlags(bool position, bool size) {
     return gravityNorthWest | (present << 8) | (sourcePager << 12);
 }
 
-WindowNumberResult X11WindowServer::windowNumber(WindowElement element) {
+WindowNumberResult X11WindowServer::windowNumber(ClientWindow window) {
     if (!connection_.isConnected()) return {std::nullopt, XCB_WINDOW};
-    auto attributes =
-        connection_.reply(xcb_get_window_attributes_reply,
-                          xcb_get_window_attributes(connection_.get(), element.handle));
+    auto attributes = connection_.reply(xcb_get_window_attributes_reply,
+                                        xcb_get_window_attributes(connection_.get(), window.xid));
     if (!attributes)
         return {std::nullopt, attributes.errorCode ? attributes.errorCode : XCB_WINDOW};
-    return {element.handle, 0};
+    return {window, 0};
 }
 
-WindowBoundsResult X11WindowServer::windowBounds(WindowNumber number) {
-    const X11WindowGeometry::Result read = geometry_.read(number);
+WindowBoundsResult X11WindowServer::windowBounds(ClientWindow window) {
+    const X11WindowGeometry::Result read = geometry_.read(window.xid);
     if (!read.geometry) return {WindowBoundsResult::Status::noWindowInfo, {}};
     return {WindowBoundsResult::Status::ok,
-            screens_.coordinateSpace().toAccessibility(read.geometry->outer)};
+            screens_.coordinateSpace().toWindowRect(read.geometry->outer)};
 }
 
-SetFrameResult X11WindowServer::setFrame(WindowElement element, Point position, Size size) {
+SetFrameResult X11WindowServer::setFrame(ClientWindow window, const WindowRect& frame) {
     const CoordinateSpace space = screens_.coordinateSpace();
     const WindowErrorCode code =
-        place(element.handle, space.accessibilityToDevice(position),
-              std::pair{space.toDeviceLength(size.width), space.toDeviceLength(size.height)});
+        place(window.xid, space.toDevice(frame.topLeft()),
+              std::pair{space.toDeviceLength(frame.width), space.toDeviceLength(frame.height)});
     return {code, code};
 }
 
-WindowErrorCode X11WindowServer::setSize(WindowElement element, Size size) {
+WindowErrorCode X11WindowServer::setSize(ClientWindow window, Size size) {
     const CoordinateSpace space = screens_.coordinateSpace();
-    return place(element.handle, std::nullopt,
+    return place(window.xid, std::nullopt,
                  std::pair{space.toDeviceLength(size.width), space.toDeviceLength(size.height)});
 }
 

@@ -18,19 +18,18 @@ class X11Screens;
 class X11WindowGeometry;
 
 // Reads and places other applications' windows through the window manager
-// (_NET_MOVERESIZE_WINDOW), outer frames in accessibility coordinates. A window element and
-// a window number are both the client window's XID. Failures are X error codes; a window
-// that went away (3, BadWindow) is the usual one.
+// (_NET_MOVERESIZE_WINDOW); outer frames are WindowRects. Failures are X error codes; a
+// window that went away (3, BadWindow) is the usual one.
 class X11WindowServer : public WindowServer {
   public:
     X11WindowServer(XcbConnection& connection, const X11WindowGeometry& geometry,
                     const X11Screens& screens, const X11Pointer& pointer)
         : connection_(connection), geometry_(geometry), screens_(screens), pointer_(pointer) {}
 
-    WindowNumberResult windowNumber(WindowElement element) override;
-    WindowBoundsResult windowBounds(WindowNumber number) override;
-    SetFrameResult setFrame(WindowElement element, Point position, Size size) override;
-    WindowErrorCode setSize(WindowElement element, Size size) override;
+    WindowNumberResult windowNumber(ClientWindow window) override;
+    WindowBoundsResult windowBounds(ClientWindow window) override;
+    SetFrameResult setFrame(ClientWindow window, const WindowRect& frame) override;
+    WindowErrorCode setSize(ClientWindow window, Size size) override;
 
     // The first 32-bit value of a _NET_MOVERESIZE_WINDOW request: NorthWest gravity, the
     // fields present, and source 2 (a pager or tool acting for the user).

@@ -134,8 +134,34 @@ void XcbConnection::connectExtensions() {
     }
 }
 
-void XcbConnection::addEventHandler(EventHandler handler) {
-    handlers_.push_back(std::move(handler));
+void XcbConnection::onEvent(std::uint8_t responseType, EventHandler handler) {
+    coreHandlers_[responseType & 0x7f].push_back(std::move(handler));
+}
+
+void XcbConnection::onGenericEvent(std::uint8_t extension, std::uint16_t eventType,
+                                   EventHandler handler) {
+    genericHandlers_[{extension, eventType}].push_back(std::move(handler));
+}
+
+void XcbConnection::onXkbEvent(std::uint8_t xkbType, EventHandler handler) {
+    xkbHandlers_[xkbType].push_back(std::move(handler));
+}
+
+void XcbConnection::dispatch(const xcb_generic_event_t& event) const {
+    const std::uint8_t type = event.response_type & 0x7f;
+    const std::vector<EventHandler>* handlers = &coreHandlers_[type];
+    if (type == XCB_GE_GENERIC) {
+        const auto& generic = reinterpret_cast<const xcb_ge_generic_event_t&>(event);
+        const auto found = genericHandlers_.find({generic.extension, generic.event_type});
+        if (found == genericHandlers_.end()) return;
+        handlers = &found->second;
+    } else if (hasXkb() && type == xkbFirstEvent_) {
+        // Every XKB event names its XKB type in the byte after the response type.
+        const auto found = xkbHandlers_.find(event.pad0);
+        if (found == xkbHandlers_.end()) return;
+        handlers = &found->second;
+    }
+    for (const EventHandler& handler : *handlers) handler(event);
 }
 
 void XcbConnection::selectRootEvents(std::uint32_t mask) {
@@ -173,9 +199,7 @@ void XcbConnection::processEvents() {
         }
         ++dispatchSerial_;
         // Errors of unchecked requests (type 0) are expected for windows that went away.
-        if (type != 0) {
-            for (const auto& handler : handlers_) handler(*event);
-        }
+        if (type != 0) dispatch(*event);
         // Handlers make requests; events that came with the replies are in xcb's queue.
         while (xcb_generic_event_t* queued = xcb_poll_for_queued_event(connection_)) {
             pending_.emplace_back(queued);

@@ -2,11 +2,14 @@
 
 #include <xcb/xcb.h>
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/x11/X11Atoms.h"
@@ -20,8 +23,9 @@ namespace zelvaro {
 // Zelvaro's own connection to the X server, read through the Qt event loop. Events are
 // read when the socket is readable and again before the loop blocks: xcb moves events into
 // its queue while it waits for a reply, and the socket notifier does not fire for those.
-// Handlers run one event at a time; events that arrive while a handler runs (for instance
-// in a nested event loop) wait until it returns.
+// Handlers are registered by event type and run one event at a time; events that arrive
+// while a handler runs (for instance in a nested event loop) wait until it returns. Handlers
+// of one type run in the order they were added.
 class XcbConnection {
   public:
     using EventHandler = std::function<void(const xcb_generic_event_t& event)>;
@@ -52,9 +56,14 @@ class XcbConnection {
     bool hasXInput22() const { return xinputOpcode_ != 0; }
     std::uint8_t xinputOpcode() const { return xinputOpcode_; }
     bool hasXkb() const { return xkbFirstEvent_ != 0; }
-    std::uint8_t xkbFirstEvent() const { return xkbFirstEvent_; }
 
-    void addEventHandler(EventHandler handler);
+    // Core events (and RandR's, which take core numbers from randrFirstEvent()) of one
+    // response type.
+    void onEvent(std::uint8_t responseType, EventHandler handler);
+    // XGE events of one extension (by major opcode, as XInput's) and event type.
+    void onGenericEvent(std::uint8_t extension, std::uint16_t eventType, EventHandler handler);
+    // XKB events of one XKB type; all of them share the extension's first event number.
+    void onXkbEvent(std::uint8_t xkbType, EventHandler handler);
     // Adds to the event mask this connection selects on the root window.
     void selectRootEvents(std::uint32_t mask);
     // Reads and dispatches every waiting event.
@@ -119,7 +128,10 @@ class XcbConnection {
     std::uint8_t xinputOpcode_ = 0;
     std::uint8_t xkbFirstEvent_ = 0;
     std::uint32_t rootEventMask_ = 0;
-    std::vector<EventHandler> handlers_;
+    void dispatch(const xcb_generic_event_t& event) const;
+    std::array<std::vector<EventHandler>, 128> coreHandlers_;
+    std::map<std::pair<std::uint8_t, std::uint16_t>, std::vector<EventHandler>> genericHandlers_;
+    std::map<std::uint8_t, std::vector<EventHandler>> xkbHandlers_;
     std::deque<XcbEvent> pending_;
     bool dispatching_ = false;
     std::uint64_t dispatchSerial_ = 0;

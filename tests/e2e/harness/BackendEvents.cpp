@@ -12,7 +12,7 @@ namespace zelvaro::e2e {
 
 void BackendEvents::attach(X11Backend& backend) {
     WindowEventSource::Handlers handlers;
-    handlers.windowMoved = [this](WindowElement element) {
+    handlers.windowMoved = [this](ClientWindow element) {
         moves.push_back(element);
         moveTimes.push_back(std::chrono::steady_clock::now());
     };
@@ -30,7 +30,7 @@ void BackendEvents::attach(X11Backend& backend) {
     backend.screens().observeScreenChanges([this] { ++screenChanges; });
 }
 
-int BackendEvents::movesOf(WindowElement element) const {
+int BackendEvents::movesOf(ClientWindow element) const {
     return static_cast<int>(std::count(moves.begin(), moves.end(), element));
 }
 

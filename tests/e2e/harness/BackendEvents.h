@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ModifierFlags.h"
-#include "platform/WindowElement.h"
+#include "platform/PointerSource.h"
+#include "platform/WindowServer.h"
 
 namespace zelvaro {
 class X11Backend;
@@ -15,7 +15,7 @@ namespace zelvaro::e2e {
 
 // Records everything an X11Backend reports, for tests to wait on and inspect.
 struct BackendEvents {
-    std::vector<WindowElement> moves;
+    std::vector<ClientWindow> moves;
     std::vector<std::chrono::steady_clock::time_point> moveTimes;  // when each move arrived
     int mouseUps = 0;
     std::vector<ModifierFlags> modifierChanges;
@@ -26,7 +26,7 @@ struct BackendEvents {
 
     // Starts window observation and installs every monitor and observer of `backend`.
     void attach(X11Backend& backend);
-    int movesOf(WindowElement element) const;
+    int movesOf(ClientWindow element) const;
 };
 
 }  // namespace zelvaro::e2e

@@ -1,10 +1,10 @@
-#include "platform/x11/X11Trust.h"
+#include "platform/x11/X11SessionSupport.h"
 
 #include "platform/x11/XcbConnection.h"
 
 namespace zelvaro {
 
-bool X11Trust::isProcessTrusted() {
+bool X11SessionSupport::isSupportedSession() {
     if (!connection_.isConnected()) return false;
     const X11Atoms& atoms = connection_.atoms();
     const std::vector<std::uint32_t> check =

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/AccessibilityTrust.h"
+#include "platform/SessionSupport.h"
 
 namespace zelvaro {
 
@@ -8,10 +8,10 @@ class XcbConnection;
 
 // Moving other applications' windows needs an X server and an EWMH window manager, which
 // announces itself through _NET_SUPPORTING_WM_CHECK naming a live window.
-class X11Trust : public AccessibilityTrust {
+class X11SessionSupport : public SessionSupport {
   public:
-    explicit X11Trust(XcbConnection& connection) : connection_(connection) {}
-    bool isProcessTrusted() override;
+    explicit X11SessionSupport(XcbConnection& connection) : connection_(connection) {}
+    bool isSupportedSession() override;
 
   private:
     XcbConnection& connection_;
