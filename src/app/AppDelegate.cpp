@@ -2,12 +2,16 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QMenu>
 #include <QSystemTrayIcon>
 #include <cstdlib>
 
 #include "app/AccessibilityPermission.h"
+#include "app/AppVersion.h"
 #include "app/SnappingEngine.h"
 #include "model/ActualSelectedLayout.h"
+#include "model/AppSettings.h"
+#include "model/EngineFlags.h"
 #include "model/SpaceLayoutPreferences.h"
 #include "model/UserLayouts.h"
 #include "model/ZelvaReady.h"
@@ -15,11 +19,30 @@
 #include "platform/Platform.h"
 #include "platform/qt/MessageBoxAlertPresenter.h"
 #include "platform/qt/QtProcessStarter.h"
+#include "tray/PanelServices.h"
 #include "tray/StatusItemIcon.h"
 #include "tray/TrayPopover.h"
 #include "tray/TrayPopupView.h"
 
 namespace zelvaro {
+
+namespace {
+
+// The pencil until the layout editor's own toggle is wired in: opens the current layout's
+// editor windows, or closes them.
+void toggleEditingCurrentLayout(UserLayouts& layouts, EngineFlags& flags) {
+    if (flags.isEditingLayout) {
+        closeEditor(layouts, flags);
+        return;
+    }
+    flags.isOverlayShown = false;
+    flags.isEditingLayout = true;
+    if (auto layout = layouts.currentLayout(); layout && layout->layoutWindow) {
+        layout->layoutWindow->startEditing();
+    }
+}
+
+}  // namespace
 
 AppDelegate::AppDelegate() : AppDelegate(Services{}) {}
 
@@ -63,9 +86,9 @@ void AppDelegate::applicationDidFinishLaunching() {
     if (std::getenv("XCODE_RUNNING_FOR_PREVIEWS") != nullptr) {
         return;
     }
-    // No taskbar entry and no menu bar: Zelvaro never shows a normal top-level window (the
-    // popup is a Qt::Popup, the overlays are frameless tool windows), so there is nothing
-    // to switch off.
+    // No taskbar entry and no menu bar: Zelvaro never shows a managed top-level window (the
+    // popup and the overlays are unmanaged frameless windows), so there is nothing to switch
+    // off.
     setupStatusItem();
     setupPopover();
     UserLayouts::shared().load();
@@ -115,6 +138,15 @@ void AppDelegate::setupStatusItem() {
             [this](QSystemTrayIcon::ActivationReason reason) {
                 if (reason == QSystemTrayIcon::Trigger) togglePopover();
             });
+    // Trays that only offer the icon's menu open the popup from there.
+    trayMenu_ = std::make_unique<QMenu>();
+    QAction* open = trayMenu_->addAction(QStringLiteral("Open Zelvaro"));
+    connect(open, &QAction::triggered, this, [this] {
+        if (popover_ && !popover_->isVisible()) togglePopover();
+    });
+    QAction* quit = trayMenu_->addAction(QStringLiteral("Quit Zelvaro"));
+    connect(quit, &QAction::triggered, this, &AppDelegate::quitApp);
+    statusItem_->setContextMenu(trayMenu_.get());
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         Console::printLine(
             "No system tray is available: the Zelvaro icon shows once a tray is running.");
@@ -127,8 +159,27 @@ void AppDelegate::setupPopover() {
     // preferences, which load their files.
     UserLayouts& layouts = UserLayouts::shared();
     ActualSelectedLayout& selected = ActualSelectedLayout::shared();
-    SpaceLayoutPreferences::shared();
-    auto* view = new TrayPopupView(ready(), "main", layouts, selected, [this] { quitApp(); });
+    SpaceLayoutPreferences& preferences = SpaceLayoutPreferences::shared();
+    const Platform& platform = Platform::current();
+    PanelServices panel;
+    panel.layouts = &layouts;
+    panel.selectedLayout = &selected;
+    panel.settings = &AppSettings::shared();
+    panel.flags = &EngineFlags::shared();
+    panel.layoutForCurrentSpace = [&preferences] { return preferences.layoutForCurrentSpace(); };
+    panel.setLayoutForCurrentSpace = [&preferences](const std::string& name) {
+        preferences.setLayoutForCurrentSpace(name);
+    };
+    panel.toggleEditing = services_.toggleEditing ? services_.toggleEditing : [] {
+        toggleEditingCurrentLayout(UserLayouts::shared(), EngineFlags::shared());
+    };
+    panel.autostart = platform.autostart;
+    panel.urls = platform.urls;
+    panel.aboutPageAddress = aboutPageAddress();
+    panel.appVersion = appVersion();
+    panel.buildNumber = buildNumber();
+    panel.quit = [this] { quitApp(); };
+    auto* view = new TrayPopupView(ready(), "main", std::move(panel));
     popover_ = std::make_unique<TrayPopover>(view);
 }
 

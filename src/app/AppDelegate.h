@@ -9,6 +9,7 @@
 
 #include "platform/GlobalEventMonitors.h"
 
+class QMenu;
 class QSystemTrayIcon;
 
 namespace zelvaro {
@@ -34,6 +35,8 @@ class AppDelegate : public QObject {
         // The program's own executable (none: the running one) and its arguments.
         std::string programPath;
         std::vector<std::string> arguments;
+        // The popup's pencil; none: opens and closes the current layout's editor windows.
+        std::function<void()> toggleEditing;
     };
 
     AppDelegate();
@@ -60,6 +63,7 @@ class AppDelegate : public QObject {
     Services services_;
     std::unique_ptr<AlertPresenter> ownAlerts_;
     std::unique_ptr<ProcessStarter> ownProcesses_;
+    std::unique_ptr<QMenu> trayMenu_;
     std::unique_ptr<QSystemTrayIcon> statusItem_;
     std::unique_ptr<TrayPopover> popover_;
     std::optional<MonitorHandle> mouseUpMonitor_;

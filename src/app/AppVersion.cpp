@@ -3,11 +3,14 @@
 #ifndef ZELVARO_VERSION
 #define ZELVARO_VERSION ""
 #endif
-#ifndef ZELVARO_BUILD_NUMBER
-#define ZELVARO_BUILD_NUMBER ""
+#ifndef ZELVARO_WEBSITE
+#define ZELVARO_WEBSITE ""
 #endif
 
 namespace zelvaro {
+
+// Written at build time (cmake/WriteBuildRevision.cmake).
+const char* zelvaroBuildRevision();
 
 std::string versionTextOrUnknown(const char* text) {
     if (text == nullptr || *text == '\0') {
@@ -22,8 +25,13 @@ const std::string& appVersion() {
 }
 
 const std::string& buildNumber() {
-    static const std::string build = versionTextOrUnknown(ZELVARO_BUILD_NUMBER);
+    static const std::string build = versionTextOrUnknown(zelvaroBuildRevision());
     return build;
+}
+
+const std::string& aboutPageAddress() {
+    static const std::string address = ZELVARO_WEBSITE;
+    return address;
 }
 
 }  // namespace zelvaro

@@ -1,9 +1,13 @@
 #include "tray/TrayPopover.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 
 #include "tray/TrayPopupView.h"
@@ -11,13 +15,26 @@
 namespace zelvaro {
 
 TrayPopover::TrayPopover(TrayPopupView* content)
-    : QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint), content_(content) {
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint |
+                           Qt::WindowStaysOnTopHint | Qt::NoDropShadowWindowHint),
+      content_(content) {
+    setObjectName(QStringLiteral("trayPopover"));
+    setWindowTitle(QStringLiteral("Zelvaro"));
+    setAccessibleName(QStringLiteral("Zelvaro"));
+    // A frame of the palette's own colours: the window manager draws none.
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(1, 1, 1, 1);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(content_);
     connect(content_, &TrayPopupView::contentChanged, this, [this] {
         if (isVisible()) reposition();
+    });
+    // Focus comes back to the popup after its own pickers' menus close; the pointer grab
+    // went with the menu and is taken again.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
+        if (isVisible() && window != nullptr && window == windowHandle()) takeInput();
     });
 }
 
@@ -32,29 +49,88 @@ QPoint TrayPopover::placement(const QRect& anchor, const QSize& size, const QRec
 
 void TrayPopover::showNextTo(const QRect& anchor) {
     anchor_ = anchor;
-    setAttribute(Qt::WA_NoMouseReplay, false);
     reposition();
     show();
+    if (onWindowSystem()) raise();
+    takeInput();
+}
+
+QRect TrayPopover::screenArea() const {
+    QScreen* screen = QGuiApplication::screenAt(anchor_.center());
+    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->geometry() : QRect(anchor_.topLeft(), size());
 }
 
 void TrayPopover::reposition() {
     adjustSize();
-    QScreen* screen = QGuiApplication::screenAt(anchor_.center());
-    if (screen == nullptr) {
-        screen = QGuiApplication::primaryScreen();
+    move(placement(anchor_, size(), screenArea()));
+}
+
+void TrayPopover::takeInput() {
+    if (!isVisible() || modalDialogShown()) return;
+    activateWindow();
+    // Only a window system has a pointer to hold (the offscreen platform of the tests has none).
+    if (QWindow* window = windowHandle(); window != nullptr && onWindowSystem()) {
+        window->setMouseGrabEnabled(true);
     }
-    const QRect area = screen != nullptr ? screen->geometry() : QRect(anchor_.topLeft(), size());
-    move(placement(anchor_, size(), area));
+}
+
+bool TrayPopover::onWindowSystem() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+bool TrayPopover::modalDialogShown() { return QApplication::activeModalWidget() != nullptr; }
+
+bool TrayPopover::event(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::WindowDeactivate:
+            // Another window took the focus; the popup's own dialogs and menus do not count.
+            if (isVisible() && !modalDialogShown() && QApplication::activePopupWidget() == nullptr) {
+                QTimer::singleShot(0, this, [this] {
+                    if (!isActiveWindow() && !modalDialogShown()) close();
+                });
+            }
+            break;
+        case QEvent::WindowBlocked:
+            if (QWindow* window = windowHandle(); window != nullptr && onWindowSystem()) {
+                window->setMouseGrabEnabled(false);
+            }
+            break;
+        case QEvent::WindowUnblocked:
+            takeInput();
+            break;
+        default:
+            break;
+    }
+    return QWidget::event(event);
+}
+
+void TrayPopover::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TrayPopover::mousePressEvent(QMouseEvent* event) {
-    // A click on the tray icon closes the popup; replayed to the icon, it would open it again
-    // at once instead of toggling it.
-    const bool outside = !rect().contains(event->position().toPoint());
-    if (outside && anchor_.contains(event->globalPosition().toPoint())) {
-        setAttribute(Qt::WA_NoMouseReplay);
+    // With the pointer held, a press anywhere outside lands here.
+    if (!rect().contains(event->position().toPoint())) {
+        close();
+        return;
     }
     QWidget::mousePressEvent(event);
+}
+
+void TrayPopover::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // Rows that come and go change the size; the popup stays beside the icon.
+    if (isVisible()) move(placement(anchor_, size(), screenArea()));
+}
+
+void TrayPopover::hideEvent(QHideEvent* event) {
+    if (QWindow* window = windowHandle(); window != nullptr && onWindowSystem()) {
+        window->setMouseGrabEnabled(false);
+    }
+    QWidget::hideEvent(event);
 }
 
 }  // namespace zelvaro

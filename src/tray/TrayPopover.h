@@ -7,8 +7,14 @@ namespace zelvaro {
 
 class TrayPopupView;
 
-// The frameless popup that holds the tray popup view. It opens next to the tray icon and,
-// like any popup, closes when the user clicks elsewhere.
+// The window that holds the tray popup view. It opens next to the tray icon (or at the
+// pointer when the icon's place is unknown), on the screen that holds it, and closes on
+// Escape, on a click anywhere outside it, or when another window takes the focus.
+//
+// It is an unmanaged frameless window, not a Qt::Popup: Qt hides popup windows from the
+// accessibility bus, and screen readers must see the panel. Being unmanaged, it has no
+// taskbar entry, the window manager neither frames nor moves it, and it takes the keyboard
+// focus itself; while it is open it holds the pointer so that a click elsewhere reaches it.
 class TrayPopover : public QWidget {
     Q_OBJECT
   public:
@@ -23,10 +29,21 @@ class TrayPopover : public QWidget {
     static QPoint placement(const QRect& anchor, const QSize& size, const QRect& screen);
 
   protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
   private:
     void reposition();
+    // The screen holding the icon, else the primary one.
+    QRect screenArea() const;
+    // Takes the keyboard focus and the pointer, again after a menu of its own let go of them.
+    void takeInput();
+    // A modal dialog of Zelvaro's is up: it, not the popup, has the input now.
+    static bool modalDialogShown();
+    static bool onWindowSystem();
 
     TrayPopupView* content_;
     QRect anchor_;

@@ -1,62 +1,71 @@
 #include "tray/TrayPopupView.h"
 
-#include <QStackedLayout>
+#include <QVBoxLayout>
 
 #include "model/ActualSelectedLayout.h"
-#include "model/UserLayouts.h"
 #include "model/ZelvaReady.h"
-#include "tray/CurrentLayoutView.h"
+#include "tray/LayoutNamingPage.h"
 #include "tray/LoadingView.h"
+#include "tray/MainPage.h"
 
 namespace zelvaro {
 
-TrayPopupView::TrayPopupView(ZelvaReady& ready, std::string page, UserLayouts& layouts,
-                             ActualSelectedLayout& selectedLayout, std::function<void()> onQuit,
+TrayPopupView::TrayPopupView(ZelvaReady& ready, std::string page, PanelServices services,
                              QWidget* parent)
-    : QWidget(parent),
-      ready_(ready),
-      page_(std::move(page)),
-      layouts_(layouts),
-      selectedLayout_(selectedLayout) {
-    stack_ = new QStackedLayout(this);
-    stack_->setContentsMargins(0, 0, 0, 0);
+    : QWidget(parent), ready_(ready), page_(std::move(page)), services_(std::move(services)) {
+    setObjectName(QStringLiteral("trayPopupView"));
+    layout_ = new QVBoxLayout(this);
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(0);
+    layout_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     loadingView_ = new LoadingView(this);
-    mainPage_ = new CurrentLayoutView(selectedLayout_, std::move(onQuit), this);
-    stack_->addWidget(loadingView_);
-    stack_->addWidget(mainPage_);
-
+    layout_->addWidget(loadingView_);
     connect(&ready_, &ZelvaReady::isReadyChanged, this, &TrayPopupView::redraw);
-    connect(&selectedLayout_, &ActualSelectedLayout::selectedLayoutChanged, this,
-            &TrayPopupView::redraw);
-    connect(&layouts_, &UserLayouts::changed, this, &TrayPopupView::redraw);
     redraw();
 }
 
 void TrayPopupView::setPage(const std::string& page) {
-    if (page == page_) {
-        return;
-    }
+    if (page == page_) return;
     page_ = page;
     redraw();
 }
 
-bool TrayPopupView::isShowingLoadingView() const { return stack_->currentWidget() == loadingView_; }
+bool TrayPopupView::isShowingLoadingView() const { return !loadingView_->isHidden(); }
 
-QWidget* TrayPopupView::currentPageView() const { return mainPage_; }
+QWidget* TrayPopupView::currentPageView() const { return pageView_.data(); }
+
+QWidget* TrayPopupView::makePage() {
+    auto setPage = [this](const std::string& page) { this->setPage(page); };
+    if (page_ == "new") {
+        return new LayoutNamingPage(LayoutNamingPage::Purpose::create, services_, "My Layout",
+                                    setPage, this);
+    }
+    if (page_ == "rename") {
+        return new LayoutNamingPage(LayoutNamingPage::Purpose::rename, services_,
+                                    services_.selectedLayout->selectedLayout(), setPage, this);
+    }
+    return new MainPage(services_, setPage, this);
+}
 
 void TrayPopupView::redraw() {
     if (!ready_.isReady()) {
-        stack_->setCurrentWidget(loadingView_);
+        if (pageView_) pageView_->hide();
+        loadingView_->show();
     } else {
-        mainPage_->refresh();
-        stack_->setCurrentWidget(mainPage_);
-    }
-    // A stacked layout sizes itself for its largest page; the popup fits the shown one.
-    for (int i = 0; i < stack_->count(); ++i) {
-        QWidget* widget = stack_->widget(i);
-        widget->setSizePolicy(
-            widget == stack_->currentWidget() ? QSizePolicy::Preferred : QSizePolicy::Ignored,
-            widget == stack_->currentWidget() ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+        loadingView_->hide();
+        if (!pageView_ || madeFor_ != page_) {
+            // The old page may be the one whose button asked for this change: it goes once
+            // its handler has returned.
+            if (pageView_) {
+                pageView_->hide();
+                layout_->removeWidget(pageView_);
+                pageView_->deleteLater();
+            }
+            pageView_ = makePage();
+            madeFor_ = page_;
+            layout_->addWidget(pageView_);
+        }
+        pageView_->show();
     }
     adjustSize();
     emit contentChanged();

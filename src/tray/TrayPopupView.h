@@ -1,34 +1,35 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
-#include <functional>
 #include <string>
 
-class QStackedLayout;
+#include "tray/PanelServices.h"
+
+class QVBoxLayout;
 
 namespace zelvaro {
 
-class ActualSelectedLayout;
-class CurrentLayoutView;
 class LoadingView;
-class UserLayouts;
 class ZelvaReady;
 
 // The popup's root view: the loading view until the launch has finished, then the page
-// named by `page`. Redrawn whenever readiness, the page or the selected layout changes.
+// named by `page` ("main", "new", "rename"; any other name shows the main page). A page is
+// made afresh each time its name is entered, so the naming pages start from their proposed
+// name and the main page reads the start-at-login status again.
 class TrayPopupView : public QWidget {
     Q_OBJECT
   public:
-    TrayPopupView(ZelvaReady& ready, std::string page, UserLayouts& layouts,
-                  ActualSelectedLayout& selectedLayout, std::function<void()> onQuit,
+    TrayPopupView(ZelvaReady& ready, std::string page, PanelServices services,
                   QWidget* parent = nullptr);
 
     const std::string& page() const { return page_; }
     void setPage(const std::string& page);
 
     bool isShowingLoadingView() const;
-    // The page shown once ready.
+    // The page shown once ready; null while loading.
     QWidget* currentPageView() const;
+    PanelServices& services() { return services_; }
 
   signals:
     // The shown content changed and may have another size.
@@ -36,15 +37,16 @@ class TrayPopupView : public QWidget {
 
   private:
     void redraw();
+    QWidget* makePage();
 
     ZelvaReady& ready_;
     std::string page_;
-    UserLayouts& layouts_;
-    ActualSelectedLayout& selectedLayout_;
-    QStackedLayout* stack_ = nullptr;
+    PanelServices services_;
+    QVBoxLayout* layout_ = nullptr;
     LoadingView* loadingView_ = nullptr;
-    // Every page name shows the main page until the other pages exist.
-    CurrentLayoutView* mainPage_ = nullptr;
+    QPointer<QWidget> pageView_;
+    // The page name pageView_ was made for.
+    std::string madeFor_;
 };
 
 }  // namespace zelvaro

@@ -70,6 +70,7 @@ class Environment : public ::testing::Environment {
 
 SimDesktop& AppTestEnvironment::desktop() { return *shared().desktop; }
 SimWindowing& AppTestEnvironment::windowing() { return *shared().windowing; }
+OverlayViews& AppTestEnvironment::views() { return *shared().views; }
 std::filesystem::path AppTestEnvironment::scratchFolder() {
     return shared().folder->path().toStdString();
 }

@@ -4,6 +4,7 @@
 
 namespace zelvaro {
 
+class OverlayViews;
 class SimDesktop;
 class SimWindowing;
 
@@ -14,6 +15,7 @@ class SimWindowing;
 struct AppTestEnvironment {
     static SimDesktop& desktop();
     static SimWindowing& windowing();
+    static OverlayViews& views();
     static std::filesystem::path scratchFolder();
 };
 

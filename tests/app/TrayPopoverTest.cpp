@@ -8,6 +8,8 @@
 #include "AppTestEnvironment.h"
 #include "app/AppVersion.h"
 #include "model/ActualSelectedLayout.h"
+#include "model/AppSettings.h"
+#include "model/EngineFlags.h"
 #include "model/UserLayouts.h"
 #include "model/ZelvaReady.h"
 #include "tray/TrayPopover.h"
@@ -46,8 +48,15 @@ class TrayPopupTest : public ::testing::Test {
 
     ZelvaReady ready_;
     int quits_ = 0;
-    TrayPopover popover_{new TrayPopupView(ready_, "main", UserLayouts::shared(),
-                                           ActualSelectedLayout::shared(), [this] { ++quits_; })};
+    TrayPopover popover_{new TrayPopupView(ready_, "main", [this] {
+        PanelServices services;
+        services.layouts = &UserLayouts::shared();
+        services.selectedLayout = &ActualSelectedLayout::shared();
+        services.settings = &AppSettings::shared();
+        services.flags = &EngineFlags::shared();
+        services.quit = [this] { ++quits_; };
+        return services;
+    }())};
 };
 
 TEST_F(TrayPopupTest, ShowsTheLoadingTextUntilReady) {
@@ -65,35 +74,6 @@ TEST_F(TrayPopupTest, ShowsTheLoadingTextUntilReady) {
     EXPECT_FALSE(view->isShowingLoadingView());
     EXPECT_TRUE(view->currentPageView()->isVisibleTo(view));
     EXPECT_FALSE(text->isVisibleTo(view));
-    // Any page name shows the main page for now.
-    view->setPage("rename");
-    EXPECT_EQ(view->page(), "rename");
-    EXPECT_TRUE(view->currentPageView()->isVisibleTo(view));
-}
-
-TEST_F(TrayPopupTest, AClickOnTheIconThatClosesThePopupIsNotReplayedToIt) {
-    const QRect icon(700, 0, 24, 24);
-    struct Case {
-        const char* name;
-        QPoint globalPress;
-        bool replayed;
-    };
-    const Case cases[] = {
-        {"on the icon", QPoint(710, 10), false},
-        {"elsewhere", QPoint(50, 600), true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        popover_.showNextTo(icon);
-        ASSERT_TRUE(popover_.isVisible());
-        EXPECT_GE(popover_.y(), icon.bottom());
-        const QPointF local = popover_.mapFromGlobal(QPointF(c.globalPress));
-        QMouseEvent press(QEvent::MouseButtonPress, local, QPointF(c.globalPress), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&popover_, &press);
-        EXPECT_FALSE(popover_.isVisible());
-        EXPECT_EQ(popover_.testAttribute(Qt::WA_NoMouseReplay), !c.replayed);
-    }
 }
 
 TEST(AppVersionText, MissingTextsReadUnknown) {

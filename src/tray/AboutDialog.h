@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QMessageBox>
+#include <string>
+
+namespace zelvaro {
+
+class UrlOpener;
+
+// "About Zelvaro": what the product does, its version and build, and a way to its web page.
+// Opens without blocking the event loop (snapping goes on meanwhile); deletes itself once
+// closed by either button.
+class AboutDialog : public QMessageBox {
+    Q_OBJECT
+  public:
+    AboutDialog(const std::string& appVersion, const std::string& buildNumber,
+                std::string aboutPageAddress, UrlOpener* urls, QWidget* parent = nullptr);
+
+    static QString messageText(const std::string& appVersion, const std::string& buildNumber);
+    // Hands the address to the desktop's browser; nothing at all for an address that is not
+    // an absolute URL.
+    static void visitWebsite(const std::string& address, UrlOpener* urls);
+
+    QAbstractButton* visitWebsiteButton() const { return visit_; }
+    QAbstractButton* okButton() const { return ok_; }
+
+  private:
+    QAbstractButton* visit_ = nullptr;
+    QAbstractButton* ok_ = nullptr;
+};
+
+}  // namespace zelvaro

@@ -1,0 +1,174 @@
+#include "tray/LayoutsSection.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "model/ActualSelectedLayout.h"
+#include "model/EngineFlags.h"
+#include "model/UserLayouts.h"
+#include "tray/PanelFonts.h"
+#include "tray/PanelServices.h"
+#include "tray/SymbolIcons.h"
+
+namespace zelvaro {
+
+namespace {
+
+QToolButton* symbolButton(const QString& name, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name.toLower() + QStringLiteral("Button"));
+    button->setAccessibleName(name);
+    button->setToolTip(name);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::StrongFocus);
+    button->setIconSize(QSize(16, 16));
+    return button;
+}
+
+}  // namespace
+
+LayoutsSection::LayoutsSection(PanelServices& services,
+                               std::function<void(const std::string&)> setPage, QWidget* parent)
+    : QWidget(parent), services_(services), setPage_(std::move(setPage)) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* heading = new QLabel(QStringLiteral("Layouts:"), this);
+    heading->setFont(PanelFonts::subheadline(heading->font()));
+    column->addWidget(heading);
+
+    picker_ = new QComboBox(this);
+    picker_->setObjectName(QStringLiteral("layoutPicker"));
+    picker_->setAccessibleName(QStringLiteral("Select Layout"));
+    picker_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    column->addWidget(picker_);
+    column->addSpacing(10);
+
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    edit_ = symbolButton(QStringLiteral("Edit"), this);
+    rename_ = symbolButton(QStringLiteral("Rename"), this);
+    new_ = symbolButton(QStringLiteral("New"), this);
+    delete_ = symbolButton(QStringLiteral("Delete"), this);
+    for (QToolButton* button : {edit_, rename_, new_, delete_}) row->addWidget(button);
+    row->addStretch(1);
+    column->addLayout(row);
+    column->addSpacing(5);
+    refreshIcons();
+
+    connect(picker_, &QComboBox::activated, this, [this](int index) {
+        const QString name = picker_->itemData(index).toString();
+        services_.selectedLayout->setSelectedLayout(name.toStdString());
+    });
+    connect(edit_, &QToolButton::clicked, this, [this] {
+        if (services_.toggleEditing) services_.toggleEditing();
+    });
+    connect(rename_, &QToolButton::clicked, this, [this] { goToPage("rename"); });
+    connect(new_, &QToolButton::clicked, this, [this] { goToPage("new"); });
+    connect(delete_, &QToolButton::clicked, this, &LayoutsSection::deleteSelected);
+    connect(services_.selectedLayout, &ActualSelectedLayout::selectedLayoutChanged, this,
+            &LayoutsSection::selectionChanged);
+    connect(services_.layouts, &UserLayouts::changed, this, &LayoutsSection::refresh);
+    refresh();
+}
+
+void LayoutsSection::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (inView_) return;
+    inView_ = true;
+    refresh();
+    shownSelection_ = services_.selectedLayout->selectedLayout();
+    pickerAppeared();
+}
+
+void LayoutsSection::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // Hidden with its window, or with its page; a spontaneous hide leaves it in view.
+    if (!event->spontaneous()) inView_ = false;
+}
+
+void LayoutsSection::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+        refreshIcons();
+    }
+}
+
+void LayoutsSection::pickerAppeared() {
+    if (!services_.layoutForCurrentSpace) return;
+    const std::optional<std::string> name = services_.layoutForCurrentSpace();
+    if (!name) return;
+    services_.selectedLayout->setSelectedLayout(*name);
+    services_.layouts->setCurrentLayoutName(*name);
+}
+
+void LayoutsSection::selectionChanged() {
+    const std::string selection = services_.selectedLayout->selectedLayout();
+    const bool chosen = inView_ && !deleting_ && selection != shownSelection_;
+    if (inView_) shownSelection_ = selection;
+    refresh();
+    if (chosen) layoutChosen(selection);
+}
+
+void LayoutsSection::layoutChosen(const std::string& name) {
+    EngineFlags& flags = *services_.flags;
+    UserLayouts& layouts = *services_.layouts;
+    const bool wasEditing = flags.isEditingLayout;
+    closeEditor(layouts, flags);
+    layouts.setCurrentLayoutName(name);
+    if (wasEditing) {
+        flags.isOverlayShown = false;
+        flags.isEditingLayout = true;
+        if (auto layout = layouts.currentLayout(); layout && layout->layoutWindow) {
+            layout->layoutWindow->startEditing();
+        }
+    }
+    if (services_.setLayoutForCurrentSpace) services_.setLayoutForCurrentSpace(name);
+}
+
+void LayoutsSection::goToPage(const std::string& page) {
+    closeEditor(*services_.layouts, *services_.flags);
+    setPage_(page);
+}
+
+void LayoutsSection::deleteSelected() {
+    UserLayouts& layouts = *services_.layouts;
+    if (layouts.layouts().size() < 2) return;
+    closeEditor(layouts, *services_.flags);
+    // The store picks the next layout itself; that is no choice of the user's, and the
+    // per-desktop entries stay as they are.
+    deleting_ = true;
+    layouts.deleteLayout(services_.selectedLayout->selectedLayout());
+    deleting_ = false;
+}
+
+void LayoutsSection::refresh() {
+    const QSignalBlocker blocker(picker_);
+    picker_->clear();
+    for (const auto& [name, layout] : services_.layouts->layouts()) {
+        const QString text = QString::fromStdString(name);
+        picker_->addItem(text, text);
+    }
+    // A selection that names no stored layout shows no option as chosen.
+    picker_->setCurrentIndex(
+        picker_->findData(QString::fromStdString(services_.selectedLayout->selectedLayout())));
+    delete_->setEnabled(services_.layouts->layouts().size() >= 2);
+}
+
+void LayoutsSection::refreshIcons() {
+    const QPalette& colours = palette();
+    edit_->setIcon(SymbolIcons::icon(QStringLiteral("pencil"), colours));
+    rename_->setIcon(SymbolIcons::icon(QStringLiteral("rectangle.and.pencil.and.ellipsis"), colours));
+    new_->setIcon(SymbolIcons::icon(QStringLiteral("plus"), colours));
+    delete_->setIcon(SymbolIcons::icon(QStringLiteral("trash"), colours));
+}
+
+}  // namespace zelvaro

@@ -1,0 +1,761 @@
+// The popup's pages driven through their widgets, on the real layout store and per-desktop
+// preferences in a private folder, with the simulated desktop behind them.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "AppTestEnvironment.h"
+#include "model/ActualSelectedLayout.h"
+#include "model/AppSettings.h"
+#include "model/EngineFlags.h"
+#include "model/SpaceLayoutPreferences.h"
+#include "model/UserLayouts.h"
+#include "model/ZelvaReady.h"
+#include "overlay/LayoutWindow.h"
+#include "platform/Console.h"
+#include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimWindowing.h"
+#include "tray/AboutDialog.h"
+#include "tray/LayoutNamingPage.h"
+#include "tray/LayoutsSection.h"
+#include "tray/MainPage.h"
+#include "tray/TrayPopover.h"
+#include "tray/TrayPopupView.h"
+
+namespace zelvaro {
+namespace {
+
+const QRect trayIcon(700, 0, 24, 24);
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// One popup on its own store, selection mirror, preferences, settings and flags, with the
+// editor's pencil, the quit button and the printed lines recorded.
+class PanelTest : public ::testing::Test {
+  protected:
+    // `layoutsJson` is the store's file before it loads ("" for none); the pointer is on the
+    // primary screen, on desktop 1.
+    void start(const std::string& layoutsJson = "",
+               const std::string& preferencesJson = "") {
+        desktop().setScreens({SimDesktop::makeScreen("Main", {0, 0, 1440, 900})});
+        desktop().movePointer({400, 400});
+        desktop().setSpace(1);
+        desktop().setAutostartStatus(AutostartStatus::notRegistered);
+        desktop().failAutostart(std::nullopt);
+        // Each start on files of its own: a table's cases must not see each other's.
+        popover_.reset();
+        ready_.setReady(false);
+        flags_ = EngineFlags{};
+        folder_ = std::make_unique<QTemporaryDir>();
+        const std::filesystem::path folder = this->folder();
+        if (!layoutsJson.empty()) std::ofstream(folder / "UserLayouts.json") << layoutsJson;
+        if (!preferencesJson.empty()) {
+            std::ofstream(folder / "SpaceLayoutPreferences.json") << preferencesJson;
+        }
+        layouts_ = std::make_unique<UserLayouts>(
+            folder,
+            LayoutWindow::factory(AppTestEnvironment::windowing(), AppTestEnvironment::views(),
+                                  desktop(), desktop()),
+            &selected_);
+        selected_.setSelectedLayout(layouts_->currentLayoutName());
+        SpaceLayoutPreferences::Dependencies dependencies;
+        dependencies.screens = &desktop();
+        dependencies.pointer = &desktop();
+        dependencies.spaces = &desktop();
+        dependencies.layouts = [this]() -> UserLayouts& { return *layouts_; };
+        dependencies.selected = [this]() -> ActualSelectedLayout& { return selected_; };
+        dependencies.settings = [this]() -> AppSettings& { return settings_; };
+        dependencies.flags = [this]() -> EngineFlags& { return flags_; };
+        preferences_ = std::make_unique<SpaceLayoutPreferences>(folder, std::move(dependencies));
+
+        PanelServices services;
+        services.layouts = layouts_.get();
+        services.selectedLayout = &selected_;
+        services.settings = &settings_;
+        services.flags = &flags_;
+        services.layoutForCurrentSpace = [this] { return preferences_->layoutForCurrentSpace(); };
+        services.setLayoutForCurrentSpace = [this](const std::string& name) {
+            preferences_->setLayoutForCurrentSpace(name);
+        };
+        services.toggleEditing = [this] { ++toggles_; };
+        services.autostart = withAutostart_ ? &desktop() : nullptr;
+        services.urls = &desktop();
+        services.aboutPageAddress = aboutPageAddress_;
+        services.appVersion = appVersion_;
+        services.buildNumber = buildNumber_;
+        services.quit = [this] { ++quits_; };
+        Console::setSink([this](const std::string& line) { lines_.push_back(line); });
+        popover_ = std::make_unique<TrayPopover>(new TrayPopupView(ready_, "main", services));
+        popover_->showNextTo(trayIcon);
+    }
+
+    void TearDown() override {
+        popover_.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Console::setSink({});
+    }
+
+    static SimDesktop& desktop() { return AppTestEnvironment::desktop(); }
+    std::filesystem::path folder() const { return folder_->path().toStdString(); }
+    TrayPopupView& view() { return *popover_->content(); }
+    // A control of the page shown now.
+    template <class T>
+    T* find(const char* name) {
+        QWidget* page = view().currentPageView();
+        return page != nullptr ? page->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+    }
+    QComboBox* picker() { return find<QComboBox>("layoutPicker"); }
+    void click(QAbstractButton* button) {
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isVisible());
+        // A check box takes clicks on its box and its text only.
+        const bool box = qobject_cast<QCheckBox*>(button) != nullptr;
+        QTest::mouseClick(button, Qt::LeftButton, {},
+                          box ? QPoint(6, button->height() / 2) : QPoint());
+        // Pages left behind go once their handlers have returned.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    void click(const char* name) { click(find<QAbstractButton>(name)); }
+    // A change of size climbs one layout per posted request, up to the popup.
+    static void settleLayouts() {
+        for (int i = 0; i < 8; ++i) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
+    // Closes and opens the popup, as the user does from the tray icon.
+    void reopen() {
+        popover_->close();
+        popover_->showNextTo(trayIcon);
+    }
+    std::vector<std::string> names() const {
+        std::vector<std::string> result;
+        for (const auto& [name, layout] : layouts_->layouts()) result.push_back(name);
+        return result;
+    }
+    LayoutWindow& windowOf(const std::string& name) {
+        return dynamic_cast<LayoutWindow&>(*layouts_->layouts().at(name)->layoutWindow);
+    }
+    void openEditorOn(const std::string& name) {
+        flags_.isEditingLayout = true;
+        windowOf(name).startEditing();
+    }
+
+    std::unique_ptr<QTemporaryDir> folder_;
+    ZelvaReady ready_;
+    ActualSelectedLayout selected_{"Default"};
+    AppSettings settings_;
+    EngineFlags flags_;
+    std::unique_ptr<UserLayouts> layouts_;
+    std::unique_ptr<SpaceLayoutPreferences> preferences_;
+    std::unique_ptr<TrayPopover> popover_;
+    bool withAutostart_ = true;
+    std::string aboutPageAddress_ = "https://zelvaro.dev";
+    std::string appVersion_ = "0.1.0";
+    std::string buildNumber_ = "abc123";
+    int toggles_ = 0;
+    int quits_ = 0;
+    std::vector<std::string> lines_;
+};
+
+const char* const twoLayouts =
+    R"({"A":[{"widthPercentage":0.5,"heightPercentage":1,"xPercentage":0,"yPercentage":0},)"
+    R"({"widthPercentage":0.5,"heightPercentage":1,"xPercentage":0.5,"yPercentage":0}],)"
+    R"("B":[{"widthPercentage":1,"heightPercentage":1,"xPercentage":0,"yPercentage":0}]})";
+
+TEST_F(PanelTest, ShowsTheLoadingViewUntilReadyThenThePageNamed) {
+    start();
+    EXPECT_TRUE(view().isShowingLoadingView());
+    EXPECT_EQ(view().currentPageView(), nullptr);
+    ready_.setReady(true);
+    EXPECT_FALSE(view().isShowingLoadingView());
+    struct Case {
+        const char* page;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"new", "newView"}, {"main", "mainPage"}, {"rename", "renameView"},
+        {"settings", "mainPage"}, {"", "mainPage"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        view().setPage(c.page);
+        ASSERT_NE(view().currentPageView(), nullptr);
+        EXPECT_EQ(view().currentPageView()->objectName(), c.shown);
+        EXPECT_TRUE(view().currentPageView()->isVisible());
+    }
+}
+
+TEST_F(PanelTest, TheLayoutButtonsGoToTheirPagesAndCancelChangesNothingElse) {
+    start(twoLayouts);
+    ready_.setReady(true);
+    selected_.setSelectedLayout("B");
+    layouts_->setCurrentLayoutName("B");
+    const std::string fileBefore = readFile(folder() / "UserLayouts.json");
+
+    click("newButton");
+    EXPECT_EQ(view().page(), "new");
+    EXPECT_EQ(find<QLineEdit>("layoutNameField")->text(), "My Layout");
+    QTest::keyClicks(find<QLineEdit>("layoutNameField"), "Typed");
+    click("cancelButton");
+    EXPECT_EQ(view().page(), "main");
+    click("newButton");
+    EXPECT_EQ(find<QLineEdit>("layoutNameField")->text(), "My Layout") << "starts afresh";
+    click("cancelButton");
+
+    click("renameButton");
+    EXPECT_EQ(view().page(), "rename");
+    EXPECT_EQ(find<QLineEdit>("layoutNameField")->text(), "B");
+    EXPECT_EQ(find<QPushButton>("confirmButton")->text(), "Rename");
+    click("cancelButton");
+    EXPECT_EQ(view().page(), "main");
+
+    EXPECT_EQ(names(), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(selected_.selectedLayout(), "B");
+    EXPECT_EQ(layouts_->currentLayoutName(), "B");
+    EXPECT_EQ(readFile(folder() / "UserLayouts.json"), fileBefore);
+
+    click("editButton");
+    EXPECT_EQ(toggles_, 1);
+}
+
+TEST_F(PanelTest, NewAndRenameCloseAnOpenEditorWithoutSavingIt) {
+    for (const char* button : {"newButton", "renameButton"}) {
+        SCOPED_TRACE(button);
+        start(twoLayouts);
+        ready_.setReady(true);
+        layouts_->setCurrentLayoutName("A");
+        openEditorOn("A");
+        flags_.isOverlayShown = true;
+        const std::string fileBefore = readFile(folder() / "UserLayouts.json");
+        click(button);
+        EXPECT_FALSE(flags_.isEditingLayout);
+        EXPECT_FALSE(flags_.isOverlayShown);
+        EXPECT_FALSE(windowOf("A").isEditing());
+        EXPECT_EQ(readFile(folder() / "UserLayouts.json"), fileBefore);
+        popover_.reset();
+    }
+}
+
+TEST_F(PanelTest, DeleteIsDisabledWithOneLayout) {
+    start();
+    ready_.setReady(true);
+    layouts_->setCurrentLayoutName("Default");
+    openEditorOn("Default");
+    auto* remove = find<QToolButton>("deleteButton");
+    ASSERT_NE(remove, nullptr);
+    EXPECT_FALSE(remove->isEnabled());
+    QTest::mouseClick(remove, Qt::LeftButton);
+    EXPECT_EQ(names(), std::vector<std::string>{"Default"});
+    EXPECT_TRUE(flags_.isEditingLayout) << "the editor stays open";
+    EXPECT_TRUE(windowOf("Default").isEditing());
+}
+
+TEST_F(PanelTest, DeleteRemovesTheSelectedLayoutAndKeepsPerDesktopEntries) {
+    // Desktop 1 of the primary screen remembers "A".
+    start(twoLayouts, R"([{"screen":0,"space":1},"A"])");
+    ready_.setReady(true);
+    ASSERT_EQ(selected_.selectedLayout(), "A") << "the remembered layout, when the page appeared";
+    openEditorOn("A");
+    LayoutWindow& removed = windowOf("A");
+    const int overlayId = SimWindowing::sim(removed.window()).id();
+
+    auto* remove = find<QToolButton>("deleteButton");
+    ASSERT_TRUE(remove->isEnabled());
+    click(remove);
+
+    EXPECT_FALSE(flags_.isEditingLayout);
+    EXPECT_EQ(names(), std::vector<std::string>{"B"});
+    EXPECT_EQ(layouts_->currentLayoutName(), "B");
+    EXPECT_EQ(selected_.selectedLayout(), "B");
+    EXPECT_EQ(readFile(folder() / "UserLayouts.json").find("\"A\""), std::string::npos);
+    bool overlayClosed = false;
+    for (const SimWindow::Call& call : AppTestEnvironment::windowing().log()) {
+        if (call.window == overlayId && call.operation == SimWindow::Operation::close) {
+            overlayClosed = true;
+        }
+    }
+    EXPECT_TRUE(overlayClosed);
+    EXPECT_EQ(preferences_->layoutForCurrentSpace(), "A");
+    EXPECT_FALSE(remove->isEnabled()) << "one layout is left";
+}
+
+TEST_F(PanelTest, CreateStoresTheNameAsTypedAndOpensTheEditorOnIt) {
+    struct Case {
+        const char* name;
+        const char* typed;  // null: the field is left as proposed
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"unchanged field", nullptr, "My Layout"},
+        {"typed over the proposal", "Two", "Two"},
+        {"spaces kept", " Wide  ", " Wide  "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        ready_.setReady(true);
+        click("newButton");
+        if (c.typed != nullptr) {
+            // The proposal is selected when the page appears: typing replaces it.
+            QTest::keyClicks(find<QLineEdit>("layoutNameField"), c.typed);
+        }
+        QTest::keyClick(find<QLineEdit>("layoutNameField"), Qt::Key_Return);
+        EXPECT_EQ(view().page(), "new") << "Return does nothing";
+        click("confirmButton");
+
+        const std::string name = c.stored;
+        EXPECT_EQ(view().page(), "main");
+        ASSERT_EQ(layouts_->layouts().count(name), 1u);
+        EXPECT_EQ(layouts_->layouts().at(name)->sectionConfigs,
+                  std::vector<SectionConfig>{defaultSection});
+        EXPECT_EQ(layouts_->currentLayoutName(), name);
+        EXPECT_EQ(selected_.selectedLayout(), name);
+        EXPECT_NE(readFile(folder() / "UserLayouts.json").find("\"" + name + "\""),
+                  std::string::npos);
+        EXPECT_TRUE(flags_.isEditingLayout);
+        EXPECT_FALSE(flags_.isOverlayShown);
+        EXPECT_TRUE(windowOf(name).isEditing());
+        EXPECT_EQ(picker()->currentText().toStdString(), name);
+        popover_.reset();
+    }
+}
+
+TEST_F(PanelTest, RenameKeepsTheSectionsAndTheOverlay) {
+    start(twoLayouts);
+    ready_.setReady(true);
+    layouts_->setCurrentLayoutName("A");
+    selected_.setSelectedLayout("A");
+    const std::shared_ptr<UserLayout> before = layouts_->layouts().at("A");
+    const std::vector<SectionConfig> sections = before->sectionConfigs;
+    LayoutOverlay* overlay = before->layoutWindow.get();
+
+    click("renameButton");
+    QTest::keyClicks(find<QLineEdit>("layoutNameField"), "C");
+    click("confirmButton");
+
+    EXPECT_EQ(view().page(), "main");
+    EXPECT_EQ(names(), (std::vector<std::string>{"B", "C"}));
+    const std::shared_ptr<UserLayout> after = layouts_->layouts().at("C");
+    EXPECT_EQ(after->name, "C");
+    EXPECT_EQ(after->sectionConfigs, sections);
+    EXPECT_EQ(after->layoutWindow.get(), overlay);
+    EXPECT_EQ(overlay->name(), "C");
+    EXPECT_EQ(layouts_->currentLayoutName(), "C");
+    EXPECT_EQ(selected_.selectedLayout(), "C");
+    EXPECT_NE(readFile(folder() / "UserLayouts.json").find("\"C\""), std::string::npos);
+}
+
+TEST_F(PanelTest, RenamingALayoutThatIsNotStoredOnlyGoesBackToTheMainPage) {
+    start(twoLayouts);
+    ready_.setReady(true);
+    click("renameButton");
+    selected_.setSelectedLayout("Gone");
+    QTest::keyClicks(find<QLineEdit>("layoutNameField"), "C");
+    click("confirmButton");
+    EXPECT_EQ(view().page(), "main");
+    EXPECT_EQ(names(), (std::vector<std::string>{"A", "B"}));
+}
+
+TEST_F(PanelTest, ThePickerMovesAnOpenEditorAndRemembersTheChoiceForThisDesktop) {
+    for (bool editorOpen : {true, false}) {
+        SCOPED_TRACE(editorOpen ? "editor open" : "editor closed");
+        start(twoLayouts);
+        settings_.setSelectPerDesktopLayout(false);
+        ready_.setReady(true);
+        layouts_->setCurrentLayoutName("A");
+        selected_.setSelectedLayout("A");
+        if (editorOpen) openEditorOn("A");
+        ASSERT_EQ(picker()->currentText(), "A");
+
+        // Keyboard only: the picker has the focus, Down chooses the next layout.
+        picker()->setFocus();
+        QTest::keyClick(picker(), Qt::Key_Down);
+
+        EXPECT_EQ(selected_.selectedLayout(), "B");
+        EXPECT_EQ(layouts_->currentLayoutName(), "B");
+        EXPECT_FALSE(windowOf("A").isEditing());
+        EXPECT_EQ(windowOf("B").isEditing(), editorOpen);
+        EXPECT_EQ(flags_.isEditingLayout, editorOpen);
+        EXPECT_FALSE(flags_.isOverlayShown);
+        EXPECT_EQ(preferences_->layoutForCurrentSpace(), "B");
+        popover_.reset();
+    }
+}
+
+TEST_F(PanelTest, AChangeOfTheSelectionMadeElsewhereWhileThePickerIsInViewIsAChoice) {
+    start(twoLayouts);
+    ready_.setReady(true);
+    selected_.setSelectedLayout("B");
+    EXPECT_EQ(picker()->currentText(), "B");
+    EXPECT_EQ(layouts_->currentLayoutName(), "B");
+    EXPECT_EQ(preferences_->layoutForCurrentSpace(), "B");
+
+    // Out of view, a change is only shown.
+    popover_->close();
+    desktop().setSpace(2);
+    selected_.setSelectedLayout("A");
+    EXPECT_EQ(preferences_->layoutForCurrentSpace(), std::nullopt);
+}
+
+TEST_F(PanelTest, WhenThePickerAppearsTheLayoutRememberedForThisDesktopBecomesCurrent) {
+    struct Case {
+        const char* name;
+        const char* preferences;
+        const char* selected;  // and current
+        int pickerIndex;
+    };
+    const Case cases[] = {
+        {"nothing remembered", "[]", "B", 1},
+        {"remembered", R"([{"screen":0,"space":1},"A"])", "A", 0},
+        {"another desktop's choice", R"([{"screen":0,"space":2},"A"])", "B", 1},
+        {"a name no layout has any more", R"([{"screen":0,"space":1},"Gone"])", "Gone", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(twoLayouts, c.preferences);
+        layouts_->setCurrentLayoutName("B");
+        selected_.setSelectedLayout("B");
+        ready_.setReady(true);
+        EXPECT_EQ(selected_.selectedLayout(), c.selected);
+        EXPECT_EQ(layouts_->currentLayoutName(), c.selected);
+        EXPECT_EQ(picker()->currentIndex(), c.pickerIndex);
+        if (c.pickerIndex < 0) {
+            EXPECT_EQ(layouts_->currentLayout()->name, "Default") << "the store's fallback";
+        }
+        popover_.reset();
+    }
+}
+
+TEST_F(PanelTest, ThePickerAppearsAgainEachTimeThePopupOpensOnTheMainPage) {
+    start(twoLayouts, R"([{"screen":0,"space":2},"A"])");
+    layouts_->setCurrentLayoutName("B");
+    selected_.setSelectedLayout("B");
+    ready_.setReady(true);
+    EXPECT_EQ(selected_.selectedLayout(), "B");
+    desktop().setSpace(2);
+    reopen();
+    EXPECT_EQ(selected_.selectedLayout(), "A");
+    EXPECT_EQ(layouts_->currentLayoutName(), "A");
+    EXPECT_EQ(picker()->currentText(), "A");
+}
+
+TEST_F(PanelTest, ThePickerListsTheStoredLayoutsInTheStoresOrder) {
+    start(R"({"b":[],"Zeta":[],"Alpha":[]})");
+    ready_.setReady(true);
+    QStringList shown;
+    for (int i = 0; i < picker()->count(); ++i) shown << picker()->itemText(i);
+    EXPECT_EQ(shown, (QStringList{"Alpha", "Zeta", "b"}));
+    EXPECT_EQ(picker()->accessibleName(), "Select Layout");
+}
+
+TEST_F(PanelTest, EveryToggleWritesItsSettingAndFollowsIt) {
+    start();
+    ready_.setReady(true);
+    struct Case {
+        const char* box;
+        const char* text;
+        bool (AppSettings::*get)() const;
+        void (AppSettings::*set)(bool);
+    };
+    const Case cases[] = {
+        {"prioritizeCenterToggle", "Prioritize section center", &AppSettings::prioritizeCenterToSnap,
+         &AppSettings::setPrioritizeCenterToSnap},
+        {"fallbackToggle", "Fallback to previous size", &AppSettings::fallbackToPreviousSize,
+         &AppSettings::setFallbackToPreviousSize},
+        {"onlyWithUserEventToggle", "Only with user event",
+         &AppSettings::onlyFallbackToPreviousSizeWithUserEvent,
+         &AppSettings::setOnlyFallbackToPreviousSizeWithUserEvent},
+        {"perDesktopToggle", "Select per-desktop layout", &AppSettings::selectPerDesktopLayout,
+         &AppSettings::setSelectPerDesktopLayout},
+        {"shakeToggle", "Shake to snap", &AppSettings::shakeToSnap, &AppSettings::setShakeToSnap},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        auto* box = find<QCheckBox>(c.box);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), c.text);
+        EXPECT_TRUE(box->isChecked());
+        // Space on the focused box, as from the keyboard.
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Space);
+        EXPECT_FALSE((settings_.*c.get)());
+        (settings_.*c.set)(true);
+        EXPECT_TRUE(box->isChecked());
+    }
+}
+
+TEST_F(PanelTest, DependentRowsComeAndGoAndTheirValuesStay) {
+    start();
+    ready_.setReady(true);
+    QWidget* onlyRow = find<QWidget>("onlyWithUserEventRow");
+    QWidget* shakeBlock = find<QWidget>("shakeSensitivityBlock");
+    ASSERT_TRUE(onlyRow->isVisible());
+    ASSERT_TRUE(shakeBlock->isVisible());
+    settleLayouts();
+    const int fullHeight = popover_->height();
+
+    settings_.setOnlyFallbackToPreviousSizeWithUserEvent(false);
+    click("fallbackToggle");
+    EXPECT_FALSE(onlyRow->isVisible());
+    click("fallbackToggle");
+    EXPECT_TRUE(onlyRow->isVisible());
+    EXPECT_FALSE(find<QCheckBox>("onlyWithUserEventToggle")->isChecked()) << "its value stayed";
+    EXPECT_FALSE(settings_.onlyFallbackToPreviousSizeWithUserEvent());
+
+    settings_.setShakeAccelerationThreshold(73000);
+    click("shakeToggle");
+    EXPECT_FALSE(shakeBlock->isVisible());
+    settleLayouts();
+    EXPECT_LT(popover_->height(), fullHeight) << "the popup shrinks with it";
+    EXPECT_EQ(settings_.shakeAccelerationThreshold(), 73000);
+    click("shakeToggle");
+    EXPECT_TRUE(shakeBlock->isVisible());
+    EXPECT_EQ(find<QSlider>("shakeSensitivitySlider")->value(), 73000);
+}
+
+TEST_F(PanelTest, TheSliderStaysOnItsGrid) {
+    start();
+    ready_.setReady(true);
+    auto* slider = find<QSlider>("shakeSensitivitySlider");
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->value(), 50000);
+    slider->setFocus();
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        double expected;
+    };
+    const Case cases[] = {
+        {"one step right", Qt::Key_Right, 51000}, {"one step left", Qt::Key_Left, 50000},
+        {"a page up", Qt::Key_PageUp, 60000},     {"to the end", Qt::Key_End, 100000},
+        {"beyond the end", Qt::Key_Right, 100000}, {"to the start", Qt::Key_Home, 10000},
+        {"below the start", Qt::Key_Left, 10000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTest::keyClick(slider, c.key);
+        EXPECT_EQ(settings_.shakeAccelerationThreshold(), c.expected);
+    }
+    // A drag that stops between two steps lands on the nearest one.
+    slider->setSliderDown(true);
+    slider->setSliderPosition(42499);
+    EXPECT_EQ(settings_.shakeAccelerationThreshold(), 42000);
+    slider->setSliderPosition(42500);
+    slider->setSliderDown(false);
+    EXPECT_EQ(settings_.shakeAccelerationThreshold(), 43000);
+    // A value set elsewhere off the grid is shown at its nearest step and kept as it is.
+    settings_.setShakeAccelerationThreshold(250000);
+    EXPECT_EQ(slider->value(), 100000);
+    EXPECT_EQ(settings_.shakeAccelerationThreshold(), 250000);
+}
+
+TEST_F(PanelTest, TheModifierPickerShowsThisDesktopsKeysAndStoresTheirNames) {
+    start();
+    ready_.setReady(true);
+    auto* picker = find<QComboBox>("modifierPicker");
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->accessibleName(), "Modifier Key");
+    EXPECT_EQ(picker->currentText(), "Control");
+    const std::pair<const char*, const char*> options[] = {
+        {"None", "None"}, {"Super", "Command"}, {"Alt", "Option"}, {"Control", "Control"}};
+    ASSERT_EQ(picker->count(), 4);
+    picker->setFocus();
+    QTest::keyClick(picker, Qt::Key_Home);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(options[i].first);
+        EXPECT_EQ(picker->itemText(i), options[i].first);
+        EXPECT_EQ(settings_.modifierKey(), options[i].second);
+        QTest::keyClick(picker, Qt::Key_Down);
+    }
+    settings_.setModifierKey("Option");
+    EXPECT_EQ(picker->currentText(), "Alt");
+    settings_.setModifierKey("Hyper");
+    EXPECT_EQ(picker->currentIndex(), -1) << "an unknown name shows no option";
+}
+
+TEST_F(PanelTest, StartAtLoginShowsTheEntrysStatusAndRegistersOrRemovesIt) {
+    desktop().setAutostartStatus(AutostartStatus::enabled);
+    start();
+    desktop().setAutostartStatus(AutostartStatus::enabled);
+    ready_.setReady(true);
+    auto* box = find<QCheckBox>("startAtLoginToggle");
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isChecked()) << "read when the row came into view";
+
+    click(box);
+    EXPECT_EQ(desktop().status(), AutostartStatus::notRegistered);
+    click(box);
+    EXPECT_EQ(desktop().status(), AutostartStatus::enabled);
+    EXPECT_TRUE(lines_.empty());
+
+    // Removed behind Zelvaro's back: the next opening shows it.
+    desktop().setAutostartStatus(AutostartStatus::notRegistered);
+    reopen();
+    EXPECT_FALSE(box->isChecked());
+}
+
+TEST_F(PanelTest, AFailedRegistrationPrintsWhyAndLeavesTheToggleOff) {
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on ? "register" : "unregister");
+        start();
+        desktop().setAutostartStatus(on ? AutostartStatus::notRegistered
+                                        : AutostartStatus::enabled);
+        ready_.setReady(true);
+        desktop().failAutostart("Permission denied");
+        lines_.clear();
+        auto* box = find<QCheckBox>("startAtLoginToggle");
+        click(box);
+        EXPECT_FALSE(box->isChecked());
+        EXPECT_EQ(lines_, std::vector<std::string>{"Failed to toggle run at startup: Permission denied"});
+        popover_.reset();
+    }
+}
+
+TEST_F(PanelTest, WithoutAnAutostartServiceThereIsNoStartAtLoginRow) {
+    withAutostart_ = false;
+    start();
+    ready_.setReady(true);
+    EXPECT_EQ(find<QCheckBox>("startAtLoginToggle"), nullptr);
+}
+
+TEST_F(PanelTest, QuitZelvaroQuits) {
+    start();
+    ready_.setReady(true);
+    auto* quit = find<QPushButton>("quitButton");
+    EXPECT_EQ(quit->text(), "Quit Zelvaro");
+    click(quit);
+    EXPECT_EQ(quits_, 1);
+}
+
+TEST_F(PanelTest, TheAboutDialogTellsTheVersionAndVisitsTheWebsite) {
+    struct Case {
+        const char* name;
+        const char* address;
+        const char* button;
+        std::vector<std::string> opened;
+    };
+    const Case cases[] = {
+        {"OK", "https://zelvaro.dev", "ok", {}},
+        {"Visit Website", "https://zelvaro.dev/about", "visit", {"https://zelvaro.dev/about"}},
+        {"Visit Website with no valid address", "not a url", "visit", {}},
+        {"Visit Website with an empty address", "", "visit", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        aboutPageAddress_ = c.address;
+        start();
+        ready_.setReady(true);
+        const std::size_t openedBefore = desktop().openedUrls().size();
+        auto* page = dynamic_cast<MainPage*>(view().currentPageView());
+        ASSERT_NE(page, nullptr);
+        for (int opening = 0; opening < 2; ++opening) {
+            click("aboutButton");
+            EXPECT_TRUE(page->showAboutDialog());
+            AboutDialog* dialog = page->aboutDialog();
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_EQ(dialog->windowTitle(), "About Zelvaro");
+            EXPECT_EQ(dialog->text(), QString::fromUtf8(
+                                          "    Zelvaro helps you organize your windows efficiently "
+                                          "on Linux. Finally it is here with you \xF0\x9F\xA5\xB3\n"
+                                          "    \n    Version: 0.1.0 (Build: abc123)"));
+            EXPECT_TRUE(popover_->isVisible()) << "the popup stays while its dialog is up";
+            click(std::string(c.button) == "ok" ? dialog->okButton()
+                                                : dialog->visitWebsiteButton());
+            EXPECT_FALSE(page->showAboutDialog());
+            EXPECT_EQ(page->aboutDialog(), nullptr) << "closed and gone";
+        }
+        std::vector<std::string> opened(desktop().openedUrls().begin() + openedBefore,
+                                        desktop().openedUrls().end());
+        std::vector<std::string> expected;
+        for (const std::string& url : c.opened) expected.insert(expected.end(), {url, url});
+        EXPECT_EQ(opened, expected);
+        popover_.reset();
+    }
+}
+
+TEST(AboutDialogText, MissingVersionTextsReadUnknown) {
+    EXPECT_EQ(AboutDialog::messageText("Unknown", "Unknown").split('\n').last(),
+              "    Version: Unknown (Build: Unknown)");
+    EXPECT_EQ(AboutDialog::messageText("1.2", "4f2e9a1c").split('\n').last(),
+              "    Version: 1.2 (Build: 4f2e9a1c)");
+    EXPECT_EQ(AboutDialog::messageText("1.2", "x").split('\n').at(1), "    ");
+}
+
+TEST_F(PanelTest, EscapeOrAClickOutsideClosesThePopupAndAClickInsideDoesNot) {
+    start();
+    ready_.setReady(true);
+    QTest::mouseClick(popover_.get(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(popover_->isVisible());
+    QTest::mouseClick(popover_.get(), Qt::LeftButton, {}, QPoint(-40, 300));
+    EXPECT_FALSE(popover_->isVisible());
+
+    popover_->showNextTo(trayIcon);
+    find<QCheckBox>("shakeToggle")->setFocus();
+    QTest::keyClick(find<QCheckBox>("shakeToggle"), Qt::Key_Escape);
+    EXPECT_FALSE(popover_->isVisible());
+    EXPECT_TRUE(settings_.shakeToSnap());
+}
+
+// Every control a screen reader or the keyboard reaches has a name and takes the focus.
+TEST_F(PanelTest, EveryControlHasAnAccessibleNameAndTakesTheTabFocus) {
+    start(twoLayouts);
+    ready_.setReady(true);
+    for (const char* page : {"main", "new", "rename"}) {
+        SCOPED_TRACE(page);
+        view().setPage(page);
+        QApplication::processEvents();
+        const QList<QWidget*> widgets = view().currentPageView()->findChildren<QWidget*>();
+        int controls = 0;
+        for (QWidget* widget : widgets) {
+            const bool control = qobject_cast<QAbstractButton*>(widget) != nullptr ||
+                                 qobject_cast<QComboBox*>(widget) != nullptr ||
+                                 qobject_cast<QSlider*>(widget) != nullptr ||
+                                 qobject_cast<QLineEdit*>(widget) != nullptr;
+            if (!control || !widget->isVisibleTo(popover_.get())) continue;
+            ++controls;
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+            ASSERT_NE(accessible, nullptr);
+            EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty())
+                << widget->metaObject()->className() << " " << widget->objectName().toStdString();
+            EXPECT_TRUE(widget->focusPolicy() & Qt::TabFocus) << widget->objectName().toStdString();
+        }
+        EXPECT_GE(controls, std::string(page) == "main" ? 15 : 3);
+    }
+    view().setPage("main");
+    const std::pair<const char*, const char*> named[] = {
+        {"editButton", "Edit"},     {"renameButton", "Rename"},     {"newButton", "New"},
+        {"deleteButton", "Delete"}, {"aboutButton", "About Zelvaro"},
+    };
+    for (const auto& [object, name] : named) {
+        EXPECT_EQ(find<QWidget>(object)->accessibleName(), name);
+    }
+    view().setPage("new");
+    EXPECT_EQ(find<QLineEdit>("layoutNameField")->accessibleName(), "Enter Layout Name");
+    EXPECT_EQ(find<QLineEdit>("layoutNameField")->placeholderText(), "Enter Layout Name");
+    EXPECT_TRUE(find<QLineEdit>("layoutNameField")->hasFocus()) << "typing goes to the field";
+}
+
+}  // namespace
+}  // namespace zelvaro
