@@ -47,6 +47,10 @@ LayoutsSection::LayoutsSection(PanelServices& services,
     picker_ = new QComboBox(this);
     picker_->setObjectName(QStringLiteral("layoutPicker"));
     picker_->setAccessibleName(QStringLiteral("Select Layout"));
+    // On Linux a combo box's accessible name is its current text: screen readers take the
+    // heading from the label relation and the picker's purpose from its description.
+    picker_->setAccessibleDescription(QStringLiteral("Select Layout"));
+    heading->setBuddy(picker_);
     picker_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     column->addWidget(picker_);
     column->addSpacing(10);

@@ -116,10 +116,13 @@ MainPage::MainPage(PanelServices& services, std::function<void(const std::string
 
     // 4, 5. Modifier key.
     column->addSpacing(5);
-    column->addWidget(subheadline(QStringLiteral("Modifier Key:"), this));
+    QLabel* modifierHeading = subheadline(QStringLiteral("Modifier Key:"), this);
+    column->addWidget(modifierHeading);
     modifierPicker_ = new QComboBox(this);
     modifierPicker_->setObjectName(QStringLiteral("modifierPicker"));
     modifierPicker_->setAccessibleName(QStringLiteral("Modifier Key"));
+    modifierPicker_->setAccessibleDescription(QStringLiteral("Modifier Key"));
+    modifierHeading->setBuddy(modifierPicker_);
     for (const ModifierOption& option : modifierOptions) {
         modifierPicker_->addItem(QString::fromLatin1(option.label),
                                  QString::fromLatin1(option.stored));

@@ -1,0 +1,292 @@
+// build/zelvaro itself on a private desktop with Openbox and a private session bus, its
+// control panel worked from outside: through an XEmbed tray (trayer) and a screen reader's
+// view of it (AT-SPI), and through a StatusNotifierItem tray (a watcher on the bus).
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/harness/TestDesktop.h"
+
+namespace zelvaro::e2e {
+namespace {
+
+struct Free {
+    void operator()(void* pointer) const { std::free(pointer); }
+};
+template <class T>
+using Owned = std::unique_ptr<T, Free>;
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::filesystem::path scriptPath(const std::string& name) {
+    return std::filesystem::path(ZELVARO_TEST_SOURCE_DIR) / "e2e" / "scripts" / name;
+}
+
+bool haveProgram(const char* path) { return access(path, X_OK) == 0; }
+
+// A session bus of the test's own, with a private runtime folder: the accessibility bus
+// and its socket are then the test's own too, and tests run side by side.
+class PrivateSessionBus {
+  public:
+    explicit PrivateSessionBus(const std::filesystem::path& folder) {
+        runtime_ = folder / "runtime";
+        std::filesystem::create_directories(runtime_);
+        ::chmod(runtime_.c_str(), 0700);
+        address_ = "unix:path=" + (runtime_ / "bus").string();
+        ChildProcess::Options options;
+        options.logFile = (folder / "dbus-daemon.log").string();
+        options.environment = {{"XDG_RUNTIME_DIR", runtime_.string()}};
+        daemon_ = std::make_unique<ChildProcess>(
+            std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--nopidfile",
+                                     "--address=" + address_},
+            options);
+        ready_ = waitUntil([&] { return std::filesystem::exists(runtime_ / "bus"); });
+    }
+
+    bool ready() const { return ready_; }
+    // The environment of a process on this bus and display.
+    std::map<std::string, std::string> environment(const std::string& display) const {
+        return {{"DBUS_SESSION_BUS_ADDRESS", address_},
+                {"XDG_RUNTIME_DIR", runtime_.string()},
+                {"DISPLAY", display}};
+    }
+
+  private:
+    std::filesystem::path runtime_;
+    std::string address_;
+    std::unique_ptr<ChildProcess> daemon_;
+    bool ready_ = false;
+};
+
+class ControlPanelEndToEnd : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        for (const char* program : {"/usr/bin/python3", "/usr/bin/dbus-daemon", "/usr/bin/trayer",
+                                    "/usr/libexec/at-spi-bus-launcher"}) {
+            ASSERT_TRUE(haveProgram(program)) << program << " is missing (scripts/packages.txt)";
+        }
+        desktop_ = std::make_unique<TestDesktop>();
+        bus_ = std::make_unique<PrivateSessionBus>(desktop_->logDirectory());
+        ASSERT_TRUE(bus_->ready());
+        environment_ = bus_->environment(desktop_->display());
+        environment_["XDG_DATA_HOME"] = (desktop_->logDirectory() / "data").string();
+        environment_["XDG_CONFIG_HOME"] = (desktop_->logDirectory() / "config").string();
+        environment_["HOME"] = desktop_->logDirectory().string();
+        // Services the bus starts on demand (the accessibility bus) need the display.
+        ASSERT_EQ(runToEnd({"dbus-update-activation-environment", "DISPLAY", "XDG_RUNTIME_DIR",
+                            "HOME"}),
+                  0);
+    }
+
+    int runToEnd(const std::vector<std::string>& argv, const std::string& log = "") {
+        ChildProcess::Options options;
+        options.environment = environment_;
+        options.logFile = log.empty() ? "" : (desktop_->logDirectory() / log).string();
+        ChildProcess process(argv, options);
+        return process.wait(std::chrono::milliseconds(60000));
+    }
+
+    std::unique_ptr<ChildProcess> start(const std::vector<std::string>& argv,
+                                        const std::string& log,
+                                        std::map<std::string, std::string> extra = {}) {
+        ChildProcess::Options options;
+        options.environment = environment_;
+        for (auto& [name, value] : extra) options.environment[name] = value;
+        options.logFile = (desktop_->logDirectory() / log).string();
+        return std::make_unique<ChildProcess>(argv, options);
+    }
+
+    std::string log(const std::string& name) const {
+        return readFile(desktop_->logDirectory() / name);
+    }
+
+    bool waitForLog(const std::string& name, const std::string& line) {
+        return waitUntil([&] { return log(name).find(line) != std::string::npos; },
+                         std::chrono::milliseconds(20000));
+    }
+
+    std::unique_ptr<ChildProcess> startZelvaro() {
+        return start({(std::filesystem::path(ZELVARO_TEST_BUILD_DIR) / "zelvaro").string()},
+                     "zelvaro.log",
+                     {{"QT_QPA_PLATFORM", "xcb"}, {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"}});
+    }
+
+    // Zelvaro's own windows with this class that are mapped now, in root coordinates; nested
+    // ones (the icon inside the tray) included.
+    std::vector<Rect> zelvaroWindows(std::optional<Rect> within = std::nullopt) const {
+        std::vector<Rect> found;
+        collect(desktop_->root(), found);
+        if (within) {
+            std::erase_if(found, [&](const Rect& r) {
+                return r.x < within->x || r.y < within->y ||
+                       r.x + r.width > within->x + within->width ||
+                       r.y + r.height > within->y + within->height;
+            });
+        }
+        return found;
+    }
+
+    // The popup: Zelvaro's top-level window titled "Zelvaro" that is mapped.
+    std::optional<Rect> popup() const {
+        xcb_connection_t* c = desktop_->connection();
+        Owned<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(c, xcb_query_tree(c, desktop_->root()), nullptr));
+        if (!tree) return std::nullopt;
+        const xcb_window_t* children = xcb_query_tree_children(tree.get());
+        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+            if (!isMapped(children[i]) || title(children[i]) != "Zelvaro") continue;
+            if (auto rect = rootRect(children[i]); rect && rect->width > 100) return rect;
+        }
+        return std::nullopt;
+    }
+
+    std::unique_ptr<TestDesktop> desktop_;
+    std::unique_ptr<PrivateSessionBus> bus_;
+    std::map<std::string, std::string> environment_;
+
+  private:
+    bool isMapped(xcb_window_t window) const {
+        xcb_connection_t* c = desktop_->connection();
+        Owned<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
+        return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    }
+    std::string property(xcb_window_t window, xcb_atom_t atom) const {
+        xcb_connection_t* c = desktop_->connection();
+        Owned<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+            c, xcb_get_property(c, 0, window, atom, XCB_ATOM_ANY, 0, 256), nullptr));
+        if (!reply) return {};
+        return std::string(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                           xcb_get_property_value_length(reply.get()));
+    }
+    std::string title(xcb_window_t window) const { return property(window, XCB_ATOM_WM_NAME); }
+    std::optional<Rect> rootRect(xcb_window_t window) const {
+        xcb_connection_t* c = desktop_->connection();
+        Owned<xcb_get_geometry_reply_t> geometry(
+            xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
+        Owned<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(
+            c, xcb_translate_coordinates(c, window, desktop_->root(), 0, 0), nullptr));
+        if (!geometry || !origin) return std::nullopt;
+        return Rect{origin->dst_x, origin->dst_y, geometry->width, geometry->height};
+    }
+    void collect(xcb_window_t parent, std::vector<Rect>& found) const {
+        xcb_connection_t* c = desktop_->connection();
+        Owned<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(c, xcb_query_tree(c, parent), nullptr));
+        if (!tree) return;
+        const xcb_window_t* children = xcb_query_tree_children(tree.get());
+        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+            const xcb_window_t child = children[i];
+            if (isMapped(child) && property(child, XCB_ATOM_WM_CLASS).rfind("zelvaro", 0) == 0) {
+                if (auto rect = rootRect(child)) found.push_back(*rect);
+            }
+            collect(child, found);
+        }
+    }
+};
+
+TEST_F(ControlPanelEndToEnd, ALayoutIsMadeFromTheTrayPopupThroughTheAccessibilityBus) {
+    // The accessibility bus runs before Zelvaro starts, as in a desktop session.
+    ASSERT_EQ(runToEnd({"dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
+                        "/org/a11y/bus", "org.a11y.Bus.GetAddress"},
+                       "a11y-address.log"),
+              0);
+    const Rect trayArea{desktop_->monitorRects().front().width - 100, 0, 100, 24};
+    auto tray = start({"trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel",
+                       "--width", "100", "--height", "24"},
+                      "trayer.log");
+    auto zelvaro = startZelvaro();
+    ASSERT_TRUE(waitForLog("zelvaro.log", "All apps are being observed for window movement."))
+        << log("zelvaro.log");
+    std::vector<Rect> icons;
+    ASSERT_TRUE(waitUntil([&] { return !(icons = zelvaroWindows(trayArea)).empty(); },
+                          std::chrono::milliseconds(15000)))
+        << "the icon never showed in the tray";
+
+    // A left click on the icon opens the popup beside it, on the screen.
+    const Rect icon = icons.front();
+    desktop_->movePointer(icon.x + icon.width / 2, icon.y + icon.height / 2);
+    desktop_->pressButton(1);
+    desktop_->releaseButton(1);
+    std::optional<Rect> shown;
+    ASSERT_TRUE(waitUntil([&] { return (shown = popup()).has_value(); }));
+    EXPECT_GE(shown->y, icon.y + icon.height) << "under the icon of a top panel";
+    EXPECT_LE(shown->x + shown->width, desktop_->monitorRects().front().width) << "on the screen";
+
+#if __has_include("overlay/LayoutEditor.h")
+    const bool editorBar = true;
+#else
+    // The editor bar's buttons come with the layout editor; until then the editor opens with
+    // its sections only.
+    const bool editorBar = false;
+#endif
+    std::vector<std::string> driver = {"/usr/bin/python3", "-W", "ignore",
+                                       scriptPath("drive_panel.py").string()};
+    if (editorBar) driver.push_back("--editor-bar");
+    const int driven = runToEnd(driver, "driver.log");
+    EXPECT_EQ(driven, 0) << log("driver.log") << log("zelvaro.log");
+    EXPECT_EQ(zelvaro->wait(std::chrono::milliseconds(15000)), 0) << log("zelvaro.log");
+
+    const std::string layouts =
+        readFile(desktop_->logDirectory() / "data" / "dev.zelvaro.Zelvaro" / "UserLayouts.json");
+    const std::string section =
+        R"({"widthPercentage":0.5,"heightPercentage":0.5,"xPercentage":0.25,"yPercentage":0.25})";
+    const std::string two = editorBar ? R"("Two":[)" + section + "," : R"("Two":[)" + section + "]";
+    EXPECT_NE(layouts.find(two), std::string::npos) << layouts;
+    if (editorBar) {
+        EXPECT_NE(layouts.find(R"("Two":[{)"), std::string::npos);
+        EXPECT_EQ(layouts.find(R"("Two":[)" + section + "]"), std::string::npos)
+            << "Two holds two sections: " << layouts;
+    }
+    const std::string preferences = readFile(desktop_->logDirectory() / "data" /
+                                             "dev.zelvaro.Zelvaro" / "SpaceLayoutPreferences.json");
+    EXPECT_NE(preferences.find(R"("Default")"), std::string::npos)
+        << "the picker's choice is remembered for the desktop: " << preferences;
+}
+
+TEST_F(ControlPanelEndToEnd, AStatusNotifierTrayShowsTheIconAndOpensThePopupAtThePointer) {
+    // The watcher is up before Zelvaro, as the desktop's panel is before autostarted programs.
+    auto watcher = start({"/usr/bin/python3", "-u", scriptPath("sni_watcher.py").string()},
+                         "watcher.log");
+    ASSERT_TRUE(waitForLog("watcher.log", "watcher ready")) << log("watcher.log");
+    auto zelvaro = startZelvaro();
+    ASSERT_TRUE(waitForLog("watcher.log", "registered ")) << log("watcher.log") << log("zelvaro.log");
+    EXPECT_EQ(log("zelvaro.log").find("No system tray is available"), std::string::npos);
+
+    desktop_->movePointer(500, 400);
+    ASSERT_TRUE(waitForLog("zelvaro.log", "All apps are being observed for window movement."));
+    ASSERT_EQ(runToEnd({"/usr/bin/python3", scriptPath("sni_watcher.py").string(), "--activate"},
+                       "activate.log"),
+              0)
+        << log("activate.log");
+    std::optional<Rect> shown;
+    ASSERT_TRUE(waitUntil([&] { return (shown = popup()).has_value(); })) << log("zelvaro.log");
+    EXPECT_LE(shown->x, 500);
+    EXPECT_GE(shown->x + shown->width, 500) << "centred on the pointer";
+    EXPECT_EQ(shown->y, 401) << "just under the pointer, in the screen's upper half";
+
+    // Activating again closes it, as a second click on an icon does.
+    ASSERT_EQ(runToEnd({"/usr/bin/python3", scriptPath("sni_watcher.py").string(), "--activate"},
+                       "activate.log"),
+              0);
+    EXPECT_TRUE(waitUntil([&] { return !popup().has_value(); }));
+}
+
+}  // namespace
+}  // namespace zelvaro::e2e
