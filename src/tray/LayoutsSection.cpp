@@ -170,7 +170,8 @@ void LayoutsSection::refresh() {
 void LayoutsSection::refreshIcons() {
     const QPalette& colours = palette();
     edit_->setIcon(SymbolIcons::icon(QStringLiteral("pencil"), colours));
-    rename_->setIcon(SymbolIcons::icon(QStringLiteral("rectangle.and.pencil.and.ellipsis"), colours));
+    rename_->setIcon(
+        SymbolIcons::icon(QStringLiteral("rectangle.and.pencil.and.ellipsis"), colours));
     new_->setIcon(SymbolIcons::icon(QStringLiteral("plus"), colours));
     delete_->setIcon(SymbolIcons::icon(QStringLiteral("trash"), colours));
 }

@@ -48,8 +48,8 @@ QFrame* divider(QWidget* parent) {
 
 // A check box at the leading edge with 5 points below, bound to one setting: it writes the
 // setting when flipped and follows it when anything else changes it.
-QCheckBox* toggleRow(QVBoxLayout* column, QWidget* parent, const QString& text,
-                     const QString& name, AppSettings& settings, bool (AppSettings::*get)() const,
+QCheckBox* toggleRow(QVBoxLayout* column, QWidget* parent, const QString& text, const QString& name,
+                     AppSettings& settings, bool (AppSettings::*get)() const,
                      void (AppSettings::*set)(bool), void (AppSettings::*changed)()) {
     auto* box = new QCheckBox(text, parent);
     box->setObjectName(name);
@@ -149,8 +149,7 @@ MainPage::MainPage(PanelServices& services, std::function<void(const std::string
     column->addWidget(divider(this));
     toggleRow(column, this, QStringLiteral("Fallback to previous size"),
               QStringLiteral("fallbackToggle"), settings, &AppSettings::fallbackToPreviousSize,
-              &AppSettings::setFallbackToPreviousSize,
-              &AppSettings::fallbackToPreviousSizeChanged);
+              &AppSettings::setFallbackToPreviousSize, &AppSettings::fallbackToPreviousSizeChanged);
     onlyWithUserEventRow_ = new QWidget(this);
     onlyWithUserEventRow_->setObjectName(QStringLiteral("onlyWithUserEventRow"));
     auto* onlyColumn = new QVBoxLayout(onlyWithUserEventRow_);
@@ -165,8 +164,7 @@ MainPage::MainPage(PanelServices& services, std::function<void(const std::string
     column->addWidget(onlyWithUserEventRow_);
     toggleRow(column, this, QStringLiteral("Select per-desktop layout"),
               QStringLiteral("perDesktopToggle"), settings, &AppSettings::selectPerDesktopLayout,
-              &AppSettings::setSelectPerDesktopLayout,
-              &AppSettings::selectPerDesktopLayoutChanged);
+              &AppSettings::setSelectPerDesktopLayout, &AppSettings::selectPerDesktopLayoutChanged);
     toggleRow(column, this, QStringLiteral("Shake to snap"), QStringLiteral("shakeToggle"),
               settings, &AppSettings::shakeToSnap, &AppSettings::setShakeToSnap,
               &AppSettings::shakeToSnapChanged);
@@ -243,7 +241,9 @@ void MainPage::refreshDependentRows() {
     shakeSensitivityBlock_->setVisible(services_.settings->shakeToSnap());
 }
 
-bool MainPage::startAtLogin() const { return startAtLogin_ != nullptr && startAtLogin_->isChecked(); }
+bool MainPage::startAtLogin() const {
+    return startAtLogin_ != nullptr && startAtLogin_->isChecked();
+}
 
 bool MainPage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == startAtLogin_ && event->type() == QEvent::Show) readStartAtLogin();
@@ -282,9 +282,7 @@ void MainPage::setShowAboutDialog(bool show) {
     }
     aboutDialog_ = new AboutDialog(services_.appVersion, services_.buildNumber,
                                    services_.aboutPageAddress, services_.urls, this);
-    connect(aboutDialog_, &QMessageBox::finished, this, [this] {
-        showAboutDialog_ = false;
-    });
+    connect(aboutDialog_, &QMessageBox::finished, this, [this] { showAboutDialog_ = false; });
     aboutDialog_->show();
 }
 

@@ -4,8 +4,8 @@
 #include <QWidget>
 #include <functional>
 
-#include "tray/AboutDialog.h"
 #include <string>
+#include "tray/AboutDialog.h"
 
 class QCheckBox;
 class QComboBox;

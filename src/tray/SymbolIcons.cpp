@@ -20,12 +20,9 @@ struct Glyph {
 };
 
 constexpr Glyph glyphs[] = {
-    {"pencil", "document-edit"},
-    {"rectangle.and.pencil.and.ellipsis", "edit-rename"},
-    {"plus", "list-add"},
-    {"trash", "edit-delete"},
-    {"info.circle", "help-about"},
-    {"checkmark", "dialog-ok"},
+    {"pencil", "document-edit"},   {"rectangle.and.pencil.and.ellipsis", "edit-rename"},
+    {"plus", "list-add"},          {"trash", "edit-delete"},
+    {"info.circle", "help-about"}, {"checkmark", "dialog-ok"},
     {"xmark", "dialog-cancel"},
 };
 

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -75,7 +76,9 @@ void TrayPopover::takeInput() {
     }
 }
 
-bool TrayPopover::onWindowSystem() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+bool TrayPopover::onWindowSystem() {
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
 
 bool TrayPopover::modalDialogShown() { return QApplication::activeModalWidget() != nullptr; }
 
@@ -83,7 +86,8 @@ bool TrayPopover::event(QEvent* event) {
     switch (event->type()) {
         case QEvent::WindowDeactivate:
             // Another window took the focus; the popup's own dialogs and menus do not count.
-            if (isVisible() && !modalDialogShown() && QApplication::activePopupWidget() == nullptr) {
+            if (isVisible() && !modalDialogShown() &&
+                QApplication::activePopupWidget() == nullptr) {
                 QTimer::singleShot(0, this, [this] {
                     if (!isActiveWindow() && !modalDialogShown()) close();
                 });
@@ -101,6 +105,14 @@ bool TrayPopover::event(QEvent* event) {
             break;
     }
     return QWidget::event(event);
+}
+
+void TrayPopover::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    // The edge that a window manager's frame would give it, in the palette's own colour.
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void TrayPopover::keyPressEvent(QKeyEvent* event) {

@@ -58,8 +58,7 @@ class PanelTest : public ::testing::Test {
   protected:
     // `layoutsJson` is the store's file before it loads ("" for none); the pointer is on the
     // primary screen, on desktop 1.
-    void start(const std::string& layoutsJson = "",
-               const std::string& preferencesJson = "") {
+    void start(const std::string& layoutsJson = "", const std::string& preferencesJson = "") {
         desktop().setScreens({SimDesktop::makeScreen("Main", {0, 0, 1440, 900})});
         desktop().movePointer({400, 400});
         desktop().setSpace(1);
@@ -141,7 +140,8 @@ class PanelTest : public ::testing::Test {
     void click(const char* name) { click(find<QAbstractButton>(name)); }
     // A change of size climbs one layout per posted request, up to the popup.
     static void settleLayouts() {
-        for (int i = 0; i < 8; ++i) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        for (int i = 0; i < 8; ++i)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     }
     // Closes and opens the popup, as the user does from the tray icon.
     void reopen() {
@@ -194,7 +194,7 @@ TEST_F(PanelTest, ShowsTheLoadingViewUntilReadyThenThePageNamed) {
         const char* shown;
     };
     const Case cases[] = {
-        {"new", "newView"}, {"main", "mainPage"}, {"rename", "renameView"},
+        {"new", "newView"},       {"main", "mainPage"}, {"rename", "renameView"},
         {"settings", "mainPage"}, {"", "mainPage"},
     };
     for (const Case& c : cases) {
@@ -479,8 +479,8 @@ TEST_F(PanelTest, EveryToggleWritesItsSettingAndFollowsIt) {
         void (AppSettings::*set)(bool);
     };
     const Case cases[] = {
-        {"prioritizeCenterToggle", "Prioritize section center", &AppSettings::prioritizeCenterToSnap,
-         &AppSettings::setPrioritizeCenterToSnap},
+        {"prioritizeCenterToggle", "Prioritize section center",
+         &AppSettings::prioritizeCenterToSnap, &AppSettings::setPrioritizeCenterToSnap},
         {"fallbackToggle", "Fallback to previous size", &AppSettings::fallbackToPreviousSize,
          &AppSettings::setFallbackToPreviousSize},
         {"onlyWithUserEventToggle", "Only with user event",
@@ -547,8 +547,8 @@ TEST_F(PanelTest, TheSliderStaysOnItsGrid) {
         double expected;
     };
     const Case cases[] = {
-        {"one step right", Qt::Key_Right, 51000}, {"one step left", Qt::Key_Left, 50000},
-        {"a page up", Qt::Key_PageUp, 60000},     {"to the end", Qt::Key_End, 100000},
+        {"one step right", Qt::Key_Right, 51000},  {"one step left", Qt::Key_Left, 50000},
+        {"a page up", Qt::Key_PageUp, 60000},      {"to the end", Qt::Key_End, 100000},
         {"beyond the end", Qt::Key_Right, 100000}, {"to the start", Qt::Key_Home, 10000},
         {"below the start", Qt::Key_Left, 10000},
     };
@@ -627,7 +627,8 @@ TEST_F(PanelTest, AFailedRegistrationPrintsWhyAndLeavesTheToggleOff) {
         auto* box = find<QCheckBox>("startAtLoginToggle");
         click(box);
         EXPECT_FALSE(box->isChecked());
-        EXPECT_EQ(lines_, std::vector<std::string>{"Failed to toggle run at startup: Permission denied"});
+        EXPECT_EQ(lines_,
+                  std::vector<std::string>{"Failed to toggle run at startup: Permission denied"});
         popover_.reset();
     }
 }
@@ -676,10 +677,10 @@ TEST_F(PanelTest, TheAboutDialogTellsTheVersionAndVisitsTheWebsite) {
             ASSERT_NE(dialog, nullptr);
             EXPECT_TRUE(dialog->isVisible());
             EXPECT_EQ(dialog->windowTitle(), "About Zelvaro");
-            EXPECT_EQ(dialog->text(), QString::fromUtf8(
-                                          "    Zelvaro helps you organize your windows efficiently "
-                                          "on Linux. Finally it is here with you \xF0\x9F\xA5\xB3\n"
-                                          "    \n    Version: 0.1.0 (Build: abc123)"));
+            EXPECT_EQ(dialog->text(),
+                      QString::fromUtf8("    Zelvaro helps you organize your windows efficiently "
+                                        "on Linux. Finally it is here with you \xF0\x9F\xA5\xB3\n"
+                                        "    \n    Version: 0.1.0 (Build: abc123)"));
             EXPECT_TRUE(popover_->isVisible()) << "the popup stays while its dialog is up";
             click(std::string(c.button) == "ok" ? dialog->okButton()
                                                 : dialog->visitWebsiteButton());
@@ -745,7 +746,7 @@ TEST_F(PanelTest, EveryControlHasAnAccessibleNameAndTakesTheTabFocus) {
     }
     view().setPage("main");
     const std::pair<const char*, const char*> named[] = {
-        {"editButton", "Edit"},     {"renameButton", "Rename"},     {"newButton", "New"},
+        {"editButton", "Edit"},     {"renameButton", "Rename"},       {"newButton", "New"},
         {"deleteButton", "Delete"}, {"aboutButton", "About Zelvaro"},
     };
     for (const auto& [object, name] : named) {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -89,9 +90,9 @@ class ControlPanelEndToEnd : public ::testing::Test {
         environment_["XDG_CONFIG_HOME"] = (desktop_->logDirectory() / "config").string();
         environment_["HOME"] = desktop_->logDirectory().string();
         // Services the bus starts on demand (the accessibility bus) need the display.
-        ASSERT_EQ(runToEnd({"dbus-update-activation-environment", "DISPLAY", "XDG_RUNTIME_DIR",
-                            "HOME"}),
-                  0);
+        ASSERT_EQ(
+            runToEnd({"dbus-update-activation-environment", "DISPLAY", "XDG_RUNTIME_DIR", "HOME"}),
+            0);
     }
 
     int runToEnd(const std::vector<std::string>& argv, const std::string& log = "") {
@@ -225,6 +226,14 @@ TEST_F(ControlPanelEndToEnd, ALayoutIsMadeFromTheTrayPopupThroughTheAccessibilit
     desktop_->pressButton(1);
     desktop_->releaseButton(1);
     std::optional<Rect> shown;
+    if (!waitUntil([&] { return (shown = popup()).has_value(); },
+                   std::chrono::milliseconds(2000))) {
+        // A click within moments of the icon's embedding is sometimes not reported by Qt's
+        // XEmbed icon (2 runs in 10 here); a user clicks again, and so does the test.
+        std::cout << "The first click on the icon opened nothing; clicking again.\n";
+        desktop_->pressButton(1);
+        desktop_->releaseButton(1);
+    }
     ASSERT_TRUE(waitUntil([&] { return (shown = popup()).has_value(); }));
     EXPECT_GE(shown->y, icon.y + icon.height) << "under the icon of a top panel";
     EXPECT_LE(shown->x + shown->width, desktop_->monitorRects().front().width) << "on the screen";
@@ -262,11 +271,12 @@ TEST_F(ControlPanelEndToEnd, ALayoutIsMadeFromTheTrayPopupThroughTheAccessibilit
 
 TEST_F(ControlPanelEndToEnd, AStatusNotifierTrayShowsTheIconAndOpensThePopupAtThePointer) {
     // The watcher is up before Zelvaro, as the desktop's panel is before autostarted programs.
-    auto watcher = start({"/usr/bin/python3", "-u", scriptPath("sni_watcher.py").string()},
-                         "watcher.log");
+    auto watcher =
+        start({"/usr/bin/python3", "-u", scriptPath("sni_watcher.py").string()}, "watcher.log");
     ASSERT_TRUE(waitForLog("watcher.log", "watcher ready")) << log("watcher.log");
     auto zelvaro = startZelvaro();
-    ASSERT_TRUE(waitForLog("watcher.log", "registered ")) << log("watcher.log") << log("zelvaro.log");
+    ASSERT_TRUE(waitForLog("watcher.log", "registered "))
+        << log("watcher.log") << log("zelvaro.log");
     EXPECT_EQ(log("zelvaro.log").find("No system tray is available"), std::string::npos);
 
     desktop_->movePointer(500, 400);
