@@ -2,11 +2,14 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QToolButton>
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -17,6 +20,7 @@
 #include "app/AppDelegate.h"
 #include "model/ActualSelectedLayout.h"
 #include "model/EngineFlags.h"
+#include "model/UserLayouts.h"
 #include "model/ZelvaReady.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Console.h"
@@ -228,17 +232,27 @@ TEST_F(DelegateTest, TheTrayIconTogglesThePopup) {
     EXPECT_FALSE(popover->isVisible());
 }
 
-TEST_F(DelegateTest, ThePopupShowsTheSelectedLayoutAndQuits) {
+// The popup the delegate makes works on the process-wide objects and services.
+TEST_F(DelegateTest, ThePopupWorksOnTheProcessWideObjects) {
     delegate().applicationDidFinishLaunching();
     QWidget* page = delegate().popover()->content()->currentPageView();
-    auto* name = page->findChild<QLabel*>("currentLayoutName");
-    ASSERT_NE(name, nullptr);
+    ASSERT_NE(page, nullptr);
+    auto* picker = page->findChild<QComboBox*>("layoutPicker");
+    ASSERT_NE(picker, nullptr);
     ActualSelectedLayout& selected = ActualSelectedLayout::shared();
-    const std::string before = selected.selectedLayout();
-    EXPECT_EQ(name->text().toStdString(), before);
-    selected.setSelectedLayout("Coding");
-    EXPECT_EQ(name->text(), "Coding");
-    selected.setSelectedLayout(before);
+    EXPECT_EQ(picker->currentText().toStdString(), selected.selectedLayout());
+    EXPECT_NE(page->findChild<QCheckBox*>("startAtLoginToggle"), nullptr)
+        << "the platform has an autostart entry";
+
+    // The pencil opens the current layout's editor and closes it again.
+    auto* edit = page->findChild<QToolButton*>("editButton");
+    ASSERT_NE(edit, nullptr);
+    edit->click();
+    EXPECT_TRUE(EngineFlags::shared().isEditingLayout);
+    EXPECT_TRUE(UserLayouts::shared().currentLayout()->layoutWindow->isEditing());
+    edit->click();
+    EXPECT_FALSE(EngineFlags::shared().isEditingLayout);
+    EXPECT_FALSE(UserLayouts::shared().currentLayout()->layoutWindow->isEditing());
 
     auto* quit = page->findChild<QPushButton*>("quitButton");
     ASSERT_NE(quit, nullptr);
