@@ -23,7 +23,7 @@
 #include "model/ActualSelectedLayout.h"
 #include "model/EngineFlags.h"
 #include "platform/Console.h"
-#include "platform/sim/SimDesktop.h"
+#include "support/SimDesktop.h"
 
 namespace zelvaro {
 namespace {

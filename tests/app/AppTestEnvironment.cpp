@@ -9,8 +9,8 @@
 #include "model/UserLayouts.h"
 #include "overlay/LayoutWindow.h"
 #include "platform/Platform.h"
-#include "platform/sim/SimDesktop.h"
-#include "platform/sim/SimWindowing.h"
+#include "support/SimDesktop.h"
+#include "support/SimWindowing.h"
 
 namespace zelvaro {
 

@@ -28,7 +28,7 @@
 #include "overlay/LayoutWindow.h"
 #include "platform/qt/QtWindowing.h"
 #include "platform/qt/SectionView.h"
-#include "platform/sim/SimDesktop.h"
+#include "support/SimDesktop.h"
 
 namespace zelvaro {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "model/SectionGeometry.h"
 #include "overlay/LayoutWindow.h"
-#include "platform/sim/SimDesktop.h"
-#include "platform/sim/SimWindowing.h"
+#include "support/SimDesktop.h"
+#include "support/SimWindowing.h"
 
 namespace zelvaro {
 namespace {

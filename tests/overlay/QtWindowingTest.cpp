@@ -8,7 +8,7 @@
 #include "platform/qt/QtPlatformWindow.h"
 #include "platform/qt/QtWindowing.h"
 #include "platform/qt/SectionView.h"
-#include "platform/sim/SimDesktop.h"
+#include "support/SimDesktop.h"
 
 namespace zelvaro {
 namespace {
