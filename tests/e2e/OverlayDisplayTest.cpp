@@ -22,12 +22,12 @@
 #include <string>
 #include <vector>
 
-#include "e2e/harness/ChildProcess.h"
 #include "e2e/harness/TestDesktop.h"
 #include "e2e/harness/WaitUntil.h"
 #include "overlay/LayoutWindow.h"
 #include "platform/qt/QtWindowing.h"
 #include "platform/qt/SectionView.h"
+#include "platform/x11/XcbReply.h"
 #include "support/SimDesktop.h"
 
 namespace zelvaro {
@@ -66,13 +66,6 @@ int runOverlayProcess() {
     return false;
 }();
 
-template <typename T>
-using XcbPtr = std::unique_ptr<T, decltype(&std::free)>;
-template <typename T>
-XcbPtr<T> own(T* reply) {
-    return XcbPtr<T>(reply, &std::free);
-}
-
 struct Rgb {
     int red = 0, green = 0, blue = 0;
     bool operator==(const Rgb&) const = default;
@@ -106,7 +99,7 @@ class RootImage {
   public:
     RootImage() = default;
     RootImage(xcb_connection_t* c, xcb_window_t root, int width, int height) : width_(width) {
-        auto reply = own(xcb_get_image_reply(
+        XcbReply<xcb_get_image_reply_t> reply(xcb_get_image_reply(
             c,
             xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, 0, 0, static_cast<uint16_t>(width),
                           static_cast<uint16_t>(height), ~0u),
@@ -155,12 +148,11 @@ class ClickTarget {
     xcb_window_t window() const { return window_; }
     // Reads waiting events; the root position of the last button press on the window.
     std::optional<QPoint> pressed() {
-        while (auto* event = xcb_poll_for_event(connection_)) {
+        while (XcbEvent event{xcb_poll_for_event(connection_)}) {
             if ((event->response_type & 0x7f) == XCB_BUTTON_PRESS) {
-                auto* press = reinterpret_cast<xcb_button_press_event_t*>(event);
+                auto* press = reinterpret_cast<xcb_button_press_event_t*>(event.get());
                 if (press->event == window_) pressedAt_ = QPoint(press->root_x, press->root_y);
             }
-            std::free(event);
         }
         return pressedAt_;
     }
@@ -172,7 +164,7 @@ class ClickTarget {
 };
 
 bool selectionOwned(TestDesktop& desktop, const std::string& name) {
-    auto reply = own(xcb_get_selection_owner_reply(
+    XcbReply<xcb_get_selection_owner_reply_t> reply(xcb_get_selection_owner_reply(
         desktop.connection(), xcb_get_selection_owner(desktop.connection(), desktop.atom(name)),
         nullptr));
     return reply && reply->owner != XCB_NONE;

@@ -1,28 +1,22 @@
-#include "e2e/harness/TestDesktop.h"
+#include "support/x11/TestDesktop.h"
 
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <poll.h>
 #include <unistd.h>
 #include <xcb/randr.h>
-#include <xcb/xtest.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
-#include <ostream>
+#include <sstream>
 #include <stdexcept>
+#include <thread>
 
-namespace zelvaro::e2e {
+#include "support/x11/Monotonic.h"
+
+namespace zelvaro::x11test {
 
 namespace {
-struct Free {
-    void operator()(void* pointer) const { std::free(pointer); }
-};
-template <class T>
-using Owned = std::unique_ptr<T, Free>;
-
 constexpr auto startTimeout = std::chrono::milliseconds(10000);
 }  // namespace
 
@@ -38,92 +32,130 @@ std::string nameOf(WindowManager manager) {
     return "unknown";
 }
 
-std::ostream& operator<<(std::ostream& out, const Rect& rect) {
-    return out << "(" << rect.x << ", " << rect.y << ", " << rect.width << " x " << rect.height
-               << ")";
-}
-
 std::vector<TestMonitor> TestDesktop::twoMonitors() {
     return {{"Left", {0, 0, 1440, 900}}, {"Right", {1440, 0, 1920, 1080}}};
 }
 
 TestDesktop::TestDesktop(const Options& options) : options_(options) {
-    // Code under test reads its X events through the Qt event loop.
-    ensureApplication();
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "zelvaro-testdesktop-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-    directory_ = pattern;
-    std::filesystem::create_directories(directory_ / ".config");
+    if (options_.folder.empty()) throw std::invalid_argument("a test desktop needs a folder");
+    for (const char* sub : {"home", "data", "config", "runtime"}) {
+        std::filesystem::create_directories(options_.folder / sub);
+    }
+    std::filesystem::permissions(options_.folder / "runtime", std::filesystem::perms::owner_all);
     for (const TestMonitor& monitor : options_.monitors) {
         options_.width = std::max(options_.width, monitor.rect.x + monitor.rect.width);
         options_.height = std::max(options_.height, monitor.rect.y + monitor.rect.height);
     }
     startServer();
+    control_ = std::make_unique<XConnection>(display_);
     if (!options_.monitors.empty()) setMonitors(options_.monitors);
     if (options_.windowManager != WindowManager::none) startWindowManager();
+    if (options_.trayHost) startTrayHost();
 }
 
 TestDesktop::~TestDesktop() {
     clients_.clear();
+    trayHost_.reset();
     windowManager_.reset();
-    if (connection_) xcb_disconnect(connection_);
+    control_.reset();
     server_.reset();
-    std::error_code ignored;
-    if (!std::getenv("ZELVARO_KEEP_E2E_LOGS")) std::filesystem::remove_all(directory_, ignored);
+}
+
+bool TestDesktop::waitUntil(const std::function<bool()>& condition,
+                            std::chrono::milliseconds timeout) const {
+    if (options_.wait) return options_.wait(condition, timeout);
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+void TestDesktop::fail(const std::string& message) const {
+    if (!options_.fail) throw std::runtime_error(message);
+    options_.fail(message);
 }
 
 void TestDesktop::startServer() {
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    // A display number of our own, far from the ones other programs pick by counting up
+    // from 0: with -displayfd alone, two servers started at once can pick the same one.
+    std::srand(static_cast<unsigned>(getpid() ^ monotonicNs()));
     const std::string screen =
         std::to_string(options_.width) + "x" + std::to_string(options_.height) + "x24";
-    ChildProcess::Options childOptions;
-    childOptions.logFile = (directory_ / "Xvfb.log").string();
-    childOptions.passFd = fds[1];
-    server_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-noreset",
-                                 "-nolisten", "tcp", "-screen", "0", screen},
-        childOptions);
-    close(fds[1]);
-    // Xvfb writes the display number and a newline once it accepts connections.
-    std::string number;
-    const auto deadline = std::chrono::steady_clock::now() + startTimeout;
-    while (number.empty() || number.back() != '\n') {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        pollfd pfd{fds[0], POLLIN, 0};
-        if (left.count() <= 0 || poll(&pfd, 1, static_cast<int>(left.count())) <= 0) break;
-        char buffer[16];
-        const ssize_t n = read(fds[0], buffer, sizeof buffer);
-        if (n <= 0) break;
-        number.append(buffer, static_cast<std::size_t>(n));
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const int number = 300 + std::rand() % 600;
+        if (std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock") ||
+            std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number))) {
+            continue;
+        }
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+        ChildProcess::Options serverOptions;
+        serverOptions.logFile = options_.folder / "Xvfb.log";
+        serverOptions.passFd = fds[1];
+        server_ = std::make_unique<ChildProcess>(
+            std::vector<std::string>{"Xvfb", ":" + std::to_string(number), "-displayfd",
+                                     std::to_string(fds[1]), "-noreset", "-nolisten", "tcp",
+                                     "-screen", "0", screen},
+            serverOptions);
+        close(fds[1]);
+        // Xvfb writes the display number and a newline once it accepts connections.
+        std::string written;
+        const std::int64_t deadline = monotonicNs() + msToNs(startTimeout.count());
+        while (written.empty() || written.back() != '\n') {
+            pollfd descriptor{fds[0], POLLIN, 0};
+            const int left = static_cast<int>((deadline - monotonicNs()) / 1'000'000);
+            if (left <= 0 || poll(&descriptor, 1, left) <= 0) break;
+            char c;
+            if (read(fds[0], &c, 1) != 1) break;
+            written.push_back(c);
+        }
+        close(fds[0]);
+        if (written == std::to_string(number) + "\n" && server_->isRunning()) {
+            display_ = ":" + std::to_string(number);
+            return;
+        }
+        server_.reset();
     }
-    close(fds[0]);
-    if (number.empty() || number.back() != '\n') throw std::runtime_error("Xvfb did not start");
-    number.pop_back();
-    display_ = ":" + number;
-    connection_ = xcb_connect(display_.c_str(), nullptr);
-    if (xcb_connection_has_error(connection_))
-        throw std::runtime_error("cannot connect to " + display_);
-    root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+    throw std::runtime_error("Xvfb did not start");
+}
+
+std::filesystem::path TestDesktop::writeOpenboxConfig() const {
+    // Openbox's own defaults, without edge resistance.
+    std::ifstream in("/etc/xdg/openbox/rc.xml");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string config = text.str();
+    for (const std::string tag : {"strength", "screen_edge_strength"}) {
+        const std::string open = "<" + tag + ">";
+        const auto at = config.find(open);
+        const auto end = config.find("</" + tag + ">", at);
+        if (at != std::string::npos && end != std::string::npos) {
+            config.replace(at + open.size(), end - at - open.size(), "0");
+        }
+    }
+    const auto path = options_.folder / "openbox-rc.xml";
+    std::ofstream(path) << config;
+    return path;
 }
 
 void TestDesktop::startWindowManager() {
     ChildProcess::Options childOptions;
-    childOptions.environment = {{"DISPLAY", display_},
-                                {"HOME", directory_.string()},
-                                {"XDG_CONFIG_HOME", (directory_ / ".config").string()}};
-    childOptions.logFile = (directory_ / (nameOf(options_.windowManager) + ".log")).string();
+    childOptions.environment = environment();
+    childOptions.logFile = options_.folder / (nameOf(options_.windowManager) + ".log");
     std::vector<std::string> argv;
     switch (options_.windowManager) {
         case WindowManager::openbox:
             argv = {"openbox", "--sm-disable"};
+            if (!options_.edgeResistance) {
+                argv.insert(argv.end(), {"--config-file", writeOpenboxConfig().string()});
+            }
             break;
         case WindowManager::fluxbox: {
             // Without a background setter installed, the default style's background makes
             // fluxbox show a message window; the overlay turns it off.
-            const auto config = directory_ / ".fluxbox";
+            const auto config = options_.folder / "home" / ".fluxbox";
             std::filesystem::create_directories(config);
             std::ofstream(config / "overlay") << "background: none\n";
             std::ofstream(config / "init")
@@ -139,7 +171,7 @@ void TestDesktop::startWindowManager() {
     // The manager is up when the check window names itself.
     const bool ready = waitUntil(
         [&] {
-            const auto check = property32(root_, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW);
+            const auto check = property32(root(), "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW);
             if (check.empty()) return false;
             const auto self =
                 property32(check.front(), "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW);
@@ -149,10 +181,10 @@ void TestDesktop::startWindowManager() {
     if (!ready) throw std::runtime_error(nameOf(options_.windowManager) + " did not start");
     // A window manager may announce itself before it redirects new windows to itself, and
     // a window mapped in between stays unmanaged. Map a probe until it is managed.
-    const xcb_window_t probe = xcb_generate_id(connection_);
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
-    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, probe, root_, 0, 0, 10, 10, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+    xcb_connection_t* c = connection();
+    const xcb_window_t probe = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, root(), 0, 0, 10, 10, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, control_->screen().root_visual, 0, nullptr);
     const auto listed = [&] {
         const auto list = clientList();
         return std::find(list.begin(), list.end(), probe) != list.end();
@@ -160,106 +192,107 @@ void TestDesktop::startWindowManager() {
     bool managing = false;
     const auto deadline = std::chrono::steady_clock::now() + startTimeout;
     while (!managing && std::chrono::steady_clock::now() < deadline) {
-        xcb_unmap_window(connection_, probe);
-        xcb_map_window(connection_, probe);
+        xcb_unmap_window(c, probe);
+        xcb_map_window(c, probe);
         sync();
         managing = waitUntil(listed, std::chrono::milliseconds(250));
     }
-    xcb_destroy_window(connection_, probe);
+    xcb_destroy_window(c, probe);
     sync();
     if (!managing || !waitUntil([&] { return !listed(); }, startTimeout)) {
         throw std::runtime_error(nameOf(options_.windowManager) + " does not manage windows");
     }
 }
 
-xcb_atom_t TestDesktop::atom(const std::string& name) const {
-    Owned<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-        connection_,
-        xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(name.size()), name.c_str()),
-        nullptr));
-    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+void TestDesktop::startTrayHost() {
+    ChildProcess::Options trayOptions;
+    trayOptions.environment = environment();
+    trayOptions.logFile = options_.folder / "trayer.log";
+    trayHost_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"trayer", "--edge", "top", "--align", "right", "--widthtype",
+                                 "request", "--height", "24"},
+        trayOptions);
+    // A tray host owns the system tray selection of the screen.
+    const xcb_atom_t selection = atom("_NET_SYSTEM_TRAY_S0");
+    const bool owned = waitUntil(
+        [&] {
+            XcbReply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
+                connection(), xcb_get_selection_owner(connection(), selection), nullptr));
+            return owner && owner->owner != XCB_WINDOW_NONE;
+        },
+        startTimeout);
+    if (!owned) throw std::runtime_error("the tray host did not start");
 }
+
+std::vector<TestMonitor> TestDesktop::monitors() const {
+    if (!options_.monitors.empty()) return options_.monitors;
+    return {{"screen", {0, 0, options_.width, options_.height}}};
+}
+
+std::map<std::string, std::optional<std::string>> TestDesktop::environment() const {
+    return {{"DISPLAY", display_},
+            {"HOME", (options_.folder / "home").string()},
+            {"XDG_DATA_HOME", (options_.folder / "data").string()},
+            {"XDG_CONFIG_HOME", (options_.folder / "config").string()},
+            {"XDG_RUNTIME_DIR", (options_.folder / "runtime").string()},
+            {"QT_QPA_PLATFORM", "xcb"},
+            {"DBUS_SESSION_BUS_ADDRESS", std::nullopt},
+            {"WAYLAND_DISPLAY", std::nullopt}};
+}
+
+xcb_atom_t TestDesktop::atom(const std::string& name) const { return control_->atom(name); }
 
 std::vector<std::uint32_t> TestDesktop::property32(xcb_window_t window, const std::string& name,
                                                    xcb_atom_t type) const {
-    Owned<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        connection_, xcb_get_property(connection_, 0, window, atom(name), type, 0, 1024), nullptr));
-    if (!reply || reply->format != 32) return {};
-    const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
-    return {data, data + xcb_get_property_value_length(reply.get()) / 4};
+    return control_->property32(window, name, type);
 }
 
-std::vector<xcb_window_t> TestDesktop::clientList() const {
-    return property32(root_, "_NET_CLIENT_LIST", XCB_ATOM_WINDOW);
-}
+std::vector<xcb_window_t> TestDesktop::clientList() const { return control_->clientList(); }
 
 void TestDesktop::killServer() {
     clients_.clear();
+    trayHost_.reset();
     windowManager_.reset();
     if (server_) server_->terminate();
 }
 
-void TestDesktop::sync() const {
-    Owned<xcb_get_input_focus_reply_t> reply(
-        xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
-}
+void TestDesktop::sync() const { control_->sync(); }
 
 std::optional<Rect> TestDesktop::clientRect(xcb_window_t client) const {
-    Owned<xcb_get_geometry_reply_t> geometry(
-        xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, client), nullptr));
-    Owned<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(
-        connection_, xcb_translate_coordinates(connection_, client, root_, 0, 0), nullptr));
-    if (!geometry || !origin) return std::nullopt;
-    return Rect{origin->dst_x, origin->dst_y, geometry->width, geometry->height};
+    return control_->clientRect(client);
 }
 
 std::optional<Rect> TestDesktop::outerFrame(xcb_window_t client) const {
-    std::optional<Rect> rect = clientRect(client);
-    const auto extents = property32(client, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL);
-    if (!rect || extents.size() < 4) return rect;
-    const auto e = [&](int i) {
-        return static_cast<std::int32_t>(extents[static_cast<std::size_t>(i)]);
-    };
-    return Rect{rect->x - e(0), rect->y - e(2), rect->width + e(0) + e(1),
-                rect->height + e(2) + e(3)};
+    return control_->outerFrame(client);
 }
 
 std::optional<Rect> TestDesktop::frameWindow(xcb_window_t client) const {
-    xcb_window_t window = client;
-    for (int depth = 0; depth < 64; ++depth) {
-        Owned<xcb_query_tree_reply_t> tree(
-            xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr));
-        if (!tree) return std::nullopt;
-        if (tree->parent == root_) break;
-        window = tree->parent;
-    }
-    Owned<xcb_get_geometry_reply_t> geometry(
-        xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
-    if (!geometry) return std::nullopt;
-    // The border belongs to what the user sees.
-    return Rect{geometry->x, geometry->y, geometry->width + 2 * geometry->border_width,
-                geometry->height + 2 * geometry->border_width};
+    const xcb_window_t frame = control_->topLevelOf(client);
+    if (frame == XCB_WINDOW_NONE) return std::nullopt;
+    return control_->rootGeometry(frame);
 }
 
 TestWindow TestDesktop::startClient(const std::vector<std::string>& argv) {
     const std::vector<xcb_window_t> before = clientList();
     ChildProcess::Options childOptions;
-    childOptions.environment = {{"DISPLAY", display_}, {"HOME", directory_.string()}};
+    childOptions.environment = environment();
     childOptions.logFile =
-        (directory_ / (argv.front() + "-" + std::to_string(++processCount_) + ".log")).string();
+        options_.folder / (argv.front() + "-" + std::to_string(++processCount_) + ".log");
     clients_.push_back(std::make_unique<ChildProcess>(argv, childOptions));
     TestWindow window;
     window.pid = clients_.back()->pid();
+    xcb_connection_t* c = connection();
     const bool managed = waitUntil(
         [&] {
             for (xcb_window_t client : clientList()) {
                 if (std::find(before.begin(), before.end(), client) != before.end()) continue;
                 // Framed: reparented, decorated, and the frame is on the screen.
-                Owned<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(
-                    connection_, xcb_query_tree(connection_, client), nullptr));
-                Owned<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
-                    connection_, xcb_get_window_attributes(connection_, client), nullptr));
-                if (!tree || !attributes || tree->parent == root_ ||
+                XcbReply<xcb_query_tree_reply_t> tree(
+                    xcb_query_tree_reply(c, xcb_query_tree(c, client), nullptr));
+                XcbReply<xcb_get_window_attributes_reply_t> attributes(
+                    xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, client),
+                                                    nullptr));
+                if (!tree || !attributes || tree->parent == root() ||
                     attributes->map_state != XCB_MAP_STATE_VIEWABLE ||
                     property32(client, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL).size() < 4) {
                     return false;
@@ -270,20 +303,20 @@ TestWindow TestDesktop::startClient(const std::vector<std::string>& argv) {
             return false;
         },
         startTimeout);
-    if (!managed) ADD_FAILURE() << argv.front() << " did not appear on " << display_;
+    if (!managed) fail(argv.front() + " did not appear on " + display_);
     return window;
 }
 
 int TestDesktop::run(const std::vector<std::string>& argv) {
     ChildProcess::Options childOptions;
-    childOptions.environment = {{"DISPLAY", display_}};
-    childOptions.logFile = (directory_ / (argv.front() + ".log")).string();
+    childOptions.environment = environment();
+    childOptions.logFile = options_.folder / "helpers.log";
     ChildProcess process(argv, childOptions);
-    return process.wait(startTimeout);
+    return process.wait(startTimeout).value_or(-1);
 }
 
 void TestDesktop::destroyWindow(const TestWindow& window) {
-    xcb_destroy_window(connection_, window.client);
+    xcb_destroy_window(connection(), window.client);
     sync();
     // The server reuses the ids of clients that have gone: wait until the window manager has
     // let go of this one, so that a later window with the same id counts as new.
@@ -291,59 +324,44 @@ void TestDesktop::destroyWindow(const TestWindow& window) {
         const auto list = clientList();
         return std::find(list.begin(), list.end(), window.client) == list.end();
     });
-    if (!released) ADD_FAILURE() << "the window manager still lists a destroyed window";
+    if (!released) fail("the window manager still lists a destroyed window");
 }
 
 xcb_window_t TestDesktop::createPanel(const Rect& rect, const std::vector<std::uint32_t>& strut) {
-    const xcb_window_t window = xcb_generate_id(connection_);
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
-    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, root_,
-                      static_cast<std::int16_t>(rect.x), static_cast<std::int16_t>(rect.y),
-                      static_cast<std::uint16_t>(rect.width),
+    xcb_connection_t* c = connection();
+    const xcb_window_t window = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, root(), static_cast<std::int16_t>(rect.x),
+                      static_cast<std::int16_t>(rect.y), static_cast<std::uint16_t>(rect.width),
                       static_cast<std::uint16_t>(rect.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                      screen->root_visual, 0, nullptr);
+                      control_->screen().root_visual, 0, nullptr);
     const xcb_atom_t dock = atom("_NET_WM_WINDOW_TYPE_DOCK");
-    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_WINDOW_TYPE"),
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_WINDOW_TYPE"),
                         XCB_ATOM_ATOM, 32, 1, &dock);
-    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_STRUT_PARTIAL"),
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_STRUT_PARTIAL"),
                         XCB_ATOM_CARDINAL, 32, static_cast<std::uint32_t>(strut.size()),
                         strut.data());
-    xcb_map_window(connection_, window);
+    xcb_map_window(c, window);
     sync();
     const bool listed = waitUntil([&] {
         const auto list = clientList();
         return std::find(list.begin(), list.end(), window) != list.end();
     });
-    if (!listed) ADD_FAILURE() << "the panel was not managed";
+    if (!listed) fail("the panel was not managed");
     return window;
 }
 
-std::vector<Rect> TestDesktop::monitorRects() const {
-    Owned<xcb_randr_get_monitors_reply_t> reply(xcb_randr_get_monitors_reply(
-        connection_, xcb_randr_get_monitors(connection_, root_, 1), nullptr));
-    std::vector<Rect> result;
-    if (!reply) return result;
-    for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem;
-         xcb_randr_monitor_info_next(&it)) {
-        const Rect rect{it.data->x, it.data->y, it.data->width, it.data->height};
-        if (it.data->primary) {
-            result.insert(result.begin(), rect);
-        } else {
-            result.push_back(rect);
-        }
-    }
-    return result;
-}
+std::vector<Rect> TestDesktop::monitorRects() const { return control_->monitorRects(); }
 
 void TestDesktop::setMonitors(const std::vector<TestMonitor>& monitors) {
     // Monitors that are not wanted go first; the first wanted one takes the output.
-    Owned<xcb_randr_get_monitors_reply_t> reply(xcb_randr_get_monitors_reply(
-        connection_, xcb_randr_get_monitors(connection_, root_, 1), nullptr));
+    xcb_connection_t* c = connection();
+    XcbReply<xcb_randr_get_monitors_reply_t> reply(
+        xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, root(), 1), nullptr));
     if (reply) {
         for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem;
              xcb_randr_monitor_info_next(&it)) {
-            Owned<xcb_get_atom_name_reply_t> name(xcb_get_atom_name_reply(
-                connection_, xcb_get_atom_name(connection_, it.data->name), nullptr));
+            XcbReply<xcb_get_atom_name_reply_t> name(
+                xcb_get_atom_name_reply(c, xcb_get_atom_name(c, it.data->name), nullptr));
             if (!name || it.data->automatic) continue;
             const std::string text(
                 xcb_get_atom_name_name(name.get()),
@@ -366,7 +384,7 @@ void TestDesktop::setMonitors(const std::vector<TestMonitor>& monitors) {
     std::vector<Rect> wanted;
     for (const TestMonitor& monitor : monitors) wanted.push_back(monitor.rect);
     if (!waitUntil([&] { return monitors.empty() || monitorRects() == wanted; })) {
-        ADD_FAILURE() << "the monitors were not set";
+        fail("the monitors were not set");
     }
 }
 
@@ -378,25 +396,11 @@ bool TestDesktop::isMaximized(xcb_window_t client) const {
            std::count(state.begin(), state.end(), horizontal);
 }
 
-void TestDesktop::sendMessage(xcb_window_t window, const std::string& type,
-                              std::vector<std::uint32_t> data) {
-    char buffer[32] = {};
-    auto* message = reinterpret_cast<xcb_client_message_event_t*>(buffer);
-    message->response_type = XCB_CLIENT_MESSAGE;
-    message->format = 32;
-    message->window = window;
-    message->type = atom(type);
-    data.resize(5);
-    std::copy(data.begin(), data.end(), message->data.data32);
-    xcb_send_event(connection_, 0, root_,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   buffer);
-    sync();
-}
-
 void TestDesktop::maximize(xcb_window_t client) {
-    sendMessage(client, "_NET_WM_STATE",
-                {1, atom("_NET_WM_STATE_MAXIMIZED_VERT"), atom("_NET_WM_STATE_MAXIMIZED_HORZ"), 2});
+    control_->sendRootMessage(
+        client, "_NET_WM_STATE",
+        {1, atom("_NET_WM_STATE_MAXIMIZED_VERT"), atom("_NET_WM_STATE_MAXIMIZED_HORZ"), 2});
+    sync();
     // The window manager writes the state before it has grown the frame and changed the
     // decorations: wait until the frame spans a whole monitor's width as well.
     const auto done = [&] {
@@ -408,64 +412,46 @@ void TestDesktop::maximize(xcb_window_t client) {
         }
         return false;
     };
-    if (!waitUntil(done)) ADD_FAILURE() << "the window was not maximized";
+    if (!waitUntil(done)) fail("the window was not maximized");
 }
 
 void TestDesktop::switchDesktop(std::uint32_t desktop) {
-    sendMessage(root_, "_NET_CURRENT_DESKTOP", {desktop, XCB_CURRENT_TIME});
+    control_->sendRootMessage(root(), "_NET_CURRENT_DESKTOP", {desktop, XCB_CURRENT_TIME});
+    sync();
 }
 
 void TestDesktop::movePointer(std::int32_t x, std::int32_t y) {
-    xcb_test_fake_input(connection_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_,
-                        static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), 0);
+    control_->movePointer(x, y);
     sync();
 }
 
 void TestDesktop::movePointerBy(std::int32_t dx, std::int32_t dy) {
-    xcb_test_fake_input(connection_, XCB_MOTION_NOTIFY, 1, XCB_CURRENT_TIME, XCB_WINDOW_NONE,
-                        static_cast<std::int16_t>(dx), static_cast<std::int16_t>(dy), 0);
+    control_->movePointerBy(dx, dy);
     sync();
 }
 
 void TestDesktop::pressButton(std::uint8_t button) {
-    xcb_test_fake_input(connection_, XCB_BUTTON_PRESS, button, XCB_CURRENT_TIME, root_, 0, 0, 0);
+    control_->button(button, true);
     sync();
 }
 
 void TestDesktop::releaseButton(std::uint8_t button) {
-    xcb_test_fake_input(connection_, XCB_BUTTON_RELEASE, button, XCB_CURRENT_TIME, root_, 0, 0, 0);
+    control_->button(button, false);
     sync();
 }
 
-xcb_keycode_t TestDesktop::keycodeOf(std::uint32_t keysym) const {
-    const xcb_setup_t* setup = xcb_get_setup(connection_);
-    const int count = setup->max_keycode - setup->min_keycode + 1;
-    Owned<xcb_get_keyboard_mapping_reply_t> mapping(xcb_get_keyboard_mapping_reply(
-        connection_,
-        xcb_get_keyboard_mapping(connection_, setup->min_keycode, static_cast<std::uint8_t>(count)),
-        nullptr));
-    if (!mapping) return 0;
-    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(mapping.get());
-    const int perCode = mapping->keysyms_per_keycode;
-    for (int code = 0; code < count; ++code) {
-        for (int i = 0; i < perCode; ++i) {
-            if (syms[code * perCode + i] == keysym)
-                return static_cast<xcb_keycode_t>(setup->min_keycode + code);
-        }
-    }
-    return 0;
-}
-
 void TestDesktop::pressKey(std::uint32_t keysym) {
-    const xcb_keycode_t code = keycodeOf(keysym);
-    if (!code) ADD_FAILURE() << "no key for keysym " << keysym;
-    xcb_test_fake_input(connection_, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, root_, 0, 0, 0);
+    if (!control_->keycodeOf(keysym)) {
+        fail("no key for keysym " + std::to_string(keysym));
+        return;
+    }
+    control_->key(keysym, true);
     sync();
 }
 
 void TestDesktop::releaseKey(std::uint32_t keysym) {
-    xcb_test_fake_input(connection_, XCB_KEY_RELEASE, keycodeOf(keysym), XCB_CURRENT_TIME, root_, 0,
-                        0, 0);
+    if (!control_->keycodeOf(keysym)) return;
+    control_->key(keysym, false);
     sync();
 }
 
@@ -497,4 +483,4 @@ bool TestDesktop::dragStep(const TestWindow& window, std::int32_t dx, std::int32
                      std::chrono::milliseconds(2000));
 }
 
-}  // namespace zelvaro::e2e
+}  // namespace zelvaro::x11test
