@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "support/ConsoleCapture.h"
-#include "support/TemporaryFolder.h"
 #include "model/LayoutOverlay.h"
 #include "model/UserLayouts.h"
+#include "support/ConsoleCapture.h"
+#include "support/TemporaryFolder.h"
 
 namespace zelvaro {
 namespace {

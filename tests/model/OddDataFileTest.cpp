@@ -12,11 +12,11 @@
 #include <thread>
 #include <vector>
 
-#include "support/ConsoleCapture.h"
-#include "support/TemporaryFolder.h"
 #include "model/LayoutOverlay.h"
 #include "model/TextFile.h"
 #include "model/UserLayouts.h"
+#include "support/ConsoleCapture.h"
+#include "support/TemporaryFolder.h"
 
 namespace zelvaro {
 namespace {
