@@ -27,6 +27,7 @@ struct Free {
 };
 template <class T>
 using Owned = std::unique_ptr<T, Free>;
+using Environment = std::map<std::string, std::optional<std::string>>;
 
 std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path);
@@ -45,13 +46,13 @@ bool haveProgram(const char* path) { return access(path, X_OK) == 0; }
 // and its socket are then the test's own too, and tests run side by side.
 class PrivateSessionBus {
   public:
-    explicit PrivateSessionBus(const std::filesystem::path& folder) {
-        runtime_ = folder / "runtime";
+    PrivateSessionBus(const std::filesystem::path& folder, std::filesystem::path runtime)
+        : runtime_(std::move(runtime)) {
         std::filesystem::create_directories(runtime_);
         ::chmod(runtime_.c_str(), 0700);
         address_ = "unix:path=" + (runtime_ / "bus").string();
         ChildProcess::Options options;
-        options.logFile = (folder / "dbus-daemon.log").string();
+        options.logFile = folder / "dbus-daemon.log";
         options.environment = {{"XDG_RUNTIME_DIR", runtime_.string()}};
         daemon_ = std::make_unique<ChildProcess>(
             std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--nopidfile",
@@ -61,12 +62,7 @@ class PrivateSessionBus {
     }
 
     bool ready() const { return ready_; }
-    // The environment of a process on this bus and display.
-    std::map<std::string, std::string> environment(const std::string& display) const {
-        return {{"DBUS_SESSION_BUS_ADDRESS", address_},
-                {"XDG_RUNTIME_DIR", runtime_.string()},
-                {"DISPLAY", display}};
-    }
+    const std::string& address() const { return address_; }
 
   private:
     std::filesystem::path runtime_;
@@ -83,12 +79,13 @@ class ControlPanelEndToEnd : public ::testing::Test {
             ASSERT_TRUE(haveProgram(program)) << program << " is missing (scripts/packages.txt)";
         }
         desktop_ = std::make_unique<TestDesktop>();
-        bus_ = std::make_unique<PrivateSessionBus>(desktop_->logDirectory());
+        environment_ = desktop_->environment();
+        bus_ = std::make_unique<PrivateSessionBus>(desktop_->logDirectory(),
+                                                   *environment_.at("XDG_RUNTIME_DIR"));
         ASSERT_TRUE(bus_->ready());
-        environment_ = bus_->environment(desktop_->display());
-        environment_["XDG_DATA_HOME"] = (desktop_->logDirectory() / "data").string();
-        environment_["XDG_CONFIG_HOME"] = (desktop_->logDirectory() / "config").string();
-        environment_["HOME"] = desktop_->logDirectory().string();
+        environment_["DBUS_SESSION_BUS_ADDRESS"] = bus_->address();
+        dataFolder_ =
+            std::filesystem::path(*environment_.at("XDG_DATA_HOME")) / "dev.zelvaro.Zelvaro";
         // Services the bus starts on demand (the accessibility bus) need the display.
         ASSERT_EQ(
             runToEnd({"dbus-update-activation-environment", "DISPLAY", "XDG_RUNTIME_DIR", "HOME"}),
@@ -98,18 +95,17 @@ class ControlPanelEndToEnd : public ::testing::Test {
     int runToEnd(const std::vector<std::string>& argv, const std::string& log = "") {
         ChildProcess::Options options;
         options.environment = environment_;
-        options.logFile = log.empty() ? "" : (desktop_->logDirectory() / log).string();
+        if (!log.empty()) options.logFile = desktop_->logDirectory() / log;
         ChildProcess process(argv, options);
-        return process.wait(std::chrono::milliseconds(60000));
+        return process.wait(std::chrono::milliseconds(60000)).value_or(-1);
     }
 
     std::unique_ptr<ChildProcess> start(const std::vector<std::string>& argv,
-                                        const std::string& log,
-                                        std::map<std::string, std::string> extra = {}) {
+                                        const std::string& log, const Environment& extra = {}) {
         ChildProcess::Options options;
         options.environment = environment_;
-        for (auto& [name, value] : extra) options.environment[name] = value;
-        options.logFile = (desktop_->logDirectory() / log).string();
+        for (const auto& [name, value] : extra) options.environment[name] = value;
+        options.logFile = desktop_->logDirectory() / log;
         return std::make_unique<ChildProcess>(argv, options);
     }
 
@@ -124,8 +120,7 @@ class ControlPanelEndToEnd : public ::testing::Test {
 
     std::unique_ptr<ChildProcess> startZelvaro() {
         return start({(std::filesystem::path(ZELVARO_TEST_BUILD_DIR) / "zelvaro").string()},
-                     "zelvaro.log",
-                     {{"QT_QPA_PLATFORM", "xcb"}, {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"}});
+                     "zelvaro.log", {{"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"}});
     }
 
     // Zelvaro's own windows with this class that are mapped now, in root coordinates; nested
@@ -159,7 +154,8 @@ class ControlPanelEndToEnd : public ::testing::Test {
 
     std::unique_ptr<TestDesktop> desktop_;
     std::unique_ptr<PrivateSessionBus> bus_;
-    std::map<std::string, std::string> environment_;
+    Environment environment_;
+    std::filesystem::path dataFolder_;
 
   private:
     bool isMapped(xcb_window_t window) const {
@@ -252,8 +248,7 @@ TEST_F(ControlPanelEndToEnd, ALayoutIsMadeFromTheTrayPopupThroughTheAccessibilit
     EXPECT_EQ(driven, 0) << log("driver.log") << log("zelvaro.log");
     EXPECT_EQ(zelvaro->wait(std::chrono::milliseconds(15000)), 0) << log("zelvaro.log");
 
-    const std::string layouts =
-        readFile(desktop_->logDirectory() / "data" / "dev.zelvaro.Zelvaro" / "UserLayouts.json");
+    const std::string layouts = readFile(dataFolder_ / "UserLayouts.json");
     const std::string section =
         R"({"widthPercentage":0.5,"heightPercentage":0.5,"xPercentage":0.25,"yPercentage":0.25})";
     const std::string two = editorBar ? R"("Two":[)" + section + "," : R"("Two":[)" + section + "]";
@@ -263,8 +258,7 @@ TEST_F(ControlPanelEndToEnd, ALayoutIsMadeFromTheTrayPopupThroughTheAccessibilit
         EXPECT_EQ(layouts.find(R"("Two":[)" + section + "]"), std::string::npos)
             << "Two holds two sections: " << layouts;
     }
-    const std::string preferences = readFile(desktop_->logDirectory() / "data" /
-                                             "dev.zelvaro.Zelvaro" / "SpaceLayoutPreferences.json");
+    const std::string preferences = readFile(dataFolder_ / "SpaceLayoutPreferences.json");
     EXPECT_NE(preferences.find(R"("Default")"), std::string::npos)
         << "the picker's choice is remembered for the desktop: " << preferences;
 }

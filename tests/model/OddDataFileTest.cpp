@@ -12,11 +12,11 @@
 #include <thread>
 #include <vector>
 
-#include "ConsoleCapture.h"
-#include "DataFolder.h"
 #include "model/LayoutOverlay.h"
 #include "model/TextFile.h"
 #include "model/UserLayouts.h"
+#include "support/ConsoleCapture.h"
+#include "support/TemporaryFolder.h"
 
 namespace zelvaro {
 namespace {
@@ -80,7 +80,7 @@ void PrintTo(const OddFile& file, std::ostream* out) { *out << file.label; }
 class OddDataFileTest : public ::testing::TestWithParam<OddFile> {
   protected:
     fs::path path() const { return folder.path() / fileName; }
-    DataFolder folder;
+    TemporaryFolder folder;
     ConsoleCapture console;
 };
 
@@ -131,9 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "character device"},
         OddFile{"beyondTheSizeLimit",
                 [](const fs::path& p) {
-                    fs::path big = p;
-                    std::ofstream(big) << "{}";
-                    fs::resize_file(big, TextFile::maximumSize + 1);
+                    std::ofstream(p) << "{}";
+                    fs::resize_file(p, TextFile::maximumSize + 1);
                 },
                 "too large"},
         // A folder cannot be copied aside, only moved; until it was, every save was refused.
@@ -149,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
 // the case says nothing there.
 TEST(UnreadableDataFileTest, WithoutReadPermissionIsMovedAsideAndTheSaveGoesThrough) {
     if (::geteuid() == 0) GTEST_SKIP() << "root may read a file without read permission";
-    DataFolder folder;
+    TemporaryFolder folder;
     ConsoleCapture console;
     folder.write(fileName, "private");
     fs::permissions(folder.path() / fileName, fs::perms::none);
