@@ -16,7 +16,8 @@
 
 namespace zelvaro {
 
-LayoutNamingPage::LayoutNamingPage(Purpose purpose, PanelServices& services, std::string layoutName,
+LayoutNamingPage::LayoutNamingPage(Purpose purpose, PanelServices& services,
+                                   const std::string& layoutName,
                                    std::function<void(const std::string&)> setPage, QWidget* parent)
     : QWidget(parent), purpose_(purpose), services_(services), setPage_(std::move(setPage)) {
     setObjectName(purpose == Purpose::create ? QStringLiteral("newView")

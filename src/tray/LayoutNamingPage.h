@@ -19,7 +19,7 @@ class LayoutNamingPage : public QWidget {
   public:
     enum class Purpose { create, rename };
 
-    LayoutNamingPage(Purpose purpose, PanelServices& services, std::string layoutName,
+    LayoutNamingPage(Purpose purpose, PanelServices& services, const std::string& layoutName,
                      std::function<void(const std::string&)> setPage, QWidget* parent = nullptr);
 
     Purpose purpose() const { return purpose_; }

@@ -687,8 +687,9 @@ TEST_F(PanelTest, TheAboutDialogTellsTheVersionAndVisitsTheWebsite) {
             EXPECT_FALSE(page->showAboutDialog());
             EXPECT_EQ(page->aboutDialog(), nullptr) << "closed and gone";
         }
-        std::vector<std::string> opened(desktop().openedUrls().begin() + openedBefore,
-                                        desktop().openedUrls().end());
+        const std::vector<std::string>& urls = desktop().openedUrls();
+        const std::vector<std::string> opened(
+            urls.begin() + static_cast<std::ptrdiff_t>(openedBefore), urls.end());
         std::vector<std::string> expected;
         for (const std::string& url : c.opened) expected.insert(expected.end(), {url, url});
         EXPECT_EQ(opened, expected);

@@ -243,7 +243,7 @@ TEST_F(ControlPanelEndToEnd, ALayoutIsMadeFromTheTrayPopupThroughTheAccessibilit
 #endif
     std::vector<std::string> driver = {"/usr/bin/python3", "-W", "ignore",
                                        scriptPath("drive_panel.py").string()};
-    if (editorBar) driver.push_back("--editor-bar");
+    if (editorBar) driver.emplace_back("--editor-bar");
     const int driven = runToEnd(driver, "driver.log");
     EXPECT_EQ(driven, 0) << log("driver.log") << log("zelvaro.log");
     EXPECT_EQ(zelvaro->wait(std::chrono::milliseconds(15000)), 0) << log("zelvaro.log");
