@@ -23,6 +23,7 @@ namespace zelvaro {
 XcbConnection::XcbConnection(const char* displayName) {
     int screenNumber = 0;
     connection_ = xcb_connect(displayName, &screenNumber);
+    screenNumber_ = screenNumber;
     if (!connection_ || xcb_connection_has_error(connection_)) return;
     const xcb_setup_t* setup = xcb_get_setup(connection_);
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(setup);
