@@ -37,11 +37,12 @@ void windowMovedWithOverlayShown(benchmark::State& state) {
     for (auto _ : state) {
         rig.desktop.advanceTime(1.0 / 60);
         rig.desktop.dragWindow(rig.window, rig.desktop.mouseLocation(), {path[next]});
-        hovered += rig.tracker->hoveredSectionWindow() != nullptr;
+        hovered += rig.engine->tracker().hoveredSectionWindow() != nullptr;
         next = (next + 1) % path.size();
     }
     if (!rig.flags.isOverlayShown) state.SkipWithError("the overlay went away during the drag");
-    if (rig.tracker->movingWindow() != rig.window) state.SkipWithError("the drag was not tracked");
+    if (rig.engine->tracker().movingWindow() != rig.window)
+        state.SkipWithError("the drag was not tracked");
     state.counters["hoveredRate"] =
         static_cast<double>(hovered) /
         static_cast<double>(std::max<std::int64_t>(1, state.iterations()));

@@ -1,9 +1,7 @@
 #include "OverlayRig.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <stdexcept>
 #include <string>
 
 #include "overlay/LayoutWindow.h"
@@ -11,17 +9,7 @@
 
 namespace zelvaro {
 
-namespace {
-
-std::filesystem::path makeFolder() {
-    std::string pattern = std::filesystem::temp_directory_path() / "zelvaro-bench-XXXXXX";
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-    return pattern;
-}
-
-}  // namespace
-
-OverlayRig::OverlayRig(const std::vector<SectionConfig>& sections) : folder(makeFolder()) {
+OverlayRig::OverlayRig(const std::vector<SectionConfig>& sections) {
     // The model reports every load; none of that belongs in the benchmark's output.
     Console::setSink([](const std::string&) {});
     nlohmann::json layout = nlohmann::json::array();
@@ -31,10 +19,10 @@ OverlayRig::OverlayRig(const std::vector<SectionConfig>& sections) : folder(make
                           {"xPercentage", section.xPercentage},
                           {"yPercentage", section.yPercentage}});
     }
-    std::ofstream(folder / "UserLayouts.json") << nlohmann::json{{"Bench", layout}}.dump();
+    std::ofstream(folder.path() / "UserLayouts.json") << nlohmann::json{{"Bench", layout}}.dump();
 
     layouts = std::make_unique<UserLayouts>(
-        folder, LayoutWindow::factory(windowing, views, desktop, desktop), &selected);
+        folder.path(), LayoutWindow::factory(windowing, views, desktop, desktop), &selected);
     layouts->setCurrentLayoutName("Bench");
     SpaceLayoutPreferences::Dependencies prefs;
     prefs.screens = &desktop;
@@ -44,34 +32,25 @@ OverlayRig::OverlayRig(const std::vector<SectionConfig>& sections) : folder(make
     prefs.selected = [this]() -> ActualSelectedLayout& { return selected; };
     prefs.settings = [this]() -> AppSettings& { return settings; };
     prefs.flags = [this]() -> EngineFlags& { return flags; };
-    preferences = std::make_unique<SpaceLayoutPreferences>(folder, prefs);
+    preferences = std::make_unique<SpaceLayoutPreferences>(folder.path(), prefs);
 
-    DragTracker::Dependencies deps;
-    deps.screens = &desktop;
-    deps.pointer = &desktop;
-    deps.windows = &desktop;
-    deps.clock = &desktop;
+    SnappingEngine::Dependencies deps = SnappingEngine::servicesOf(desktop.platform());
     deps.layouts = layouts.get();
     deps.spacePreferences = preferences.get();
     deps.selected = &selected;
     deps.settings = &settings;
     deps.flags = &flags;
-    tracker = std::make_unique<DragTracker>(deps);
-    observer = std::make_unique<WindowObserver>(*tracker);
-    observer->startObserving(desktop);
-    desktop.addMouseUpMonitor([this] { tracker->mouseUp(); });
-    desktop.addModifierFlagsMonitor(
-        [this](ModifierFlags modifiers) { tracker->modifierFlagsChanged(modifiers); });
+    engine = std::make_unique<SnappingEngine>(deps);
+    engine->startWindowObservation();
+    engine->addMouseUpMonitor();
+    engine->addModifierFlagsMonitor();
     window = desktop.createWindow(WindowRect{100, 100, 400, 300});
 }
 
 OverlayRig::~OverlayRig() {
-    tracker.reset();
-    observer.reset();
+    engine.reset();
     preferences.reset();
     layouts.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
     Console::setSink({});
 }
 

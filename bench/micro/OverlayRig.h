@@ -5,16 +5,17 @@
 #include <vector>
 
 #include "engine/DragTracker.h"
-#include "engine/WindowObserver.h"
+#include "engine/SnappingEngine.h"
 #include "model/ActualSelectedLayout.h"
 #include "model/AppSettings.h"
 #include "model/EngineFlags.h"
 #include "model/SectionConfig.h"
 #include "model/SpaceLayoutPreferences.h"
 #include "model/UserLayouts.h"
-#include "platform/sim/SimDesktop.h"
-#include "platform/sim/SimOverlayViews.h"
-#include "platform/sim/SimWindowing.h"
+#include "support/SimDesktop.h"
+#include "support/SimOverlayViews.h"
+#include "support/SimWindowing.h"
+#include "support/TemporaryFolder.h"
 
 namespace zelvaro {
 
@@ -31,7 +32,7 @@ class OverlayRig {
     // The current layout's section windows, in list order.
     std::vector<std::shared_ptr<SectionOverlay>> sections() const;
 
-    std::filesystem::path folder;
+    TemporaryFolder folder{"zelvaro-bench"};
     SimDesktop desktop;
     SimWindowing windowing{desktop, desktop};
     SimOverlayViews views;
@@ -40,8 +41,7 @@ class OverlayRig {
     ActualSelectedLayout selected{"Bench"};
     std::unique_ptr<UserLayouts> layouts;
     std::unique_ptr<SpaceLayoutPreferences> preferences;
-    std::unique_ptr<DragTracker> tracker;
-    std::unique_ptr<WindowObserver> observer;
+    std::unique_ptr<SnappingEngine> engine;
     ClientWindow window;
 };
 

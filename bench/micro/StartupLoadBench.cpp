@@ -13,9 +13,9 @@
 #include "model/UserLayouts.h"
 #include "overlay/LayoutWindow.h"
 #include "platform/Console.h"
-#include "platform/sim/SimDesktop.h"
-#include "platform/sim/SimOverlayViews.h"
-#include "platform/sim/SimWindowing.h"
+#include "support/SimDesktop.h"
+#include "support/SimOverlayViews.h"
+#include "support/SimWindowing.h"
 
 namespace zelvaro {
 namespace {

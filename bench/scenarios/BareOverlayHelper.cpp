@@ -6,9 +6,12 @@
 
 #include <cstdio>
 
-#include "XConnection.h"
+#include "support/x11/XConnection.h"
 
 namespace zelvaro::bench {
+
+using x11test::XcbReply;
+using x11test::XConnection;
 
 int BareOverlayHelper::run(const std::vector<std::string>& args) {
     if (args.size() < 2) {
@@ -34,7 +37,7 @@ int BareOverlayHelper::run(const std::vector<std::string>& args) {
     }
     const xcb_query_extension_reply_t* xi = xcb_get_extension_data(x.get(), &xcb_input_id);
     if (!xi || !xi->present) return 1;
-    XReply<xcb_input_xi_query_version_reply_t> version(xcb_input_xi_query_version_reply(
+    XcbReply<xcb_input_xi_query_version_reply_t> version(xcb_input_xi_query_version_reply(
         x.get(), xcb_input_xi_query_version(x.get(), 2, 2), nullptr));
     struct {
         xcb_input_event_mask_t head;
@@ -51,7 +54,7 @@ int BareOverlayHelper::run(const std::vector<std::string>& args) {
     bool shown = false;
     for (;;) {
         while (xcb_generic_event_t* raw = xcb_poll_for_event(x.get())) {
-            XReply<xcb_generic_event_t> event(raw);
+            XcbReply<xcb_generic_event_t> event(raw);
             if ((raw->response_type & 0x7f) != XCB_GE_GENERIC) continue;
             const auto* generic = reinterpret_cast<xcb_ge_generic_event_t*>(raw);
             if (generic->extension != xi->major_opcode) continue;

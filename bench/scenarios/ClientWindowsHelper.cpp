@@ -5,10 +5,14 @@
 #include <cstdio>
 #include <set>
 
-#include "Monotonic.h"
-#include "XConnection.h"
+#include "support/x11/Monotonic.h"
+#include "support/x11/XConnection.h"
 
 namespace zelvaro::bench {
+
+using x11test::monotonicNs;
+using x11test::msToNs;
+using x11test::XConnection;
 
 namespace {
 

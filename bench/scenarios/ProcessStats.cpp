@@ -6,9 +6,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "Monotonic.h"
+#include "support/x11/Monotonic.h"
 
 namespace zelvaro::bench {
+
+using x11test::monotonicNs;
+using x11test::msToNs;
 
 namespace {
 

@@ -6,10 +6,13 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "Monotonic.h"
 #include "ProcessStats.h"
+#include "support/x11/Monotonic.h"
 
 namespace zelvaro::bench {
+
+using x11test::monotonicNs;
+using x11test::msToNs;
 
 namespace {
 
@@ -18,13 +21,26 @@ constexpr double startTimeoutMs = 30'000;
 
 }  // namespace
 
-ScenarioDesktop::ScenarioDesktop(const std::filesystem::path& folder,
-                                 const XSession::Options& options, std::filesystem::path self)
-    : self_(std::move(self)), session_(folder, options), events_(session_.display()) {
+namespace {
+
+TestDesktop::Options scenarioOptions(TestDesktop::Options options,
+                                     const std::filesystem::path& folder) {
+    options.folder = folder;
+    options.edgeResistance = false;
+    return options;
+}
+
+}  // namespace
+
+ScenarioDesktop::ScenarioDesktop(const std::filesystem::path& folder, TestDesktop::Options options,
+                                 std::filesystem::path self)
+    : self_(std::move(self)),
+      session_(scenarioOptions(std::move(options), folder)),
+      events_(session_.display()) {
     events_.selectRootEvents(XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
 }
 
-ScenarioDesktop::Clients ScenarioDesktop::startClients(int count, XRect first,
+ScenarioDesktop::Clients ScenarioDesktop::startClients(int count, Rect first,
                                                        const std::string& title) {
     std::string line;
     Clients clients;
@@ -42,7 +58,7 @@ ScenarioDesktop::Clients ScenarioDesktop::startClients(int count, XRect first,
     return clients;
 }
 
-std::unique_ptr<Subprocess> ScenarioDesktop::startZelvaro(
+std::unique_ptr<ChildProcess> ScenarioDesktop::startZelvaro(
     const std::filesystem::path& program, const std::optional<std::string>& layoutsJson,
     std::int64_t* readyNs) {
     const auto dataFolder = session_.folder() / "data" / "dev.zelvaro.Zelvaro";
@@ -50,11 +66,12 @@ std::unique_ptr<Subprocess> ScenarioDesktop::startZelvaro(
     std::filesystem::remove(dataFolder / "UserLayouts.json");
     std::filesystem::remove(dataFolder / "SpaceLayoutPreferences.json");
     if (layoutsJson) std::ofstream(dataFolder / "UserLayouts.json") << *layoutsJson;
-    Subprocess::Options options;
+    ChildProcess::Options options;
     options.environment = session_.environment();
     options.logFile = session_.folder() / "zelvaro.log";
+    options.captureOutput = true;
     auto zelvaro =
-        std::make_unique<Subprocess>(std::vector<std::string>{program.string()}, options);
+        std::make_unique<ChildProcess>(std::vector<std::string>{program.string()}, options);
     auto ready =
         zelvaro->waitForLine("All apps are being observed for window movement.", startTimeoutMs);
     if (!ready) return nullptr;
@@ -67,15 +84,16 @@ std::unique_ptr<Subprocess> ScenarioDesktop::startZelvaro(
     return zelvaro;
 }
 
-std::unique_ptr<Subprocess> ScenarioDesktop::startHelper(const std::vector<std::string>& args,
-                                                         std::string* readyLine) {
-    Subprocess::Options options;
+std::unique_ptr<ChildProcess> ScenarioDesktop::startHelper(const std::vector<std::string>& args,
+                                                           std::string* readyLine) {
+    ChildProcess::Options options;
     options.environment = session_.environment();
     options.logFile = session_.folder() / ("helper-" + std::to_string(++helperCount_) + ".log");
     options.pipeStdin = true;
+    options.captureOutput = true;
     std::vector<std::string> argv{self_.string()};
     argv.insert(argv.end(), args.begin(), args.end());
-    auto helper = std::make_unique<Subprocess>(argv, options);
+    auto helper = std::make_unique<ChildProcess>(argv, options);
     auto ready = helper->waitForLine("ready", startTimeoutMs);
     if (!ready) throw std::runtime_error("helper " + args.front() + " did not get ready");
     if (readyLine) *readyLine = ready->text;
@@ -162,18 +180,18 @@ xcb_window_t ScenarioDesktop::frameOf(xcb_window_t client) {
     return frame;
 }
 
-std::optional<XRect> ScenarioDesktop::frameRect(xcb_window_t client) {
+std::optional<Rect> ScenarioDesktop::frameRect(xcb_window_t client) {
     return control().rootGeometry(frameOf(client));
 }
 
 std::pair<std::uint32_t, std::uint32_t> ScenarioDesktop::clientSizeFor(xcb_window_t client,
-                                                                       const XRect& outer) {
+                                                                       const Rect& outer) {
     const auto extents = control().frameExtents(client);
     return {static_cast<std::uint32_t>(outer.width) - extents[0] - extents[1],
             static_cast<std::uint32_t>(outer.height) - extents[2] - extents[3]};
 }
 
-bool ScenarioDesktop::placeFrame(xcb_window_t client, const XRect& outer) {
+bool ScenarioDesktop::placeFrame(xcb_window_t client, const Rect& outer) {
     if (frameRect(client) == outer) return true;
     const auto [width, height] = clientSizeFor(client, outer);
     const std::uint32_t flags = 1 | (1 << 8) | (1 << 9) | (1 << 10) | (1 << 11) | (2 << 12);

@@ -12,11 +12,18 @@
 #include <string>
 #include <vector>
 
-#include "Subprocess.h"
-#include "XConnection.h"
-#include "XSession.h"
+#include "support/x11/ChildProcess.h"
+#include "support/x11/TestDesktop.h"
+#include "support/x11/XConnection.h"
 
 namespace zelvaro::bench {
+
+using x11test::ChildProcess;
+using x11test::Rect;
+using x11test::TestDesktop;
+using x11test::TestMonitor;
+using x11test::TimedEvent;
+using x11test::XConnection;
 
 // One private desktop with what the scenarios do on it: start stand-in applications,
 // Zelvaro and the baseline helpers; drag a window by its title bar through XTEST; and follow
@@ -25,30 +32,31 @@ namespace zelvaro::bench {
 class ScenarioDesktop {
   public:
     struct Clients {
-        std::unique_ptr<Subprocess> process;
+        std::unique_ptr<ChildProcess> process;
         std::vector<xcb_window_t> windows;
     };
     struct Seen {
-        XRect rect;
+        Rect rect;
         std::int64_t ns = 0;
     };
 
-    ScenarioDesktop(const std::filesystem::path& folder, const XSession::Options& options,
+    // The desktop keeps its logs in `folder`; its Openbox has no edge resistance.
+    ScenarioDesktop(const std::filesystem::path& folder, TestDesktop::Options options,
                     std::filesystem::path self);
 
-    XSession& session() { return session_; }
+    TestDesktop& session() { return session_; }
     XConnection& control() { return session_.control(); }
 
     // Stand-in applications: COUNT windows of one process, managed when this returns.
-    Clients startClients(int count, XRect first, const std::string& title);
+    Clients startClients(int count, Rect first, const std::string& title);
     // Zelvaro, with this UserLayouts.json (none: no file, the default layout), started and
     // announced ready; none when it did not get there in time.
-    std::unique_ptr<Subprocess> startZelvaro(const std::filesystem::path& program,
-                                             const std::optional<std::string>& layoutsJson,
-                                             std::int64_t* readyNs = nullptr);
+    std::unique_ptr<ChildProcess> startZelvaro(const std::filesystem::path& program,
+                                               const std::optional<std::string>& layoutsJson,
+                                               std::int64_t* readyNs = nullptr);
     // A helper mode of this driver program, started and announced ready.
-    std::unique_ptr<Subprocess> startHelper(const std::vector<std::string>& args,
-                                            std::string* readyLine = nullptr);
+    std::unique_ptr<ChildProcess> startHelper(const std::vector<std::string>& args,
+                                              std::string* readyLine = nullptr);
 
     // Reads events until `done` holds or the timeout passes; whether it held.
     bool pump(const std::function<bool()>& done, double timeoutMs);
@@ -62,11 +70,11 @@ class ScenarioDesktop {
 
     // The window manager's frame of a client and the frame's outer rectangle now.
     xcb_window_t frameOf(xcb_window_t client);
-    std::optional<XRect> frameRect(xcb_window_t client);
+    std::optional<Rect> frameRect(xcb_window_t client);
     // Moves and resizes the frame to `outer` with a pager's request; waits until it is there.
-    bool placeFrame(xcb_window_t client, const XRect& outer);
+    bool placeFrame(xcb_window_t client, const Rect& outer);
     // The client size that gives this outer frame.
-    std::pair<std::uint32_t, std::uint32_t> clientSizeFor(xcb_window_t client, const XRect& outer);
+    std::pair<std::uint32_t, std::uint32_t> clientSizeFor(xcb_window_t client, const Rect& outer);
 
     // Presses button 1 on the title bar's middle and moves until the frame follows.
     bool beginTitleBarDrag(xcb_window_t client);
@@ -82,7 +90,7 @@ class ScenarioDesktop {
     void record(const TimedEvent& event);
 
     std::filesystem::path self_;
-    XSession session_;
+    TestDesktop session_;
     XConnection events_;
     std::map<xcb_window_t, Seen> lastConfigure_;
     std::map<xcb_window_t, std::int64_t> configureCounts_;

@@ -7,12 +7,16 @@
 #include <iostream>
 #include <sstream>
 
-#include "Monotonic.h"
 #include "ProcessStats.h"
 #include "ScenarioDesktop.h"
 #include "Summary.h"
+#include "support/x11/Monotonic.h"
 
 namespace zelvaro::bench {
+
+using x11test::monotonicNs;
+using x11test::msToNs;
+using x11test::nsToMs;
 
 using nlohmann::json;
 
@@ -23,7 +27,7 @@ constexpr std::uint32_t shiftKey =
     0xffe1;  // Shift_L: the bare overlay's key, which Zelvaro ignores
 constexpr const char* sectionWindowName = "Zelva Section";
 // Where the stand-in window starts, client rectangle.
-constexpr XRect windowStart{100, 100, 400, 300};
+constexpr Rect windowStart{100, 100, 400, 300};
 
 void progress(const std::string& text) { std::cerr << "[scenarios] " << text << std::endl; }
 
@@ -58,7 +62,7 @@ json layoutJson(const std::vector<Fractions>& sections) {
 }
 
 // The root rectangle a section covers on a monitor.
-XRect onMonitor(const Fractions& s, const XRect& monitor) {
+Rect onMonitor(const Fractions& s, const Rect& monitor) {
     const auto width = static_cast<std::int32_t>(std::lround(s.width * monitor.width));
     const auto height = static_cast<std::int32_t>(std::lround(s.height * monitor.height));
     const auto x = monitor.x + static_cast<std::int32_t>(std::lround(s.x * monitor.width));
@@ -66,7 +70,7 @@ XRect onMonitor(const Fractions& s, const XRect& monitor) {
     return {x, monitor.y + monitor.height - bottom - height, width, height};
 }
 
-bool near(const XRect& a, const XRect& b) {
+bool near(const Rect& a, const Rect& b) {
     return std::abs(a.x - b.x) <= 1 && std::abs(a.y - b.y) <= 1 &&
            std::abs(a.width - b.width) <= 1 && std::abs(a.height - b.height) <= 1;
 }
@@ -140,10 +144,10 @@ json ScenarioRunner::snapLatency() {
     ScenarioDesktop desktop(folderFor("snap"), {}, config_.self);
     auto clients = desktop.startClients(1, windowStart, "Dragged");
     const xcb_window_t client = clients.windows.front();
-    const XRect start = *desktop.frameRect(client);
-    const XRect monitor = desktop.session().monitors().front().rect;
+    const Rect start = *desktop.frameRect(client);
+    const Rect monitor = desktop.session().monitors().front().rect;
     // The default layout: one section, the middle quarter of the screen.
-    const XRect target = onMonitor({0.5, 0.5, 0.25, 0.25}, monitor);
+    const Rect target = onMonitor({0.5, 0.5, 0.25, 0.25}, monitor);
     const std::int32_t dropX = target.x + target.width / 2 + 40;
     const std::int32_t dropY = target.y + target.height / 2 + 30;
     auto mover = desktop.startHelper({"helper-bare-mover"});
@@ -187,7 +191,7 @@ json ScenarioRunner::snapLatency() {
                     zelvaroMs.push_back(nsToMs(seen - released));
                 } else {
                     ++zelvaroFailures;
-                    const XRect last = desktop.lastConfigure().at(frame).rect;
+                    const Rect last = desktop.lastConfigure().at(frame).rect;
                     failureDetails.push_back(
                         "zelvaro round " + std::to_string(round) + ": drag " +
                         std::to_string(dragging) + ", overlay " + std::to_string(shown) +
@@ -219,7 +223,7 @@ json ScenarioRunner::snapLatency() {
                     bareMs.push_back(nsToMs(seen - released));
                 } else {
                     ++bareFailures;
-                    const XRect last = desktop.lastConfigure().at(frame).rect;
+                    const Rect last = desktop.lastConfigure().at(frame).rect;
                     failureDetails.push_back(
                         "baseline round " + std::to_string(round) + ": armed " +
                         std::to_string(armed) + ", drag " + std::to_string(dragging) + ", steps " +
@@ -243,7 +247,7 @@ json ScenarioRunner::snapLatency() {
 json ScenarioRunner::overlayLatency() {
     json result = json::array();
     for (int monitors : {1, 2}) {
-        XSession::Options options;
+        TestDesktop::Options options;
         if (monitors == 2) {
             options.width = 3360;
             options.height = 1080;
@@ -253,7 +257,7 @@ json ScenarioRunner::overlayLatency() {
                                 config_.self);
         // The overlay goes on the screen under the pointer: the last monitor, so that with
         // two it is not the primary one.
-        const XRect monitor = desktop.session().monitors().back().rect;
+        const Rect monitor = desktop.session().monitors().back().rect;
         desktop.movePointer(monitor.x + monitor.width / 2 + 7, monitor.y + monitor.height / 2 + 5);
         for (int sections : {2, 12}) {
             progress("overlay: " + std::to_string(monitors) + " monitor(s), " +
@@ -261,7 +265,7 @@ json ScenarioRunner::overlayLatency() {
             const auto fractions = gridFractions(sections);
             std::vector<std::string> args{"helper-bare-overlay", std::to_string(shiftKey)};
             for (const Fractions& f : fractions) {
-                const XRect r = onMonitor(f, monitor);
+                const Rect r = onMonitor(f, monitor);
                 args.push_back(std::to_string(r.x) + "," + std::to_string(r.y) + "," +
                                std::to_string(r.width) + "," + std::to_string(r.height));
             }
@@ -342,7 +346,7 @@ json ScenarioRunner::dragCpuAndIdle() {
     ScenarioDesktop desktop(folderFor("drag"), {}, config_.self);
     auto clients = desktop.startClients(1, windowStart, "Dragged");
     const xcb_window_t client = clients.windows.front();
-    const XRect start = *desktop.frameRect(client);
+    const Rect start = *desktop.frameRect(client);
     auto zelvaro = desktop.startZelvaro(config_.zelvaro, std::nullopt);
     if (!zelvaro) throw std::runtime_error("Zelvaro did not get ready");
     const pid_t wm = desktop.session().windowManagerPid();
@@ -447,7 +451,7 @@ json ScenarioRunner::dragCpuAndIdle() {
 // 5. Resident memory after start, with 10 layouts of 6 sections, against a bare Qt program
 // that shows only a tray icon; a tray host runs for both.
 json ScenarioRunner::memory() {
-    XSession::Options options;
+    TestDesktop::Options options;
     options.trayHost = true;
     ScenarioDesktop desktop(folderFor("memory"), options, config_.self);
     json layouts = json::object();
@@ -468,10 +472,11 @@ json ScenarioRunner::memory() {
             zelvaroKb.push_back(static_cast<double>(ProcessStats::read(zelvaro->pid()).rssKb));
         }
         {
-            Subprocess::Options programOptions;
+            ChildProcess::Options programOptions;
             programOptions.environment = desktop.session().environment();
             programOptions.logFile = desktop.session().folder() / "tray-baseline.log";
-            Subprocess baseline({config_.trayBaseline.string()}, programOptions);
+            programOptions.captureOutput = true;
+            ChildProcess baseline({config_.trayBaseline.string()}, programOptions);
             auto ready = baseline.waitForLine("Tray baseline ready", 30'000);
             if (!ready) throw std::runtime_error("the tray baseline did not get ready");
             trayLine = ready->text;
@@ -497,7 +502,7 @@ json ScenarioRunner::scale() {
         }
         auto clients = desktop.startClients(1, windowStart, "Dragged");
         const xcb_window_t client = clients.windows.front();
-        const XRect start = *desktop.frameRect(client);
+        const Rect start = *desktop.frameRect(client);
         const xcb_window_t frame = desktop.frameOf(client);
         std::vector<double> startupMs;
         std::vector<double> cpuPerThousand;

@@ -6,8 +6,10 @@
 #include <cstdlib>
 
 #include "app/AccessibilityPermission.h"
-#include "app/SnappingEngine.h"
+#include "engine/SnappingEngine.h"
 #include "model/ActualSelectedLayout.h"
+#include "model/AppSettings.h"
+#include "model/EngineFlags.h"
 #include "model/SpaceLayoutPreferences.h"
 #include "model/UserLayouts.h"
 #include "model/ZelvaReady.h"
@@ -84,17 +86,18 @@ void AppDelegate::applicationDidFinishLaunching() {
         return;
     }
 
-    engine_ = std::make_unique<SnappingEngine>(platform);
+    SnappingEngine::Dependencies engine = SnappingEngine::servicesOf(platform);
+    engine.layouts = &UserLayouts::shared();
+    engine.spacePreferences = &SpaceLayoutPreferences::shared();
+    engine.selected = &ActualSelectedLayout::shared();
+    engine.settings = &AppSettings::shared();
+    engine.flags = &EngineFlags::shared();
+    engine_ = std::make_unique<SnappingEngine>(engine);
     engine_->startWindowObservation();
-    if (platform.monitors != nullptr) {
-        mouseUpMonitor_ = platform.monitors->addMouseUpMonitor([this] { engine_->mouseUp(); });
-    }
+    mouseUpMonitor_ = engine_->addMouseUpMonitor();
     SpaceLayoutPreferences::shared().startObservingSpaces();
-    if (platform.monitors != nullptr) {
-        // Kept for the whole run: termination leaves it in place.
-        modifierFlagsMonitor_ = platform.monitors->addModifierFlagsMonitor(
-            [this](ModifierFlags flags) { engine_->modifierFlagsChanged(flags); });
-    }
+    // Kept for the whole run: termination leaves it in place.
+    modifierFlagsMonitor_ = engine_->addModifierFlagsMonitor();
     ready().setReady(true);
 }
 

@@ -18,7 +18,7 @@ class TextFile {
 
     // Files larger than this are not read: a data file never comes near it, and reading an
     // endless or huge file would hold start-up.
-    static constexpr std::size_t maximumSize = 16 * 1024 * 1024;
+    static constexpr std::size_t maximumSize = std::size_t{16} * 1024 * 1024;
 
     // The file's whole content, which must be valid UTF-8. Only a regular file (reached
     // through any links) of at most maximumSize bytes is read; a named pipe, a device or a

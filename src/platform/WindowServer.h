@@ -13,6 +13,7 @@ namespace zelvaro {
 // number (WindowServer::windowNumber) tells whether the window is still there.
 struct ClientWindow {
     std::uint32_t xid = 0;
+    // NOLINTNEXTLINE(modernize-use-nullptr): clang-tidy 14 misreads a defaulted <=>.
     auto operator<=>(const ClientWindow&) const = default;
 };
 

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <QByteArray>
-#include <QTemporaryDir>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -20,6 +19,7 @@
 #include "platform/ProcessStarter.h"
 #include "platform/SessionSupport.h"
 #include "platform/qt/QtProcessStarter.h"
+#include "support/TemporaryFolder.h"
 
 namespace zelvaro {
 namespace {
@@ -177,9 +177,8 @@ std::optional<std::vector<std::string>> readFields(const std::string& fifo,
 // The real shell and QProcess: the new instance is started with exactly the path and the
 // arguments, whatever characters they hold.
 TEST_F(PermissionTest, RelaunchRunsTheSameProgramThroughTheShell) {
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const std::filesystem::path root = folder.path().toStdString();
+    TemporaryFolder folder;
+    const std::filesystem::path root = folder.root();
     const std::filesystem::path programFolder =
         root / R"(dir with "quotes" $HOME `id` back\slash it's)";
     std::filesystem::create_directories(programFolder);

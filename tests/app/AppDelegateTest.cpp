@@ -21,7 +21,7 @@
 #include "platform/AlertPresenter.h"
 #include "platform/Console.h"
 #include "platform/ProcessStarter.h"
-#include "platform/sim/SimDesktop.h"
+#include "support/SimDesktop.h"
 #include "tray/TrayPopover.h"
 #include "tray/TrayPopupView.h"
 

@@ -3,22 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <memory>
 
 #include "model/UserLayouts.h"
 #include "overlay/LayoutWindow.h"
 #include "platform/Platform.h"
-#include "platform/sim/SimDesktop.h"
-#include "platform/sim/SimOverlayViews.h"
-#include "platform/sim/SimWindowing.h"
+#include "support/SimDesktop.h"
+#include "support/SimOverlayViews.h"
+#include "support/SimWindowing.h"
+#include "support/TemporaryFolder.h"
 
 namespace zelvaro {
 
 namespace {
 
 struct Shared {
-    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<TemporaryFolder> folder;
     std::unique_ptr<SimDesktop> desktop;
     std::unique_ptr<SimWindowing> windowing;
     std::unique_ptr<SimOverlayViews> views;
@@ -33,9 +33,8 @@ class Environment : public ::testing::Environment {
   public:
     void SetUp() override {
         Shared& state = shared();
-        state.folder = std::make_unique<QTemporaryDir>();
-        ASSERT_TRUE(state.folder->isValid());
-        const QByteArray root = state.folder->path().toUtf8();
+        state.folder = std::make_unique<TemporaryFolder>("zelvaro-app-tests");
+        const QByteArray root = QByteArray::fromStdString(state.folder->root().string());
         // Never the real home: the tests write data files and autostart entries.
         qputenv("HOME", root + "/home");
         qputenv("XDG_DATA_HOME", root + "/data");
@@ -70,8 +69,6 @@ class Environment : public ::testing::Environment {
 
 SimDesktop& AppTestEnvironment::desktop() { return *shared().desktop; }
 SimWindowing& AppTestEnvironment::windowing() { return *shared().windowing; }
-std::filesystem::path AppTestEnvironment::scratchFolder() {
-    return shared().folder->path().toStdString();
-}
+std::filesystem::path AppTestEnvironment::scratchFolder() { return shared().folder->root(); }
 
 }  // namespace zelvaro

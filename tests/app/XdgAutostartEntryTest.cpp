@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
-#include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -9,6 +8,7 @@
 #include <string>
 
 #include "platform/qt/XdgAutostartEntry.h"
+#include "support/TemporaryFolder.h"
 
 namespace zelvaro {
 namespace {
@@ -17,18 +17,17 @@ namespace {
 class AutostartTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(folder_.isValid());
         savedConfigHome_ = qgetenv("XDG_CONFIG_HOME");
         savedHome_ = qgetenv("HOME");
-        qputenv("XDG_CONFIG_HOME", (folder_.path() + "/config").toUtf8());
-        qputenv("HOME", (folder_.path() + "/home").toUtf8());
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((folder_.root() / "config").string()));
+        qputenv("HOME", QByteArray::fromStdString((folder_.root() / "home").string()));
     }
     void TearDown() override {
         qputenv("XDG_CONFIG_HOME", savedConfigHome_);
         qputenv("HOME", savedHome_);
     }
 
-    std::filesystem::path root() const { return folder_.path().toStdString(); }
+    std::filesystem::path root() const { return folder_.root(); }
     static std::string read(const std::filesystem::path& path) {
         std::ifstream in(path);
         std::ostringstream text;
@@ -40,7 +39,7 @@ class AutostartTest : public ::testing::Test {
         std::ofstream(path) << text;
     }
 
-    QTemporaryDir folder_;
+    TemporaryFolder folder_;
     QByteArray savedConfigHome_;
     QByteArray savedHome_;
     XdgAutostartEntry autostart_{"/usr/bin/zelvaro", "dev.zelvaro.Zelvaro"};

@@ -22,14 +22,14 @@
 #include <string>
 #include <vector>
 
-#include "e2e/harness/ChildProcess.h"
 #include "e2e/harness/TestDesktop.h"
 #include "e2e/harness/WaitUntil.h"
 #include "overlay/LayoutWindow.h"
 #include "overlay/views/QtOverlayViews.h"
 #include "overlay/views/SectionView.h"
 #include "platform/qt/QtWindowing.h"
-#include "platform/sim/SimDesktop.h"
+#include "platform/x11/XcbReply.h"
+#include "support/SimDesktop.h"
 
 namespace zelvaro {
 namespace {
@@ -68,13 +68,6 @@ int runOverlayProcess() {
     return false;
 }();
 
-template <typename T>
-using XcbPtr = std::unique_ptr<T, decltype(&std::free)>;
-template <typename T>
-XcbPtr<T> own(T* reply) {
-    return XcbPtr<T>(reply, &std::free);
-}
-
 struct Rgb {
     int red = 0, green = 0, blue = 0;
     bool operator==(const Rgb&) const = default;
@@ -108,7 +101,7 @@ class RootImage {
   public:
     RootImage() = default;
     RootImage(xcb_connection_t* c, xcb_window_t root, int width, int height) : width_(width) {
-        auto reply = own(xcb_get_image_reply(
+        XcbReply<xcb_get_image_reply_t> reply(xcb_get_image_reply(
             c,
             xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, 0, 0, static_cast<uint16_t>(width),
                           static_cast<uint16_t>(height), ~0u),
@@ -157,12 +150,11 @@ class ClickTarget {
     xcb_window_t window() const { return window_; }
     // Reads waiting events; the root position of the last button press on the window.
     std::optional<QPoint> pressed() {
-        while (auto* event = xcb_poll_for_event(connection_)) {
+        while (XcbEvent event{xcb_poll_for_event(connection_)}) {
             if ((event->response_type & 0x7f) == XCB_BUTTON_PRESS) {
-                auto* press = reinterpret_cast<xcb_button_press_event_t*>(event);
+                auto* press = reinterpret_cast<xcb_button_press_event_t*>(event.get());
                 if (press->event == window_) pressedAt_ = QPoint(press->root_x, press->root_y);
             }
-            std::free(event);
         }
         return pressedAt_;
     }
@@ -174,7 +166,7 @@ class ClickTarget {
 };
 
 bool selectionOwned(TestDesktop& desktop, const std::string& name) {
-    auto reply = own(xcb_get_selection_owner_reply(
+    XcbReply<xcb_get_selection_owner_reply_t> reply(xcb_get_selection_owner_reply(
         desktop.connection(), xcb_get_selection_owner(desktop.connection(), desktop.atom(name)),
         nullptr));
     return reply && reply->owner != XCB_NONE;

@@ -20,12 +20,6 @@ namespace {
 
 constexpr std::uint32_t keyControlL = 0xffe3;
 
-struct Free {
-    void operator()(void* pointer) const { std::free(pointer); }
-};
-template <class T>
-using Owned = std::unique_ptr<T, Free>;
-
 std::filesystem::path programPath() {
     return std::filesystem::path(ZELVARO_TEST_BUILD_DIR) / "zelvaro";
 }
@@ -59,16 +53,16 @@ class RunningZelvaro {
     // Windows of Zelvaro's own that are mapped now and carry this title.
     int mappedWindowsTitled(const std::string& title) const {
         xcb_connection_t* c = desktop_.connection();
-        Owned<xcb_query_tree_reply_t> tree(
+        XcbReply<xcb_query_tree_reply_t> tree(
             xcb_query_tree_reply(c, xcb_query_tree(c, desktop_.root()), nullptr));
         if (!tree) return 0;
         const xcb_window_t* children = xcb_query_tree_children(tree.get());
         int count = 0;
         for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-            Owned<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+            XcbReply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
                 c, xcb_get_window_attributes(c, children[i]), nullptr));
             if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) continue;
-            Owned<xcb_get_property_reply_t> name(xcb_get_property_reply(
+            XcbReply<xcb_get_property_reply_t> name(xcb_get_property_reply(
                 c, xcb_get_property(c, 0, children[i], XCB_ATOM_WM_NAME, XCB_ATOM_ANY, 0, 256),
                 nullptr));
             if (!name) continue;
@@ -92,7 +86,7 @@ struct PointerPosition {
 
 PointerPosition pointerOf(TestDesktop& desktop) {
     xcb_connection_t* c = desktop.connection();
-    Owned<xcb_query_pointer_reply_t> reply(
+    XcbReply<xcb_query_pointer_reply_t> reply(
         xcb_query_pointer_reply(c, xcb_query_pointer(c, desktop.root()), nullptr));
     if (!reply) return {};
     return {reply->root_x, reply->root_y};

@@ -96,12 +96,12 @@ TEST_P(Drops, SnapOnlyWhenReleasedOverASectionWithTheOverlayShown) {
         EXPECT_FALSE(placed());
     }
     EXPECT_EQ(flags.isOverlayShown, c.overlayShownAfter);
-    EXPECT_EQ(overlay("Corners").shown, c.overlayShownAfter);
-    EXPECT_EQ(overlay("Corners").showCount, c.showCount);
+    EXPECT_EQ(overlay("Corners").isShown(), c.overlayShownAfter);
+    EXPECT_EQ(overlay("Corners").count("show"), c.showCount);
     // Every drag ends at its release, snap or not.
     if (!flags.isEditingLayout) {
-        EXPECT_EQ(tracker->movingWindow(), std::nullopt);
-        EXPECT_EQ(tracker->hoveredSectionWindow(), nullptr);
+        EXPECT_EQ(tracker().movingWindow(), std::nullopt);
+        EXPECT_EQ(tracker().hoveredSectionWindow(), nullptr);
     }
 }
 
@@ -172,11 +172,11 @@ TEST_P(ModifierKeys, OnlyTheChosenKeyShowsAndHidesTheOverlay) {
     settings.setModifierKey(c.modifierKey);
     desktop.pressModifier(c.pressed);
     EXPECT_EQ(flags.isOverlayShown, c.shows);
-    EXPECT_EQ(overlay("Corners").shown, c.shows);
+    EXPECT_EQ(overlay("Corners").isShown(), c.shows);
     desktop.releaseModifier(c.pressed);
     EXPECT_FALSE(flags.isOverlayShown);
-    EXPECT_FALSE(overlay("Corners").shown);
-    EXPECT_EQ(overlay("Corners").showCount, c.shows ? 1 : 0);
+    EXPECT_FALSE(overlay("Corners").isShown());
+    EXPECT_EQ(overlay("Corners").count("show"), c.shows ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -200,8 +200,8 @@ TEST_F(DragTrackerTest, AnotherKeyChangeWhileHeldNeitherShowsAgainNorHides) {
     desktop.pressModifier(modifierAlt);
     desktop.releaseModifier(modifierAlt);
     EXPECT_TRUE(flags.isOverlayShown);
-    EXPECT_EQ(overlay("Corners").showCount, 1);
-    EXPECT_EQ(overlay("Corners").hideCount, 0);
+    EXPECT_EQ(overlay("Corners").count("show"), 1);
+    EXPECT_EQ(overlay("Corners").count("hide"), 0);
 }
 
 struct DesktopLayoutCase {
@@ -224,8 +224,8 @@ TEST_P(PerDesktopLayout, BecomesCurrentAtEveryModifierEvent) {
     EXPECT_EQ(layouts->currentLayoutName(), c.currentAfterEachEvent);
     EXPECT_EQ(selected.selectedLayout(), c.currentAfterEachEvent);
     // The overlay shown is that of the layout made current by this very event.
-    EXPECT_TRUE(overlay(c.currentAfterEachEvent).shown);
-    EXPECT_EQ(overlay("Corners").shown, c.currentAfterEachEvent == "Corners");
+    EXPECT_TRUE(overlay(c.currentAfterEachEvent).isShown());
+    EXPECT_EQ(overlay("Corners").isShown(), c.currentAfterEachEvent == "Corners");
 
     // The user picks another layout while the key is held; the release picks again.
     layouts->setCurrentLayoutName("Corners");
@@ -233,7 +233,7 @@ TEST_P(PerDesktopLayout, BecomesCurrentAtEveryModifierEvent) {
     desktop.releaseModifier(modifierControl);
     EXPECT_EQ(layouts->currentLayoutName(), c.currentAfterEachEvent);
     EXPECT_EQ(selected.selectedLayout(), c.currentAfterEachEvent);
-    EXPECT_FALSE(overlay(c.currentAfterEachEvent).shown);
+    EXPECT_FALSE(overlay(c.currentAfterEachEvent).isShown());
 }
 
 INSTANTIATE_TEST_SUITE_P(DragTracker, PerDesktopLayout,
@@ -248,7 +248,7 @@ TEST_F(DragTrackerTest, PerDesktopLayoutOfAnotherDesktopIsNotUsed) {
     desktop.setSpace(2);
     desktop.pressModifier(modifierControl);
     EXPECT_EQ(layouts->currentLayoutName(), "Corners");
-    EXPECT_TRUE(overlay("Corners").shown);
+    EXPECT_TRUE(overlay("Corners").isShown());
 }
 
 TEST_F(DragTrackerTest, PointerOffEveryScreenKeepsTheLayoutAndSaysWhy) {
@@ -269,7 +269,7 @@ TEST_F(DragTrackerTest, ReleaseOffEveryScreenIsIgnored) {
     EXPECT_TRUE(desktop.setFrameRequests().empty());
     // Nothing ended: the overlay is up and the window still tracked.
     EXPECT_TRUE(flags.isOverlayShown);
-    EXPECT_EQ(tracker->movingWindow(), window);
+    EXPECT_EQ(tracker().movingWindow(), window);
 }
 
 TEST_F(DragTrackerTest, UnreadableWindowIdDropsTheNotification) {
@@ -282,7 +282,7 @@ TEST_F(DragTrackerTest, UnreadableWindowIdDropsTheNotification) {
         ElementsAre("Failed to get window ID, error code: -25204", "Failed to get window ID",
                     "Failed to get window ID, error code: -25204", "Failed to get window ID"));
     // No shake sample was taken.
-    EXPECT_EQ(tracker->shakeTracker().lastMouseTime(), std::nullopt);
+    EXPECT_EQ(tracker().shakeTracker().lastMouseTime(), std::nullopt);
 
     // The release is ignored after the window-access message alone.
     console.clear();
@@ -301,7 +301,7 @@ TEST_F(DragTrackerTest, RefusedMoveStillCountsAsSnapped) {
     EXPECT_THAT(console.lines(), ElementsAre("Failed to set window position, error code: -25200"));
     EXPECT_TRUE(placed());
     EXPECT_FALSE(flags.isOverlayShown);
-    EXPECT_FALSE(overlay("Corners").shown);
+    EXPECT_FALSE(overlay("Corners").isShown());
 }
 
 TEST_F(DragTrackerTest, SnapUsesTheSectionOfTheLayoutShownAtTheTime) {

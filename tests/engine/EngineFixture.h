@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "ConsoleCapture.h"
-#include "FakeLayoutOverlay.h"
-#include "TemporaryFolder.h"
 #include "engine/DragTracker.h"
-#include "engine/WindowObserver.h"
+#include "engine/SnappingEngine.h"
 #include "model/ActualSelectedLayout.h"
 #include "model/AppSettings.h"
 #include "model/EngineFlags.h"
 #include "model/SpaceLayoutPreferences.h"
 #include "model/UserLayouts.h"
-#include "platform/sim/SimDesktop.h"
+#include "support/ConsoleCapture.h"
+#include "support/FakeLayoutOverlay.h"
+#include "support/SimDesktop.h"
+#include "support/TemporaryFolder.h"
 
 namespace zelvaro {
 
@@ -64,22 +64,16 @@ class EngineFixture : public testing::Test {
         prefs.flags = [this]() -> EngineFlags& { return flags; };
         preferences = std::make_unique<SpaceLayoutPreferences>(folder.path(), prefs);
 
-        DragTracker::Dependencies deps;
-        deps.screens = &desktop;
-        deps.pointer = &desktop;
-        deps.windows = &desktop;
-        deps.clock = &desktop;
+        SnappingEngine::Dependencies deps = SnappingEngine::servicesOf(desktop.platform());
         deps.layouts = layouts.get();
         deps.spacePreferences = preferences.get();
         deps.selected = &selected;
         deps.settings = &settings;
         deps.flags = &flags;
-        tracker = std::make_unique<DragTracker>(deps);
-        observer = std::make_unique<WindowObserver>(*tracker);
-        observer->startObserving(desktop);
-        desktop.addMouseUpMonitor([this] { tracker->mouseUp(); });
-        desktop.addModifierFlagsMonitor(
-            [this](ModifierFlags modifiers) { tracker->modifierFlagsChanged(modifiers); });
+        engine = std::make_unique<SnappingEngine>(deps);
+        engine->startWindowObservation();
+        engine->addMouseUpMonitor();
+        engine->addModifierFlagsMonitor();
 
         SimDesktop::WindowOptions options;
         options.title = "Terminal";
@@ -87,8 +81,9 @@ class EngineFixture : public testing::Test {
     }
 
     FakeLayoutOverlay& overlay(const std::string& name) { return *overlays.at(name); }
+    const DragTracker& tracker() const { return engine->tracker(); }
     WindowRect bounds() const { return *desktop.boundsOf(window); }
-    bool placed() const { return tracker->sizeFallback().placedWindows().contains(window); }
+    bool placed() const { return tracker().sizeFallback().placedWindows().contains(window); }
 
     // The user drags the window from where the pointer is to `to`, in one step.
     void dragTo(Point to) { desktop.dragWindow(window, desktop.mouseLocation(), {to}); }
@@ -116,8 +111,7 @@ class EngineFixture : public testing::Test {
     std::map<std::string, std::shared_ptr<FakeLayoutOverlay>> overlays;
     std::unique_ptr<UserLayouts> layouts;
     std::unique_ptr<SpaceLayoutPreferences> preferences;
-    std::unique_ptr<DragTracker> tracker;
-    std::unique_ptr<WindowObserver> observer;
+    std::unique_ptr<SnappingEngine> engine;
     ClientWindow window;
 };
 

@@ -54,7 +54,7 @@ TEST_P(Shakes, ToggleOnlyAtAHardReversal) {
     grab();
     shake(c.moves);
     EXPECT_EQ(flags.isOverlayShown, c.shown);
-    EXPECT_EQ(overlay("Corners").shown, c.shown);
+    EXPECT_EQ(overlay("Corners").isShown(), c.shown);
 }
 
 const std::vector<Move> hardReversal{{0.01, 10}, {0.01, 10}, {0.01, -10}};
@@ -117,7 +117,7 @@ TEST_P(ShakeSpacing, SecondShakeHidesOnlyAfterTheSpacing) {
     ASSERT_TRUE(flags.isOverlayShown);
     shake({{c.wait, 10}, {0.01, 10}, {0.01, -10}});
     EXPECT_EQ(flags.isOverlayShown, c.shown);
-    EXPECT_EQ(overlay("Corners").shown, c.shown);
+    EXPECT_EQ(overlay("Corners").isShown(), c.shown);
 }
 
 // The last reversal comes 0.03 s after the wait, counted from the first toggle.
@@ -169,8 +169,8 @@ TEST_F(ShakeTest, ShakeSelectsThePerDesktopLayoutBeforeShowing) {
     grab();
     shake(hardReversal);
     EXPECT_EQ(layouts->currentLayoutName(), "Whole");
-    EXPECT_TRUE(overlay("Whole").shown);
-    EXPECT_FALSE(overlay("Corners").shown);
+    EXPECT_TRUE(overlay("Whole").isShown());
+    EXPECT_FALSE(overlay("Corners").isShown());
 }
 
 TEST_F(ShakeTest, ShakeHidesAnOverlayShownByTheKey) {
@@ -178,10 +178,10 @@ TEST_F(ShakeTest, ShakeHidesAnOverlayShownByTheKey) {
     grab();
     shake(hardReversal);
     EXPECT_FALSE(flags.isOverlayShown);
-    EXPECT_FALSE(overlay("Corners").shown);
+    EXPECT_FALSE(overlay("Corners").isShown());
     // The key is still down; letting go changes nothing.
     desktop.releaseModifier(modifierControl);
-    EXPECT_EQ(overlay("Corners").showCount, 1);
+    EXPECT_EQ(overlay("Corners").count("show"), 1);
 }
 
 }  // namespace

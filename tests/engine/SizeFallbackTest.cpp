@@ -8,10 +8,10 @@
 #include <ostream>
 #include <string>
 
-#include "ConsoleCapture.h"
 #include "EngineFixture.h"
 #include "model/AppSettings.h"
-#include "platform/sim/SimDesktop.h"
+#include "support/ConsoleCapture.h"
+#include "support/SimDesktop.h"
 
 namespace zelvaro {
 namespace {
@@ -135,12 +135,12 @@ TEST_P(Guard, TheSnapsOwnMoveIsNotADragAway) {
     desktop.pressModifier(modifierControl);
     dragFromTitleBar({overUpperRight});
     desktop.releaseButton();
-    EXPECT_TRUE(tracker->sizeFallback().justSnapped());
-    if (c.otherWindowFirst) tracker->windowMoved(other);
+    EXPECT_TRUE(tracker().sizeFallback().justSnapped());
+    if (c.otherWindowFirst) engine->windowMoved(other);
     desktop.flush();  // the snap's own move arrives
     desktop.releaseModifier(modifierControl);
 
-    EXPECT_FALSE(tracker->sizeFallback().justSnapped());
+    EXPECT_FALSE(tracker().sizeFallback().justSnapped());
     if (c.restoredAtOnce) {
         EXPECT_FALSE(placed());
         EXPECT_EQ(bounds().size(), windowStart.size());
@@ -224,20 +224,20 @@ TEST_F(SizeFallbackTest, MissingRecordedSizeEndsTheNotification) {
     snapTo(overUpperRight);
     EXPECT_THAT(console.lines(), ElementsAre("Failed to retrieve window info"));
     ASSERT_TRUE(placed());
-    EXPECT_FALSE(tracker->sizeFallback().originalWindowProperties().contains(window));
+    EXPECT_FALSE(tracker().sizeFallback().originalWindowProperties().contains(window));
 
     console.clear();
-    const auto sampledAt = tracker->shakeTracker().lastMouseTime();
+    const auto sampledAt = tracker().shakeTracker().lastMouseTime();
     desktop.advanceTime(0.5);
     dragFromTitleBar({{1000, 440}});
     EXPECT_THAT(console.lines(), ElementsAre("Failed to get original window size"));
     EXPECT_FALSE(placed());
     EXPECT_EQ(bounds().size(), upperRightTarget.size());
     // The notification ended before its shake sample; the next one samples again.
-    EXPECT_EQ(tracker->shakeTracker().lastMouseTime(), sampledAt);
+    EXPECT_EQ(tracker().shakeTracker().lastMouseTime(), sampledAt);
     desktop.advanceTime(0.5);
     dragTo({990, 440});
-    EXPECT_EQ(tracker->shakeTracker().lastMouseTime(), desktop.now());
+    EXPECT_EQ(tracker().shakeTracker().lastMouseTime(), desktop.now());
 }
 
 TEST_F(SizeFallbackTest, DragAwayKeepsThePointerAtItsPlaceInTheWindow) {

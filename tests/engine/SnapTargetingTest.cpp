@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "FakeSectionOverlay.h"
+#include "support/FakeSectionOverlay.h"
 
 namespace zelvaro {
 namespace {

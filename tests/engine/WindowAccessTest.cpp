@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "ConsoleCapture.h"
-#include "platform/sim/SimDesktop.h"
+#include "support/ConsoleCapture.h"
+#include "support/SimDesktop.h"
 
 namespace zelvaro {
 namespace {

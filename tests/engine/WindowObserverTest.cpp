@@ -30,9 +30,9 @@ TEST_F(WindowObserverTest, LogsLaunchesAndExits) {
 TEST_F(WindowObserverTest, MovesReachTheDragTracker) {
     desktop.pressModifier(modifierControl);
     dragFromTitleBar({overUpperRight});
-    EXPECT_EQ(tracker->movingWindow(), window);
-    ASSERT_NE(tracker->hoveredSectionWindow(), nullptr);
-    EXPECT_EQ(tracker->hoveredSectionWindow()->sectionNumber(), 2);
+    EXPECT_EQ(tracker().movingWindow(), window);
+    ASSERT_NE(tracker().hoveredSectionWindow(), nullptr);
+    EXPECT_EQ(tracker().hoveredSectionWindow()->sectionNumber(), 2);
 }
 
 TEST_F(WindowObserverTest, WindowOfALaterLaunchIsSnapped) {

@@ -12,10 +12,10 @@
 #include <thread>
 #include <vector>
 
-#include "ConsoleCapture.h"
-#include "DataFolder.h"
 #include "model/LayoutOverlay.h"
 #include "model/UserLayouts.h"
+#include "support/ConsoleCapture.h"
+#include "support/TemporaryFolder.h"
 
 extern char** environ;
 
@@ -91,7 +91,7 @@ pid_t startWriter(const std::filesystem::path& folder) {
 
 // A writer killed at any moment leaves the file entirely old or entirely new.
 TEST(AtomicSaveTest, AKilledWriterNeverLeavesAMixture) {
-    DataFolder folder;
+    TemporaryFolder folder;
     ConsoleCapture console;
     std::string first;
     std::string second;

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "ConsoleCapture.h"
-#include "DataFolder.h"
-#include "FakeLayoutOverlay.h"
 #include "model/SpaceLayoutPreferences.h"
 #include "model/UserLayouts.h"
-#include "platform/sim/SimDesktop.h"
+#include "support/ConsoleCapture.h"
+#include "support/FakeLayoutOverlay.h"
+#include "support/SimDesktop.h"
+#include "support/TemporaryFolder.h"
 
 namespace zelvaro {
 namespace {
@@ -43,7 +43,7 @@ class BadFilesTest : public ::testing::TestWithParam<BadFile> {
     }
 
     SimDesktop desktop;
-    DataFolder folder;
+    TemporaryFolder folder;
     ConsoleCapture console;
     FakeOverlayFactory overlays;
 };

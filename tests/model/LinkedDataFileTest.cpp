@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "ConsoleCapture.h"
-#include "DataFolder.h"
 #include "model/LayoutOverlay.h"
 #include "model/UserLayouts.h"
+#include "support/ConsoleCapture.h"
+#include "support/TemporaryFolder.h"
 
 namespace zelvaro {
 namespace {
@@ -49,7 +49,7 @@ class LinkedDataFileTest : public ::testing::Test {
         return names;
     }
 
-    DataFolder folder;
+    TemporaryFolder folder;
     fs::path dotfiles = folder.root() / "dotfiles";
     ConsoleCapture console;
 };

@@ -12,11 +12,11 @@
 #include <thread>
 #include <vector>
 
-#include "ConsoleCapture.h"
-#include "DataFolder.h"
 #include "model/LayoutOverlay.h"
 #include "model/TextFile.h"
 #include "model/UserLayouts.h"
+#include "support/ConsoleCapture.h"
+#include "support/TemporaryFolder.h"
 
 namespace zelvaro {
 namespace {
@@ -80,7 +80,7 @@ void PrintTo(const OddFile& file, std::ostream* out) { *out << file.label; }
 class OddDataFileTest : public ::testing::TestWithParam<OddFile> {
   protected:
     fs::path path() const { return folder.path() / fileName; }
-    DataFolder folder;
+    TemporaryFolder folder;
     ConsoleCapture console;
 };
 
@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
 // the case says nothing there.
 TEST(UnreadableDataFileTest, WithoutReadPermissionIsMovedAsideAndTheSaveGoesThrough) {
     if (::geteuid() == 0) GTEST_SKIP() << "root may read a file without read permission";
-    DataFolder folder;
+    TemporaryFolder folder;
     ConsoleCapture console;
     folder.write(fileName, "private");
     fs::permissions(folder.path() / fileName, fs::perms::none);

@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "ConsoleCapture.h"
-#include "DataFolder.h"
 #include "EnvironmentVariable.h"
 #include "model/ActualSelectedLayout.h"
 #include "model/AppSettings.h"
@@ -11,7 +9,9 @@
 #include "model/LayoutOverlay.h"
 #include "model/SpaceLayoutPreferences.h"
 #include "model/UserLayouts.h"
-#include "platform/sim/SimDesktop.h"
+#include "support/ConsoleCapture.h"
+#include "support/SimDesktop.h"
+#include "support/TemporaryFolder.h"
 
 namespace zelvaro {
 namespace {
@@ -25,7 +25,7 @@ TEST(ProcessWideObjectsTest, AreMadeOnceInTheDefaultFolderAndWiredTogether) {
     desktop.movePointer({2000, 500});
     desktop.setSpace(7);
     Platform::install(desktop.platform());
-    DataFolder data;
+    TemporaryFolder data;
     EnvironmentVariable xdg("XDG_DATA_HOME", data.root().string());
     ConsoleCapture console;
 

@@ -6,7 +6,7 @@
 
 #include "model/SectionGeometry.h"
 #include "model/UserLayouts.h"
-#include "platform/sim/SimDesktop.h"
+#include "support/SimDesktop.h"
 
 namespace zelvaro {
 namespace {

@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "ConsoleCapture.h"
-#include "DataFolder.h"
-#include "FakeLayoutOverlay.h"
 #include "model/ActualSelectedLayout.h"
 #include "model/AppSettings.h"
 #include "model/EngineFlags.h"
 #include "model/SpaceLayoutPreferences.h"
 #include "model/UserLayouts.h"
-#include "platform/sim/SimDesktop.h"
+#include "support/ConsoleCapture.h"
+#include "support/FakeLayoutOverlay.h"
+#include "support/SimDesktop.h"
+#include "support/TemporaryFolder.h"
 
 namespace zelvaro {
 namespace {
@@ -55,7 +55,7 @@ class SpaceLayoutPreferencesTest : public ::testing::Test {
     std::string file() const { return folder.read(fileName).value_or("<missing>"); }
 
     SimDesktop desktop;
-    DataFolder folder;
+    TemporaryFolder folder;
     ConsoleCapture console;
     FakeOverlayFactory overlays;
     ActualSelectedLayout mirror{"Default"};

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "ConsoleCapture.h"
-#include "DataFolder.h"
 #include "EnvironmentVariable.h"
 #include "model/TextFile.h"
 #include "model/UserData.h"
 #include "model/UserLayouts.h"
+#include "support/ConsoleCapture.h"
+#include "support/TemporaryFolder.h"
 
 namespace zelvaro {
 namespace {
@@ -58,7 +58,7 @@ TEST(TextFileTest, RecognisesWellFormedUtf8Only) {
 
 class UserDataFileTest : public ::testing::Test {
   protected:
-    DataFolder folder;
+    TemporaryFolder folder;
     ConsoleCapture console;
 };
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "ConsoleCapture.h"
-#include "DataFolder.h"
-#include "FakeLayoutOverlay.h"
 #include "model/ActualSelectedLayout.h"
 #include "model/UserLayouts.h"
+#include "support/ConsoleCapture.h"
+#include "support/FakeLayoutOverlay.h"
+#include "support/TemporaryFolder.h"
 
 namespace zelvaro {
 namespace {
@@ -44,7 +44,7 @@ class UserLayoutsTest : public ::testing::Test {
         return result;
     }
 
-    DataFolder folder;
+    TemporaryFolder folder;
     ConsoleCapture console;
     FakeOverlayFactory overlays;
     ActualSelectedLayout mirror{"Default"};

@@ -5,9 +5,9 @@
 
 #include "model/SectionGeometry.h"
 #include "overlay/LayoutWindow.h"
-#include "platform/sim/SimDesktop.h"
-#include "platform/sim/SimOverlayViews.h"
-#include "platform/sim/SimWindowing.h"
+#include "support/SimDesktop.h"
+#include "support/SimOverlayViews.h"
+#include "support/SimWindowing.h"
 
 namespace zelvaro {
 namespace {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <unistd.h>
 #include <QApplication>
-#include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "support/TemporaryFolder.h"
 
 namespace zelvaro {
 
@@ -12,10 +12,8 @@ namespace zelvaro {
 // two screens side by side: 1440x900 (primary) and 1920x1080, top edges aligned.
 inline QApplication& qtTestApplication() {
     static QApplication* application = [] {
-        static std::string config =
-            (std::filesystem::temp_directory_path() /
-             ("zelvaro-overlay-screens-" + std::to_string(getpid()) + ".json"))
-                .string();
+        static TemporaryFolder folder("zelvaro-overlay-screens");
+        static std::string config = (folder.root() / "screens.json").string();
         std::ofstream(config) << R"({"screens":[)"
                               << R"({"name":"Left","x":0,"y":0,"width":1440,"height":900,)"
                               << R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1},)"

@@ -12,7 +12,7 @@
 #include "platform/qt/QtCoordinates.h"
 #include "platform/qt/QtPlatformWindow.h"
 #include "platform/qt/QtWindowing.h"
-#include "platform/sim/SimDesktop.h"
+#include "support/SimDesktop.h"
 
 namespace zelvaro {
 namespace {

@@ -1,15 +1,21 @@
-#include "XConnection.h"
+#include "support/x11/XConnection.h"
 
 #include <poll.h>
+#include <xcb/randr.h>
 #include <xcb/xtest.h>
 
 #include <algorithm>
-#include <cstring>
+#include <ostream>
 #include <stdexcept>
 
-#include "Monotonic.h"
+#include "support/x11/Monotonic.h"
 
-namespace zelvaro::bench {
+namespace zelvaro::x11test {
+
+std::ostream& operator<<(std::ostream& out, const Rect& rect) {
+    return out << "(" << rect.x << ", " << rect.y << ", " << rect.width << " x " << rect.height
+               << ")";
+}
 
 XConnection::XConnection(const std::string& display) {
     connection_ = xcb_connect(display.c_str(), nullptr);
@@ -25,7 +31,7 @@ XConnection::~XConnection() { xcb_disconnect(connection_); }
 
 xcb_atom_t XConnection::atom(const std::string& name) {
     if (auto found = atoms_.find(name); found != atoms_.end()) return found->second;
-    XReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+    XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
         connection_,
         xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(name.size()), name.c_str()),
         nullptr));
@@ -36,7 +42,7 @@ xcb_atom_t XConnection::atom(const std::string& name) {
 
 std::vector<std::uint32_t> XConnection::property32(xcb_window_t window, const std::string& name,
                                                    xcb_atom_t type) {
-    XReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+    XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
         connection_, xcb_get_property(connection_, 0, window, atom(name), type, 0, 4096), nullptr));
     if (!reply || reply->format != 32) return {};
     const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
@@ -48,7 +54,7 @@ std::optional<std::string> XConnection::windowName(xcb_window_t window) {
     for (const auto& [name, type] :
          {std::pair{std::string("_NET_WM_NAME"), atom("UTF8_STRING")},
           std::pair{std::string("WM_NAME"), xcb_atom_t(XCB_ATOM_STRING)}}) {
-        XReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
             connection_, xcb_get_property(connection_, 0, window, atom(name), type, 0, 256),
             nullptr));
         if (reply && reply->format == 8 && xcb_get_property_value_length(reply.get()) > 0) {
@@ -67,7 +73,7 @@ std::vector<xcb_window_t> XConnection::clientList() {
 xcb_window_t XConnection::topLevelOf(xcb_window_t client) {
     xcb_window_t window = client;
     for (int depth = 0; depth < 16; ++depth) {
-        XReply<xcb_query_tree_reply_t> tree(
+        XcbReply<xcb_query_tree_reply_t> tree(
             xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr));
         if (!tree) return XCB_WINDOW_NONE;
         if (tree->parent == root_ || tree->parent == XCB_WINDOW_NONE) return window;
@@ -76,16 +82,53 @@ xcb_window_t XConnection::topLevelOf(xcb_window_t client) {
     return window;
 }
 
-std::optional<XRect> XConnection::rootGeometry(xcb_window_t window) {
-    XReply<xcb_get_geometry_reply_t> geometry(
+std::optional<Rect> XConnection::rootGeometry(xcb_window_t window) {
+    XcbReply<xcb_get_geometry_reply_t> geometry(
         xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
     if (!geometry) return std::nullopt;
-    XReply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(
+    XcbReply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(
         connection_, xcb_translate_coordinates(connection_, window, root_, 0, 0), nullptr));
     if (!origin) return std::nullopt;
     const int border = geometry->border_width;
-    return XRect{origin->dst_x - border, origin->dst_y - border, geometry->width + 2 * border,
-                 geometry->height + 2 * border};
+    return Rect{origin->dst_x - border, origin->dst_y - border, geometry->width + 2 * border,
+                geometry->height + 2 * border};
+}
+
+std::optional<Rect> XConnection::clientRect(xcb_window_t client) {
+    XcbReply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, client), nullptr));
+    XcbReply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(
+        connection_, xcb_translate_coordinates(connection_, client, root_, 0, 0), nullptr));
+    if (!geometry || !origin) return std::nullopt;
+    return Rect{origin->dst_x, origin->dst_y, geometry->width, geometry->height};
+}
+
+std::optional<Rect> XConnection::outerFrame(xcb_window_t client) {
+    std::optional<Rect> rect = clientRect(client);
+    const auto extents = property32(client, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL);
+    if (!rect || extents.size() < 4) return rect;
+    const auto e = [&](int i) {
+        return static_cast<std::int32_t>(extents[static_cast<std::size_t>(i)]);
+    };
+    return Rect{rect->x - e(0), rect->y - e(2), rect->width + e(0) + e(1),
+                rect->height + e(2) + e(3)};
+}
+
+std::vector<Rect> XConnection::monitorRects() {
+    XcbReply<xcb_randr_get_monitors_reply_t> reply(xcb_randr_get_monitors_reply(
+        connection_, xcb_randr_get_monitors(connection_, root_, 1), nullptr));
+    std::vector<Rect> result;
+    if (!reply) return result;
+    for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem;
+         xcb_randr_monitor_info_next(&it)) {
+        const Rect rect{it.data->x, it.data->y, it.data->width, it.data->height};
+        if (it.data->primary) {
+            result.insert(result.begin(), rect);
+        } else {
+            result.push_back(rect);
+        }
+    }
+    return result;
 }
 
 std::vector<std::uint32_t> XConnection::frameExtents(xcb_window_t client) {
@@ -95,7 +138,7 @@ std::vector<std::uint32_t> XConnection::frameExtents(xcb_window_t client) {
 }
 
 void XConnection::sync() {
-    XReply<xcb_get_input_focus_reply_t> reply(
+    XcbReply<xcb_get_input_focus_reply_t> reply(
         xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
 }
 
@@ -107,7 +150,7 @@ void XConnection::selectRootEvents(std::uint32_t mask) {
 std::optional<TimedEvent> XConnection::nextEvent(std::int64_t deadlineNs) {
     for (;;) {
         if (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
-            return TimedEvent{XReply<xcb_generic_event_t>(event), monotonicNs()};
+            return TimedEvent{XcbReply<xcb_generic_event_t>(event), monotonicNs()};
         }
         if (xcb_connection_has_error(connection_)) return std::nullopt;
         const std::int64_t left = deadlineNs - monotonicNs();
@@ -137,7 +180,9 @@ void XConnection::button(std::uint8_t button, bool press) {
 }
 
 void XConnection::key(std::uint32_t keysym, bool press) {
-    xcb_test_fake_input(connection_, press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycodeOf(keysym),
+    const xcb_keycode_t code = keycodeOf(keysym);
+    if (!code) throw std::runtime_error("no key for keysym " + std::to_string(keysym));
+    xcb_test_fake_input(connection_, press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code,
                         XCB_CURRENT_TIME, root_, 0, 0, 0);
     xcb_flush(connection_);
 }
@@ -146,7 +191,7 @@ xcb_keycode_t XConnection::keycodeOf(std::uint32_t keysym) {
     if (auto found = keycodes_.find(keysym); found != keycodes_.end()) return found->second;
     const xcb_setup_t* setup = xcb_get_setup(connection_);
     const int count = setup->max_keycode - setup->min_keycode + 1;
-    XReply<xcb_get_keyboard_mapping_reply_t> mapping(xcb_get_keyboard_mapping_reply(
+    XcbReply<xcb_get_keyboard_mapping_reply_t> mapping(xcb_get_keyboard_mapping_reply(
         connection_,
         xcb_get_keyboard_mapping(connection_, setup->min_keycode, static_cast<std::uint8_t>(count)),
         nullptr));
@@ -159,8 +204,7 @@ xcb_keycode_t XConnection::keycodeOf(std::uint32_t keysym) {
                 code = static_cast<xcb_keycode_t>(setup->min_keycode + i / perCode);
         }
     }
-    if (!code) throw std::runtime_error("no key for keysym " + std::to_string(keysym));
-    keycodes_[keysym] = code;
+    if (code) keycodes_[keysym] = code;
     return code;
 }
 
@@ -180,4 +224,4 @@ void XConnection::sendRootMessage(xcb_window_t window, const std::string& type,
     xcb_flush(connection_);
 }
 
-}  // namespace zelvaro::bench
+}  // namespace zelvaro::x11test

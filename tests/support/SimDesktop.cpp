@@ -1,4 +1,4 @@
-#include "platform/sim/SimDesktop.h"
+#include "support/SimDesktop.h"
 
 #include <cmath>
 

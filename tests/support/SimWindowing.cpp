@@ -1,4 +1,4 @@
-#include "platform/sim/SimWindowing.h"
+#include "support/SimWindowing.h"
 
 namespace zelvaro {
 

@@ -5,28 +5,36 @@
 #include <vector>
 
 #include "model/LayoutOverlay.h"
+#include "support/FakeSectionOverlay.h"
 
 namespace zelvaro {
 
-// An overlay that records what the model asks of it. Calls go to the overlay's own list
-// and, as "<name at creation>#<serial>.<call>", to a log shared by every overlay of one
-// factory, so that tests can check the order across layouts.
+// An overlay that records what is asked of it. Calls go to the overlay's own list and, with
+// a shared log, as "<tag>.<call>" to that log as well, so that tests can check the order
+// across layouts. Its sections lie on the primary 1440 x 900 screen unless a test places
+// them on another.
 class FakeLayoutOverlay : public LayoutOverlay {
   public:
-    FakeLayoutOverlay(std::string name, std::vector<SectionConfig> sections, std::string tag,
-                      std::shared_ptr<std::vector<std::string>> sharedLog);
+    FakeLayoutOverlay(std::string name, std::vector<SectionConfig> sections, std::string tag = {},
+                      std::shared_ptr<std::vector<std::string>> sharedLog = nullptr);
+
+    // Lays the sections out on another screen, as showing the overlay there would.
+    void placeOn(Frame screen);
 
     void setName(const std::string& name) override;
     const std::string& name() const override { return name_; }
-    void show() override { record("show"); }
-    void hide() override { record("hide"); }
+    void show() override;
+    void hide() override;
     void hideSectionWindows() override { record("hideSectionWindows"); }
     void closeWindows() override { record("closeWindows"); }
     void startEditing() override;
     void stopEditing() override;
     bool isEditing() const override { return editing_; }
-    std::vector<std::shared_ptr<SectionOverlay>> sectionOverlays() const override { return {}; }
+    std::vector<std::shared_ptr<SectionOverlay>> sectionOverlays() const override {
+        return {sectionWindows_.begin(), sectionWindows_.end()};
+    }
 
+    bool isShown() const { return shown_; }
     const std::vector<SectionConfig>& builtWith() const { return sections_; }
     const std::string& tag() const { return tag_; }
     const std::vector<std::string>& calls() const { return calls_; }
@@ -41,6 +49,8 @@ class FakeLayoutOverlay : public LayoutOverlay {
     std::string tag_;
     std::shared_ptr<std::vector<std::string>> sharedLog_;
     std::vector<std::string> calls_;
+    std::vector<std::shared_ptr<FakeSectionOverlay>> sectionWindows_;
+    bool shown_ = false;
     bool editing_ = false;
 };
 

@@ -3,40 +3,42 @@
 #include <xcb/xcb.h>
 
 #include <cstdint>
-#include <cstdlib>
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-namespace zelvaro::bench {
+#include "platform/x11/XcbReply.h"
 
-struct FreeDeleter {
-    void operator()(void* pointer) const { std::free(pointer); }
-};
-template <typename T>
-using XReply = std::unique_ptr<T, FreeDeleter>;
+namespace zelvaro::x11test {
 
-struct XRect {
+using zelvaro::XcbReply;
+
+// A rectangle in X root pixels.
+struct Rect {
     std::int32_t x = 0;
     std::int32_t y = 0;
     std::int32_t width = 0;
     std::int32_t height = 0;
-    bool operator==(const XRect&) const = default;
+    bool operator==(const Rect&) const = default;
 };
+std::ostream& operator<<(std::ostream& out, const Rect& rect);
 
 // An event with the monotonic time at which it was taken off the connection.
 struct TimedEvent {
-    XReply<xcb_generic_event_t> event;
+    XcbReply<xcb_generic_event_t> event;
     std::int64_t ns = 0;
     std::uint8_t type() const { return event->response_type & 0x7f; }
 };
 
-// One xcb connection. The scenarios keep two: one that only reads events, so that no reply
-// wait ever pulls an event into the queue before its time is taken, and one for input and
-// queries. Input goes through XTEST and is flushed, not synced, so that the time taken just
-// before a call is the time the request left.
+// One xcb connection of a test or a scenario, with the queries and the input they use. Atoms
+// and keycodes are looked up once. The scenarios keep two: one that only reads events, so
+// that no reply wait ever pulls an event into the queue before its time is taken, and one for
+// input and queries. Input goes through XTEST and is flushed, not synced, so that the time
+// taken just before a call is the time the request left; sync() when the server must have
+// seen it.
 class XConnection {
   public:
     explicit XConnection(const std::string& display);
@@ -56,9 +58,15 @@ class XConnection {
     // The window manager's top-level window that holds the client (the client itself when
     // it is not reparented), and its geometry in root coordinates including the border.
     xcb_window_t topLevelOf(xcb_window_t client);
-    std::optional<XRect> rootGeometry(xcb_window_t window);
+    std::optional<Rect> rootGeometry(xcb_window_t window);
+    // The client's interior in root coordinates, and that grown by _NET_FRAME_EXTENTS.
+    std::optional<Rect> clientRect(xcb_window_t client);
+    std::optional<Rect> outerFrame(xcb_window_t client);
     // left, right, top, bottom; zeros when the window manager has not set them.
     std::vector<std::uint32_t> frameExtents(xcb_window_t client);
+    // RandR monitors, primary first.
+    std::vector<Rect> monitorRects();
+    // A round trip: every request sent before has been processed.
     void sync();
 
     // Events.
@@ -71,6 +79,7 @@ class XConnection {
     void movePointerBy(std::int32_t dx, std::int32_t dy);
     void button(std::uint8_t button, bool press);
     void key(std::uint32_t keysym, bool press);
+    // 0 when no key gives the keysym; key() throws then.
     xcb_keycode_t keycodeOf(std::uint32_t keysym);
 
     // A client message to the root, as pagers send them.
@@ -85,4 +94,4 @@ class XConnection {
     std::map<std::uint32_t, xcb_keycode_t> keycodes_;
 };
 
-}  // namespace zelvaro::bench
+}  // namespace zelvaro::x11test

@@ -1,4 +1,4 @@
-#include "platform/sim/SimWindow.h"
+#include "support/SimWindow.h"
 
 #include <algorithm>
 

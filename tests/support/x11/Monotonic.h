@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace zelvaro::bench {
+namespace zelvaro::x11test {
 
 // CLOCK_MONOTONIC in nanoseconds: every timestamp of the scenarios is taken from it.
 inline std::int64_t monotonicNs() {
@@ -16,4 +16,4 @@ inline std::int64_t monotonicNs() {
 inline constexpr std::int64_t msToNs(double ms) { return static_cast<std::int64_t>(ms * 1e6); }
 inline constexpr double nsToMs(std::int64_t ns) { return static_cast<double>(ns) / 1e6; }
 
-}  // namespace zelvaro::bench
+}  // namespace zelvaro::x11test

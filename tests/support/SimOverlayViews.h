@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "overlay/OverlayViews.h"
-#include "platform/sim/SimWindow.h"
+#include "support/SimWindow.h"
 
 namespace zelvaro {
 

@@ -7,7 +7,7 @@
 #include "platform/PointerSource.h"
 #include "platform/ScreenSource.h"
 #include "platform/Windowing.h"
-#include "platform/sim/SimWindow.h"
+#include "support/SimWindow.h"
 
 namespace zelvaro {
 

@@ -1,4 +1,4 @@
-#include "FakeLayoutOverlay.h"
+#include "support/FakeLayoutOverlay.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -11,7 +11,31 @@ FakeLayoutOverlay::FakeLayoutOverlay(std::string name, std::vector<SectionConfig
     : name_(std::move(name)),
       sections_(std::move(sections)),
       tag_(std::move(tag)),
-      sharedLog_(std::move(sharedLog)) {}
+      sharedLog_(std::move(sharedLog)) {
+    placeOn(Frame{0, 0, 1440, 900});
+}
+
+void FakeLayoutOverlay::placeOn(Frame screen) {
+    sectionWindows_.clear();
+    int number = 1;
+    for (const SectionConfig& section : sections_) {
+        sectionWindows_.push_back(std::make_shared<FakeSectionOverlay>(
+            number++, Frame{screen.x + section.xPercentage * screen.width,
+                            screen.y + section.yPercentage * screen.height,
+                            section.widthPercentage * screen.width,
+                            section.heightPercentage * screen.height}));
+    }
+}
+
+void FakeLayoutOverlay::show() {
+    shown_ = true;
+    record("show");
+}
+
+void FakeLayoutOverlay::hide() {
+    shown_ = false;
+    record("hide");
+}
 
 void FakeLayoutOverlay::setName(const std::string& name) {
     name_ = name;

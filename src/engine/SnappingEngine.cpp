@@ -1,0 +1,62 @@
+#include "engine/SnappingEngine.h"
+
+#include "engine/DragTracker.h"
+#include "engine/WindowObserver.h"
+#include "platform/Platform.h"
+
+namespace zelvaro {
+
+SnappingEngine::Dependencies SnappingEngine::servicesOf(const Platform& platform) {
+    Dependencies dependencies;
+    dependencies.screens = platform.screens;
+    dependencies.pointer = platform.pointer;
+    dependencies.windows = platform.windows;
+    dependencies.clock = platform.clock;
+    dependencies.windowEvents = platform.windowEvents;
+    dependencies.monitors = platform.monitors;
+    return dependencies;
+}
+
+SnappingEngine::SnappingEngine(const Dependencies& dependencies) : deps_(dependencies) {
+    DragTracker::Dependencies tracker;
+    tracker.screens = deps_.screens;
+    tracker.pointer = deps_.pointer;
+    tracker.windows = deps_.windows;
+    tracker.clock = deps_.clock;
+    tracker.layouts = deps_.layouts;
+    tracker.spacePreferences = deps_.spacePreferences;
+    tracker.selected = deps_.selected;
+    tracker.settings = deps_.settings;
+    tracker.flags = deps_.flags;
+    tracker_ = std::make_unique<DragTracker>(tracker);
+    observer_ = std::make_unique<WindowObserver>(*tracker_);
+}
+
+SnappingEngine::~SnappingEngine() = default;
+
+void SnappingEngine::startWindowObservation() {
+    if (deps_.windowEvents != nullptr) {
+        observer_->startObserving(*deps_.windowEvents);
+    }
+}
+
+std::optional<MonitorHandle> SnappingEngine::addMouseUpMonitor() {
+    if (deps_.monitors == nullptr) return std::nullopt;
+    return deps_.monitors->addMouseUpMonitor([this] { mouseUp(); });
+}
+
+std::optional<MonitorHandle> SnappingEngine::addModifierFlagsMonitor() {
+    if (deps_.monitors == nullptr) return std::nullopt;
+    return deps_.monitors->addModifierFlagsMonitor(
+        [this](ModifierFlags flags) { modifierFlagsChanged(flags); });
+}
+
+void SnappingEngine::windowMoved(ClientWindow element) { tracker_->windowMoved(element); }
+
+void SnappingEngine::mouseUp() { tracker_->mouseUp(); }
+
+void SnappingEngine::modifierFlagsChanged(ModifierFlags flags) {
+    tracker_->modifierFlagsChanged(flags);
+}
+
+}  // namespace zelvaro
