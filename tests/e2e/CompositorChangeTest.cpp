@@ -14,20 +14,15 @@
 #include <string>
 #include <vector>
 
-#include "e2e/harness/ChildProcess.h"
 #include "e2e/harness/TestDesktop.h"
-#include "e2e/harness/WaitUntil.h"
 
 namespace zelvaro::e2e {
 namespace {
 
 constexpr std::uint32_t keyControlL = 0xffe3;
 
-struct Free {
-    void operator()(void* pointer) const { std::free(pointer); }
-};
 template <class T>
-using Owned = std::unique_ptr<T, Free>;
+using Owned = XcbReply<T>;
 
 struct Rgb {
     int red = 0, green = 0, blue = 0;
@@ -108,14 +103,12 @@ class CompositorChangeTest : public ::testing::Test {
         desktop_ = std::make_unique<TestDesktop>(TestDesktop::Options{});
         sheet_ = std::make_unique<WhiteSheet>(*desktop_, width, height);
         log_ = desktop_->logDirectory() / "zelvaro.log";
+        ChildProcess::Options options{.environment = desktop_->environment(), .logFile = log_};
+        options.environment["QT_QPA_PLATFORM"] = "xcb";
         zelvaro_ = std::make_unique<ChildProcess>(
             std::vector<std::string>{
                 (std::filesystem::path(ZELVARO_TEST_BUILD_DIR) / "zelvaro").string()},
-            ChildProcess::Options{
-                .environment = {{"DISPLAY", desktop_->display()},
-                                {"XDG_DATA_HOME", (desktop_->logDirectory() / "data").string()},
-                                {"QT_QPA_PLATFORM", "xcb"}},
-                .logFile = log_.string()});
+            options);
         ASSERT_TRUE(waitUntil(
             [&] {
                 return output().find("All apps are being observed for window movement.") !=
@@ -142,8 +135,8 @@ class CompositorChangeTest : public ::testing::Test {
     void startCompositor() {
         compositor_ = std::make_unique<ChildProcess>(
             std::vector<std::string>{"xcompmgr"},
-            ChildProcess::Options{.environment = {{"DISPLAY", desktop_->display()}},
-                                  .logFile = (desktop_->logDirectory() / "xcompmgr.log").string()});
+            ChildProcess::Options{.environment = desktop_->environment(),
+                                  .logFile = desktop_->logDirectory() / "xcompmgr.log"});
         ASSERT_TRUE(waitUntil([&] { return compositorRunning(); }));
     }
 
