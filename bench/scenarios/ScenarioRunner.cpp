@@ -44,8 +44,10 @@ std::vector<Fractions> gridFractions(int count) {
     const double cellHeight = 1.0 / rows;
     std::vector<Fractions> sections;
     for (int i = 0; i < count; ++i) {
-        sections.push_back({cellWidth * 0.9, cellHeight * 0.9, cellWidth * (i % columns + 0.05),
-                            cellHeight * (i / columns + 0.05)});
+        const int column = i % columns;
+        const int row = i / columns;
+        sections.push_back({cellWidth * 0.9, cellHeight * 0.9, cellWidth * (column + 0.05),
+                            cellHeight * (row + 0.05)});
     }
     return sections;
 }

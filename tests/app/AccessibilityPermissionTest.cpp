@@ -65,7 +65,7 @@ class PermissionTest : public ::testing::Test {
     AccessibilityPermission permission(std::string programPath = "/usr/bin/zelvaro",
                                        std::vector<std::string> arguments = {}) {
         return AccessibilityPermission({&trust_, &alerts_, &starter_,
-                                        [this] { events_.push_back("terminate"); },
+                                        [this] { events_.emplace_back("terminate"); },
                                         std::move(programPath), std::move(arguments)});
     }
 
@@ -178,7 +178,7 @@ std::optional<std::vector<std::string>> readFields(const std::string& fifo,
 // arguments, whatever characters they hold.
 TEST_F(PermissionTest, RelaunchRunsTheSameProgramThroughTheShell) {
     TemporaryFolder folder;
-    const std::filesystem::path root = folder.root();
+    const std::filesystem::path& root = folder.root();
     const std::filesystem::path programFolder =
         root / R"(dir with "quotes" $HOME `id` back\slash it's)";
     std::filesystem::create_directories(programFolder);

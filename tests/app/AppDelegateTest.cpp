@@ -74,7 +74,7 @@ class DelegateTest : public ::testing::Test {
             services.ready = &ready_;
             services.alerts = &alerts_;
             services.processes = &starter_;
-            services.terminate = [this] { events_.push_back("terminate"); };
+            services.terminate = [this] { events_.emplace_back("terminate"); };
             services.programPath = "/opt/Zelvaro Apps/zelvaro";
             services.arguments = {"--some", "thing else"};
             delegate_ = std::make_unique<AppDelegate>(services);

@@ -4,7 +4,7 @@
 
 namespace zelvaro {
 
-EnvironmentVariable::EnvironmentVariable(std::string name, std::optional<std::string> value)
+EnvironmentVariable::EnvironmentVariable(std::string name, const std::optional<std::string>& value)
     : name_(std::move(name)) {
     if (const char* old = std::getenv(name_.c_str())) previous_ = old;
     apply(name_, value);

@@ -8,7 +8,7 @@ namespace zelvaro {
 // Sets (or unsets) an environment variable for the life of the object, then restores it.
 class EnvironmentVariable {
   public:
-    EnvironmentVariable(std::string name, std::optional<std::string> value);
+    EnvironmentVariable(std::string name, const std::optional<std::string>& value);
     ~EnvironmentVariable();
     EnvironmentVariable(const EnvironmentVariable&) = delete;
     EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;

@@ -131,9 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "character device"},
         OddFile{"beyondTheSizeLimit",
                 [](const fs::path& p) {
-                    fs::path big = p;
-                    std::ofstream(big) << "{}";
-                    fs::resize_file(big, TextFile::maximumSize + 1);
+                    std::ofstream(p) << "{}";
+                    fs::resize_file(p, TextFile::maximumSize + 1);
                 },
                 "too large"},
         // A folder cannot be copied aside, only moved; until it was, every save was refused.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+
 #include <optional>
 #include <vector>
 
@@ -56,7 +58,8 @@ class LayoutWindowTest : public ::testing::Test {
 TEST_F(LayoutWindowTest, numbersSectionsInListOrderAndLeavesEverythingHidden) {
     for (std::size_t count : {0u, 1u, 3u}) {
         SCOPED_TRACE(count);
-        std::vector<SectionConfig> sections(threeSections.begin(), threeSections.begin() + count);
+        std::vector<SectionConfig> sections(
+            threeSections.begin(), threeSections.begin() + static_cast<std::ptrdiff_t>(count));
         auto layout = make(sections);
 
         EXPECT_EQ(layout->numberI(), static_cast<int>(count) + 1);

@@ -165,7 +165,7 @@ std::filesystem::path TestDesktop::writeOpenboxConfig() const {
             config.replace(at + open.size(), end - at - open.size(), "0");
         }
     }
-    const auto path = options_.folder / "openbox-rc.xml";
+    auto path = options_.folder / "openbox-rc.xml";
     std::ofstream(path) << config;
     return path;
 }
