@@ -45,6 +45,17 @@ class WindowManagerMatrix : public ::testing::TestWithParam<WindowManager> {
             },
             std::chrono::seconds(15)))
             << output();
+        // The key monitor is installed just after that line: a press that reaches the server
+        // before it is not seen. Press until the overlay shows (bounded), then start.
+        desktop_->movePointer(700, 400);
+        bool shown = false;
+        for (int attempt = 0; attempt < 10 && !shown; ++attempt) {
+            desktop_->pressKey(keyControlL);
+            shown = waitUntil([&] { return mappedSections() == 1; }, std::chrono::seconds(1));
+            desktop_->releaseKey(keyControlL);
+        }
+        ASSERT_TRUE(shown) << "the modifier never showed the overlay\n" << output();
+        ASSERT_TRUE(waitUntil([&] { return mappedSections() == 0; })) << output();
     }
 
     void TearDown() override {
@@ -97,7 +108,7 @@ class WindowManagerMatrix : public ::testing::TestWithParam<WindowManager> {
         const auto before = desktop_->outerFrame(window.client);
         desktop_->movePointerBy(dx, dy);
         return waitUntil([&] { return desktop_->outerFrame(window.client) != before; },
-                         std::chrono::milliseconds(1000));
+                         std::chrono::milliseconds(2000));
     }
 
     // Drags the window by its title bar until the pointer is in the middle of the section,
@@ -108,6 +119,8 @@ class WindowManagerMatrix : public ::testing::TestWithParam<WindowManager> {
             reason = "does not move the window by its title bar";
             return false;
         }
+        const auto grabbed = desktop_->outerFrame(window.client).value_or(Rect{});
+        const auto [grabX, grabY] = pointer();
         const std::int32_t x = section.x + section.width / 2;
         const std::int32_t y = section.y + section.height / 2;
         for (int guard = 0; guard < 400; ++guard) {
@@ -117,7 +130,16 @@ class WindowManagerMatrix : public ::testing::TestWithParam<WindowManager> {
             if (dx == 0 && dy == 0) break;
             desktop_->movePointerBy(dx, dy);
         }
-        desktop_->sync();
+        // Let the window manager catch up with the motions (a busy one lags behind); one
+        // with edge resistance need not follow exactly, so this wait is not a check.
+        const auto [endX, endY] = pointer();
+        waitUntil(
+            [&] {
+                const auto now = desktop_->outerFrame(window.client);
+                return now && now->x - grabbed.x == endX - grabX &&
+                       now->y - grabbed.y == endY - grabY;
+            },
+            std::chrono::seconds(2));
         desktop_->pressKey(keyControlL);
         if (!waitUntil([&] { return mappedSections() == 1; })) {
             ADD_FAILURE() << "the overlay did not appear\n" << output();
