@@ -11,6 +11,7 @@
 #include "platform/qt/QtWindowing.h"
 #include "platform/qt/XdgAutostartEntry.h"
 #include "platform/x11/X11Backend.h"
+#include "platform/x11/X11CompositorWatch.h"
 
 #ifndef ZELVARO_APP_ID
 #define ZELVARO_APP_ID ""
@@ -32,6 +33,12 @@ std::unique_ptr<DesktopServices> DesktopServices::connect(std::string& error) {
         return nullptr;
     }
     services->windowing_ = std::make_unique<QtWindowing>();
+    // Zelvaro's windows are drawn translucent or shaped as the compositor comes and goes.
+    X11CompositorWatch& compositor = services->backend_->compositor();
+    services->windowing_->setCompositorRunning(compositor.isRunning());
+    compositor.onChange([windowing = services->windowing_.get()](bool running) {
+        windowing->setCompositorRunning(running);
+    });
     services->views_ = std::make_unique<QtOverlayViews>();
     services->autostart_ = std::make_unique<XdgAutostartEntry>(
         QCoreApplication::applicationFilePath().toStdString(), ZELVARO_APP_ID);

@@ -35,9 +35,9 @@ QWidget* QtPlatformWindow::widget() {
 }
 
 void QtPlatformWindow::makeWidget() {
-    // Asked when the window is first needed: a compositor may have started or stopped since
-    // Zelvaro started, and most windows are never needed.
-    composited_ = QtX11Native::compositorRunning();
+    // Asked when the window is first needed, since most windows never are; QtWindowing
+    // remakes the widget when a compositor starts or stops later.
+    composited_ = windowing_.compositorRunning();
     QWidget* widget = qtContent_ ? qtContent_->makeWidget(composited_) : new QWidget;
     widget_ = widget;
 
@@ -68,6 +68,30 @@ QtPlatformWindow::~QtPlatformWindow() {
         // The window may be going away from inside one of its own widgets' signals.
         widget_->deleteLater();
     }
+}
+
+bool QtPlatformWindow::remake(bool composited) {
+    if (closed_ || !widget_ || composited == composited_) return false;
+    // The visual (with alpha or without) is fixed when the native window is made, so the
+    // widget is made anew, where the old one is now.
+    const QRect rect = widget_->geometry();
+    if (rect != lastRect_) {
+        lastFrame_ = QtCoordinates::fromQt(rect);
+        lastRect_ = rect;
+    }
+    const bool shown = widget_->isVisible();
+    dragging_ = false;
+    widget_->removeEventFilter(this);
+    widget_->hide();
+    widget_->deleteLater();
+    widget_ = nullptr;
+    makeWidget();
+    if (shown) {
+        widget_->winId();
+        applyShapes();
+        widget_->show();
+    }
+    return true;
 }
 
 void QtPlatformWindow::applyShapes() {

@@ -31,7 +31,7 @@ class QtPlatformWindow : public QObject, public PlatformWindow {
     // use, since most layouts' windows are never shown (none after close).
     QWidget* widget();
     const WindowSettings& settings() const { return settings_; }
-    // Whether a compositor ran when the widget was made (false before that).
+    // Whether the widget was made for a running compositor (false before it is made).
     bool isComposited() const { return composited_; }
     long frontSequence() const { return frontSequence_; }
     const QtPlatformWindow* parentWindow() const { return parent_; }
@@ -54,6 +54,10 @@ class QtPlatformWindow : public QObject, public PlatformWindow {
 
   private:
     void makeWidget();
+    // Remakes a widget made for the other compositor state, on screen again if it was shown;
+    // true when it did. Called by QtWindowing, which restacks afterwards.
+    bool remake(bool composited);
+    friend class QtWindowing;
     void applyShapes();
     void place(const QRect& rect);
 

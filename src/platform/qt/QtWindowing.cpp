@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/qt/QtPlatformWindow.h"
+#include "platform/qt/QtX11Native.h"
 
 namespace zelvaro {
 
@@ -12,6 +13,17 @@ std::unique_ptr<PlatformWindow> QtWindowing::createWindow(const WindowSettings& 
 }
 
 void QtWindowing::remove(QtPlatformWindow* window) { std::erase(windows_, window); }
+
+void QtWindowing::setCompositorRunning(bool running) {
+    compositorRunning_ = running;
+    bool remade = false;
+    for (auto* window : windows_) remade = window->remake(running) || remade;
+    if (remade) restack();
+}
+
+bool QtWindowing::compositorRunning() const {
+    return compositorRunning_ ? *compositorRunning_ : QtX11Native::compositorRunning();
+}
 
 void QtWindowing::restack(QtPlatformWindow* fronted) {
     std::vector<QtPlatformWindow*> shown;

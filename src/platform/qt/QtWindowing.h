@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "platform/Windowing.h"
@@ -27,6 +28,13 @@ class QtWindowing : public Windowing {
     void restack(QtPlatformWindow* fronted = nullptr);
     const std::vector<QtPlatformWindow*>& windows() const { return windows_; }
 
+    // Whether a compositing manager runs, as the program follows it. A change remakes the
+    // windows made for the other case: a translucent window left without its compositor
+    // paints its clear parts black, and a shaped one under a compositor shows no fill.
+    // Until told, each window asks the X server when it is first needed.
+    void setCompositorRunning(bool running);
+    bool compositorRunning() const;
+
   private:
     friend class QtPlatformWindow;
     void add(QtPlatformWindow* window) { windows_.push_back(window); }
@@ -35,6 +43,7 @@ class QtWindowing : public Windowing {
 
     std::vector<QtPlatformWindow*> windows_;
     long frontCounter_ = 0;
+    std::optional<bool> compositorRunning_;
 };
 
 }  // namespace zelvaro

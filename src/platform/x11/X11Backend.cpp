@@ -1,5 +1,6 @@
 #include "platform/x11/X11Backend.h"
 
+#include "platform/x11/X11CompositorWatch.h"
 #include "platform/x11/X11DesktopSpaces.h"
 #include "platform/x11/X11EventMonitors.h"
 #include "platform/x11/X11Pointer.h"
@@ -22,10 +23,12 @@ X11Backend::X11Backend(const char* displayName, double devicePixelRatio)
       observer_(std::make_unique<X11WindowObserver>(*connection_)),
       monitors_(std::make_unique<X11EventMonitors>(*connection_)),
       spaces_(std::make_unique<X11DesktopSpaces>(*connection_)),
-      sessionSupport_(std::make_unique<X11SessionSupport>(*connection_)) {}
+      sessionSupport_(std::make_unique<X11SessionSupport>(*connection_)),
+      compositor_(std::make_unique<X11CompositorWatch>(*connection_)) {}
 
 // The services go first: they hold references to the connection.
 X11Backend::~X11Backend() {
+    compositor_.reset();
     sessionSupport_.reset();
     spaces_.reset();
     monitors_.reset();

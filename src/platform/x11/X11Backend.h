@@ -15,6 +15,7 @@ class X11WindowObserver;
 class X11EventMonitors;
 class X11DesktopSpaces;
 class X11SessionSupport;
+class X11CompositorWatch;
 
 // The X11 desktop services on one connection of their own. Needs a QCoreApplication (or a
 // subclass) to exist: events are read through its event loop. `devicePixelRatio` is the
@@ -40,6 +41,8 @@ class X11Backend {
     X11EventMonitors& monitors() { return *monitors_; }
     X11DesktopSpaces& spaces() { return *spaces_; }
     X11SessionSupport& sessionSupport() { return *sessionSupport_; }
+    // Not a service of the seam: the program hands it to the layer that draws its own windows.
+    X11CompositorWatch& compositor() { return *compositor_; }
 
   private:
     std::unique_ptr<XcbConnection> connection_;
@@ -51,6 +54,7 @@ class X11Backend {
     std::unique_ptr<X11EventMonitors> monitors_;
     std::unique_ptr<X11DesktopSpaces> spaces_;
     std::unique_ptr<X11SessionSupport> sessionSupport_;
+    std::unique_ptr<X11CompositorWatch> compositor_;
 };
 
 }  // namespace zelvaro

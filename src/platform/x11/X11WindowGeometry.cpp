@@ -25,6 +25,29 @@ DeviceRect X11WindowGeometry::outerFrame(const DeviceRect& client, const FrameEx
             client.height + extents.top + extents.bottom};
 }
 
+FrameExtents X11WindowGeometry::measured(const DeviceRect& client, const DeviceRect& frame) {
+    return {client.x - frame.x, (frame.x + frame.width) - (client.x + client.width),
+            client.y - frame.y, (frame.y + frame.height) - (client.y + client.height)};
+}
+
+std::optional<DeviceRect> X11WindowGeometry::frameOf(xcb_window_t parent) const {
+    // Frames are a few windows deep at most; the bound only guards against a broken tree.
+    xcb_window_t frame = parent;
+    for (int depth = 0; depth < 16; ++depth) {
+        auto tree =
+            connection_.reply(xcb_query_tree_reply, xcb_query_tree(connection_.get(), frame));
+        if (!tree) return std::nullopt;
+        if (tree->parent == connection_.root() || tree->parent == XCB_WINDOW_NONE) break;
+        frame = tree->parent;
+    }
+    auto geometry =
+        connection_.reply(xcb_get_geometry_reply, xcb_get_geometry(connection_.get(), frame));
+    if (!geometry) return std::nullopt;
+    const std::int32_t border = 2 * geometry->border_width;
+    return DeviceRect{geometry->x, geometry->y, geometry->width + border,
+                      geometry->height + border};
+}
+
 std::int32_t X11WindowGeometry::clientWidth(std::int32_t outerWidth, const FrameExtents& extents) {
     return std::max(1, outerWidth - extents.left - extents.right);
 }
@@ -38,8 +61,9 @@ X11WindowGeometry::Result X11WindowGeometry::read(xcb_window_t client) const {
     if (!connection_.isConnected()) return {std::nullopt, 0};
     xcb_connection_t* c = connection_.get();
     const X11Atoms& atoms = connection_.atoms();
-    // One round trip: all four requests go out before any reply is read.
+    // One round trip: all five requests go out before any reply is read.
     auto geometryCookie = xcb_get_geometry(c, client);
+    auto treeCookie = xcb_query_tree(c, client);
     auto translateCookie = xcb_translate_coordinates(c, client, connection_.root(), 0, 0);
     auto frameCookie =
         connection_.requestProperty(client, atoms.netFrameExtents, XCB_ATOM_CARDINAL, 4);
@@ -49,13 +73,26 @@ X11WindowGeometry::Result X11WindowGeometry::read(xcb_window_t client) const {
     auto translated = connection_.reply(xcb_translate_coordinates_reply, translateCookie);
     auto frame = connection_.reply(xcb_get_property_reply, frameCookie);
     auto gtk = connection_.reply(xcb_get_property_reply, gtkCookie);
+    auto tree = connection_.reply(xcb_query_tree_reply, treeCookie);
     if (!translated) return {std::nullopt, translated.errorCode};
     if (!geometry) return {std::nullopt, geometry.errorCode};
     Geometry result;
     result.client = {translated->dst_x, translated->dst_y, geometry->width, geometry->height};
+    result.borderWidth = geometry->border_width;
+    result.reparented =
+        tree && tree->parent != connection_.root() && tree->parent != XCB_WINDOW_NONE;
     const std::vector<std::uint32_t> gtkValues = XcbConnection::values32(gtk.reply.get());
-    result.extents = combine(XcbConnection::values32(frame.reply.get()), gtkValues);
+    const std::vector<std::uint32_t> frameValues = XcbConnection::values32(frame.reply.get());
     result.shadow = combine(gtkValues, {});
+    result.extents = combine(frameValues, gtkValues);
+    if (frameValues.size() < 4 && result.reparented) {
+        if (const std::optional<DeviceRect> outer = frameOf(tree->parent)) {
+            const FrameExtents decorations = measured(result.client, *outer);
+            result.extents = {
+                decorations.left - result.shadow.left, decorations.right - result.shadow.right,
+                decorations.top - result.shadow.top, decorations.bottom - result.shadow.bottom};
+        }
+    }
     result.outer = outerFrame(result.client, result.extents);
     return {result, 0};
 }

@@ -24,7 +24,9 @@ struct FrameExtents {
 // Reads where another application's window is on the root, as the user sees it: the client
 // window grown by the window manager's decorations (_NET_FRAME_EXTENTS) and shrunk by the
 // shadows a client draws itself (_GTK_FRAME_EXTENTS). Extents are read afresh every time,
-// since they change, for instance, when a window is maximized.
+// since they change, for instance, when a window is maximized. Where the window manager
+// publishes no _NET_FRAME_EXTENTS (Blackbox, PekWM), the decorations are measured from its
+// frame: the client's ancestor just below the root.
 class X11WindowGeometry {
   public:
     struct Geometry {
@@ -32,6 +34,8 @@ class X11WindowGeometry {
         FrameExtents extents;  // net: decorations less client-side shadows
         FrameExtents shadow;   // client-side shadows alone
         DeviceRect outer;
+        std::int32_t borderWidth = 0;  // the client window's own X border
+        bool reparented = false;       // the client lies in a window manager's frame
     };
     struct Result {
         std::optional<Geometry> geometry;
@@ -46,11 +50,17 @@ class X11WindowGeometry {
     static FrameExtents combine(const std::vector<std::uint32_t>& frameExtents,
                                 const std::vector<std::uint32_t>& gtkExtents);
     static DeviceRect outerFrame(const DeviceRect& client, const FrameExtents& extents);
+    // The decorations around `client` (its interior on the root) in `frame` (the frame's
+    // outer rectangle, its border included).
+    static FrameExtents measured(const DeviceRect& client, const DeviceRect& frame);
     // The client size that gives an outer frame of `outerWidth` x `outerHeight`; at least 1.
     static std::int32_t clientWidth(std::int32_t outerWidth, const FrameExtents& extents);
     static std::int32_t clientHeight(std::int32_t outerHeight, const FrameExtents& extents);
 
   private:
+    // The outer rectangle of the client's top-level ancestor; none when it cannot be read.
+    std::optional<DeviceRect> frameOf(xcb_window_t parent) const;
+
     XcbConnection& connection_;
 };
 

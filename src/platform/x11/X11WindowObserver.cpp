@@ -23,6 +23,7 @@ X11WindowObserver::X11WindowObserver(XcbConnection& connection)
     });
     on(XCB_MAP_NOTIFY, [this](const xcb_generic_event_t& event) {
         const auto& e = reinterpret_cast<const xcb_map_notify_event_t&>(event);
+        if (e.event == connection_.root() && !e.override_redirect) discover(e.window);
         mapChanged(e.event, e.window, true);
     });
     on(XCB_UNMAP_NOTIFY, [this](const xcb_generic_event_t& event) {
@@ -199,9 +200,67 @@ void X11WindowObserver::track(const std::vector<xcb_window_t>& clients, bool ann
     }
 }
 
+std::vector<xcb_window_t> X11WindowObserver::clientsBelow(const std::vector<xcb_window_t>& tops) {
+    // The client is the window with WM_STATE: the top-level window itself or one of its
+    // descendants (ICCCM 4.1.3.1). Frames are a few levels deep; each level is one round trip.
+    std::vector<xcb_window_t> found;
+    std::vector<xcb_window_t> level = tops;
+    const xcb_atom_t wmState = connection_.atoms().wmState;
+    for (int depth = 0; depth < 4 && !level.empty(); ++depth) {
+        std::vector<std::pair<xcb_get_property_cookie_t, xcb_query_tree_cookie_t>> cookies;
+        cookies.reserve(level.size());
+        for (xcb_window_t window : level) {
+            cookies.emplace_back(connection_.requestProperty(window, wmState, wmState, 2),
+                                 xcb_query_tree(connection_.get(), window));
+        }
+        std::vector<xcb_window_t> next;
+        for (std::size_t i = 0; i < level.size(); ++i) {
+            auto state = connection_.reply(xcb_get_property_reply, cookies[i].first);
+            auto tree = connection_.reply(xcb_query_tree_reply, cookies[i].second);
+            if (state && state->type == wmState) {
+                found.push_back(level[i]);
+                continue;
+            }
+            if (!tree) continue;
+            const xcb_window_t* children = xcb_query_tree_children(tree.reply.get());
+            next.insert(next.end(), children,
+                        children + xcb_query_tree_children_length(tree.reply.get()));
+        }
+        level = std::move(next);
+    }
+    return found;
+}
+
+void X11WindowObserver::discover(xcb_window_t topLevel) {
+    // Only where the window manager lists no clients: the others announce theirs in
+    // _NET_CLIENT_LIST, which is read when it changes.
+    if (!findByWmState_ || frameToClient_.count(topLevel)) return;
+    const std::vector<xcb_window_t> found = clientsBelow({topLevel});
+    std::vector<xcb_window_t> untracked;
+    for (xcb_window_t client : found) {
+        auto it = clients_.find(client);
+        if (it == clients_.end() || it->second.frame == XCB_WINDOW_NONE)
+            untracked.push_back(client);
+    }
+    if (untracked.empty()) return;
+    track(untracked, true);
+}
+
 void X11WindowObserver::syncClientList(bool announceLaunches) {
-    const std::vector<std::uint32_t> list = connection_.property32(
+    std::vector<std::uint32_t> list = connection_.property32(
         connection_.root(), connection_.atoms().netClientList, XCB_ATOM_WINDOW, 4096);
+    // PekWM keeps _NET_CLIENT_LIST empty: find the clients as ICCCM marks them, and look
+    // again under each new top-level window.
+    findByWmState_ = list.empty();
+    if (findByWmState_) {
+        auto tree = connection_.reply(xcb_query_tree_reply,
+                                      xcb_query_tree(connection_.get(), connection_.root()));
+        if (tree) {
+            const xcb_window_t* children = xcb_query_tree_children(tree.reply.get());
+            list = clientsBelow(std::vector<xcb_window_t>(
+                children, children + xcb_query_tree_children_length(tree.reply.get())));
+        }
+    }
     std::vector<xcb_window_t> untracked;
     for (std::uint32_t client : list) {
         auto it = clients_.find(client);
@@ -224,6 +283,10 @@ void X11WindowObserver::syncClientList(bool announceLaunches) {
 void X11WindowObserver::configured(const xcb_configure_notify_event_t& e) {
     if (e.event != connection_.root()) return;
     auto frame = frameToClient_.find(e.window);
+    if (frame == frameToClient_.end() && findByWmState_ && !e.override_redirect) {
+        discover(e.window);
+        frame = frameToClient_.find(e.window);
+    }
     if (frame == frameToClient_.end()) return;
     const xcb_window_t client = frame->second;
     Client& entry = clients_[client];

@@ -14,7 +14,8 @@ namespace zelvaro {
 
 class XcbConnection;
 
-// Window notifications for every managed client window (_NET_CLIENT_LIST): a move of its
+// Window notifications for every managed client window (_NET_CLIENT_LIST, or the windows
+// with WM_STATE where the window manager keeps that list empty): a move of its
 // top-level frame, seen through SubstructureNotify on the root, is a move of the client;
 // its destruction is reported with its title. Zelvaro's own windows (_NET_WM_PID), the
 // window manager's own windows, override-redirect and unmapped windows (on another
@@ -48,6 +49,11 @@ class X11WindowObserver : public WindowEventSource {
     void destroyed(const xcb_destroy_notify_event_t& event);
     void propertyChanged(const xcb_property_notify_event_t& event);
     void syncClientList(bool announceLaunches);
+    // The client windows (those with WM_STATE) in and below these windows.
+    std::vector<xcb_window_t> clientsBelow(const std::vector<xcb_window_t>& tops);
+    // Tracks the clients of a top-level window that is new, where clients are found by
+    // WM_STATE.
+    void discover(xcb_window_t topLevel);
     // Starts tracking these clients. Requests for all of them go out before any reply is
     // read, so that start-up with many windows costs a few round trips, not several each.
     void track(const std::vector<xcb_window_t>& clients, bool announceLaunches);
@@ -65,6 +71,8 @@ class X11WindowObserver : public WindowEventSource {
     std::map<xcb_window_t, Client> clients_;
     std::map<xcb_window_t, xcb_window_t> frameToClient_;
     std::set<std::uint64_t> knownApplications_;
+    // The window manager lists no clients (PekWM): they are found through WM_STATE.
+    bool findByWmState_ = false;
     std::uint32_t ownPid_;
 };
 

@@ -12,7 +12,6 @@
 namespace zelvaro {
 
 namespace {
-constexpr std::uint32_t gravityNorthWest = 1;
 constexpr std::uint32_t sourcePager = 2;
 constexpr std::uint32_t netWmStateRemove = 0;
 constexpr std::uint32_t moveresizeMove = 8;
@@ -21,6 +20,8 @@ constexpr std::uint32_t moveresizeCancel = 11;
 // then for it to give the window its restored decorations (some managers keep them).
 constexpr auto unmaximizeTimeout = std::chrono::milliseconds(1000);
 constexpr auto restoredExtentsTimeout = std::chrono::milliseconds(200);
+// How long to wait for the window manager to answer a placement that changes the size.
+constexpr auto answerTimeout = std::chrono::milliseconds(150);
 }  // namespace
 
 std::uint32_t X11WindowServer::moveResizeFlags(bool position, bool size) {
@@ -95,17 +96,94 @@ void X11WindowServer::unmaximize(xcb_window_t window) {
     }
 }
 
+DevicePoint X11WindowServer::configurePosition(std::uint32_t gravity, const DeviceRect& outer,
+                                               std::int32_t clientWidth, std::int32_t clientHeight,
+                                               const FrameExtents& extents,
+                                               std::int32_t borderWidth, bool reparented) {
+    // Without a frame the request moves the window itself: its border's corner.
+    if (!reparented) gravity = gravityStatic;
+    const std::int32_t width = clientWidth + 2 * borderWidth;
+    const std::int32_t height = clientHeight + 2 * borderWidth;
+    // The window manager keeps the point of the client that its gravity names (ICCCM
+    // 4.1.2.3) where the request puts it, and moves the frame's same point there.
+    const auto along = [](std::uint32_t g, std::int32_t start, std::int32_t outerLength,
+                          std::int32_t length, std::int32_t staticOffset, bool horizontal) {
+        if (g == gravityStatic) return start + staticOffset;
+        // NorthWest 1 .. SouthEast 9, row by row.
+        const std::uint32_t index = g >= 1 && g <= 9 ? g - 1 : 0;
+        const std::uint32_t column = horizontal ? index % 3 : index / 3;
+        if (column == 0) return start;
+        if (column == 1) return start + (outerLength - length) / 2;
+        return start + outerLength - length;
+    };
+    return {along(gravity, outer.x, outer.width, width, extents.left - borderWidth, true),
+            along(gravity, outer.y, outer.height, height, extents.top - borderWidth, false)};
+}
+
+std::uint32_t X11WindowServer::windowGravity(const std::vector<std::uint32_t>& normalHints) {
+    // WM_SIZE_HINTS: flags first, win_gravity last (the 18th value), present with PWinGravity.
+    constexpr std::uint32_t pWinGravity = 1u << 9;
+    if (normalHints.size() >= 18 && (normalHints[0] & pWinGravity)) return normalHints[17];
+    return gravityNorthWest;
+}
+
+void X11WindowServer::request(xcb_window_t window, const X11WindowGeometry::Geometry& now,
+                              const Request& request) {
+    if (request.viaWindowManager) {
+        connection_.sendRootMessage(
+            window, connection_.atoms().netMoveresizeWindow,
+            moveResizeFlags(request.position.has_value(), request.clientSize.has_value()),
+            request.position ? std::uint32_t(request.position->x) : 0,
+            request.position ? std::uint32_t(request.position->y) : 0,
+            request.clientSize ? std::uint32_t(request.clientSize->first) : 0,
+            request.clientSize ? std::uint32_t(request.clientSize->second) : 0);
+        return;
+    }
+    // A window manager without _NET_MOVERESIZE_WINDOW (WindowMaker, PekWM) still answers the
+    // client's own configure requests, which reach it redirected (ICCCM 4.1.5), and it tells
+    // the client where it went.
+    const std::int32_t width = request.clientSize ? request.clientSize->first : now.client.width;
+    const std::int32_t height = request.clientSize ? request.clientSize->second : now.client.height;
+    std::uint16_t mask = 0;
+    std::vector<std::uint32_t> values;
+    if (request.position) {
+        const DeviceRect outer{request.position->x, request.position->y,
+                               width + now.extents.left + now.extents.right,
+                               height + now.extents.top + now.extents.bottom};
+        const DevicePoint at = configurePosition(request.gravity, outer, width, height, now.extents,
+                                                 now.borderWidth, now.reparented);
+        mask |= XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y;
+        values.push_back(static_cast<std::uint32_t>(at.x));
+        values.push_back(static_cast<std::uint32_t>(at.y));
+    }
+    if (request.clientSize) {
+        mask |= XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
+        values.push_back(static_cast<std::uint32_t>(width));
+        values.push_back(static_cast<std::uint32_t>(height));
+    }
+    if (mask == 0) return;
+    xcb_configure_window(connection_.get(), window, mask, values.data());
+    connection_.flush();
+}
+
 WindowErrorCode X11WindowServer::place(xcb_window_t window, std::optional<DevicePoint> position,
                                        std::optional<std::pair<std::int32_t, std::int32_t>> size) {
     if (!connection_.isConnected()) return XCB_WINDOW;
-    // The window's attributes (is it still there?) and state (is it maximized?) are asked for
-    // together with its geometry: one round trip for the usual window.
+    const X11Atoms& atoms = connection_.atoms();
+    // The window's attributes (is it still there?), state (is it maximized?) and hints, and
+    // what the window manager supports, are asked for together with its geometry: one round
+    // trip for the usual window.
     auto attributesCookie = xcb_get_window_attributes(connection_.get(), window);
-    auto stateCookie =
-        connection_.requestProperty(window, connection_.atoms().netWmState, XCB_ATOM_ATOM, 64);
+    auto stateCookie = connection_.requestProperty(window, atoms.netWmState, XCB_ATOM_ATOM, 64);
+    auto hintsCookie =
+        connection_.requestProperty(window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 18);
+    auto supportedCookie =
+        connection_.requestProperty(connection_.root(), atoms.netSupported, XCB_ATOM_ATOM, 1024);
     X11WindowGeometry::Result read = geometry_.read(window);
     auto attributes = connection_.reply(xcb_get_window_attributes_reply, attributesCookie);
     auto state = connection_.reply(xcb_get_property_reply, stateCookie);
+    auto hints = connection_.reply(xcb_get_property_reply, hintsCookie);
+    auto supportedReply = connection_.reply(xcb_get_property_reply, supportedCookie);
     if (!attributes) return attributes.errorCode ? attributes.errorCode : XCB_WINDOW;
     if (isMaximized(XcbConnection::values32(state.reply.get()))) {
         unmaximize(window);
@@ -113,6 +191,11 @@ WindowErrorCode X11WindowServer::place(xcb_window_t window, std::optional<Device
     }
     if (!read.geometry) return read.errorCode ? read.errorCode : XCB_WINDOW;
     const X11WindowGeometry::Geometry& now = read.geometry.value();
+    const std::vector<std::uint32_t> supported =
+        XcbConnection::values32(supportedReply.reply.get());
+    const auto supports = [&](xcb_atom_t atom) {
+        return std::find(supported.begin(), supported.end(), atom) != supported.end();
+    };
 
     // While the user drags the window, the window manager keeps the geometry the drag began
     // with and may put it back at the next motion. End its move, place the window, and start
@@ -121,33 +204,56 @@ WindowErrorCode X11WindowServer::place(xcb_window_t window, std::optional<Device
     const bool dragging = size && pointer && (pointer->mask & XCB_BUTTON_MASK_1) &&
                           now.outer.contains(pointer->position.x, pointer->position.y);
     if (dragging && !position) position = DevicePoint{now.outer.x, now.outer.y};
+    const bool restartsMove = dragging && supports(atoms.netWmMoveresize);
 
-    const X11Atoms& atoms = connection_.atoms();
-    std::uint32_t values[4] = {0, 0, 0, 0};
+    Request wanted;
+    wanted.viaWindowManager = supports(atoms.netMoveresizeWindow);
+    wanted.gravity = windowGravity(XcbConnection::values32(hints.reply.get()));
     if (position) {
         // The window manager places its frame, which includes any client-side shadow.
-        values[0] = static_cast<std::uint32_t>(position->x - now.shadow.left);
-        values[1] = static_cast<std::uint32_t>(position->y - now.shadow.top);
+        wanted.position = DevicePoint{position->x - now.shadow.left, position->y - now.shadow.top};
     }
     if (size) {
-        values[2] =
-            static_cast<std::uint32_t>(X11WindowGeometry::clientWidth(size->first, now.extents));
-        values[3] =
-            static_cast<std::uint32_t>(X11WindowGeometry::clientHeight(size->second, now.extents));
+        wanted.clientSize = std::pair{X11WindowGeometry::clientWidth(size->first, now.extents),
+                                      X11WindowGeometry::clientHeight(size->second, now.extents)};
     }
-    if (dragging) {
+    if (restartsMove) {
         connection_.sendRootMessage(window, atoms.netWmMoveresize, 0, 0, moveresizeCancel, 1,
                                     sourcePager);
     }
-    connection_.sendRootMessage(window, atoms.netMoveresizeWindow,
-                                moveResizeFlags(position.has_value(), size.has_value()), values[0],
-                                values[1], values[2], values[3]);
-    if (dragging) {
+    request(window, now, wanted);
+    if (restartsMove) {
         connection_.sendRootMessage(
             window, atoms.netWmMoveresize, static_cast<std::uint32_t>(pointer->position.x),
             static_cast<std::uint32_t>(pointer->position.y), moveresizeMove, 1, sourcePager);
     }
+    if (!dragging && wanted.clientSize &&
+        *wanted.clientSize != std::pair{now.client.width, now.client.height}) {
+        askAgainIfIgnored(window, now, wanted);
+    }
     return 0;
+}
+
+void X11WindowServer::askAgainIfIgnored(xcb_window_t window,
+                                        const X11WindowGeometry::Geometry& before,
+                                        const Request& wanted) {
+    // Some window managers (FVWM with a window it maximized itself, without saying so in
+    // _NET_WM_STATE) move the window at the first request and keep its size. Wait (briefly)
+    // for the answer; when the size stayed, ask once more.
+    const auto deadline = std::chrono::steady_clock::now() + answerTimeout;
+    std::optional<X11WindowGeometry::Geometry> after;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const X11WindowGeometry::Result read = geometry_.read(window);
+        if (!read.geometry) return;  // gone
+        after = read.geometry;
+        if (after->client != before.client) break;
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    if (!after || after->client.width != before.client.width ||
+        after->client.height != before.client.height) {
+        return;
+    }
+    request(window, *after, wanted);
 }
 
 }  // namespace zelvaro

@@ -23,6 +23,7 @@ namespace zelvaro {
 XcbConnection::XcbConnection(const char* displayName) {
     int screenNumber = 0;
     connection_ = xcb_connect(displayName, &screenNumber);
+    screenNumber_ = screenNumber;
     if (!connection_ || xcb_connection_has_error(connection_)) return;
     const xcb_setup_t* setup = xcb_get_setup(connection_);
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(setup);
@@ -88,6 +89,7 @@ void XcbConnection::internAtoms() {
         Entry{"_NET_WM_STATE_MAXIMIZED_HORZ", &X11Atoms::netWmStateMaximizedHorz},
         Entry{"_NET_CURRENT_DESKTOP", &X11Atoms::netCurrentDesktop},
         Entry{"_NET_SUPPORTING_WM_CHECK", &X11Atoms::netSupportingWmCheck},
+        Entry{"_NET_SUPPORTED", &X11Atoms::netSupported},
     };
     std::array<xcb_intern_atom_cookie_t, entries.size()> cookies{};
     for (std::size_t i = 0; i < entries.size(); ++i) {

@@ -44,6 +44,8 @@ class XcbConnection {
     bool isDispatching() const { return dispatching_; }
     xcb_connection_t* get() const { return connection_; }
     xcb_window_t root() const { return root_; }
+    // The number of the root's screen, as in the display name (":0.1" is screen 1).
+    int screenNumber() const { return screenNumber_; }
     std::int32_t rootWidth() const { return rootWidth_; }
     std::int32_t rootHeight() const { return rootHeight_; }
     // The bits of an XID that the server assigns per client: equal for windows of one client.
@@ -120,6 +122,7 @@ class XcbConnection {
     bool connected_ = false;
     bool lostReported_ = false;
     xcb_window_t root_ = XCB_WINDOW_NONE;
+    int screenNumber_ = 0;
     std::int32_t rootWidth_ = 0;
     std::int32_t rootHeight_ = 0;
     std::uint32_t resourceIdMask_ = 0;

@@ -26,10 +26,40 @@ std::string nameOf(WindowManager manager) {
             return "openbox";
         case WindowManager::fluxbox:
             return "fluxbox";
+        case WindowManager::xfwm4:
+            return "xfwm4";
+        case WindowManager::wmaker:
+            return "wmaker";
+        case WindowManager::pekwm:
+            return "pekwm";
+        case WindowManager::blackbox:
+            return "blackbox";
+        case WindowManager::fvwm3:
+            return "fvwm3";
+        case WindowManager::jwm:
+            return "jwm";
+        case WindowManager::icewm:
+            return "icewm";
+        case WindowManager::metacity:
+            return "metacity";
+        case WindowManager::marco:
+            return "marco";
+        case WindowManager::mutter:
+            return "mutter";
+        case WindowManager::kwin:
+            return "kwin";
         case WindowManager::none:
             return "none";
     }
     return "unknown";
+}
+
+std::vector<WindowManager> allWindowManagers() {
+    return {WindowManager::openbox,  WindowManager::fluxbox, WindowManager::xfwm4,
+            WindowManager::wmaker,   WindowManager::pekwm,   WindowManager::blackbox,
+            WindowManager::fvwm3,    WindowManager::jwm,     WindowManager::icewm,
+            WindowManager::metacity, WindowManager::marco,   WindowManager::mutter,
+            WindowManager::kwin};
 }
 
 std::vector<TestMonitor> TestDesktop::twoMonitors() {
@@ -164,6 +194,46 @@ void TestDesktop::startWindowManager() {
             argv = {"fluxbox", "-no-slit", "-no-toolbar"};
             break;
         }
+        case WindowManager::xfwm4:
+            // xfwm4 reads its settings through xfconf and ends without a session bus.
+            argv = {"dbus-run-session", "--", "xfwm4", "--compositor=off", "--sm-client-disable"};
+            break;
+        case WindowManager::wmaker:
+            argv = {"wmaker", "--no-dock", "--no-clip", "--dont-restore", "--no-autolaunch"};
+            break;
+        case WindowManager::pekwm:
+            argv = {"pekwm"};
+            break;
+        case WindowManager::blackbox:
+            argv = {"blackbox"};
+            break;
+        case WindowManager::fvwm3: {
+            // The default configuration starts modules whose windows it manages as clients.
+            // Large windows are moved as an outline with the server grabbed, which would
+            // stall the desktop's own queries until the drag ends: move them opaque.
+            const auto config = options_.folder / "home" / "fvwm3.config";
+            std::ofstream(config) << "Style * ClickToFocus\nOpaqueMoveSize unlimited\n";
+            argv = {"fvwm3", "-f", config.string()};
+            break;
+        }
+        case WindowManager::jwm:
+            argv = {"jwm"};
+            break;
+        case WindowManager::icewm:
+            argv = {"icewm"};
+            break;
+        case WindowManager::metacity:
+            argv = {"metacity"};
+            break;
+        case WindowManager::marco:
+            argv = {"marco"};
+            break;
+        case WindowManager::mutter:
+            argv = {"mutter", "--x11"};
+            break;
+        case WindowManager::kwin:
+            argv = {"kwin_x11"};
+            break;
         case WindowManager::none:
             return;
     }
@@ -249,6 +319,11 @@ std::vector<std::uint32_t> TestDesktop::property32(xcb_window_t window, const st
 
 std::vector<xcb_window_t> TestDesktop::clientList() const { return control_->clientList(); }
 
+bool TestDesktop::supports(const std::string& hint) const {
+    const auto supported = property32(root(), "_NET_SUPPORTED", XCB_ATOM_ATOM);
+    return std::find(supported.begin(), supported.end(), atom(hint)) != supported.end();
+}
+
 void TestDesktop::killServer() {
     clients_.clear();
     trayHost_.reset();
@@ -294,7 +369,8 @@ TestWindow TestDesktop::startClient(const std::vector<std::string>& argv) {
                                                     nullptr));
                 if (!tree || !attributes || tree->parent == root() ||
                     attributes->map_state != XCB_MAP_STATE_VIEWABLE ||
-                    property32(client, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL).size() < 4) {
+                    (supports("_NET_FRAME_EXTENTS") &&
+                     property32(client, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL).size() < 4)) {
                     return false;
                 }
                 window.client = client;
@@ -402,13 +478,17 @@ void TestDesktop::maximize(xcb_window_t client) {
         {1, atom("_NET_WM_STATE_MAXIMIZED_VERT"), atom("_NET_WM_STATE_MAXIMIZED_HORZ"), 2});
     sync();
     // The window manager writes the state before it has grown the frame and changed the
-    // decorations: wait until the frame spans a whole monitor's width as well.
+    // decorations: wait until the frame spans a whole monitor's width as well (IceWM puts
+    // the side borders of a maximized frame beyond the monitor's edges).
     const auto done = [&] {
         if (!isMaximized(client)) return false;
         const std::optional<Rect> outer = outerFrame(client);
         if (!outer) return false;
         for (const Rect& monitor : monitorRects()) {
-            if (outer->x == monitor.x && outer->width == monitor.width) return true;
+            if (outer->x <= monitor.x && outer->x + outer->width >= monitor.x + monitor.width &&
+                outer->x + outer->width <= monitor.x + monitor.width + 2 * (monitor.x - outer->x)) {
+                return true;
+            }
         }
         return false;
     };
@@ -457,8 +537,8 @@ void TestDesktop::releaseKey(std::uint32_t keysym) {
 
 bool TestDesktop::beginTitleBarDrag(const TestWindow& window) {
     const std::optional<Rect> outer = outerFrame(window.client);
-    const auto extents = property32(window.client, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL);
-    if (!outer || extents.size() < 4) return false;
+    const auto extents = control_->frameExtents(window.client);
+    if (!outer || extents[2] == 0) return false;
     movePointer(outer->x + outer->width / 2, outer->y + static_cast<std::int32_t>(extents[2]) / 2);
     pressButton(1);
     // Window managers start a move only past a small threshold.

@@ -25,7 +25,8 @@
 //   trip, so the server has seen it; what the window manager does with it comes later: wait
 //   for it.
 // - Geometry is read straight from the server: outerFrame() is the client grown by
-//   _NET_FRAME_EXTENTS, frameWindow() the window manager's own top-level window.
+//   _NET_FRAME_EXTENTS (measured from the frame where the manager sets none),
+//   frameWindow() the window manager's own top-level window.
 // - Waits check their condition over and over, bounded; Options::wait lets a test program
 //   run its event loop meanwhile. What goes wrong after the start is reported through
 //   Options::fail (by default thrown); a desktop that cannot start throws.
@@ -40,6 +41,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -48,9 +50,29 @@
 
 namespace zelvaro::x11test {
 
-// `none` leaves the desktop without a window manager.
-enum class WindowManager { openbox, fluxbox, none };
+// `none` leaves the desktop without a window manager. Each of the others is the Debian
+// package's program with its default configuration, in the desktop's own home folder.
+enum class WindowManager {
+    openbox,
+    fluxbox,
+    xfwm4,  // with a session bus of its own (xfconf needs one), without its compositor
+    wmaker,
+    pekwm,
+    blackbox,
+    fvwm3,
+    jwm,
+    icewm,
+    metacity,
+    marco,
+    mutter,  // --x11: it composites as well
+    kwin,    // kwin_x11, with the Breeze decoration
+    none
+};
 std::string nameOf(WindowManager manager);
+// GoogleTest prints a parameter with this.
+inline void PrintTo(WindowManager manager, std::ostream* out) { *out << nameOf(manager); }
+// Every window manager above but none.
+std::vector<WindowManager> allWindowManagers();
 
 // A RandR monitor as `xrandr --setmonitor` makes it; the first takes the output and is primary.
 struct TestMonitor {
@@ -118,7 +140,10 @@ class TestDesktop {
     std::optional<Rect> clientRect(xcb_window_t client) const;  // interior, root coordinates
     std::optional<Rect> outerFrame(xcb_window_t client) const;
     std::optional<Rect> frameWindow(xcb_window_t client) const;
+    // _NET_CLIENT_LIST, or the windows with WM_STATE where the manager keeps it empty.
     std::vector<xcb_window_t> clientList() const;
+    // Whether the window manager lists the hint in _NET_SUPPORTED.
+    bool supports(const std::string& hint) const;
     std::vector<std::uint32_t> property32(xcb_window_t window, const std::string& name,
                                           xcb_atom_t type) const;
     xcb_atom_t atom(const std::string& name) const;

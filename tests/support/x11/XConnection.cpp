@@ -67,7 +67,34 @@ std::optional<std::string> XConnection::windowName(xcb_window_t window) {
 }
 
 std::vector<xcb_window_t> XConnection::clientList() {
-    return property32(root_, "_NET_CLIENT_LIST", XCB_ATOM_WINDOW);
+    std::vector<xcb_window_t> list = property32(root_, "_NET_CLIENT_LIST", XCB_ATOM_WINDOW);
+    if (!list.empty()) return list;
+    // PekWM keeps the list empty: the clients are the windows with WM_STATE, top-level or
+    // within a top-level frame.
+    const xcb_atom_t wmState = atom("WM_STATE");
+    std::vector<xcb_window_t> level{root_};
+    for (int depth = 0; depth < 4 && !level.empty(); ++depth) {
+        std::vector<xcb_window_t> next;
+        for (xcb_window_t window : level) {
+            XcbReply<xcb_query_tree_reply_t> tree(
+                xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr));
+            if (!tree) continue;
+            const xcb_window_t* children = xcb_query_tree_children(tree.get());
+            for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+                XcbReply<xcb_get_property_reply_t> state(xcb_get_property_reply(
+                    connection_,
+                    xcb_get_property(connection_, 0, children[i], wmState, wmState, 0, 2),
+                    nullptr));
+                if (state && state->type == wmState) {
+                    list.push_back(children[i]);
+                } else {
+                    next.push_back(children[i]);
+                }
+            }
+        }
+        level = std::move(next);
+    }
+    return list;
 }
 
 xcb_window_t XConnection::topLevelOf(xcb_window_t client) {
@@ -105,8 +132,8 @@ std::optional<Rect> XConnection::clientRect(xcb_window_t client) {
 
 std::optional<Rect> XConnection::outerFrame(xcb_window_t client) {
     std::optional<Rect> rect = clientRect(client);
-    const auto extents = property32(client, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL);
-    if (!rect || extents.size() < 4) return rect;
+    const auto extents = frameExtents(client);
+    if (!rect) return rect;
     const auto e = [&](int i) {
         return static_cast<std::int32_t>(extents[static_cast<std::size_t>(i)]);
     };
@@ -133,8 +160,18 @@ std::vector<Rect> XConnection::monitorRects() {
 
 std::vector<std::uint32_t> XConnection::frameExtents(xcb_window_t client) {
     auto extents = property32(client, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL);
-    if (extents.size() < 4) extents.assign(4, 0);
-    return extents;
+    if (extents.size() >= 4) return extents;
+    extents.assign(4, 0);
+    // Blackbox and PekWM publish none: what lies between the client and its frame.
+    const xcb_window_t frame = topLevelOf(client);
+    if (frame == XCB_WINDOW_NONE || frame == client) return extents;
+    const std::optional<Rect> outer = rootGeometry(frame);
+    const std::optional<Rect> inner = clientRect(client);
+    if (!outer || !inner) return extents;
+    return {static_cast<std::uint32_t>(inner->x - outer->x),
+            static_cast<std::uint32_t>(outer->x + outer->width - inner->x - inner->width),
+            static_cast<std::uint32_t>(inner->y - outer->y),
+            static_cast<std::uint32_t>(outer->y + outer->height - inner->y - inner->height)};
 }
 
 void XConnection::sync() {

@@ -54,15 +54,18 @@ class XConnection {
     std::vector<std::uint32_t> property32(xcb_window_t window, const std::string& name,
                                           xcb_atom_t type);
     std::optional<std::string> windowName(xcb_window_t window);
+    // The window manager's clients: _NET_CLIENT_LIST, or the windows with WM_STATE where the
+    // manager keeps that list empty (PekWM).
     std::vector<xcb_window_t> clientList();
     // The window manager's top-level window that holds the client (the client itself when
     // it is not reparented), and its geometry in root coordinates including the border.
     xcb_window_t topLevelOf(xcb_window_t client);
     std::optional<Rect> rootGeometry(xcb_window_t window);
-    // The client's interior in root coordinates, and that grown by _NET_FRAME_EXTENTS.
+    // The client's interior in root coordinates, and that grown by its frame extents.
     std::optional<Rect> clientRect(xcb_window_t client);
     std::optional<Rect> outerFrame(xcb_window_t client);
-    // left, right, top, bottom; zeros when the window manager has not set them.
+    // left, right, top, bottom: _NET_FRAME_EXTENTS, or, where the window manager sets none,
+    // measured from its frame window; zeros for a client in no frame.
     std::vector<std::uint32_t> frameExtents(xcb_window_t client);
     // RandR monitors, primary first.
     std::vector<Rect> monitorRects();

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <functional>
+
+namespace zelvaro {
+
+class XcbConnection;
+
+// Follows the compositing manager of the connection's screen: the owner of _NET_WM_CM_S<n>,
+// watched through XFixes selection events. Compositors come and go during a session (KWin
+// suspends compositing, picom crashes), and what Zelvaro's own windows can draw depends on
+// it: translucency with one, shaped windows without. Without XFixes the state read at start
+// stays.
+class X11CompositorWatch {
+  public:
+    explicit X11CompositorWatch(XcbConnection& connection);
+
+    bool isRunning() const { return running_; }
+    // Called with the new state each time it changes, from the connection's event handling.
+    void onChange(std::function<void(bool running)> handler) { handler_ = std::move(handler); }
+
+  private:
+    void ownerChanged(xcb_window_t owner);
+
+    XcbConnection& connection_;
+    xcb_atom_t selection_ = XCB_ATOM_NONE;
+    bool running_ = false;
+    std::function<void(bool)> handler_;
+};
+
+}  // namespace zelvaro
