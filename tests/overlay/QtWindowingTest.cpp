@@ -98,8 +98,8 @@ TEST_F(QtWindowingTest, overlayWindowsPassClicksAndNeverTakeFocus) {
     const Case cases[] = {
         {"section view", [this] { return views.sectionView(5); }, true},
         {"no content", [] { return nullptr; }, true},
-        {"editor section view", [this] { return views.editorSectionView(5, {}); }, false},
-        {"editor bar", [this] { return views.editorBar(); }, false}};
+        {"editor section view", [this] { return views.editorSectionView(5, {}, {}); }, false},
+        {"editor bar", [this] { return views.editorBar({}); }, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         WindowSettings settings;
@@ -128,7 +128,7 @@ TEST_F(QtWindowingTest, withoutACompositorASectionIsShapedToItsOutline) {
     EXPECT_EQ(view->mask(), view->outlineRegion());
     EXPECT_FALSE(view->testAttribute(Qt::WA_TranslucentBackground));
 
-    auto editor = windowing.createWindow(settings, views.editorSectionView(2, {}));
+    auto editor = windowing.createWindow(settings, views.editorSectionView(2, {}, {}));
     editor->orderFront();
     auto* editorView = qobject_cast<EditorSectionView*>(qt(*editor).widget());
     ASSERT_NE(editorView, nullptr);
