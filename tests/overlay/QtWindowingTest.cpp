@@ -116,7 +116,7 @@ TEST_F(QtWindowingTest, overlayWindowsPassClicksAndNeverTakeFocus) {
     }
 }
 
-TEST_F(QtWindowingTest, withoutACompositorASectionIsShapedToItsOutline) {
+TEST_F(QtWindowingTest, withoutACompositorASectionIsShapedToItsOutlineButItsEditorIsWhole) {
     WindowSettings settings;
     settings.contentRect = {100, 100, 400, 300};
     auto window = windowing.createWindow(settings, views.sectionView(2));
@@ -132,7 +132,9 @@ TEST_F(QtWindowingTest, withoutACompositorASectionIsShapedToItsOutline) {
     editor->orderFront();
     auto* editorView = qobject_cast<EditorSectionView*>(qt(*editor).widget());
     ASSERT_NE(editorView, nullptr);
-    EXPECT_EQ(editorView->mask(), editorView->outlineRegion());
+    // Shaped to its outline it could be dragged only by its border and circle: it stays a
+    // plain, opaque panel that takes a press anywhere.
+    EXPECT_TRUE(editorView->mask().isEmpty());
 }
 
 TEST_F(QtWindowingTest, anEditorSectionWindowShowsItsNumberAndItsButtonDeletesTheSection) {

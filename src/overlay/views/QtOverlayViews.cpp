@@ -22,14 +22,15 @@ std::unique_ptr<WindowContent> QtOverlayViews::editorSectionView(int number,
                                                                  EditorActions actions) {
     return std::make_unique<QtWindowContent>(
         [number, onDelete = std::move(onDelete),
-         actions = std::move(actions)](bool composited) -> QWidget* {
+         actions = std::move(actions)](bool) -> QWidget* {
             auto* view = new EditorSectionView;
             view->onDelete = onDelete;
             view->actions = actions;
             view->number = number;
             view->label().setText(QString::number(number));
             view->layoutChildren();
-            if (!composited) view->setShaped(true);
+            // Without a compositor the view is not shaped to its outline, unlike the overlay:
+            // the user drags a section by its body, so all of it must take the press.
             return view;
         });
 }
