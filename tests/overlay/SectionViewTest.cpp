@@ -192,6 +192,24 @@ TEST_F(SectionViewTest, inASmallSectionTheNumberStaysWholeAndClearOfTheButton) {
     }
 }
 
+TEST_F(SectionViewTest, theEditorViewDrawsItsNumber) {
+    for (QSize size : {QSize(400, 300), QSize(40, 40)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        EditorSectionView view;
+        view.label().setText("8");
+        view.resize(size);
+        view.layoutChildren();
+        QImage image = render(view);
+        // The digit's strokes: pixels of the selection colour at full opacity in its box.
+        const QRect box = view.label().geometry();
+        int solid = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                if (image.pixelColor(x, y).alphaF() > 0.95) ++solid;
+        EXPECT_GT(solid, box.width() * box.height() / 20);
+    }
+}
+
 TEST_F(SectionViewTest, returnSavesAndEscapeCancelsInAnEditorView) {
     EditorSectionView view;
     std::vector<std::string> calls;
