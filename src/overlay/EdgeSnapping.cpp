@@ -20,14 +20,13 @@ bool near(double aLow, double aHigh, double bLow, double bHigh, double distance)
 }
 
 // The lines a span may snap to: the edges, on this axis, of every target beside it.
-std::vector<double> linesFor(const std::vector<Frame>& targets, bool horizontal,
-                             const Frame& frame, double distance) {
+std::vector<double> linesFor(const std::vector<Frame>& targets, bool horizontal, const Frame& frame,
+                             double distance) {
     std::vector<double> lines;
     for (const Frame& target : targets) {
-        const bool beside = horizontal ? near(frame.minY(), frame.maxY(), target.minY(),
-                                              target.maxY(), distance)
-                                       : near(frame.minX(), frame.maxX(), target.minX(),
-                                              target.maxX(), distance);
+        const bool beside =
+            horizontal ? near(frame.minY(), frame.maxY(), target.minY(), target.maxY(), distance)
+                       : near(frame.minX(), frame.maxX(), target.minX(), target.maxX(), distance);
         if (!beside) continue;
         lines.push_back(horizontal ? target.minX() : target.minY());
         lines.push_back(horizontal ? target.maxX() : target.maxY());
@@ -58,11 +57,13 @@ Span snapSpan(Span span, const std::vector<double>& lines, double distance, doub
         return span;
     }
     if (span.dragLow) {
-        if (auto d = pull(span.low, lines, distance); d && span.high - (span.low + *d) >= minimumSize)
+        if (auto d = pull(span.low, lines, distance);
+            d && span.high - (span.low + *d) >= minimumSize)
             span.low += *d;
     }
     if (span.dragHigh) {
-        if (auto d = pull(span.high, lines, distance); d && span.high + *d - span.low >= minimumSize)
+        if (auto d = pull(span.high, lines, distance);
+            d && span.high + *d - span.low >= minimumSize)
             span.high += *d;
     }
     return span;

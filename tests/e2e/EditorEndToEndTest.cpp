@@ -49,8 +49,8 @@ std::vector<Rect> mappedWindowsTitled(const TestDesktop& desktop, const std::str
     if (!tree) return found;
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
     for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-        Owned<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
-            c, xcb_get_window_attributes(c, children[i]), nullptr));
+        Owned<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr));
         if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) continue;
         Owned<xcb_get_property_reply_t> name(xcb_get_property_reply(
             c, xcb_get_property(c, 0, children[i], XCB_ATOM_WM_NAME, XCB_ATOM_ANY, 0, 256),
@@ -61,7 +61,8 @@ std::vector<Rect> mappedWindowsTitled(const TestDesktop& desktop, const std::str
         if (text != title) continue;
         Owned<xcb_get_geometry_reply_t> geometry(
             xcb_get_geometry_reply(c, xcb_get_geometry(c, children[i]), nullptr));
-        if (geometry) found.push_back({geometry->x, geometry->y, geometry->width, geometry->height});
+        if (geometry)
+            found.push_back({geometry->x, geometry->y, geometry->width, geometry->height});
     }
     return found;
 }
@@ -127,18 +128,22 @@ class EditorEndToEnd : public ::testing::TestWithParam<WindowManager> {
     std::vector<Rect> sections() const {
         return mappedWindowsTitled(*desktop_, "Zelva Editor Section");
     }
-    std::vector<Rect> bars() const { return mappedWindowsTitled(*desktop_, "Zelva Seciton Editor Bar"); }
+    std::vector<Rect> bars() const {
+        return mappedWindowsTitled(*desktop_, "Zelva Seciton Editor Bar");
+    }
 
     // Presses at (x, y), moves by (dx, dy) with the button held and releases; waits until
     // the window under the press has followed.
-    void drag(std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t dy, const Rect& expected) {
+    void drag(std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t dy,
+              const Rect& expected) {
         movePointerInSteps(*desktop_, x, y);
         desktop_->pressButton(1);
         movePointerInSteps(*desktop_, x + dx, y + dy, 10);
         EXPECT_TRUE(waitUntil([&] {
             auto now = sections();
             return std::find(now.begin(), now.end(), expected) != now.end();
-        })) << "sections now: " << (sections().empty() ? Rect{} : sections().front());
+        })) << "sections now: "
+            << (sections().empty() ? Rect{} : sections().front());
         desktop_->releaseButton(1);
     }
 
@@ -214,9 +219,9 @@ TEST_P(EditorEndToEnd, MovedResizedAndAddedSectionsAreSavedAndSnappedInto) {
         return now && now->x == grabbed.x + 600 - grab.x && now->y == grabbed.y + 170 - grab.y;
     })) << "the frame did not follow the pointer";
     desktop_->pressKey(keyControlL);
-    ASSERT_TRUE(waitUntil(
-        [&] { return mappedWindowsTitled(*desktop_, "Zelva Section").size() == 2; }))
-        << output();
+    ASSERT_TRUE(waitUntil([&] {
+        return mappedWindowsTitled(*desktop_, "Zelva Section").size() == 2;
+    })) << output();
     // Moves that tell Zelvaro the hovered section, in the direction the drag went: turning
     // back could count as a shake, which hides the overlay.
     ASSERT_TRUE(desktop_->dragStep(logo, -1, 0));

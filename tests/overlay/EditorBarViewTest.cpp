@@ -119,8 +119,7 @@ class EditorWindowDragTest : public ::testing::Test {
             type == QEvent::MouseButtonRelease || (type == QEvent::MouseMove && !pressed_)
                 ? Qt::NoButton
                 : Qt::LeftButton;
-        QMouseEvent event(type, QPointF(local), QPointF(global), button,
-                          buttons, modifiers);
+        QMouseEvent event(type, QPointF(local), QPointF(global), button, buttons, modifiers);
         if (type == QEvent::MouseButtonPress) pressed_ = true;
         if (type == QEvent::MouseButtonRelease) pressed_ = false;
         QCoreApplication::sendEvent(widget, &event);
@@ -171,9 +170,10 @@ TEST_F(EditorWindowDragTest, dragsSnapToTheOtherSectionUnlessShiftIsHeld) {
         Qt::CursorShape shape;
     };
     const int w = widget->width(), h = widget->height();
-    for (const Spot& spot : {Spot{{1, h / 2}, Qt::SizeHorCursor}, Spot{{w / 2, 1}, Qt::SizeVerCursor},
-                             Spot{{w - 1, 1}, Qt::SizeBDiagCursor}, Spot{{1, 1}, Qt::SizeFDiagCursor},
-                             Spot{{w / 2, h / 2}, Qt::ArrowCursor}}) {
+    for (const Spot& spot :
+         {Spot{{1, h / 2}, Qt::SizeHorCursor}, Spot{{w / 2, 1}, Qt::SizeVerCursor},
+          Spot{{w - 1, 1}, Qt::SizeBDiagCursor}, Spot{{1, 1}, Qt::SizeFDiagCursor},
+          Spot{{w / 2, h / 2}, Qt::ArrowCursor}}) {
         mouse(widget, QEvent::MouseMove, widget->mapToGlobal(spot.at));
         EXPECT_EQ(widget->cursor().shape(), spot.shape) << spot.at.x() << "," << spot.at.y();
     }

@@ -159,7 +159,8 @@ TEST_F(LayoutEditorTest, newSectionIsHalfTheScreenInItsMiddleOnTopAndPendingUnti
     EXPECT_EQ(editorOf(4).frame(), (Frame{1440 + 480, -180 + 270, 960, 540}));
     EXPECT_TRUE(editorOf(4).isVisible());
     EXPECT_EQ(editorOf(4).level(), sectionEditorLevel);
-    for (int number : {1, 2, 3}) EXPECT_GT(editorOf(4).frontSequence(), editorOf(number).frontSequence());
+    for (int number : {1, 2, 3})
+        EXPECT_GT(editorOf(4).frontSequence(), editorOf(number).frontSequence());
     // The file is untouched until Save.
     EXPECT_EQ(fileText(), workFile);
 }
@@ -176,7 +177,9 @@ TEST_F(LayoutEditorTest, saveWritesTheEditorFramesAsSectionsAndClosesTheEditor) 
     EXPECT_FALSE(current().isEditing());
     EXPECT_TRUE(windowing.visibleWindows().empty());
     const std::vector<SectionConfig> expected{
-        sectionFromFrame({100, 0, 620, 900}, leftScreen.frame), topRight, bottomRight,
+        sectionFromFrame({100, 0, 620, 900}, leftScreen.frame),
+        topRight,
+        bottomRight,
         {0.5, 0.5, 0.5, 0.0}};
     EXPECT_EQ(storedSections(), expected);
     EXPECT_EQ(store->layouts().at("Work")->sectionConfigs, expected);
@@ -269,11 +272,14 @@ TEST_F(LayoutEditorTest, closingsByOtherEventsKeepEditsPending) {
         {"desktop-space change",
          [](LayoutEditorTest& t) {
              QTemporaryDir preferencesFolder;
-             SpaceLayoutPreferences preferences(
-                 preferencesFolder.path().toStdString(),
-                 {&t.desktop, &t.desktop, &t.desktop,
-                  [&t]() -> UserLayouts& { return *t.store; }, {}, {},
-                  [&t]() -> EngineFlags& { return t.flags; }});
+             SpaceLayoutPreferences preferences(preferencesFolder.path().toStdString(),
+                                                {&t.desktop,
+                                                 &t.desktop,
+                                                 &t.desktop,
+                                                 [&t]() -> UserLayouts& { return *t.store; },
+                                                 {},
+                                                 {},
+                                                 [&t]() -> EngineFlags& { return t.flags; }});
              preferences.startObservingSpaces();
              t.desktop.setSpace(2);
          }},

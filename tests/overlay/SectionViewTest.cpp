@@ -170,11 +170,11 @@ TEST_F(SectionViewTest, inASmallSectionTheNumberStaysWholeAndClearOfTheButton) {
         QSize size;
         const char* number;
     };
-    const Case cases[] = {{{40, 40}, "4"},  {{40, 40}, "12"}, {{40, 300}, "7"},
+    const Case cases[] = {{{40, 40}, "4"},  {{40, 40}, "12"},  {{40, 300}, "7"},
                           {{300, 40}, "7"}, {{90, 60}, "123"}, {{239, 239}, "5"}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height() << " "
-                                        << c.number);
+        SCOPED_TRACE(testing::Message()
+                     << c.size.width() << "x" << c.size.height() << " " << c.number);
         EditorSectionView view;
         view.label().setText(c.number);
         view.resize(c.size);
@@ -183,7 +183,8 @@ TEST_F(SectionViewTest, inASmallSectionTheNumberStaysWholeAndClearOfTheButton) {
         const QRect button = view.deleteButton().geometry();
         const QRect label = view.label().geometry();
         // The button stays off the strip along the edges that resizes the window.
-        EXPECT_TRUE(inside.adjusted(6, 6, -6, -6).contains(button)) << button.x() << "," << button.y();
+        EXPECT_TRUE(inside.adjusted(6, 6, -6, -6).contains(button))
+            << button.x() << "," << button.y();
         EXPECT_GE(button.width(), 12);
         EXPECT_TRUE(inside.contains(label));
         EXPECT_FALSE(label.intersects(button));

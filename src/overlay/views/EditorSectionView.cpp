@@ -3,10 +3,10 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QPaintEvent>
-#include <algorithm>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <algorithm>
 
 #include "overlay/views/SectionView.h"
 
@@ -116,8 +116,8 @@ void EditorSectionView::layoutChildren() {
     const int button = small ? std::max(smallestButton, side / 3) : buttonSize;
     const int margin = small ? smallButtonMargin : buttonMargin;
     deleteButton_->setFixedSize(button, button);
-    deleteButton_->setIconSize(QSize(std::min<int>(iconSize, button * 2 / 3),
-                                     std::min<int>(iconSize, button * 2 / 3)));
+    deleteButton_->setIconSize(
+        QSize(std::min<int>(iconSize, button * 2 / 3), std::min<int>(iconSize, button * 2 / 3)));
     const QRect buttonRect(width() - margin - button, margin, button, button);
     deleteButton_->move(buttonRect.topLeft());
 
@@ -126,9 +126,8 @@ void EditorSectionView::layoutChildren() {
         QFont fitted = SectionView::numberFont();
         QFontMetrics metrics(fitted);
         const QSize text(metrics.horizontalAdvance(label_->text()), metrics.height());
-        const double scale =
-            std::min({1.0, labelShare * room.width() / std::max(1, text.width()),
-                      labelShare * room.height() / std::max(1, text.height())});
+        const double scale = std::min({1.0, labelShare * room.width() / std::max(1, text.width()),
+                                       labelShare * room.height() / std::max(1, text.height())});
         fitted.setPixelSize(std::max(1, static_cast<int>(fitted.pixelSize() * scale)));
         label_->setFont(fitted);
         label_->adjustSize();

@@ -21,8 +21,7 @@ std::unique_ptr<WindowContent> QtOverlayViews::editorSectionView(int number,
                                                                  std::function<void()> onDelete,
                                                                  EditorActions actions) {
     return std::make_unique<QtWindowContent>(
-        [number, onDelete = std::move(onDelete),
-         actions = std::move(actions)](bool) -> QWidget* {
+        [number, onDelete = std::move(onDelete), actions = std::move(actions)](bool) -> QWidget* {
             auto* view = new EditorSectionView;
             view->onDelete = onDelete;
             view->actions = actions;

@@ -38,11 +38,10 @@ void QtX11Native::setBlurBehind(QWidget& window, const QRect& region) {
         c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
     if (!atom) return;
     const qreal ratio = window.devicePixelRatioF();
-    const std::uint32_t rect[4] = {
-        static_cast<std::uint32_t>(qRound(region.x() * ratio)),
-        static_cast<std::uint32_t>(qRound(region.y() * ratio)),
-        static_cast<std::uint32_t>(qRound(region.width() * ratio)),
-        static_cast<std::uint32_t>(qRound(region.height() * ratio))};
+    const std::uint32_t rect[4] = {static_cast<std::uint32_t>(qRound(region.x() * ratio)),
+                                   static_cast<std::uint32_t>(qRound(region.y() * ratio)),
+                                   static_cast<std::uint32_t>(qRound(region.width() * ratio)),
+                                   static_cast<std::uint32_t>(qRound(region.height() * ratio))};
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<std::uint32_t>(window.winId()),
                         atom->atom, XCB_ATOM_CARDINAL, 32, 4, rect);
     xcb_flush(c);
