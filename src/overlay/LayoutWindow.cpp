@@ -18,6 +18,11 @@ bool hasNumber(const std::vector<std::shared_ptr<SectionWindow>>& list, int numb
                        [number](const auto& section) { return section->number() == number; });
 }
 
+auto firstWithNumber(const std::vector<std::shared_ptr<SectionWindow>>& list, int number) {
+    return std::find_if(list.begin(), list.end(),
+                        [number](const auto& section) { return section->number() == number; });
+}
+
 void removeNumber(std::vector<std::shared_ptr<SectionWindow>>& list, int number) {
     std::erase_if(list, [number](const auto& section) { return section->number() == number; });
 }
@@ -69,7 +74,8 @@ LayoutWindow::LayoutWindow(std::string name, const std::vector<SectionConfig>& s
 
 LayoutOverlayFactory LayoutWindow::factory(Windowing& windowing, OverlayViews& views,
                                            const ScreenSource& screens,
-                                           const PointerSource& pointer, EditorServices editor) {
+                                           const PointerSource& pointer,
+                                           const EditorServices& editor) {
     return [&windowing, &views, &screens, &pointer, editor](
                const std::string& name, const std::vector<SectionConfig>& sections) {
         return std::make_shared<LayoutWindow>(name, sections, windowing, views, screens, pointer,
@@ -224,8 +230,7 @@ void LayoutWindow::saveEdits() {
         if (hasNumber(unsavedNewSectionWindows_, number)) sectionConfigs_[number] = config;
     }
     for (auto& [number, config] : sectionConfigs_) {
-        auto found = std::find_if(sectionWindows_.begin(), sectionWindows_.end(),
-                                  [number](const auto& s) { return s->number() == number; });
+        auto found = firstWithNumber(sectionWindows_, number);
         if (found == sectionWindows_.end()) continue;
         SectionWindow& section = **found;
         config = sectionFromFrame(section.editorWindow().frame(), screen->frame);
@@ -254,8 +259,7 @@ void LayoutWindow::cancelEdits() {
     unsavedRemovedSectionWindows_.clear();
     auto screen = screenUnderPointer(screens_, pointer_);
     for (const auto& [number, config] : sectionConfigs_) {
-        auto found = std::find_if(sectionWindows_.begin(), sectionWindows_.end(),
-                                  [number](const auto& s) { return s->number() == number; });
+        auto found = firstWithNumber(sectionWindows_, number);
         if (found == sectionWindows_.end()) continue;
         (*found)->setSectionConfig(config);
         placeSection(**found, screen);

@@ -43,7 +43,7 @@ class LayoutWindow : public LayoutOverlay {
     // Makes layout windows on these services, for the layout store.
     static LayoutOverlayFactory factory(Windowing& windowing, OverlayViews& views,
                                         const ScreenSource& screens, const PointerSource& pointer,
-                                        EditorServices editor = {});
+                                        const EditorServices& editor = {});
 
     void setName(const std::string& name) override { name_ = name; }
     const std::string& name() const override { return name_; }

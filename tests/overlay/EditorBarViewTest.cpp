@@ -26,8 +26,8 @@ class EditorBarViewTest : public ::testing::Test {
     EditorBarViewTest() { qtTestApplication(); }
 
     EditorActions recording() {
-        return {[this] { calls.push_back("new"); }, [this] { calls.push_back("save"); },
-                [this] { calls.push_back("cancel"); }};
+        return {[this] { calls.emplace_back("new"); }, [this] { calls.emplace_back("save"); },
+                [this] { calls.emplace_back("cancel"); }};
     }
     std::vector<std::string> calls;
 };

@@ -44,6 +44,7 @@ const char* const workFile = R"({"Work": [
 
 std::vector<int> numbersOf(const std::vector<std::shared_ptr<SectionWindow>>& list) {
     std::vector<int> numbers;
+    numbers.reserve(list.size());
     for (const auto& section : list) numbers.push_back(section->number());
     return numbers;
 }

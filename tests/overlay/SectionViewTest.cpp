@@ -214,8 +214,8 @@ TEST_F(SectionViewTest, theEditorViewDrawsItsNumber) {
 TEST_F(SectionViewTest, returnSavesAndEscapeCancelsInAnEditorView) {
     EditorSectionView view;
     std::vector<std::string> calls;
-    view.actions = {[&] { calls.push_back("new"); }, [&] { calls.push_back("save"); },
-                    [&] { calls.push_back("cancel"); }};
+    view.actions = {[&] { calls.emplace_back("new"); }, [&] { calls.emplace_back("save"); },
+                    [&] { calls.emplace_back("cancel"); }};
     for (int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_A}) {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
         QCoreApplication::sendEvent(&view, &press);
