@@ -324,6 +324,28 @@ TEST_F(LayoutEditorTest, closingsByOtherEventsKeepEditsPending) {
     }
 }
 
+TEST_F(LayoutEditorTest, openEditorOnANewLayoutShowsItsOneSectionAndKeepsTheOldOnesEdits) {
+    toggleEditing(flags, *store);
+    barActions().onNewSection();
+    LayoutWindow& work = current();
+    closeEditor(*store, flags);  // the new-layout page opens
+    ASSERT_TRUE(store->createLayout("Fresh"));
+    flags.isOverlayShown = true;
+    openEditor(flags, *store);
+
+    EXPECT_TRUE(flags.isEditingLayout);
+    EXPECT_FALSE(flags.isOverlayShown);
+    EXPECT_EQ(current().name(), "Fresh");
+    EXPECT_EQ(numbersOf(current().sectionWindows()), (std::vector<int>{1}));
+    EXPECT_EQ(editorOf(1).frame(), sectionFrame(defaultSection, leftScreen));
+    EXPECT_TRUE(editorShown());
+    EXPECT_FALSE(work.isEditing());
+    EXPECT_EQ(numbersOf(work.unsavedNewSectionWindows()), (std::vector<int>{4}));
+    barActions().onNewSection();
+    EXPECT_EQ(numbersOf(current().sectionWindows()), (std::vector<int>{1, 2}));
+    EXPECT_EQ(editorOf(2).frame(), editorOf(1).frame());
+}
+
 TEST_F(LayoutEditorTest, deletingEverySectionAndSavingStoresAnEmptyLayout) {
     toggleEditing(flags, *store);
     for (int number : {1, 2, 3}) SimOverlayViews::pressDelete(editorOf(number));
