@@ -15,7 +15,6 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -116,10 +115,17 @@ class EditorEndToEnd : public ::testing::TestWithParam<WindowManager> {
             << output();
         ASSERT_TRUE(waitUntil([&] { return sections().size() == 1 && bars().size() == 1; }))
             << output();
-        const std::regex line("Button \"([^\"]+)\" at (-?[0-9]+) (-?[0-9]+)");
+        // Lines such as: Button "New Section" at 622 449
         const std::string text = output();
-        for (std::sregex_iterator it(text.begin(), text.end(), line), end; it != end; ++it) {
-            buttons_[(*it)[1]] = {std::stoi((*it)[2]), std::stoi((*it)[3])};
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) {
+            const std::string prefix = "Button \"";
+            const auto close = line.find("\" at ");
+            if (line.rfind(prefix, 0) != 0 || close == std::string::npos) continue;
+            std::istringstream numbers(line.substr(close + 5));
+            PointerPosition at;
+            if (numbers >> at.x >> at.y)
+                buttons_[line.substr(prefix.size(), close - prefix.size())] = at;
         }
         ASSERT_EQ(buttons_.size(), 3u) << text;
     }
