@@ -15,6 +15,7 @@
 #include "model/SpaceLayoutPreferences.h"
 #include "model/UserLayouts.h"
 #include "model/ZelvaReady.h"
+#include "overlay/LayoutEditor.h"
 #include "platform/Console.h"
 #include "platform/Platform.h"
 #include "platform/qt/MessageBoxAlertPresenter.h"
@@ -25,24 +26,6 @@
 #include "tray/TrayPopupView.h"
 
 namespace zelvaro {
-
-namespace {
-
-// The pencil until the layout editor's own toggle is wired in: opens the current layout's
-// editor windows, or closes them.
-void toggleEditingCurrentLayout(UserLayouts& layouts, EngineFlags& flags) {
-    if (flags.isEditingLayout) {
-        closeEditor(layouts, flags);
-        return;
-    }
-    flags.isOverlayShown = false;
-    flags.isEditingLayout = true;
-    if (auto layout = layouts.currentLayout(); layout && layout->layoutWindow) {
-        layout->layoutWindow->startEditing();
-    }
-}
-
-}  // namespace
 
 AppDelegate::AppDelegate() : AppDelegate(Services{}) {}
 
@@ -171,9 +154,8 @@ void AppDelegate::setupPopover() {
     panel.setLayoutForCurrentSpace = [&preferences](const std::string& name) {
         preferences.setLayoutForCurrentSpace(name);
     };
-    panel.toggleEditing = services_.toggleEditing ? services_.toggleEditing : [] {
-        toggleEditingCurrentLayout(UserLayouts::shared(), EngineFlags::shared());
-    };
+    panel.toggleEditing =
+        services_.toggleEditing ? services_.toggleEditing : [] { toggleEditing(); };
     panel.autostart = platform.autostart;
     panel.urls = platform.urls;
     panel.aboutPageAddress = aboutPageAddress();

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "model/EngineFlags.h"
 #include "model/SectionGeometry.h"
+#include "model/UserLayouts.h"
 #include "platform/WindowSettings.h"
 
 namespace zelvaro {
@@ -16,6 +18,11 @@ bool hasNumber(const std::vector<std::shared_ptr<SectionWindow>>& list, int numb
                        [number](const auto& section) { return section->number() == number; });
 }
 
+auto firstWithNumber(const std::vector<std::shared_ptr<SectionWindow>>& list, int number) {
+    return std::find_if(list.begin(), list.end(),
+                        [number](const auto& section) { return section->number() == number; });
+}
+
 void removeNumber(std::vector<std::shared_ptr<SectionWindow>>& list, int number) {
     std::erase_if(list, [number](const auto& section) { return section->number() == number; });
 }
@@ -24,11 +31,12 @@ void removeNumber(std::vector<std::shared_ptr<SectionWindow>>& list, int number)
 
 LayoutWindow::LayoutWindow(std::string name, const std::vector<SectionConfig>& sections,
                            Windowing& windowing, OverlayViews& views, const ScreenSource& screens,
-                           const PointerSource& pointer)
+                           const PointerSource& pointer, EditorServices editor)
     : windowing_(windowing),
       views_(views),
       screens_(screens),
       pointer_(pointer),
+      editor_(std::move(editor)),
       name_(std::move(name)) {
     auto screen = screenUnderPointer(screens_, pointer_);
     constructionScreen_ = screen;
@@ -48,15 +56,14 @@ LayoutWindow::LayoutWindow(std::string name, const std::vector<SectionConfig>& s
     bar.level = editorBarLevel;
     bar.borderless = false;
     bar.movableByBackground = true;
-    editorBarWindow_ = windowing_.createWindow(bar, views_.editorBar());
+    bar.acceptsKeys = true;
+    editorBarWindow_ = windowing_.createWindow(bar, views_.editorBar(editorActions()));
     editorBarWindow_->orderOut();
     editorBarWindow_->setLevel(editorBarLevel);
 
     for (const auto& config : sections) {
-        auto section = std::make_shared<SectionWindow>(
-            numberI_, *this, [this](SectionWindow& target) { removeSection(target); }, config);
         sectionConfigs_[numberI_] = config;
-        sectionWindows_.push_back(std::move(section));
+        sectionWindows_.push_back(makeSection(config));
         ++numberI_;
     }
 
@@ -67,11 +74,50 @@ LayoutWindow::LayoutWindow(std::string name, const std::vector<SectionConfig>& s
 
 LayoutOverlayFactory LayoutWindow::factory(Windowing& windowing, OverlayViews& views,
                                            const ScreenSource& screens,
-                                           const PointerSource& pointer) {
-    return [&windowing, &views, &screens, &pointer](const std::string& name,
-                                                    const std::vector<SectionConfig>& sections) {
-        return std::make_shared<LayoutWindow>(name, sections, windowing, views, screens, pointer);
+                                           const PointerSource& pointer,
+                                           const EditorServices& editor) {
+    return [&windowing, &views, &screens, &pointer, editor](
+               const std::string& name, const std::vector<SectionConfig>& sections) {
+        return std::make_shared<LayoutWindow>(name, sections, windowing, views, screens, pointer,
+                                              editor);
     };
+}
+
+std::shared_ptr<SectionWindow> LayoutWindow::makeSection(const SectionConfig& config) {
+    return std::make_shared<SectionWindow>(
+        numberI_, *this, [this](SectionWindow& target) { removeSection(target); }, config);
+}
+
+UserLayouts& LayoutWindow::layouts() const {
+    return editor_.layouts ? editor_.layouts() : UserLayouts::shared();
+}
+
+EngineFlags& LayoutWindow::flags() const {
+    return editor_.flags != nullptr ? *editor_.flags : EngineFlags::shared();
+}
+
+EditorActions LayoutWindow::editorActions() {
+    return {[this] { addSection(); }, [this] { saveEdits(); }, [this] { cancelEdits(); }};
+}
+
+std::vector<Frame> LayoutWindow::snapTargets(const SectionWindow& moving) const {
+    std::vector<Frame> targets;
+    for (const Screen& screen : screens_.screens()) {
+        targets.push_back(screen.frame);
+        if (screen.visibleFrame != screen.frame) targets.push_back(screen.visibleFrame);
+    }
+    for (const auto& section : sectionWindows_) {
+        if (section.get() == &moving || !section->editorWindow().isVisible()) continue;
+        targets.push_back(section->editorWindow().frame());
+    }
+    return targets;
+}
+
+void LayoutWindow::retire(std::shared_ptr<SectionWindow> sectionWindow) {
+    if (!sectionWindow) return;
+    sectionWindow->window().close();
+    sectionWindow->editorWindow().close();
+    retired_.push_back(std::move(sectionWindow));
 }
 
 void LayoutWindow::placeSection(SectionWindow& sectionWindow, const std::optional<Screen>& screen) {
@@ -158,7 +204,72 @@ void LayoutWindow::removeSection(SectionWindow& sectionWindow) {
     bool addedSinceSave = hasNumber(unsavedNewSectionWindows_, number);
     removeNumber(sectionWindows_, number);
     removeNumber(unsavedNewSectionWindows_, number);
-    if (!addedSinceSave && keep) unsavedRemovedSectionWindows_.push_back(keep);
+    if (!addedSinceSave && keep) {
+        unsavedRemovedSectionWindows_.push_back(keep);
+    } else {
+        retire(std::move(keep));
+    }
+}
+
+void LayoutWindow::addSection() {
+    retired_.clear();
+    auto section = makeSection(defaultSection);
+    const int number = numberI_;
+    sectionWindows_.push_back(section);
+    ++numberI_;
+    section->editorWindow().orderFront();
+    unsavedNewSectionWindows_.push_back(section);
+    unsavedNewSectionConfigs_[number] = defaultSection;
+}
+
+void LayoutWindow::saveEdits() {
+    retired_.clear();
+    auto screen = screenUnderPointer(screens_, pointer_);
+    if (!screen) return;
+    for (const auto& [number, config] : unsavedNewSectionConfigs_) {
+        if (hasNumber(unsavedNewSectionWindows_, number)) sectionConfigs_[number] = config;
+    }
+    for (auto& [number, config] : sectionConfigs_) {
+        auto found = firstWithNumber(sectionWindows_, number);
+        if (found == sectionWindows_.end()) continue;
+        SectionWindow& section = **found;
+        config = sectionFromFrame(section.editorWindow().frame(), screen->frame);
+        section.setSectionConfig(config);
+        placeSection(section, screen);
+    }
+    std::vector<SectionConfig> sections;
+    sections.reserve(sectionConfigs_.size());
+    for (const auto& [number, config] : sectionConfigs_) sections.push_back(config);
+    layouts().replaceSections(name_, sections);
+    unsavedNewSectionConfigs_.clear();
+    unsavedNewSectionWindows_.clear();
+    // Deleted sections are gone for good now.
+    for (auto& section : unsavedRemovedSectionWindows_) retire(std::move(section));
+    unsavedRemovedSectionWindows_.clear();
+    closeEditor(layouts(), flags());
+}
+
+void LayoutWindow::cancelEdits() {
+    retired_.clear();
+    closeEditor(layouts(), flags());
+    for (auto& section : unsavedRemovedSectionWindows_) {
+        sectionConfigs_[section->number()] = section->sectionConfig();
+        sectionWindows_.push_back(std::move(section));
+    }
+    unsavedRemovedSectionWindows_.clear();
+    auto screen = screenUnderPointer(screens_, pointer_);
+    for (const auto& [number, config] : sectionConfigs_) {
+        auto found = firstWithNumber(sectionWindows_, number);
+        if (found == sectionWindows_.end()) continue;
+        (*found)->setSectionConfig(config);
+        placeSection(**found, screen);
+    }
+    for (auto& added : unsavedNewSectionWindows_) {
+        removeNumber(sectionWindows_, added->number());
+        retire(std::move(added));
+    }
+    unsavedNewSectionConfigs_.clear();
+    unsavedNewSectionWindows_.clear();
 }
 
 }  // namespace zelvaro

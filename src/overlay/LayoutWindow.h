@@ -17,6 +17,16 @@
 
 namespace zelvaro {
 
+struct EngineFlags;
+class UserLayouts;
+
+// Where the editor's save and close go. Read at each use: the store is made after the factory
+// of its own layout windows.
+struct EditorServices {
+    std::function<UserLayouts&()> layouts;  // empty: the process-wide store
+    EngineFlags* flags = nullptr;           // null: the process-wide flags
+};
+
 // The on-screen form of one layout: a transparent, click-through layout window, one
 // SectionWindow per section attached above it, and the editor bar window. It also keeps
 // the layout's editing state.
@@ -25,13 +35,15 @@ class LayoutWindow : public LayoutOverlay {
     // Builds every window hidden, with content from `views`. Sections are numbered from 1 in
     // list order.
     LayoutWindow(std::string name, const std::vector<SectionConfig>& sections, Windowing& windowing,
-                 OverlayViews& views, const ScreenSource& screens, const PointerSource& pointer);
+                 OverlayViews& views, const ScreenSource& screens, const PointerSource& pointer,
+                 EditorServices editor = {});
     LayoutWindow(const LayoutWindow&) = delete;
     LayoutWindow& operator=(const LayoutWindow&) = delete;
 
     // Makes layout windows on these services, for the layout store.
     static LayoutOverlayFactory factory(Windowing& windowing, OverlayViews& views,
-                                        const ScreenSource& screens, const PointerSource& pointer);
+                                        const ScreenSource& screens, const PointerSource& pointer,
+                                        const EditorServices& editor = {});
 
     void setName(const std::string& name) override { name_ = name; }
     const std::string& name() const override { return name_; }
@@ -44,10 +56,24 @@ class LayoutWindow : public LayoutOverlay {
     bool isEditing() const override { return isEditing_; }
     std::vector<std::shared_ptr<SectionOverlay>> sectionOverlays() const override;
 
+    // "New Section": a section of half the screen's size in the middle of the screen under
+    // the pointer, shown above the others; it enters sectionConfigs when saved.
+    void addSection();
     // A section's delete button: both of its windows go out and it leaves the layout; a
     // section that was there at the last save or cancel is kept for cancel to restore.
-    // Adding, saving and cancelling belong to the editor and live with it.
     void removeSection(SectionWindow& sectionWindow);
+    // "Save": the editor windows' frames, measured on the screen under the pointer, become
+    // the sections, which the store writes; then the editor closes. Does nothing without a
+    // screen under the pointer.
+    void saveEdits();
+    // "Cancel": the editor closes, deleted sections come back (at the end of the list),
+    // moves and resizes are undone and added sections leave.
+    void cancelEdits();
+    // What the bar's buttons and the editor's Return and Escape keys call.
+    EditorActions editorActions();
+    // The frames an editor window being moved or resized snaps to: every screen's full and
+    // visible frame and the other shown editor windows.
+    std::vector<Frame> snapTargets(const SectionWindow& moving) const;
 
     const std::map<int, SectionConfig>& sectionConfigs() const { return sectionConfigs_; }
     const std::vector<std::shared_ptr<SectionWindow>>& sectionWindows() const {
@@ -78,6 +104,13 @@ class LayoutWindow : public LayoutOverlay {
     const PointerSource& pointer() const { return pointer_; }
 
   private:
+    UserLayouts& layouts() const;
+    EngineFlags& flags() const;
+    // Closes the windows of a section that leaves the layout for good; the object itself goes
+    // at the next edit, since its own button or key may be what called.
+    void retire(std::shared_ptr<SectionWindow> sectionWindow);
+    std::shared_ptr<SectionWindow> makeSection(const SectionConfig& config);
+
     // Places both windows of a section from its committed geometry on `screen`.
     void placeSection(SectionWindow& sectionWindow, const std::optional<Screen>& screen);
 
@@ -85,6 +118,7 @@ class LayoutWindow : public LayoutOverlay {
     OverlayViews& views_;
     const ScreenSource& screens_;
     const PointerSource& pointer_;
+    EditorServices editor_;
 
     std::string name_;
     std::map<int, SectionConfig> sectionConfigs_;
@@ -98,6 +132,7 @@ class LayoutWindow : public LayoutOverlay {
     std::vector<std::shared_ptr<SectionWindow>> unsavedNewSectionWindows_;
     std::map<int, SectionConfig> unsavedNewSectionConfigs_;
     std::vector<std::shared_ptr<SectionWindow>> unsavedRemovedSectionWindows_;
+    std::vector<std::shared_ptr<SectionWindow>> retired_;
 };
 
 }  // namespace zelvaro

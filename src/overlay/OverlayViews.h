@@ -7,6 +7,14 @@
 
 namespace zelvaro {
 
+// What the editor's controls do: the bar's three buttons, and Return (save) and Escape
+// (cancel) in any window of the editor that has the keyboard focus.
+struct EditorActions {
+    std::function<void()> onNewSection;
+    std::function<void()> onSave;
+    std::function<void()> onCancel;
+};
+
 // Makes what the overlay's windows show. The overlay decides which window shows which view
 // and hands the content to the windowing layer; the views are drawn elsewhere (with Qt in
 // overlay/views, recorded in tests), so the overlay stays free of any toolkit.
@@ -15,11 +23,12 @@ class OverlayViews {
     virtual ~OverlayViews() = default;
     // A section's overlay: a faint fill, the border and the section's number.
     virtual std::unique_ptr<WindowContent> sectionView(int number) = 0;
-    // A section's editor view, whose delete button calls `onDelete`.
+    // A section's editor view, whose delete button calls `onDelete`; its keys call `actions`.
     virtual std::unique_ptr<WindowContent> editorSectionView(int number,
-                                                             std::function<void()> onDelete) = 0;
-    // The editor bar; until the editor's bar view exists it draws only the bar's background.
-    virtual std::unique_ptr<WindowContent> editorBar() = 0;
+                                                             std::function<void()> onDelete,
+                                                             EditorActions actions) = 0;
+    // The editor bar: "New Section", "Save" and "Cancel" on a rounded panel.
+    virtual std::unique_ptr<WindowContent> editorBar(EditorActions actions) = 0;
 };
 
 }  // namespace zelvaro

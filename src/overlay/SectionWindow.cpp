@@ -1,6 +1,7 @@
 #include "overlay/SectionWindow.h"
 
 #include "model/SectionGeometry.h"
+#include "overlay/EdgeSnapping.h"
 #include "overlay/LayoutWindow.h"
 #include "platform/WindowSettings.h"
 
@@ -30,10 +31,16 @@ SectionWindow::SectionWindow(int number, LayoutWindow& layoutWindow, DeleteCallb
     editor.level = sectionEditorLevel;
     editor.borderless = false;
     editor.movableByBackground = true;
-    // The window owns the callback and this object owns the window, so `this` outlives it.
+    editor.acceptsKeys = true;
+    // The window owns the callbacks and this object owns the window, so `this` outlives them.
     editorWindow_ = layoutWindow_.windowing().createWindow(
-        editor, layoutWindow_.views().editorSectionView(number_, [this] { deleteSection(); }));
+        editor, layoutWindow_.views().editorSectionView(
+                    number_, [this] { deleteSection(); }, layoutWindow_.editorActions()));
     editorWindow_->attachAbove(layoutWindow_.window());
+    editorWindow_->setPlacementAdjuster([this](const UserPlacement& placement) {
+        if (placement.freely) return placement.frame;
+        return snapEdges(placement.frame, placement.edges, layoutWindow_.snapTargets(*this));
+    });
 
     window_->orderOut();
     editorWindow_->orderOut();

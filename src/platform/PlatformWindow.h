@@ -1,8 +1,33 @@
 #pragma once
 
+#include <functional>
+
 #include "platform/Geometry.h"
 
 namespace zelvaro {
+
+// Which edges of a window the user is dragging, in global terms (top is the greater y). All
+// four move together when the window is moved whole.
+struct FrameEdges {
+    bool left = false;
+    bool right = false;
+    bool bottom = false;
+    bool top = false;
+
+    static constexpr FrameEdges all() { return {true, true, true, true}; }
+    bool operator==(const FrameEdges&) const = default;
+};
+
+// One step of the user moving or resizing a window by hand: the frame it would get, the edges
+// being dragged, and whether the user asks for free placement (Shift held).
+struct UserPlacement {
+    Frame frame;
+    FrameEdges edges;
+    bool freely = false;
+};
+
+// Gives the frame a window really takes for one step of a user's move or resize.
+using PlacementAdjuster = std::function<Frame(const UserPlacement&)>;
 
 // One of Zelvaro's own windows. Frames are global coordinates.
 class PlatformWindow {
@@ -21,6 +46,9 @@ class PlatformWindow {
     virtual void attachAbove(PlatformWindow& parent) = 0;
     // Closes for good; later calls do nothing.
     virtual void close() = 0;
+    // Consulted at each step while the user moves or resizes the window; none: the frame
+    // follows the pointer.
+    virtual void setPlacementAdjuster(PlacementAdjuster adjuster) = 0;
 };
 
 }  // namespace zelvaro

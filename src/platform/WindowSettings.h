@@ -19,6 +19,8 @@ struct WindowSettings {
     bool borderless = true;  // false: resizable, no title bar
     bool ignoresMouseEvents = false;
     bool movableByBackground = false;
+    // Takes the keyboard focus when clicked, for its keys (the editor's Return and Escape).
+    bool acceptsKeys = false;
 };
 
 }  // namespace zelvaro

@@ -98,8 +98,8 @@ TEST_F(QtWindowingTest, overlayWindowsPassClicksAndNeverTakeFocus) {
     const Case cases[] = {
         {"section view", [this] { return views.sectionView(5); }, true},
         {"no content", [] { return nullptr; }, true},
-        {"editor section view", [this] { return views.editorSectionView(5, {}); }, false},
-        {"editor bar", [this] { return views.editorBar(); }, false}};
+        {"editor section view", [this] { return views.editorSectionView(5, {}, {}); }, false},
+        {"editor bar", [this] { return views.editorBar({}); }, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         WindowSettings settings;
@@ -116,7 +116,7 @@ TEST_F(QtWindowingTest, overlayWindowsPassClicksAndNeverTakeFocus) {
     }
 }
 
-TEST_F(QtWindowingTest, withoutACompositorASectionIsShapedToItsOutline) {
+TEST_F(QtWindowingTest, withoutACompositorASectionIsShapedToItsOutlineButItsEditorIsWhole) {
     WindowSettings settings;
     settings.contentRect = {100, 100, 400, 300};
     auto window = windowing.createWindow(settings, views.sectionView(2));
@@ -128,11 +128,13 @@ TEST_F(QtWindowingTest, withoutACompositorASectionIsShapedToItsOutline) {
     EXPECT_EQ(view->mask(), view->outlineRegion());
     EXPECT_FALSE(view->testAttribute(Qt::WA_TranslucentBackground));
 
-    auto editor = windowing.createWindow(settings, views.editorSectionView(2, {}));
+    auto editor = windowing.createWindow(settings, views.editorSectionView(2, {}, {}));
     editor->orderFront();
     auto* editorView = qobject_cast<EditorSectionView*>(qt(*editor).widget());
     ASSERT_NE(editorView, nullptr);
-    EXPECT_EQ(editorView->mask(), editorView->outlineRegion());
+    // Shaped to its outline it could be dragged only by its border and circle: it stays a
+    // plain, opaque panel that takes a press anywhere.
+    EXPECT_TRUE(editorView->mask().isEmpty());
 }
 
 TEST_F(QtWindowingTest, anEditorSectionWindowShowsItsNumberAndItsButtonDeletesTheSection) {

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPainter>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "QtTestApplication.h"
 #include "overlay/views/EditorSectionView.h"
@@ -145,7 +149,10 @@ TEST_F(SectionViewTest, editorViewKeepsItsCircleAndButtonAtEverySize) {
         QRect label = view.label().geometry();
         EXPECT_NEAR(label.x() + label.width() / 2.0, w / 2.0, 1);
         EXPECT_NEAR(label.y() + label.height() / 2.0, h / 2.0, 1);
-        EXPECT_EQ(view.deleteButton().geometry(), QRect(size.width() - 90, 10, 80, 80));
+        // A section shorter than three buttons gets a smaller one (the next test).
+        if (std::min(w, h) >= 240) {
+            EXPECT_EQ(view.deleteButton().geometry(), QRect(size.width() - 90, 10, 80, 80));
+        }
 
         QImage image = render(view);
         // Fill at 0.1 and the border whose inner half lies in the view; in a small view the
@@ -156,6 +163,64 @@ TEST_F(SectionViewTest, editorViewKeepsItsCircleAndButtonAtEverySize) {
                         inCircle ? stackedAlpha({0.1, 0.75, 0.25}) : stackedAlpha({0.1, 0.75}));
         EXPECT_FALSE(view.deleteButton().icon().isNull());
     }
+}
+
+TEST_F(SectionViewTest, inASmallSectionTheNumberStaysWholeAndClearOfTheButton) {
+    struct Case {
+        QSize size;
+        const char* number;
+    };
+    const Case cases[] = {{{40, 40}, "4"},  {{40, 40}, "12"},  {{40, 300}, "7"},
+                          {{300, 40}, "7"}, {{90, 60}, "123"}, {{239, 239}, "5"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.size.width() << "x" << c.size.height() << " " << c.number);
+        EditorSectionView view;
+        view.label().setText(c.number);
+        view.resize(c.size);
+        view.layoutChildren();
+        const QRect inside(QPoint(0, 0), c.size);
+        const QRect button = view.deleteButton().geometry();
+        const QRect label = view.label().geometry();
+        // The button stays off the strip along the edges that resizes the window.
+        EXPECT_TRUE(inside.adjusted(6, 6, -6, -6).contains(button))
+            << button.x() << "," << button.y();
+        EXPECT_GE(button.width(), 12);
+        EXPECT_TRUE(inside.contains(label));
+        EXPECT_FALSE(label.intersects(button));
+        EXPECT_GE(view.label().font().pixelSize(), 12);
+        EXPECT_GE(label.width(), QFontMetrics(view.label().font()).horizontalAdvance(c.number));
+    }
+}
+
+TEST_F(SectionViewTest, theEditorViewDrawsItsNumber) {
+    for (QSize size : {QSize(400, 300), QSize(40, 40)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        EditorSectionView view;
+        view.label().setText("8");
+        view.resize(size);
+        view.layoutChildren();
+        QImage image = render(view);
+        // The digit's strokes: pixels of the selection colour at full opacity in its box.
+        const QRect box = view.label().geometry();
+        int solid = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                if (image.pixelColor(x, y).alphaF() > 0.95) ++solid;
+        EXPECT_GT(solid, box.width() * box.height() / 20);
+    }
+}
+
+TEST_F(SectionViewTest, returnSavesAndEscapeCancelsInAnEditorView) {
+    EditorSectionView view;
+    std::vector<std::string> calls;
+    view.actions = {[&] { calls.emplace_back("new"); }, [&] { calls.emplace_back("save"); },
+                    [&] { calls.emplace_back("cancel"); }};
+    for (int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_A}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(&view, &press);
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{"save", "save", "cancel"}));
 }
 
 TEST_F(SectionViewTest, deleteButtonCallsOnDeleteWhenSet) {

@@ -18,16 +18,19 @@ class SimOverlayViews : public OverlayViews {
         std::string kind;  // "sectionView", "editorSectionView" or "editorBar"
         int number = 0;    // the section's number; 0 for the editor bar
         std::function<void()> onDelete;
+        EditorActions actions;  // editor views and the bar
     };
 
     std::unique_ptr<WindowContent> sectionView(int number) override {
         return make("sectionView", number, {});
     }
-    std::unique_ptr<WindowContent> editorSectionView(int number,
-                                                     std::function<void()> onDelete) override {
-        return make("editorSectionView", number, std::move(onDelete));
+    std::unique_ptr<WindowContent> editorSectionView(int number, std::function<void()> onDelete,
+                                                     EditorActions actions) override {
+        return make("editorSectionView", number, std::move(onDelete), std::move(actions));
     }
-    std::unique_ptr<WindowContent> editorBar() override { return make("editorBar", 0, {}); }
+    std::unique_ptr<WindowContent> editorBar(EditorActions actions) override {
+        return make("editorBar", 0, {}, std::move(actions));
+    }
 
     // The view a window shows; null when it shows none or one not made here.
     static const View* viewOf(const SimWindow& window) {
@@ -41,11 +44,13 @@ class SimOverlayViews : public OverlayViews {
 
   private:
     static std::unique_ptr<WindowContent> make(std::string kind, int number,
-                                               std::function<void()> onDelete) {
+                                               std::function<void()> onDelete,
+                                               EditorActions actions = {}) {
         auto view = std::make_unique<View>();
         view->kind = std::move(kind);
         view->number = number;
         view->onDelete = std::move(onDelete);
+        view->actions = std::move(actions);
         return view;
     }
 };

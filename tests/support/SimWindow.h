@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/PlatformWindow.h"
@@ -65,6 +66,12 @@ class SimWindow : public PlatformWindow {
     long frontSequence() const { return frontSequence_; }
     // The user moves or resizes the window by hand; nothing is logged.
     void dragTo(const Frame& frame) { frame_ = frame; }
+    // One step of the user's move or resize, through the placement adjuster as the real
+    // windowing does; nothing is logged. Gives the frame the window took.
+    Frame userPlace(const UserPlacement& placement) {
+        frame_ = adjuster_ ? adjuster_(placement) : placement.frame;
+        return frame_;
+    }
 
     void orderFront() override;
     void orderOut() override;
@@ -76,6 +83,9 @@ class SimWindow : public PlatformWindow {
     void center() override;
     void attachAbove(PlatformWindow& parent) override;
     void close() override;
+    void setPlacementAdjuster(PlacementAdjuster adjuster) override {
+        adjuster_ = std::move(adjuster);
+    }
 
   private:
     void record(Operation operation, int parent = 0);
@@ -92,6 +102,7 @@ class SimWindow : public PlatformWindow {
     bool closed_ = false;
     int parentId_ = 0;
     long frontSequence_ = 0;
+    PlacementAdjuster adjuster_;
 };
 
 }  // namespace zelvaro

@@ -1,10 +1,12 @@
 #include "overlay/views/EditorSectionView.h"
 
 #include <QIcon>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <algorithm>
 
 #include "overlay/views/SectionView.h"
 
@@ -15,6 +17,11 @@ namespace {
 constexpr int circleDiameter = 150;
 constexpr int buttonSize = 80;
 constexpr int buttonMargin = 10;
+// The button keeps clear of the strip along the edges that resizes the window.
+constexpr int smallButtonMargin = 6;
+constexpr int smallestButton = 12;
+// The number's box keeps this share of the room it is given.
+constexpr double labelShare = 0.8;
 constexpr double iconSize = 18;
 
 QColor withAlpha(QColor colour, double alpha) {
@@ -103,10 +110,36 @@ void EditorSectionView::deleteSection() {
 }
 
 void EditorSectionView::layoutChildren() {
-    label_->adjustSize();
-    label_->move((width() - label_->width()) / 2, (height() - label_->height()) / 2);
+    const int side = std::min(width(), height());
+    // Full size while the button takes at most a third of the shorter side.
+    const bool small = side < 3 * buttonSize;
+    const int button = small ? std::max(smallestButton, side / 3) : buttonSize;
+    const int margin = small ? smallButtonMargin : buttonMargin;
+    deleteButton_->setFixedSize(button, button);
+    deleteButton_->setIconSize(
+        QSize(std::min<int>(iconSize, button * 2 / 3), std::min<int>(iconSize, button * 2 / 3)));
+    const QRect buttonRect(width() - margin - button, margin, button, button);
+    deleteButton_->move(buttonRect.topLeft());
+
+    // The number in the middle, unless it would run into the button: then in the room below.
+    auto fitIn = [&](const QRect& room) {
+        QFont fitted = SectionView::numberFont();
+        QFontMetrics metrics(fitted);
+        const QSize text(metrics.horizontalAdvance(label_->text()), metrics.height());
+        const double scale = std::min({1.0, labelShare * room.width() / std::max(1, text.width()),
+                                       labelShare * room.height() / std::max(1, text.height())});
+        fitted.setPixelSize(std::max(1, static_cast<int>(fitted.pixelSize() * scale)));
+        label_->setFont(fitted);
+        label_->adjustSize();
+        QRect box(QPoint(0, 0), label_->size());
+        box.moveCenter(room.center());
+        label_->setGeometry(box);
+    };
+    fitIn(rect());
+    if (label_->geometry().intersects(buttonRect)) {
+        fitIn(QRect(0, buttonRect.bottom() + 1, width(), height() - buttonRect.bottom() - 1));
+    }
     circleView_->move((width() - circleDiameter) / 2, (height() - circleDiameter) / 2);
-    deleteButton_->move(width() - buttonMargin - buttonSize, buttonMargin);
     circleView_->raise();
     deleteButton_->raise();
 }
@@ -140,6 +173,20 @@ void EditorSectionView::paintEvent(QPaintEvent* event) {
     painter.setPen(QPen(withAlpha(colour, 0.75), 5));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(path);
+}
+
+void EditorSectionView::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (actions.onSave) actions.onSave();
+            return;
+        case Qt::Key_Escape:
+            if (actions.onCancel) actions.onCancel();
+            return;
+        default:
+            QWidget::keyPressEvent(event);
+    }
 }
 
 void EditorSectionView::resizeEvent(QResizeEvent* event) {

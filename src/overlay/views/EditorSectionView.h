@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "overlay/OverlayViews.h"
+
 namespace zelvaro {
 
 // The content of a section's editor window: the faint fill and border of the section, its
@@ -17,6 +19,8 @@ class EditorSectionView : public QWidget {
 
     // Called by deleteSection; empty at first.
     std::function<void()> onDelete;
+    // Return saves and Escape cancels while the window has the keyboard focus.
+    EditorActions actions;
     int number = 0;
 
     QLabel& label() { return *label_; }
@@ -26,7 +30,8 @@ class EditorSectionView : public QWidget {
     // The delete button's action: calls onDelete when set.
     void deleteSection();
     // Centres the label and the circle and puts the button in its corner, after a change of
-    // size or of the label's text.
+    // size or of the label's text. In a small section the button shrinks and the number gets
+    // smaller and moves below the button, so that both stay whole down to 40 points.
     void layoutChildren();
 
     // The border, the circle and the button, to shape the window to when nothing can be
@@ -37,6 +42,7 @@ class EditorSectionView : public QWidget {
   protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     QLabel* label_;

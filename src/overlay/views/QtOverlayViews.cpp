@@ -1,9 +1,8 @@
 #include "overlay/views/QtOverlayViews.h"
 
-#include <QHBoxLayout>
 #include <utility>
 
-#include "overlay/views/BlurredWindowBackground.h"
+#include "overlay/views/EditorBarView.h"
 #include "overlay/views/EditorSectionView.h"
 #include "overlay/views/SectionView.h"
 #include "platform/qt/QtWindowContent.h"
@@ -19,28 +18,27 @@ std::unique_ptr<WindowContent> QtOverlayViews::sectionView(int number) {
 }
 
 std::unique_ptr<WindowContent> QtOverlayViews::editorSectionView(int number,
-                                                                 std::function<void()> onDelete) {
+                                                                 std::function<void()> onDelete,
+                                                                 EditorActions actions) {
     return std::make_unique<QtWindowContent>(
-        [number, onDelete = std::move(onDelete)](bool composited) -> QWidget* {
+        [number, onDelete = std::move(onDelete), actions = std::move(actions)](bool) -> QWidget* {
             auto* view = new EditorSectionView;
             view->onDelete = onDelete;
+            view->actions = actions;
             view->number = number;
             view->label().setText(QString::number(number));
             view->layoutChildren();
-            if (!composited) view->setShaped(true);
+            // Without a compositor the view is not shaped to its outline, unlike the overlay:
+            // the user drags a section by its body, so all of it must take the press.
             return view;
         });
 }
 
-std::unique_ptr<WindowContent> QtOverlayViews::editorBar() {
-    return std::make_unique<QtWindowContent>([](bool) -> QWidget* {
-        // The bar's background, inset from the sides like the bar's row.
-        auto* host = new QWidget;
-        auto* layout = new QHBoxLayout(host);
-        layout->setContentsMargins(7, 0, 7, 0);
-        layout->addWidget(new BlurredWindowBackground);
-        return host;
-    });
+std::unique_ptr<WindowContent> QtOverlayViews::editorBar(EditorActions actions) {
+    return std::make_unique<QtWindowContent>(
+        [actions = std::move(actions)](bool composited) -> QWidget* {
+            return new EditorBarView(actions, composited);
+        });
 }
 
 }  // namespace zelvaro

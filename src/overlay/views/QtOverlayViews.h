@@ -8,9 +8,9 @@ namespace zelvaro {
 class QtOverlayViews : public OverlayViews {
   public:
     std::unique_ptr<WindowContent> sectionView(int number) override;
-    std::unique_ptr<WindowContent> editorSectionView(int number,
-                                                     std::function<void()> onDelete) override;
-    std::unique_ptr<WindowContent> editorBar() override;
+    std::unique_ptr<WindowContent> editorSectionView(int number, std::function<void()> onDelete,
+                                                     EditorActions actions) override;
+    std::unique_ptr<WindowContent> editorBar(EditorActions actions) override;
 };
 
 }  // namespace zelvaro

@@ -16,6 +16,26 @@ namespace zelvaro {
 namespace {
 constexpr int resizeMargin = 6;
 constexpr int minimumSize = 20;
+
+// The cursor that tells which edges a press there would drag.
+Qt::CursorShape cursorFor(Qt::Edges edges) {
+    const bool horizontal = edges & (Qt::LeftEdge | Qt::RightEdge);
+    const bool vertical = edges & (Qt::TopEdge | Qt::BottomEdge);
+    if (horizontal && vertical) {
+        const bool falling = bool(edges & Qt::LeftEdge) == bool(edges & Qt::TopEdge);
+        return falling ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor;
+    }
+    if (horizontal) return Qt::SizeHorCursor;
+    if (vertical) return Qt::SizeVerCursor;
+    return Qt::ArrowCursor;
+}
+
+// Qt's edges of a top-left-origin rectangle in the global terms of FrameEdges.
+FrameEdges frameEdgesOf(Qt::Edges edges) {
+    if (!edges) return FrameEdges::all();
+    return {bool(edges & Qt::LeftEdge), bool(edges & Qt::RightEdge), bool(edges & Qt::BottomEdge),
+            bool(edges & Qt::TopEdge)};
+}
 }  // namespace
 
 QtPlatformWindow::QtPlatformWindow(const WindowSettings& settings,
@@ -42,12 +62,13 @@ void QtPlatformWindow::makeWidget() {
     widget_ = widget;
 
     Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint |
-                            Qt::WindowDoesNotAcceptFocus | Qt::Tool | Qt::NoDropShadowWindowHint;
+                            Qt::Tool | Qt::NoDropShadowWindowHint;
+    if (!settings_.acceptsKeys) flags |= Qt::WindowDoesNotAcceptFocus;
     if (settings_.ignoresMouseEvents) flags |= Qt::WindowTransparentForInput;
     widget->setWindowFlags(flags);
     widget->setAttribute(Qt::WA_ShowWithoutActivating);
-    widget->setAttribute(Qt::WA_X11DoNotAcceptFocus);
-    widget->setFocusPolicy(Qt::NoFocus);
+    if (!settings_.acceptsKeys) widget->setAttribute(Qt::WA_X11DoNotAcceptFocus);
+    widget->setFocusPolicy(settings_.acceptsKeys ? Qt::ClickFocus : Qt::NoFocus);
     if (settings_.ignoresMouseEvents) widget->setAttribute(Qt::WA_TransparentForMouseEvents);
     // The alpha visual must be chosen before the native window exists.
     if (composited_) widget->setAttribute(Qt::WA_TranslucentBackground);
@@ -159,6 +180,20 @@ void QtPlatformWindow::attachAbove(PlatformWindow& parent) {
     if (isVisible()) windowing_.restack();
 }
 
+void QtPlatformWindow::setPlacementAdjuster(PlacementAdjuster adjuster) {
+    adjuster_ = std::move(adjuster);
+}
+
+Qt::Edges QtPlatformWindow::edgesAt(const QPoint& pos) const {
+    Qt::Edges edges;
+    if (settings_.borderless || !widget_) return edges;
+    if (pos.x() < resizeMargin) edges |= Qt::LeftEdge;
+    if (pos.x() >= widget_->width() - resizeMargin) edges |= Qt::RightEdge;
+    if (pos.y() < resizeMargin) edges |= Qt::TopEdge;
+    if (pos.y() >= widget_->height() - resizeMargin) edges |= Qt::BottomEdge;
+    return edges;
+}
+
 void QtPlatformWindow::close() {
     if (closed_) return;
     closed_ = true;
@@ -177,14 +212,11 @@ bool QtPlatformWindow::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseButtonPress: {
             auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() != Qt::LeftButton) return false;
-            QPoint pos = mouse->position().toPoint();
-            dragEdges_ = {};
-            if (!settings_.borderless) {
-                if (pos.x() < resizeMargin) dragEdges_ |= Qt::LeftEdge;
-                if (pos.x() >= widget_->width() - resizeMargin) dragEdges_ |= Qt::RightEdge;
-                if (pos.y() < resizeMargin) dragEdges_ |= Qt::TopEdge;
-                if (pos.y() >= widget_->height() - resizeMargin) dragEdges_ |= Qt::BottomEdge;
-            }
+            // The window manager does not manage these windows, so it neither focuses them on
+            // a click nor moves them: both are done here. Handing the gesture to the window
+            // manager (_NET_WM_MOVERESIZE) would end the pointer grab for nothing.
+            if (settings_.acceptsKeys) widget_->activateWindow();
+            dragEdges_ = edgesAt(mouse->position().toPoint());
             if (!dragEdges_ && !settings_.movableByBackground) return false;
             dragging_ = true;
             dragStart_ = mouse->globalPosition().toPoint();
@@ -192,8 +224,13 @@ bool QtPlatformWindow::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         case QEvent::MouseMove: {
-            if (!dragging_) return false;
             auto* mouse = static_cast<QMouseEvent*>(event);
+            if (!dragging_) {
+                if (!settings_.borderless) {
+                    widget_->setCursor(cursorFor(edgesAt(mouse->position().toPoint())));
+                }
+                return false;
+            }
             QPoint delta = mouse->globalPosition().toPoint() - dragStart_;
             QRect rect = dragStartGeometry_;
             if (!dragEdges_) {
@@ -207,6 +244,11 @@ bool QtPlatformWindow::eventFilter(QObject* watched, QEvent* event) {
                     rect.setTop(std::min(rect.top() + delta.y(), rect.bottom() - minimumSize));
                 if (dragEdges_ & Qt::BottomEdge)
                     rect.setBottom(std::max(rect.bottom() + delta.y(), rect.top() + minimumSize));
+            }
+            if (adjuster_) {
+                const UserPlacement placement{QtCoordinates::fromQt(rect), frameEdgesOf(dragEdges_),
+                                              bool(mouse->modifiers() & Qt::ShiftModifier)};
+                rect = QtCoordinates::toQt(adjuster_(placement));
             }
             widget_->setGeometry(rect);
             return true;

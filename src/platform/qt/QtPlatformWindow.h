@@ -46,10 +46,12 @@ class QtPlatformWindow : public QObject, public PlatformWindow {
     void center() override;
     void attachAbove(PlatformWindow& parent) override;
     void close() override;
+    void setPlacementAdjuster(PlacementAdjuster adjuster) override;
 
   protected:
-    // Moves the window by its background and resizes it by its edges, where its settings
-    // ask for that; the window manager cannot, since it does not manage the window.
+    // Moves the window by its background and resizes it by its edges, with the cursor showing
+    // which, where its settings ask for that; the window manager cannot, since it does not
+    // manage the window. Each step goes through the placement adjuster.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -60,6 +62,8 @@ class QtPlatformWindow : public QObject, public PlatformWindow {
     friend class QtWindowing;
     void applyShapes();
     void place(const QRect& rect);
+    // The edges a press at `pos` (widget coordinates) would resize; none moves the window.
+    Qt::Edges edgesAt(const QPoint& pos) const;
 
     WindowSettings settings_;
     std::unique_ptr<WindowContent> content_;
@@ -80,6 +84,7 @@ class QtPlatformWindow : public QObject, public PlatformWindow {
     Qt::Edges dragEdges_;
     QPoint dragStart_;
     QRect dragStartGeometry_;
+    PlacementAdjuster adjuster_;
 };
 
 }  // namespace zelvaro

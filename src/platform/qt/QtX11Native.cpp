@@ -2,8 +2,10 @@
 
 #include <QGuiApplication>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/x11/X11OwnWindows.h"
+#include "platform/x11/XcbReply.h"
 
 namespace zelvaro {
 
@@ -26,6 +28,23 @@ void QtX11Native::clearBoundingShape(QWidget& window) {
     if (xcb_connection_t* c = connection()) {
         X11OwnWindows::clearBoundingShape(c, static_cast<std::uint32_t>(window.winId()));
     }
+}
+
+void QtX11Native::setBlurBehind(QWidget& window, const QRect& region) {
+    xcb_connection_t* c = connection();
+    if (!c) return;
+    static const char name[] = "_KDE_NET_WM_BLUR_BEHIND_REGION";
+    XcbReply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
+    if (!atom) return;
+    const qreal ratio = window.devicePixelRatioF();
+    const std::uint32_t rect[4] = {static_cast<std::uint32_t>(qRound(region.x() * ratio)),
+                                   static_cast<std::uint32_t>(qRound(region.y() * ratio)),
+                                   static_cast<std::uint32_t>(qRound(region.width() * ratio)),
+                                   static_cast<std::uint32_t>(qRound(region.height() * ratio))};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<std::uint32_t>(window.winId()),
+                        atom->atom, XCB_ATOM_CARDINAL, 32, 4, rect);
+    xcb_flush(c);
 }
 
 }  // namespace zelvaro

@@ -19,6 +19,10 @@ class QtX11Native {
     static void clearInputShape(QWidget& window);
     // Nothing of the window is drawn.
     static void clearBoundingShape(QWidget& window);
+    // Asks the compositor to blur what lies behind `region` of the window (logical pixels),
+    // through the _KDE_NET_WM_BLUR_BEHIND_REGION property that KWin and picom read; other
+    // compositors ignore it and show the translucent panel unblurred.
+    static void setBlurBehind(QWidget& window, const QRect& region);
 };
 
 }  // namespace zelvaro

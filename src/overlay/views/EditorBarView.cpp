@@ -1,0 +1,145 @@
+#include "overlay/views/EditorBarView.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <utility>
+
+#include "overlay/views/BlurredWindowBackground.h"
+#include "platform/qt/QtX11Native.h"
+
+namespace zelvaro {
+
+namespace {
+
+constexpr int iconSize = 18;
+
+QPixmap drawnPixmap(const QString& name, int size) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::white, size / 9.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const double s = size;
+    if (name == "list-add") {
+        painter.drawLine(QPointF(s * 0.5, s * 0.18), QPointF(s * 0.5, s * 0.82));
+        painter.drawLine(QPointF(s * 0.18, s * 0.5), QPointF(s * 0.82, s * 0.5));
+    } else if (name == "document-save") {
+        const QPointF check[] = {{s * 0.18, s * 0.52}, {s * 0.42, s * 0.76}, {s * 0.84, s * 0.26}};
+        painter.drawPolyline(check, 3);
+    } else {
+        painter.drawLine(QPointF(s * 0.24, s * 0.24), QPointF(s * 0.76, s * 0.76));
+        painter.drawLine(QPointF(s * 0.76, s * 0.24), QPointF(s * 0.24, s * 0.76));
+    }
+    return pixmap;
+}
+
+QFrame* divider() {
+    auto* line = new QFrame;
+    line->setFrameShape(QFrame::VLine);
+    line->setFixedWidth(1);
+    line->setStyleSheet("background-color: rgba(255, 255, 255, 70); border: none;");
+    line->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return line;
+}
+
+}  // namespace
+
+QIcon EditorBarView::drawnIcon(const QString& themeName) {
+    QIcon icon;
+    for (int size : {16, 18, 24, 32, 48}) icon.addPixmap(drawnPixmap(themeName, size));
+    return icon;
+}
+
+QIcon EditorBarView::icon(const QString& themeName) {
+    return QIcon::fromTheme(themeName, drawnIcon(themeName));
+}
+
+EditorBarView::EditorBarView(EditorActions actions, bool composited, QWidget* parent)
+    : QWidget(parent), actions_(std::move(actions)), composited_(composited) {
+    background_ = new BlurredWindowBackground(this);
+    background_->setTranslucent(composited_);
+
+    row_ = new QWidget(this);
+    row_->setAttribute(Qt::WA_TranslucentBackground);
+    auto* layout = new QHBoxLayout(row_);
+    layout->setContentsMargins(panelInset, 0, panelInset, 0);
+    layout->addStretch(1);
+    newSection_ = makeButton("New Section", "list-add", [this] {
+        if (actions_.onNewSection) actions_.onNewSection();
+    });
+    layout->addWidget(newSection_);
+    layout->addWidget(divider());
+    save_ = makeButton("Save", "document-save", [this] {
+        if (actions_.onSave) actions_.onSave();
+    });
+    layout->addWidget(save_);
+    layout->addWidget(divider());
+    cancel_ = makeButton("Cancel", "window-close", [this] {
+        if (actions_.onCancel) actions_.onCancel();
+    });
+    layout->addWidget(cancel_);
+    layout->addStretch(1);
+
+    resize(400, 100);
+    placeChildren();
+}
+
+QToolButton* EditorBarView::makeButton(const QString& text, const QString& iconName,
+                                       std::function<void()> action) {
+    auto* button = new QToolButton;
+    button->setText(text);
+    button->setAccessibleName(text);
+    button->setIcon(icon(iconName));
+    button->setIconSize(QSize(iconSize, iconSize));
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setAutoRaise(true);
+    // Keys go to the bar itself: Return saves whichever button was pressed last.
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    button->setStyleSheet(
+        "QToolButton { color: white; border: none; border-radius: 6px; padding: 0 8px; }"
+        "QToolButton:hover { background-color: rgba(255, 255, 255, 30); }"
+        "QToolButton:pressed { background-color: rgba(255, 255, 255, 60); }");
+    connect(button, &QToolButton::clicked, this, [action = std::move(action)] { action(); });
+    return button;
+}
+
+void EditorBarView::placeChildren() {
+    const QRect rowRect(0, (height() - rowHeight) / 2, width(), rowHeight);
+    row_->setGeometry(rowRect);
+    background_->setGeometry(rowRect.adjusted(panelInset, 0, -panelInset, 0));
+    if (!composited_) {
+        // Nothing can be translucent: show the panel and nothing of the window around it.
+        QPainterPath outline = background_->outline().translated(background_->pos());
+        setMask(QRegion(outline.toFillPolygon().toPolygon()));
+    }
+}
+
+void EditorBarView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeChildren();
+}
+
+void EditorBarView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (composited_ && isWindow()) QtX11Native::setBlurBehind(*this, background_->geometry());
+}
+
+void EditorBarView::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (actions_.onSave) actions_.onSave();
+            return;
+        case Qt::Key_Escape:
+            if (actions_.onCancel) actions_.onCancel();
+            return;
+        default:
+            QWidget::keyPressEvent(event);
+    }
+}
+
+}  // namespace zelvaro
