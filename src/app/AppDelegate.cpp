@@ -8,6 +8,7 @@
 #include "app/AccessibilityPermission.h"
 #include "app/SnappingEngine.h"
 #include "model/ActualSelectedLayout.h"
+#include "model/AppSettings.h"
 #include "model/SpaceLayoutPreferences.h"
 #include "model/UserLayouts.h"
 #include "model/ZelvaReady.h"
@@ -63,6 +64,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     if (std::getenv("XCODE_RUNNING_FOR_PREVIEWS") != nullptr) {
         return;
     }
+    // The settings first, so that their line comes first and everything after reads them.
+    AppSettings::shared();
     // No taskbar entry and no menu bar: Zelvaro never shows a normal top-level window (the
     // popup is a Qt::Popup, the overlays are frameless tool windows), so there is nothing
     // to switch off.
