@@ -24,6 +24,12 @@ struct EngineFlags;
 // global modifier changes drive it; it shows and hides the current layout's overlay,
 // follows the dragged window and the section under the pointer, and on release moves and
 // resizes that window into the section. It works only when one of its handlers is called.
+//
+// The modifier shows the overlay only during a drag (the left button held, or a drag
+// begun): when it goes down during one, or at the first window move of a drag while it is
+// held. Control is part of nearly every shortcut on Linux, and the overlay must not cover
+// the screen at each Ctrl+C. During a drag the overlay follows the pointer onto another
+// monitor, and the section under the pointer is drawn brighter.
 class DragTracker {
   public:
     struct Dependencies {
@@ -59,12 +65,25 @@ class DragTracker {
         return hoveredSectionWindow_;
     }
     const ShakeTracker& shakeTracker() const { return shakeTracker_; }
+    // The overlay shown now, which is the one hidden next whatever layout is current then.
+    const std::shared_ptr<LayoutOverlay>& shownOverlay() const { return shownOverlay_; }
     const SizeFallback& sizeFallback() const { return sizeFallback_; }
 
   private:
     void showOverlay();
     void hideOverlay();
     void takeShakeSample();
+    // The modifier chosen in the settings is held now.
+    bool modifierHeld() const;
+    // The left button is held, or a drag has begun and not ended.
+    bool dragInProgress() const;
+    // Moves the overlay to the screen under the pointer when it is shown on another one.
+    void followPointer(const std::optional<Screen>& screen);
+    // Draws `section` (or none) brighter and the one drawn so before as the others.
+    void highlight(const std::shared_ptr<SectionOverlay>& section);
+    // The release ends the drag on every path: nothing of it is snapped by a later click or
+    // compared with the samples of the next drag.
+    void endDrag();
 
     Dependencies deps_;
     WindowAccess windowAccess_;
@@ -72,6 +91,11 @@ class DragTracker {
     ShakeTracker shakeTracker_;
     std::optional<ClientWindow> movingWindow_;
     std::shared_ptr<SectionOverlay> hoveredSectionWindow_;
+    std::shared_ptr<SectionOverlay> highlighted_;
+    std::shared_ptr<LayoutOverlay> shownOverlay_;
+    // The screen the shown overlay was placed on; none when it was placed on no screen.
+    std::optional<std::string> shownScreenId_;
+    bool dragBegun_ = false;
 };
 
 }  // namespace zelvaro

@@ -21,7 +21,7 @@ SectionWindow::SectionWindow(int number, LayoutWindow& layoutWindow, DeleteCallb
     overlay.borderless = true;
     overlay.ignoresMouseEvents = true;
     window_ =
-        layoutWindow_.windowing().createWindow(overlay, layoutWindow_.views().sectionView(number_));
+        layoutWindow_.windowing().createWindow(overlay, layoutWindow_.views().sectionView(number_, viewState_));
     window_->attachAbove(layoutWindow_.window());
 
     WindowSettings editor;
