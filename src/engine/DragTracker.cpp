@@ -23,15 +23,25 @@ bool DragTracker::modifierHeld() const {
     return mask && (deps_.pointer->modifierFlags() & *mask) != 0;
 }
 
-bool DragTracker::dragInProgress() const {
-    return dragBegun_ || (deps_.pointer->pressedMouseButtons() & primaryMouseButton) != 0;
+bool DragTracker::primaryButtonHeld() {
+    const bool held = (deps_.pointer->pressedMouseButtons() & primaryMouseButton) != 0;
+    if (!held) {
+        releasedAt_.reset();
+        return false;
+    }
+    // Right after a release the server can still report the button held (the window
+    // manager's grab holds the core pointer events back, while the raw release has come):
+    // believed again once seen up, or after a moment.
+    return !releasedAt_ || deps_.clock->now() - *releasedAt_ > staleButtonTime;
 }
+
+bool DragTracker::dragInProgress() { return dragBegun_ || primaryButtonHeld(); }
 
 void DragTracker::windowMoved(ClientWindow window) {
     if (deps_.flags->isEditingLayout) return;
     const Point pointer = deps_.pointer->mouseLocation();
     const std::optional<Screen> screen = screenContaining(deps_.screens->screens(), pointer);
-    if ((deps_.pointer->pressedMouseButtons() & primaryMouseButton) == 0) {
+    if (!primaryButtonHeld()) {
         // A program's own move, or the move a snap caused: no drag, whatever came before.
         dragBegun_ = false;
     } else if (!dragBegun_) {
@@ -99,6 +109,7 @@ void DragTracker::mouseUp() {
     const std::optional<ClientWindow> window = movingWindow_;
     const std::shared_ptr<SectionOverlay> section = hoveredSectionWindow_;
     endDrag();
+    releasedAt_ = deps_.clock->now();
 
     if (deps_.flags->isEditingLayout) return;
     const auto screens = deps_.screens->screens();

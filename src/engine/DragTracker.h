@@ -75,8 +75,10 @@ class DragTracker {
     void takeShakeSample();
     // The modifier chosen in the settings is held now.
     bool modifierHeld() const;
+    // The left button is held as far as can be told.
+    bool primaryButtonHeld();
     // The left button is held, or a drag has begun and not ended.
-    bool dragInProgress() const;
+    bool dragInProgress();
     // Moves the overlay to the screen under the pointer when it is shown on another one.
     void followPointer(const std::optional<Screen>& screen);
     // Draws `section` (or none) brighter and the one drawn so before as the others.
@@ -96,6 +98,10 @@ class DragTracker {
     // The screen the shown overlay was placed on; none when it was placed on no screen.
     std::optional<std::string> shownScreenId_;
     bool dragBegun_ = false;
+    // When the last release came, while the pointer may still report the button held.
+    std::optional<double> releasedAt_;
+    // How long after a release a held button is not believed, in seconds.
+    static constexpr double staleButtonTime = 0.3;
 };
 
 }  // namespace zelvaro

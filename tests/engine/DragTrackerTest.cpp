@@ -58,6 +58,8 @@ class Drops : public EngineFixture, public testing::WithParamInterface<DropCase>
                 break;
             case Step::drop:
                 desktop.releaseButton();
+                // The next press comes a moment later, as a hand makes it.
+                desktop.advanceTime(0.5);
                 break;
             case Step::pressButton:
                 desktop.pressButton();

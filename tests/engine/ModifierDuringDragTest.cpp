@@ -77,6 +77,8 @@ class ModifierDuringDrag : public EngineFixture, public testing::WithParamInterf
             case Event::drop:
                 desktop.releaseButton();
                 desktop.flush();
+                // The next press comes a moment later, as a hand makes it.
+                desktop.advanceTime(0.5);
                 break;
         }
     }
@@ -113,8 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "-++-",
                   lowerLeftTarget},
         OrderCase{"KeyAlone", {pressKey, releaseKey, pressKey, releaseKey}, "----", {}},
-        OrderCase{"KeyHeldWhileAProgramMovesItsWindow", {pressKey, programMove, releaseKey},
-                  "---", {}},
+        OrderCase{
+            "KeyHeldWhileAProgramMovesItsWindow", {pressKey, programMove, releaseKey}, "---", {}},
         OrderCase{"KeyReleasedMidDrag",
                   {pressKey, dragOverUpperRight, releaseKey, dragOverLowerLeft, drop},
                   "-+---",
@@ -212,6 +214,33 @@ INSTANTIATE_TEST_SUITE_P(Shake, ShakeGesture,
                                         ? "PlainDragJustBefore"
                                         : "ProgramMoveASecondBefore";
                          });
+
+// Right after a release X can still report the button held: the window manager's grab holds
+// the core pointer events back while the raw release has already come. Control then is a
+// shortcut all the same, and the move the snap causes is no drag.
+class StaleButton : public EngineFixture {
+  protected:
+    // The raw release comes while the pointer still reports the button held.
+    void releaseButStayReportedHeld() { tracker->mouseUp(); }
+};
+
+TEST_F(StaleButton, AReleaseIsBelievedOverAButtonStillReportedHeld) {
+    desktop.pressModifier(modifierControl);
+    dragFromTitleBar({overUpperRight});
+    releaseButStayReportedHeld();
+    desktop.flush();  // the snap's own move, with the button reported held
+    EXPECT_EQ(desktop.setFrameRequests().size(), 1u);
+    EXPECT_FALSE(flags.isOverlayShown) << "the snap's move began no drag";
+    desktop.releaseModifier(modifierControl);
+    desktop.pressModifier(modifierControl);
+    EXPECT_FALSE(flags.isOverlayShown) << "Control alone after the drop";
+    desktop.releaseModifier(modifierControl);
+
+    // A moment later the report is believed again: a drag begins at the next move.
+    desktop.advanceTime(0.5);
+    desktop.pressModifier(modifierControl);
+    EXPECT_TRUE(flags.isOverlayShown);
+}
 
 }  // namespace
 }  // namespace zelvaro

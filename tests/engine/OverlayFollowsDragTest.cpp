@@ -122,6 +122,7 @@ TEST_F(OverlayFollowsDrag, TheShownOverlayIsTheOneHidden) {
         EXPECT_FALSE(flags.isOverlayShown);
         EXPECT_EQ(visibleOverlayWindows(), 0u);
         desktop.releaseButton();
+        desktop.advanceTime(0.5);
         desktop.movePointer({700, 450});
     }
 }

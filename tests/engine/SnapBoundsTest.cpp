@@ -50,10 +50,11 @@ TEST(SnapBounds, TheTargetIsCutToTheDesktop) {
 
 TEST(SnapBounds, TheDesktopIsTheBoundingBoxOfEveryScreenInWindowCoordinates) {
     const Frame primary{0, 0, 1440, 900};
-    EXPECT_EQ(SnapTargeting::desktopRect({SimDesktop::makeScreen("left", primary),
-                                          SimDesktop::makeScreen("right", {1440, -180, 1920, 1080})},
-                                         primary),
-              (WindowRect{0, 0, 3360, 1080}));
+    EXPECT_EQ(
+        SnapTargeting::desktopRect({SimDesktop::makeScreen("left", primary),
+                                    SimDesktop::makeScreen("right", {1440, -180, 1920, 1080})},
+                                   primary),
+        (WindowRect{0, 0, 3360, 1080}));
     EXPECT_EQ(SnapTargeting::desktopRect({}, primary), (WindowRect{0, 0, 1440, 900}));
 }
 
@@ -73,6 +74,7 @@ class OddSections : public OverlayDragFixture {
         console.clear();
         desktop.releaseButton();
         desktop.releaseModifier(modifierControl);
+        desktop.advanceTime(0.5);
     }
 };
 
