@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -184,8 +185,21 @@ bool inside(const Rect& inner, const Rect& outer) {
 class SnapEndToEnd : public ::testing::Test {
   protected:
     void start(const TestDesktop::Options& options,
-               const std::map<std::string, std::string>& dataFiles = {}) {
+               const std::map<std::string, std::string>& dataFiles = {}, bool composited = false) {
         desktop_ = std::make_unique<TestDesktop>(options);
+        if (composited) {
+            compositor_ = std::make_unique<ChildProcess>(
+                std::vector<std::string>{"xcompmgr"},
+                ChildProcess::Options{
+                    .environment = {{"DISPLAY", desktop_->display()}},
+                    .logFile = (desktop_->logDirectory() / "xcompmgr.log").string()});
+            ASSERT_TRUE(waitUntil([&] {
+                xcb_connection_t* c = desktop_->connection();
+                Owned<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
+                    c, xcb_get_selection_owner(c, desktop_->atom("_NET_WM_CM_S0")), nullptr));
+                return owner && owner->owner != XCB_WINDOW_NONE;
+            }));
+        }
         zelvaro_ = std::make_unique<RunningZelvaro>(*desktop_, dataFiles);
         ASSERT_TRUE(zelvaro_->waitForOutput("All apps are being observed for window movement."))
             << zelvaro_->output();
@@ -242,7 +256,22 @@ class SnapEndToEnd : public ::testing::Test {
         return false;
     }
 
+    // The colour of one root pixel now.
+    std::uint32_t pixelAt(std::int32_t x, std::int32_t y) const {
+        xcb_connection_t* c = desktop_->connection();
+        Owned<xcb_get_image_reply_t> image(xcb_get_image_reply(
+            c,
+            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, desktop_->root(), static_cast<int16_t>(x),
+                          static_cast<int16_t>(y), 1, 1, ~0u),
+            nullptr));
+        if (!image || xcb_get_image_data_length(image.get()) < 4) return 0;
+        std::uint32_t pixel = 0;
+        std::memcpy(&pixel, xcb_get_image_data(image.get()), 4);
+        return pixel & 0xffffff;
+    }
+
     std::unique_ptr<TestDesktop> desktop_;
+    std::unique_ptr<ChildProcess> compositor_;  // ends after Zelvaro: declared before it
     std::unique_ptr<RunningZelvaro> zelvaro_;
 };
 
@@ -419,6 +448,45 @@ TEST_F(SnapEndToEnd, WithALayoutPerMonitorTheReleaseHidesWhateverIsShown) {
         return zelvaro_->mappedWindowsTitled("Zelva Section") == 0 &&
                zelvaro_->mappedWindowsTitled("Zelva Layout") == 0;
     })) << zelvaro_->output();
+    desktop_->releaseButton(1);
+}
+
+TEST_F(SnapEndToEnd, TheHoveredSectionIsDrawnBrighter) {
+    start(
+        {},
+        {{"UserLayouts.json",
+          R"({"Thirds":[)"
+          R"({"widthPercentage":0.3,"heightPercentage":0.8,"xPercentage":0.025,"yPercentage":0.1},)"
+          R"({"widthPercentage":0.3,"heightPercentage":0.8,"xPercentage":0.35,"yPercentage":0.1},)"
+          R"({"widthPercentage":0.3,"heightPercentage":0.8,"xPercentage":0.675,"yPercentage":0.1}]})"}},
+        /*composited=*/true);
+    const TestWindow logo = desktop_->startClient({"xlogo", "-geometry", "300x200+80+80"});
+    ASSERT_NE(logo.client, XCB_WINDOW_NONE);
+
+    ASSERT_TRUE(desktop_->beginTitleBarDrag(logo));
+    // Over the upper part of the middle column: the window hangs below the pointer.
+    dragPointerTo(*desktop_, 720, 200);
+    ASSERT_TRUE(pressControlUntilShown(3)) << zelvaro_->output();
+    ASSERT_TRUE(desktop_->dragStep(logo, 1, 0));
+
+    // Low in each column, below the dragged window, over the bare desktop: the middle one
+    // brighter than the others once the compositor has drawn the sections.
+    const std::int32_t y = 780;
+    const std::uint32_t bare = pixelAt(10, y);
+    EXPECT_TRUE(waitUntil([&] {
+        return pixelAt(160, y) != bare && pixelAt(720, y) != bare &&
+               pixelAt(720, y) != pixelAt(160, y);
+    })) << std::hex
+        << pixelAt(720, y) << " " << pixelAt(160, y) << " " << bare << "\n"
+        << zelvaro_->output();
+    EXPECT_EQ(pixelAt(160, y), pixelAt(1280, y)) << "the other two are drawn alike";
+
+    const auto folder = std::filesystem::path(ZELVARO_TEST_BUILD_DIR) / "test-artifacts";
+    std::filesystem::create_directories(folder);
+    EXPECT_EQ(desktop_->run({"import", "-display", desktop_->display(), "-window", "root",
+                             (folder / "overlay-hovered.png").string()}),
+              0);
+    desktop_->releaseKey(keyControlL);
     desktop_->releaseButton(1);
 }
 

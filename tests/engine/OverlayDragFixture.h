@@ -34,14 +34,15 @@ class OverlayDragFixture : public testing::Test {
     OverlayDragFixture() {
         desktop.setScreens({SimDesktop::makeScreen("left", leftScreen),
                             SimDesktop::makeScreen("right", rightScreen)});
-        folder.write("UserLayouts.json",
-                     R"({"Thirds":[)"
-                     R"({"widthPercentage":0.3,"heightPercentage":1,"xPercentage":0,"yPercentage":0},)"
-                     R"({"widthPercentage":0.3,"heightPercentage":1,"xPercentage":0.35,"yPercentage":0},)"
-                     R"({"widthPercentage":0.3,"heightPercentage":1,"xPercentage":0.7,"yPercentage":0}],)"
-                     R"("Halves":[)"
-                     R"({"widthPercentage":0.5,"heightPercentage":1,"xPercentage":0,"yPercentage":0},)"
-                     R"({"widthPercentage":0.5,"heightPercentage":1,"xPercentage":0.5,"yPercentage":0}]})");
+        folder.write(
+            "UserLayouts.json",
+            R"({"Thirds":[)"
+            R"({"widthPercentage":0.3,"heightPercentage":1,"xPercentage":0,"yPercentage":0},)"
+            R"({"widthPercentage":0.3,"heightPercentage":1,"xPercentage":0.35,"yPercentage":0},)"
+            R"({"widthPercentage":0.3,"heightPercentage":1,"xPercentage":0.7,"yPercentage":0}],)"
+            R"("Halves":[)"
+            R"({"widthPercentage":0.5,"heightPercentage":1,"xPercentage":0,"yPercentage":0},)"
+            R"({"widthPercentage":0.5,"heightPercentage":1,"xPercentage":0.5,"yPercentage":0}]})");
         layouts = std::make_unique<UserLayouts>(
             folder.path(), LayoutWindow::factory(windowing, views, desktop, desktop), &selected);
         layouts->setCurrentLayoutName("Thirds");

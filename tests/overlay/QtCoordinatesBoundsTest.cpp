@@ -18,20 +18,21 @@ TEST(QtCoordinatesBounds, AnyFrameGivesARectangleWithinThePixelLimit) {
     const QRect primary(0, 0, 1440, 900);
     const int limit = CoordinateSpace::pixelLimit;
     const Frame frames[] = {
-        {0, 0, 1.44e12, 900},          // a stored width of 1e9
-        {-huge, -huge, huge, huge},    // far off to the bottom-left, huge
-        {huge, huge, huge, huge},      // far off to the top-right
-        {0, 0, 3e9, 3e9},              // just past int's range
-        {-3e9, 0, 6e9, 100},           // from below int's range to above it
-        {0, 0, infinity, infinity},    // a product that overflowed
-        {nan, nan, 100, nan},          // infinity minus infinity
-        {0, 0, -5e9, -5e9},            // negative sizes
+        {0, 0, 1.44e12, 900},        // a stored width of 1e9
+        {-huge, -huge, huge, huge},  // far off to the bottom-left, huge
+        {huge, huge, huge, huge},    // far off to the top-right
+        {0, 0, 3e9, 3e9},            // just past int's range
+        {-3e9, 0, 6e9, 100},         // from below int's range to above it
+        {0, 0, infinity, infinity},  // a product that overflowed
+        {nan, nan, 100, nan},        // infinity minus infinity
+        {0, 0, -5e9, -5e9},          // negative sizes
     };
     for (const Frame& frame : frames) {
-        SCOPED_TRACE(testing::Message() << frame.x << " " << frame.y << " " << frame.width << " "
-                                        << frame.height);
+        SCOPED_TRACE(testing::Message()
+                     << frame.x << " " << frame.y << " " << frame.width << " " << frame.height);
         const QRect rect = QtCoordinates::toQt(frame, primary);
-        for (int edge : {rect.left(), rect.top(), rect.x() + rect.width(), rect.y() + rect.height()}) {
+        for (int edge :
+             {rect.left(), rect.top(), rect.x() + rect.width(), rect.y() + rect.height()}) {
             EXPECT_LE(edge, limit);
             EXPECT_GE(edge, -limit);
         }
