@@ -11,7 +11,7 @@
 
 namespace zelvaro {
 
-SettingsFile::SettingsFile(std::filesystem::path folder)
+SettingsFile::SettingsFile(const std::filesystem::path& folder)
     : UserData("Settings", "", "Settings.json", folder), path_(folder / "Settings.json") {
     // What a save killed half-way left; the file itself is whole, old or new.
     TextFile::removeStaleTemporaries(path_);

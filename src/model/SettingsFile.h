@@ -16,7 +16,7 @@ namespace zelvaro {
 class SettingsFile : public UserData {
   public:
     // Reads the file now. Does not make the folder: nothing is written until a change.
-    explicit SettingsFile(std::filesystem::path folder);
+    explicit SettingsFile(const std::filesystem::path& folder);
 
     // The object read at start; empty when there was none or it was refused.
     const nlohmann::ordered_json& document() const { return document_; }

@@ -14,8 +14,7 @@
 namespace zelvaro {
 namespace {
 
-// Over the middle of each "Thirds" column on the left and the right monitor (global points).
-constexpr Point leftMiddleColumn{720, 450};
+// Over the middle "Thirds" column of the right monitor, and the left half of the left one.
 constexpr Point rightMiddleColumn{2400, 360};
 constexpr Point leftHalf{360, 450};
 // The window frame the middle column of the right monitor snaps to: its top is the
