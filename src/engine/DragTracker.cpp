@@ -35,12 +35,15 @@ bool DragTracker::primaryButtonHeld() {
     return !releasedAt_ || deps_.clock->now() - *releasedAt_ > staleButtonTime;
 }
 
-bool DragTracker::dragInProgress() { return dragBegun_ || primaryButtonHeld(); }
+bool DragTracker::dragInProgress() const {
+    // Only a window moved with the button held tells: the button alone may be a click
+    // (Ctrl+click), and right after a release X may still report it held. A key pressed
+    // with the button down before anything moved shows the overlay at the first move.
+    return dragBegun_;
+}
 
 void DragTracker::windowMoved(ClientWindow window) {
-    if (deps_.flags->isEditingLayout) return;
-    const Point pointer = deps_.pointer->mouseLocation();
-    const std::optional<Screen> screen = screenContaining(deps_.screens->screens(), pointer);
+    // Drags are followed while the editor is open too: the key still shows the overlay then.
     if (!primaryButtonHeld()) {
         // A program's own move, or the move a snap caused: no drag, whatever came before.
         dragBegun_ = false;
@@ -53,6 +56,9 @@ void DragTracker::windowMoved(ClientWindow window) {
             showOverlay();
         }
     }
+    if (deps_.flags->isEditingLayout) return;
+    const Point pointer = deps_.pointer->mouseLocation();
+    const std::optional<Screen> screen = screenContaining(deps_.screens->screens(), pointer);
     if (deps_.flags->isOverlayShown) {
         followPointer(screen);
         std::vector<std::shared_ptr<SectionOverlay>> sections;
@@ -147,7 +153,7 @@ void DragTracker::modifierFlagsChanged(ModifierFlags flags) {
     selectLayoutForCurrentDesktop();
     if ((flags & *mask) != 0) {
         if (deps_.flags->isOverlayShown) return;
-        // Pressed with no drag, it is part of a shortcut: nothing to show.
+        // Pressed with no drag, it is part of a shortcut or a click: nothing to show.
         if (!dragInProgress()) return;
         deps_.flags->isOverlayShown = true;
         showOverlay();

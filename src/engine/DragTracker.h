@@ -25,11 +25,11 @@ struct EngineFlags;
 // follows the dragged window and the section under the pointer, and on release moves and
 // resizes that window into the section. It works only when one of its handlers is called.
 //
-// The modifier shows the overlay only during a drag (the left button held, or a drag
-// begun): when it goes down during one, or at the first window move of a drag while it is
-// held. Control is part of nearly every shortcut on Linux, and the overlay must not cover
-// the screen at each Ctrl+C. During a drag the overlay follows the pointer onto another
-// monitor, and the section under the pointer is drawn brighter.
+// The modifier shows the overlay only during a drag (a window moved with the left button
+// held, and the button not yet released): when it goes down during one, or at the first
+// window move of a drag while it is held. Control is part of nearly every shortcut on Linux, and
+// the overlay must not cover the screen at each Ctrl+C. During a drag the overlay follows the
+// pointer onto another monitor, and the section under the pointer is drawn brighter.
 class DragTracker {
   public:
     struct Dependencies {
@@ -77,8 +77,8 @@ class DragTracker {
     bool modifierHeld() const;
     // The left button is held as far as can be told.
     bool primaryButtonHeld();
-    // The left button is held, or a drag has begun and not ended.
-    bool dragInProgress();
+    // A window has moved with the left button held since the last release.
+    bool dragInProgress() const;
     // Moves the overlay to the screen under the pointer when it is shown on another one.
     void followPointer(const std::optional<Screen>& screen);
     // Draws `section` (or none) brighter and the one drawn so before as the others.

@@ -180,11 +180,13 @@ TEST_F(DelegateTest, QuittingRemovesOnlyTheMouseUpMonitor) {
     EXPECT_FALSE(delegate().mouseUpMonitor().has_value());
     EXPECT_EQ(desktop().monitorCount(), monitorsBefore_ + 1);
     // The modifier monitor still drives the engine (the key shows the overlay during a drag).
-    desktop().pressButton();
+    const ClientWindow window = desktop().createWindow({100, 100, 300, 200});
+    desktop().dragWindow(window, {150, 790}, {{200, 700}});
     desktop().pressModifier(modifierControl);
     EXPECT_TRUE(EngineFlags::shared().isOverlayShown);
     desktop().releaseModifier(modifierControl);
     desktop().releaseButton();
+    desktop().destroyWindow(window);
 }
 
 TEST_F(DelegateTest, TheMonitorsDriveASnap) {

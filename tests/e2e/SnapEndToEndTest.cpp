@@ -370,6 +370,13 @@ TEST_F(SnapEndToEnd, ADragFromTheLeftMonitorSnapsOnTheRightOne) {
     const Rect left{0, 0, 1440, 900};
     const Rect right{1440, 0, 1920, 1080};
 
+    // The title bar is grabbed in its middle; the frame keeps that offset from the pointer.
+    const Rect start = *desktop_->outerFrame(logo.client);
+    const auto extents = desktop_->property32(logo.client, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL);
+    ASSERT_EQ(extents.size(), 4u);
+    const std::int32_t grabX = start.width / 2;
+    const std::int32_t grabY = static_cast<std::int32_t>(extents[2]) / 2;
+
     // Control pressed on the left monitor, during the drag.
     ASSERT_TRUE(desktop_->beginTitleBarDrag(logo));
     dragPointerTo(*desktop_, 500, 300);
@@ -378,6 +385,11 @@ TEST_F(SnapEndToEnd, ADragFromTheLeftMonitorSnapsOnTheRightOne) {
 
     // Over the right monitor's section, its middle quarter, the overlay follows.
     dragPointerTo(*desktop_, 1440 + 960, 540);
+    ASSERT_TRUE(waitUntil([&] {
+        const auto now = desktop_->outerFrame(logo.client);
+        return now && now->x == 1440 + 960 - grabX && now->y == 540 - grabY;
+    })) << "the frame did not follow the pointer: "
+        << desktop_->outerFrame(logo.client).value_or(Rect{});
     ASSERT_TRUE(waitUntil([&] {
         const auto rects = zelvaro_->mappedRectsTitled("Zelva Section");
         return rects.size() == 1 && inside(rects.front(), right);
@@ -474,7 +486,7 @@ TEST_F(SnapEndToEnd, TheHoveredSectionIsDrawnBrighter) {
     const std::int32_t y = 780;
     const std::uint32_t bare = pixelAt(10, y);
     EXPECT_TRUE(waitUntil([&] {
-        return pixelAt(160, y) != bare && pixelAt(720, y) != bare &&
+        return pixelAt(160, y) != bare && pixelAt(1280, y) != bare && pixelAt(720, y) != bare &&
                pixelAt(720, y) != pixelAt(160, y);
     })) << std::hex
         << pixelAt(720, y) << " " << pixelAt(160, y) << " " << bare << "\n"

@@ -141,23 +141,23 @@ INSTANTIATE_TEST_SUITE_P(
                  false,
                  1},
         DropCase{"NoKey", {dragOverUpperRight, drop}, std::nullopt, false, 0},
-        // A later click with the key pressed while the button is down (the key then shows
-        // the overlay) must not snap the window of an earlier drop.
+        // A later click with the key pressed while the button is down (a Ctrl+click: no
+        // window moves, nothing shows) must not snap the window of an earlier drop.
         DropCase{"KeyAndClickAfterGapDrop",
                  {pressKey, dragOverGap, drop, releaseKey, pressButton, pressKey, drop},
                  std::nullopt,
-                 true,
-                 2},
+                 false,
+                 1},
         DropCase{"KeyAndClickAfterKeyReleasedFirst",
                  {pressKey, dragOverUpperRight, releaseKey, drop, pressButton, pressKey, drop},
                  std::nullopt,
-                 true,
-                 2},
+                 false,
+                 1},
         DropCase{"KeyAndClickAfterSnap",
                  {pressKey, dragOverUpperRight, drop, releaseKey, pressButton, pressKey, drop},
                  upperRightTarget,
-                 true,
-                 2},
+                 false,
+                 1},
         // The key alone, then a plain click: a shortcut, nothing shows.
         DropCase{"KeyThenClick", {pressKey, click, releaseKey}, std::nullopt, false, 0},
         // While the editor is open drags and releases are ignored; the key pressed during a
@@ -180,7 +180,7 @@ class ModifierKeys : public EngineFixture, public testing::WithParamInterface<Mo
 TEST_P(ModifierKeys, OnlyTheChosenKeyShowsAndHidesTheOverlay) {
     const ModifierCase& c = GetParam();
     settings.setModifierKey(c.modifierKey);
-    desktop.pressButton();
+    dragFromTitleBar({overGap});
     desktop.pressModifier(c.pressed);
     EXPECT_EQ(flags.isOverlayShown, c.shows);
     EXPECT_EQ(overlay("Corners").shown, c.shows);
@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
 using DragTrackerTest = EngineFixture;
 
 TEST_F(DragTrackerTest, AnotherKeyChangeWhileHeldNeitherShowsAgainNorHides) {
-    desktop.pressButton();
+    dragFromTitleBar({overGap});
     desktop.pressModifier(modifierControl);
     desktop.pressModifier(modifierAlt);
     desktop.releaseModifier(modifierAlt);
@@ -232,7 +232,7 @@ TEST_P(PerDesktopLayout, BecomesCurrentAtEveryModifierEvent) {
     settings.setSelectPerDesktopLayout(c.selectPerDesktopLayout);
     preferences->setLayoutForCurrentSpace("Whole");
 
-    desktop.pressButton();
+    dragFromTitleBar({overGap});
     desktop.pressModifier(modifierControl);
     EXPECT_EQ(layouts->currentLayoutName(), c.currentAfterEachEvent);
     EXPECT_EQ(selected.selectedLayout(), c.currentAfterEachEvent);
@@ -259,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(DragTracker, PerDesktopLayout,
 TEST_F(DragTrackerTest, PerDesktopLayoutOfAnotherDesktopIsNotUsed) {
     preferences->setLayoutForCurrentSpace("Whole");
     desktop.setSpace(2);
-    desktop.pressButton();
+    dragFromTitleBar({overGap});
     desktop.pressModifier(modifierControl);
     EXPECT_EQ(layouts->currentLayoutName(), "Corners");
     EXPECT_TRUE(overlay("Corners").shown);
@@ -267,8 +267,7 @@ TEST_F(DragTrackerTest, PerDesktopLayoutOfAnotherDesktopIsNotUsed) {
 
 TEST_F(DragTrackerTest, PointerOffEveryScreenKeepsTheLayoutAndSaysWhy) {
     preferences->setLayoutForCurrentSpace("Whole");
-    desktop.movePointer({2000, 450});
-    desktop.pressButton();
+    desktop.dragWindow(window, {1990, 450}, {{2000, 450}});
     console.clear();
     desktop.pressModifier(modifierControl);
     EXPECT_EQ(layouts->currentLayoutName(), "Corners");

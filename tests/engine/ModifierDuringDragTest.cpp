@@ -239,6 +239,8 @@ TEST_F(StaleButton, AReleaseIsBelievedOverAButtonStillReportedHeld) {
     // A moment later the report is believed again: a drag begins at the next move.
     desktop.advanceTime(0.5);
     desktop.pressModifier(modifierControl);
+    EXPECT_FALSE(flags.isOverlayShown);
+    dragTo(overGap);
     EXPECT_TRUE(flags.isOverlayShown);
 }
 
