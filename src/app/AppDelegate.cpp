@@ -69,6 +69,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     if (std::getenv("XCODE_RUNNING_FOR_PREVIEWS") != nullptr) {
         return;
     }
+    // The settings first, so that their line comes first and everything after reads them.
+    AppSettings::shared();
     // No taskbar entry and no menu bar: Zelvaro never shows a managed top-level window (the
     // popup and the overlays are unmanaged frameless windows), so there is nothing to switch
     // off.

@@ -1,5 +1,7 @@
 #include "engine/DragTracker.h"
 
+#include <string>
+
 #include "engine/SnapTargeting.h"
 #include "model/ActualSelectedLayout.h"
 #include "model/AppSettings.h"
@@ -16,17 +18,55 @@ DragTracker::DragTracker(const Dependencies& dependencies)
       windowAccess_(*dependencies.windows),
       sizeFallback_(windowAccess_, *dependencies.pointer, *dependencies.settings) {}
 
+bool DragTracker::modifierHeld() const {
+    const auto mask = AppSettings::modifierMask(deps_.settings->modifierKey());
+    return mask && (deps_.pointer->modifierFlags() & *mask) != 0;
+}
+
+bool DragTracker::primaryButtonHeld() {
+    const bool held = (deps_.pointer->pressedMouseButtons() & primaryMouseButton) != 0;
+    if (!held) {
+        releasedAt_.reset();
+        return false;
+    }
+    // Right after a release the server can still report the button held (the window
+    // manager's grab holds the core pointer events back, while the raw release has come):
+    // believed again once seen up, or after a moment.
+    return !releasedAt_ || deps_.clock->now() - *releasedAt_ > staleButtonTime;
+}
+
+bool DragTracker::dragInProgress() const {
+    // Only a window moved with the button held tells: the button alone may be a click
+    // (Ctrl+click), and right after a release X may still report it held. A key pressed
+    // with the button down before anything moved shows the overlay at the first move.
+    return dragBegun_;
+}
+
 void DragTracker::windowMoved(ClientWindow window) {
+    // Drags are followed while the editor is open too: the key still shows the overlay then.
+    if (!primaryButtonHeld()) {
+        // A program's own move, or the move a snap caused: no drag, whatever came before.
+        dragBegun_ = false;
+    } else if (!dragBegun_) {
+        dragBegun_ = true;
+        // The modifier pressed before the drag shows the overlay at its first move.
+        if (!deps_.flags->isOverlayShown && modifierHeld()) {
+            selectLayoutForCurrentDesktop();
+            deps_.flags->isOverlayShown = true;
+            showOverlay();
+        }
+    }
     if (deps_.flags->isEditingLayout) return;
     const Point pointer = deps_.pointer->mouseLocation();
+    const std::optional<Screen> screen = screenContaining(deps_.screens->screens(), pointer);
     if (deps_.flags->isOverlayShown) {
+        followPointer(screen);
         std::vector<std::shared_ptr<SectionOverlay>> sections;
-        if (const auto& overlay = deps_.layouts->currentLayout()->layoutWindow) {
-            sections = overlay->sectionOverlays();
-        }
+        if (shownOverlay_) sections = shownOverlay_->sectionOverlays();
         movingWindow_ = window;
         hoveredSectionWindow_ = SnapTargeting::findHoveredSection(
             sections, pointer, deps_.settings->prioritizeCenterToSnap());
+        highlight(hoveredSectionWindow_);
     }
     const auto number = windowAccess_.getWindowID(window);
     if (!number) {
@@ -39,6 +79,21 @@ void DragTracker::windowMoved(ClientWindow window) {
     if (deps_.settings->shakeToSnap()) takeShakeSample();
 }
 
+void DragTracker::followPointer(const std::optional<Screen>& screen) {
+    // Between monitors (on no screen) the overlay stays where it is.
+    if (!screen || !shownOverlay_ || shownScreenId_ == screen->id) return;
+    hideOverlay();
+    selectLayoutForCurrentDesktop();
+    showOverlay();
+}
+
+void DragTracker::highlight(const std::shared_ptr<SectionOverlay>& section) {
+    if (section == highlighted_) return;
+    if (highlighted_) highlighted_->setHighlighted(false);
+    highlighted_ = section;
+    if (highlighted_) highlighted_->setHighlighted(true);
+}
+
 void DragTracker::takeShakeSample() {
     const Point location = deps_.pointer->mouseLocation();
     const double time = deps_.clock->now();
@@ -48,30 +103,44 @@ void DragTracker::takeShakeSample() {
     }
 }
 
-void DragTracker::mouseUp() {
-    if (deps_.flags->isEditingLayout) return;
-    if (!screenUnderPointer(*deps_.screens, *deps_.pointer)) return;
-    if (!movingWindow_) return;
-    const auto number = windowAccess_.getWindowID(*movingWindow_);
-    if (!number) return;
-
-    // The drag ends here, snap or not: a remembered window or section must not be snapped
-    // by some later click that had nothing to do with it.
-    const ClientWindow window = *movingWindow_;
-    const std::shared_ptr<SectionOverlay> section = std::move(hoveredSectionWindow_);
+void DragTracker::endDrag() {
     movingWindow_.reset();
     hoveredSectionWindow_.reset();
+    highlight(nullptr);
+    dragBegun_ = false;
+    shakeTracker_.endGesture();
+}
+
+void DragTracker::mouseUp() {
+    const std::optional<ClientWindow> window = movingWindow_;
+    const std::shared_ptr<SectionOverlay> section = hoveredSectionWindow_;
+    endDrag();
+    releasedAt_ = deps_.clock->now();
+
+    if (deps_.flags->isEditingLayout) return;
+    const auto screens = deps_.screens->screens();
+    if (!screenContaining(screens, deps_.pointer->mouseLocation())) return;
+    if (!window) return;
+    const auto number = windowAccess_.getWindowID(*window);
+    if (!number) return;
 
     if (!section) {
         deps_.flags->isOverlayShown = false;
         hideOverlay();
     } else if (deps_.flags->isOverlayShown) {
-        sizeFallback_.recordOriginalSize(*number);
-        const auto screens = deps_.screens->screens();
         const Frame primary = screens.empty() ? fallbackScreenFrame : screens.front().frame;
-        const WindowRect target = SnapTargeting::snapTargetFrame(*section, primary);
-        windowAccess_.setWindowFrame(window, target);
-        sizeFallback_.markPlaced(*number);
+        const auto target =
+            SnapTargeting::boundToDesktop(SnapTargeting::snapTargetFrame(*section, primary),
+                                          SnapTargeting::desktopRect(screens, primary));
+        if (!target) {
+            Console::printLine("Section " + std::to_string(section->sectionNumber()) +
+                               " lies off the screens or is too small to hold a window; the "
+                               "window is not snapped");
+        } else {
+            sizeFallback_.recordOriginalSize(*number);
+            windowAccess_.setWindowFrame(*window, *target);
+            sizeFallback_.markPlaced(*number);
+        }
         deps_.flags->isOverlayShown = false;
         hideOverlay();
     }
@@ -84,6 +153,8 @@ void DragTracker::modifierFlagsChanged(ModifierFlags flags) {
     selectLayoutForCurrentDesktop();
     if ((flags & *mask) != 0) {
         if (deps_.flags->isOverlayShown) return;
+        // Pressed with no drag, it is part of a shortcut or a click: nothing to show.
+        if (!dragInProgress()) return;
         deps_.flags->isOverlayShown = true;
         showOverlay();
     } else {
@@ -112,11 +183,24 @@ void DragTracker::selectLayoutForCurrentDesktop() {
 }
 
 void DragTracker::showOverlay() {
-    if (const auto& overlay = deps_.layouts->currentLayout()->layoutWindow) overlay->show();
+    const std::shared_ptr<LayoutOverlay> overlay = deps_.layouts->currentLayout()->layoutWindow;
+    // Another layout's overlay still up (the current layout changed meanwhile) goes first.
+    if (shownOverlay_ && shownOverlay_ != overlay) hideOverlay();
+    if (!overlay) return;
+    overlay->show();
+    shownOverlay_ = overlay;
+    const auto screen = screenUnderPointer(*deps_.screens, *deps_.pointer);
+    shownScreenId_ = screen ? std::optional<std::string>(screen->id) : std::nullopt;
 }
 
 void DragTracker::hideOverlay() {
-    if (const auto& overlay = deps_.layouts->currentLayout()->layoutWindow) overlay->hide();
+    highlight(nullptr);
+    // Whatever is shown is hidden, even when another layout became current meanwhile.
+    std::shared_ptr<LayoutOverlay> overlay = std::move(shownOverlay_);
+    shownOverlay_.reset();
+    shownScreenId_.reset();
+    if (!overlay) overlay = deps_.layouts->currentLayout()->layoutWindow;
+    if (overlay) overlay->hide();
 }
 
 }  // namespace zelvaro

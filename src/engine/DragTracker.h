@@ -24,6 +24,12 @@ struct EngineFlags;
 // global modifier changes drive it; it shows and hides the current layout's overlay,
 // follows the dragged window and the section under the pointer, and on release moves and
 // resizes that window into the section. It works only when one of its handlers is called.
+//
+// The modifier shows the overlay only during a drag (a window moved with the left button
+// held, and the button not yet released): when it goes down during one, or at the first
+// window move of a drag while it is held. Control is part of nearly every shortcut on Linux, and
+// the overlay must not cover the screen at each Ctrl+C. During a drag the overlay follows the
+// pointer onto another monitor, and the section under the pointer is drawn brighter.
 class DragTracker {
   public:
     struct Dependencies {
@@ -59,12 +65,27 @@ class DragTracker {
         return hoveredSectionWindow_;
     }
     const ShakeTracker& shakeTracker() const { return shakeTracker_; }
+    // The overlay shown now, which is the one hidden next whatever layout is current then.
+    const std::shared_ptr<LayoutOverlay>& shownOverlay() const { return shownOverlay_; }
     const SizeFallback& sizeFallback() const { return sizeFallback_; }
 
   private:
     void showOverlay();
     void hideOverlay();
     void takeShakeSample();
+    // The modifier chosen in the settings is held now.
+    bool modifierHeld() const;
+    // The left button is held as far as can be told.
+    bool primaryButtonHeld();
+    // A window has moved with the left button held since the last release.
+    bool dragInProgress() const;
+    // Moves the overlay to the screen under the pointer when it is shown on another one.
+    void followPointer(const std::optional<Screen>& screen);
+    // Draws `section` (or none) brighter and the one drawn so before as the others.
+    void highlight(const std::shared_ptr<SectionOverlay>& section);
+    // The release ends the drag on every path: nothing of it is snapped by a later click or
+    // compared with the samples of the next drag.
+    void endDrag();
 
     Dependencies deps_;
     WindowAccess windowAccess_;
@@ -72,6 +93,15 @@ class DragTracker {
     ShakeTracker shakeTracker_;
     std::optional<ClientWindow> movingWindow_;
     std::shared_ptr<SectionOverlay> hoveredSectionWindow_;
+    std::shared_ptr<SectionOverlay> highlighted_;
+    std::shared_ptr<LayoutOverlay> shownOverlay_;
+    // The screen the shown overlay was placed on; none when it was placed on no screen.
+    std::optional<std::string> shownScreenId_;
+    bool dragBegun_ = false;
+    // When the last release came, while the pointer may still report the button held.
+    std::optional<double> releasedAt_;
+    // How long after a release a held button is not believed, in seconds.
+    static constexpr double staleButtonTime = 0.3;
 };
 
 }  // namespace zelvaro

@@ -19,9 +19,10 @@ bool ShakeTracker::sample(Point location, double time, double accelerationThresh
         return false;
     }
     const double dt = time - *lastMouseTime_;
-    if (dt == 0) {
-        // Two samples at one clock reading give no velocity. Keeping an infinite one would
-        // make the next ordinary sample look like a violent reversal, so start afresh.
+    if (!(dt > 0 && dt <= gestureGap)) {
+        // A new gesture: after a pause, nothing connects the two samples. Two samples at
+        // one clock reading give no velocity, and an infinite one would make the next
+        // ordinary sample look like a violent reversal; a clock set back gives none either.
         lastMouseVelocity_.reset();
         lastMouseLocation_ = location;
         lastMouseTime_ = time;
@@ -50,10 +51,14 @@ bool ShakeTracker::sample(Point location, double time, double accelerationThresh
     return shake;
 }
 
-void ShakeTracker::reset(double now) {
+void ShakeTracker::endGesture() {
     lastMouseLocation_.reset();
     lastMouseVelocity_.reset();
     lastMouseTime_.reset();
+}
+
+void ShakeTracker::reset(double now) {
+    endGesture();
     lastShakeToggleTime_ = now + toggleSpacing;
 }
 

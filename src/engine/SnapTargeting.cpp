@@ -1,5 +1,8 @@
 #include "engine/SnapTargeting.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace zelvaro {
 
 namespace {
@@ -42,6 +45,41 @@ WindowRect SnapTargeting::snapTargetFrame(const SectionOverlay& section,
     const Frame frame = section.overlayFrame();
     return WindowRect{frame.minX(), primaryScreenFrame.height - frame.maxY(), frame.width,
                       frame.height};
+}
+
+WindowRect SnapTargeting::desktopRect(const std::vector<Screen>& screens,
+                                      const Frame& primaryScreenFrame) {
+    if (screens.empty()) {
+        return WindowRect{0, 0, primaryScreenFrame.width, primaryScreenFrame.height};
+    }
+    double left = screens.front().frame.minX();
+    double right = screens.front().frame.maxX();
+    double bottom = screens.front().frame.minY();
+    double top = screens.front().frame.maxY();
+    for (const Screen& screen : screens) {
+        left = std::min(left, screen.frame.minX());
+        right = std::max(right, screen.frame.maxX());
+        bottom = std::min(bottom, screen.frame.minY());
+        top = std::max(top, screen.frame.maxY());
+    }
+    return WindowRect{left, primaryScreenFrame.height - top, right - left, top - bottom};
+}
+
+std::optional<WindowRect> SnapTargeting::boundToDesktop(const WindowRect& target,
+                                                        const WindowRect& desktop) {
+    for (double value : {target.x, target.y, target.width, target.height}) {
+        if (!std::isfinite(value)) return std::nullopt;
+    }
+    // A negative size covers nothing, whatever its origin.
+    if (target.width <= 0 || target.height <= 0) return std::nullopt;
+    const double left = std::max(target.x, desktop.x);
+    const double top = std::max(target.y, desktop.y);
+    const double right = std::min(target.x + target.width, desktop.x + desktop.width);
+    const double bottom = std::min(target.y + target.height, desktop.y + desktop.height);
+    const WindowRect bounded{left, top, std::min(right - left, maximumWindowSize),
+                             std::min(bottom - top, maximumWindowSize)};
+    if (!(bounded.width >= 1 && bounded.height >= 1)) return std::nullopt;
+    return bounded;
 }
 
 }  // namespace zelvaro

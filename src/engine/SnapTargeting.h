@@ -1,10 +1,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "model/LayoutOverlay.h"
 #include "platform/Geometry.h"
+#include "platform/ScreenSource.h"
 
 namespace zelvaro {
 
@@ -32,6 +34,19 @@ class SnapTargeting {
     // whichever screen the pointer is on.
     static WindowRect snapTargetFrame(const SectionOverlay& section,
                                       const Frame& primaryScreenFrame);
+
+    // Largest width or height of an X window.
+    static constexpr double maximumWindowSize = 65535;
+
+    // The bounding box of every screen, as a WindowRect: what the X screen shows.
+    static WindowRect desktopRect(const std::vector<Screen>& screens,
+                                  const Frame& primaryScreenFrame);
+    // `target` cut to `desktop` and to X's largest window size. Stored sections may lie
+    // anywhere (a section moved to another monitor has fractions outside 0 to 1), but a
+    // window is only ever asked to go where the desktop is. None when less than 1 x 1 is
+    // left or a value is not finite.
+    static std::optional<WindowRect> boundToDesktop(const WindowRect& target,
+                                                    const WindowRect& desktop);
 };
 
 }  // namespace zelvaro

@@ -1,26 +1,113 @@
 #include "model/AppSettings.h"
 
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "model/SettingsFile.h"
+#include "model/UserData.h"
+
 namespace zelvaro {
 
 namespace {
 
-// Announces the change, applies it, then names the field that changed. Nothing is
-// emitted when the value stays the same.
-template <typename T, typename Signal>
-void assign(AppSettings& settings, T& field, const T& value, Signal changed) {
-    if (field == value) return;
-    emit settings.willChange();
-    field = value;
-    emit(settings.*changed)();
+// The field names in the file, in the order of a new file.
+constexpr const char* modifierKeyName = "modifierKey";
+constexpr const char* fallbackToPreviousSizeName = "fallbackToPreviousSize";
+constexpr const char* onlyFallbackName = "onlyFallbackToPreviousSizeWithUserEvent";
+constexpr const char* selectPerDesktopLayoutName = "selectPerDesktopLayout";
+constexpr const char* prioritizeCenterToSnapName = "prioritizeCenterToSnap";
+constexpr const char* shakeToSnapName = "shakeToSnap";
+constexpr const char* shakeAccelerationThresholdName = "shakeAccelerationThreshold";
+
+std::string wrongType(const char* name, const char* expected, const nlohmann::ordered_json& value) {
+    return std::string("\"") + name + "\" must be " + expected + ", but is " + value.type_name();
 }
 
 }  // namespace
 
 AppSettings::AppSettings(QObject* parent) : QObject(parent) {}
 
+AppSettings::AppSettings(const std::filesystem::path& folder, QObject* parent)
+    : QObject(parent), file_(std::make_unique<SettingsFile>(folder)) {
+    if (auto bad = readFields(file_->document())) {
+        file_->refuse((folder / "Settings.json").string() + ": " + *bad);
+    }
+}
+
+AppSettings::~AppSettings() = default;
+
 AppSettings& AppSettings::shared() {
-    static AppSettings settings;
+    static AppSettings settings(UserData::configFolder());
     return settings;
+}
+
+std::optional<std::string> AppSettings::readFields(const nlohmann::ordered_json& document) {
+    // Every field is checked before any is taken, so a bad file gives the defaults whole.
+    const auto find = [&](const char* name) -> const nlohmann::ordered_json* {
+        auto found = document.find(name);
+        return found == document.end() ? nullptr : &*found;
+    };
+    for (const char* name :
+         {fallbackToPreviousSizeName, onlyFallbackName, selectPerDesktopLayoutName,
+          prioritizeCenterToSnapName, shakeToSnapName}) {
+        if (const auto* value = find(name); value && !value->is_boolean()) {
+            return wrongType(name, "true or false", *value);
+        }
+    }
+    if (const auto* value = find(modifierKeyName); value && !value->is_string()) {
+        return wrongType(modifierKeyName, "a text", *value);
+    }
+    if (const auto* value = find(shakeAccelerationThresholdName);
+        value && !(value->is_number() && std::isfinite(value->get<double>()))) {
+        return wrongType(shakeAccelerationThresholdName, "a finite number", *value);
+    }
+
+    const auto take = [&](const char* name, auto& field) {
+        if (const auto* value = find(name)) value->get_to(field);
+    };
+    take(modifierKeyName, modifierKey_);
+    take(fallbackToPreviousSizeName, fallbackToPreviousSize_);
+    take(onlyFallbackName, onlyFallbackToPreviousSizeWithUserEvent_);
+    take(selectPerDesktopLayoutName, selectPerDesktopLayout_);
+    take(prioritizeCenterToSnapName, prioritizeCenterToSnap_);
+    take(shakeToSnapName, shakeToSnap_);
+    take(shakeAccelerationThresholdName, shakeAccelerationThreshold_);
+    return std::nullopt;
+}
+
+void AppSettings::save() {
+    if (!file_) return;
+    if (savesHeld_) {
+        changedWhileHeld_ = true;
+        return;
+    }
+    // Fields of a later version stay where they were; ours are set in place or appended.
+    nlohmann::ordered_json document = file_->document();
+    document[modifierKeyName] = modifierKey_;
+    document[fallbackToPreviousSizeName] = fallbackToPreviousSize_;
+    document[onlyFallbackName] = onlyFallbackToPreviousSizeWithUserEvent_;
+    document[selectPerDesktopLayoutName] = selectPerDesktopLayout_;
+    document[prioritizeCenterToSnapName] = prioritizeCenterToSnap_;
+    document[shakeToSnapName] = shakeToSnap_;
+    document[shakeAccelerationThresholdName] = shakeAccelerationThreshold_;
+    file_->write(document);
+}
+
+void AppSettings::setSavesHeld(bool held) {
+    savesHeld_ = held;
+    if (held || !changedWhileHeld_) return;
+    changedWhileHeld_ = false;
+    save();
+}
+
+template <typename T>
+void AppSettings::assign(T& field, const T& value, void (AppSettings::*changed)()) {
+    if (field == value) return;
+    emit willChange();
+    field = value;
+    emit(this->*changed)();
+    save();
 }
 
 const std::string& AppSettings::modifierKey() const { return modifierKey_; }
@@ -34,27 +121,26 @@ bool AppSettings::shakeToSnap() const { return shakeToSnap_; }
 double AppSettings::shakeAccelerationThreshold() const { return shakeAccelerationThreshold_; }
 
 void AppSettings::setModifierKey(const std::string& value) {
-    assign(*this, modifierKey_, value, &AppSettings::modifierKeyChanged);
+    assign(modifierKey_, value, &AppSettings::modifierKeyChanged);
 }
 void AppSettings::setFallbackToPreviousSize(bool value) {
-    assign(*this, fallbackToPreviousSize_, value, &AppSettings::fallbackToPreviousSizeChanged);
+    assign(fallbackToPreviousSize_, value, &AppSettings::fallbackToPreviousSizeChanged);
 }
 void AppSettings::setOnlyFallbackToPreviousSizeWithUserEvent(bool value) {
-    assign(*this, onlyFallbackToPreviousSizeWithUserEvent_, value,
+    assign(onlyFallbackToPreviousSizeWithUserEvent_, value,
            &AppSettings::onlyFallbackToPreviousSizeWithUserEventChanged);
 }
 void AppSettings::setSelectPerDesktopLayout(bool value) {
-    assign(*this, selectPerDesktopLayout_, value, &AppSettings::selectPerDesktopLayoutChanged);
+    assign(selectPerDesktopLayout_, value, &AppSettings::selectPerDesktopLayoutChanged);
 }
 void AppSettings::setPrioritizeCenterToSnap(bool value) {
-    assign(*this, prioritizeCenterToSnap_, value, &AppSettings::prioritizeCenterToSnapChanged);
+    assign(prioritizeCenterToSnap_, value, &AppSettings::prioritizeCenterToSnapChanged);
 }
 void AppSettings::setShakeToSnap(bool value) {
-    assign(*this, shakeToSnap_, value, &AppSettings::shakeToSnapChanged);
+    assign(shakeToSnap_, value, &AppSettings::shakeToSnapChanged);
 }
 void AppSettings::setShakeAccelerationThreshold(double value) {
-    assign(*this, shakeAccelerationThreshold_, value,
-           &AppSettings::shakeAccelerationThresholdChanged);
+    assign(shakeAccelerationThreshold_, value, &AppSettings::shakeAccelerationThresholdChanged);
 }
 
 std::optional<ModifierFlags> AppSettings::modifierMask(const std::string& modifierKey) {

@@ -1,21 +1,38 @@
 #pragma once
 
 #include <QObject>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/PointerSource.h"
 
 namespace zelvaro {
 
-// The snapping options. Not stored: every run starts from the initial values. Readers
-// read a field at the moment they need it. Every change emits willChange() before it takes
-// effect and the field's own signal after.
+// The snapping options. Readers read a field at the moment they need it. Every change emits
+// willChange() before it takes effect and the field's own signal after. The shared object
+// keeps them in Settings.json of the config folder: read when it is made, written at each
+// change; fields of the file that it does not know are written back as they were.
+class SettingsFile;
+
 class AppSettings : public QObject {
     Q_OBJECT
   public:
+    // Held in memory only, with the initial values.
     explicit AppSettings(QObject* parent = nullptr);
+    // Kept in Settings.json of `folder`: read now (the initial values where it is missing or
+    // bad), written at each change.
+    explicit AppSettings(const std::filesystem::path& folder, QObject* parent = nullptr);
+    ~AppSettings() override;
+    // The process's settings, kept in the config folder and read on first use.
     static AppSettings& shared();
+
+    // While held, changes are not written; releasing writes once if anything changed. The
+    // settings page holds them while a slider is dragged.
+    void setSavesHeld(bool held);
 
     // "None", "Command", "Option" or "Control": the stored names; Command is Super, Option Alt.
     const std::string& modifierKey() const;
@@ -49,6 +66,19 @@ class AppSettings : public QObject {
     void shakeAccelerationThresholdChanged();
 
   private:
+    // Takes the fields the document gives; a description of the first bad one, and nothing
+    // taken, when one has the wrong type.
+    std::optional<std::string> readFields(const nlohmann::ordered_json& document);
+    // Announces the change, applies it, names the field that changed and saves; nothing
+    // when the value stays the same.
+    template <typename T>
+    void assign(T& field, const T& value, void (AppSettings::*changed)());
+    // Writes the file when there is one and nothing holds the saves back.
+    void save();
+
+    std::unique_ptr<SettingsFile> file_;
+    bool savesHeld_ = false;
+    bool changedWhileHeld_ = false;
     std::string modifierKey_ = "Control";
     bool fallbackToPreviousSize_ = true;
     bool onlyFallbackToPreviousSizeWithUserEvent_ = true;

@@ -19,6 +19,8 @@ class SectionOverlay {
     virtual Frame overlayFrame() const = 0;
     // measureSectionBounds of the overlay frame against the main screen; none without one.
     virtual std::shared_ptr<SectionBounds> currentBounds() const = 0;
+    // Draws the section brighter while the dragged window would land in it.
+    virtual void setHighlighted(bool highlighted) = 0;
 };
 
 // The on-screen form of one layout (its overlay and editor windows), as the store, the

@@ -29,6 +29,11 @@ std::filesystem::path homeFolder() {
     return "/";
 }
 
+std::string applicationFolderName() {
+    std::string id = ZELVARO_APP_ID;
+    return id.empty() ? std::string("Zelvaro") : id;
+}
+
 std::string timestamp() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -67,8 +72,18 @@ std::filesystem::path UserData::defaultFolder() {
     } else {
         base = homeFolder() / ".local" / "share";
     }
-    std::string id = ZELVARO_APP_ID;
-    return base / (id.empty() ? std::string("Zelvaro") : id);
+    return base / applicationFolderName();
+}
+
+std::filesystem::path UserData::configFolder() {
+    std::filesystem::path base;
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME");
+        xdg != nullptr && std::filesystem::path(xdg).is_absolute()) {
+        base = xdg;
+    } else {
+        base = homeFolder() / ".config";
+    }
+    return base / applicationFolderName();
 }
 
 void UserData::initialize() {

@@ -20,6 +20,9 @@ class UserData {
     // $XDG_DATA_HOME (default ~/.local/share) joined with the application id, or "Zelvaro"
     // when the id is empty.
     static std::filesystem::path defaultFolder();
+    // $XDG_CONFIG_HOME (default ~/.config) joined with the same folder name: where the
+    // settings are kept.
+    static std::filesystem::path configFolder();
 
     virtual void load();
     virtual void save();

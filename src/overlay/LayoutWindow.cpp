@@ -142,6 +142,8 @@ void LayoutWindow::show() {
 
 void LayoutWindow::hide() {
     for (const auto& section : sectionWindows_) {
+        // The next show starts with every section alike.
+        section->setHighlighted(false);
         section->window().orderOut();
         section->editorWindow().orderOut();
     }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "overlay/SectionViewState.h"
 #include "platform/WindowContent.h"
 
 namespace zelvaro {
@@ -21,8 +22,10 @@ struct EditorActions {
 class OverlayViews {
   public:
     virtual ~OverlayViews() = default;
-    // A section's overlay: a faint fill, the border and the section's number.
-    virtual std::unique_ptr<WindowContent> sectionView(int number) = 0;
+    // A section's overlay: a faint fill, the border and the section's number; brighter while
+    // `state` says it is highlighted, redrawn when it changes.
+    virtual std::unique_ptr<WindowContent> sectionView(int number,
+                                                       std::shared_ptr<SectionViewState> state) = 0;
     // A section's editor view, whose delete button calls `onDelete`; its keys call `actions`.
     virtual std::unique_ptr<WindowContent> editorSectionView(int number,
                                                              std::function<void()> onDelete,

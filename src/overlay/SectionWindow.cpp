@@ -21,8 +21,8 @@ SectionWindow::SectionWindow(int number, LayoutWindow& layoutWindow, DeleteCallb
     overlay.level = sectionOverlayLevel;
     overlay.borderless = true;
     overlay.ignoresMouseEvents = true;
-    window_ =
-        layoutWindow_.windowing().createWindow(overlay, layoutWindow_.views().sectionView(number_));
+    window_ = layoutWindow_.windowing().createWindow(
+        overlay, layoutWindow_.views().sectionView(number_, viewState_));
     window_->attachAbove(layoutWindow_.window());
 
     WindowSettings editor;

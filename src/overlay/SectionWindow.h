@@ -5,6 +5,7 @@
 
 #include "model/LayoutOverlay.h"
 #include "model/SectionConfig.h"
+#include "overlay/SectionViewState.h"
 #include "platform/PlatformWindow.h"
 
 namespace zelvaro {
@@ -37,12 +38,15 @@ class SectionWindow : public SectionOverlay {
     int sectionNumber() const override { return number_; }
     Frame overlayFrame() const override { return window_->frame(); }
     std::shared_ptr<SectionBounds> currentBounds() const override;
+    void setHighlighted(bool highlighted) override { viewState_->setHighlighted(highlighted); }
+    bool isHighlighted() const { return viewState_->highlighted(); }
 
   private:
     int number_;
     LayoutWindow& layoutWindow_;
     DeleteCallback onDelete_;
     SectionConfig sectionConfig_;
+    std::shared_ptr<SectionViewState> viewState_ = std::make_shared<SectionViewState>();
     std::unique_ptr<PlatformWindow> window_;
     std::unique_ptr<PlatformWindow> editorWindow_;
 };

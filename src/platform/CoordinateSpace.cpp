@@ -1,5 +1,6 @@
 #include "platform/CoordinateSpace.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zelvaro {
@@ -22,13 +23,20 @@ WindowRect CoordinateSpace::toWindowRect(const DeviceRect& rect) const {
             rect.height / scale_};
 }
 
+std::int32_t CoordinateSpace::toPixel(double value) {
+    if (std::isnan(value)) return 0;
+    // Clamped before rounding: lround of a value beyond long's range is undefined.
+    const double limit = pixelLimit;
+    return static_cast<std::int32_t>(std::lround(std::clamp(value, -limit, limit)));
+}
+
 DevicePoint CoordinateSpace::toDevice(Point point) const {
-    return {static_cast<std::int32_t>(std::lround(point.x * scale_)) + primary_.x,
-            static_cast<std::int32_t>(std::lround(point.y * scale_)) + primary_.y};
+    return {toPixel(toPixel(point.x * scale_) + static_cast<double>(primary_.x)),
+            toPixel(toPixel(point.y * scale_) + static_cast<double>(primary_.y))};
 }
 
 std::int32_t CoordinateSpace::toDeviceLength(double points) const {
-    return static_cast<std::int32_t>(std::lround(points * scale_));
+    return toPixel(points * scale_);
 }
 
 }  // namespace zelvaro

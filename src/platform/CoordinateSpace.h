@@ -45,6 +45,12 @@ class CoordinateSpace {
     DevicePoint toDevice(Point windowTopLeft) const;
     std::int32_t toDeviceLength(double points) const;
 
+    // Pixel values lie within ±pixelLimit: far beyond any screen, yet a sum or difference of
+    // two of them still fits an int32, so no conversion overflows whatever value a file held.
+    static constexpr std::int32_t pixelLimit = 1 << 29;
+    // The nearest whole pixel, held to ±pixelLimit; 0 for NaN.
+    static std::int32_t toPixel(double value);
+
   private:
     DeviceRect primary_;
     double scale_;

@@ -183,10 +183,14 @@ TEST_F(DelegateTest, QuittingRemovesOnlyTheMouseUpMonitor) {
     QApplication::exec();
     EXPECT_FALSE(delegate().mouseUpMonitor().has_value());
     EXPECT_EQ(desktop().monitorCount(), monitorsBefore_ + 1);
-    // The modifier monitor still drives the engine.
+    // The modifier monitor still drives the engine (the key shows the overlay during a drag).
+    const ClientWindow window = desktop().createWindow({100, 100, 300, 200});
+    desktop().dragWindow(window, {150, 790}, {{200, 700}});
     desktop().pressModifier(modifierControl);
     EXPECT_TRUE(EngineFlags::shared().isOverlayShown);
     desktop().releaseModifier(modifierControl);
+    desktop().releaseButton();
+    desktop().destroyWindow(window);
 }
 
 TEST_F(DelegateTest, TheMonitorsDriveASnap) {
@@ -195,8 +199,10 @@ TEST_F(DelegateTest, TheMonitorsDriveASnap) {
     const ClientWindow window = desktop().createWindow({100, 100, 300, 200});
     desktop().clearRequests();
     desktop().pressModifier(modifierControl);
-    EXPECT_TRUE(EngineFlags::shared().isOverlayShown);
+    // The key alone is part of a shortcut; the drag's first move shows the overlay.
+    EXPECT_FALSE(EngineFlags::shared().isOverlayShown);
     desktop().dragWindow(window, {150, 790}, {{400, 600}, {700, 460}, {720, 450}});
+    EXPECT_TRUE(EngineFlags::shared().isOverlayShown);
     desktop().releaseButton();
     desktop().flush();
     EXPECT_FALSE(EngineFlags::shared().isOverlayShown);

@@ -92,6 +92,13 @@ class WhiteSheet {
     WhiteSheet(const WhiteSheet&) = delete;
     WhiteSheet& operator=(const WhiteSheet&) = delete;
 
+    // Back on top of the window manager's frames, which it raises when they map.
+    void raise() {
+        const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+        xcb_configure_window(desktop_.connection(), window_, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+        desktop_.sync();
+    }
+
   private:
     TestDesktop& desktop_;
     xcb_window_t window_ = XCB_WINDOW_NONE;
@@ -102,6 +109,10 @@ class CompositorChangeTest : public ::testing::Test {
     void SetUp() override {
         desktop_ = std::make_unique<TestDesktop>(TestDesktop::Options{});
         sheet_ = std::make_unique<WhiteSheet>(*desktop_, width, height);
+        // The window whose moves make a drag: the modifier shows the overlay only then. It
+        // lies under the sheet, so nothing of it shows in the pictures.
+        dragged_ = desktop_->startClient({"xlogo", "-geometry", "200x150+80+80"});
+        sheet_->raise();
         log_ = desktop_->logDirectory() / "zelvaro.log";
         ChildProcess::Options options{.environment = desktop_->environment(), .logFile = log_};
         options.environment["QT_QPA_PLATFORM"] = "xcb";
@@ -168,12 +179,15 @@ class CompositorChangeTest : public ::testing::Test {
         return count;
     }
 
-    // Presses Control until the overlay shows: Zelvaro installs its key monitor just after
-    // its last start-up line, so a first press may come too early.
+    // Holds the button and moves the window, as a drag does, then presses Control until the
+    // overlay shows: Zelvaro installs its key monitor just after its last start-up line, so a
+    // first press may come too early.
     void showOverlay() {
         desktop_->movePointer(700, 400);
+        desktop_->pressButton(1);
         bool shown = false;
         for (int attempt = 0; attempt < 5 && !shown; ++attempt) {
+            nudgeDragged();
             desktop_->pressKey(keyControlL);
             shown = waitUntil([&] { return mappedSections() == 1; }, std::chrono::seconds(1));
             if (!shown) desktop_->releaseKey(keyControlL);
@@ -181,8 +195,20 @@ class CompositorChangeTest : public ::testing::Test {
         ASSERT_TRUE(shown) << output();
     }
 
+    // The window moves by a few pixels through a request of its own, as a program moves it.
+    void nudgeDragged() {
+        const auto before = desktop_->clientRect(dragged_.client);
+        ASSERT_TRUE(before.has_value());
+        nudge_ = -nudge_;
+        const std::uint32_t x = static_cast<std::uint32_t>(before->x + nudge_);
+        xcb_configure_window(desktop_->connection(), dragged_.client, XCB_CONFIG_WINDOW_X, &x);
+        desktop_->sync();
+        waitUntil([&] { return desktop_->clientRect(dragged_.client) != before; });
+    }
+
     void hideOverlay() {
         desktop_->releaseKey(keyControlL);
+        desktop_->releaseButton(1);
         ASSERT_TRUE(waitUntil([&] { return mappedSections() == 0; })) << output();
     }
 
@@ -228,6 +254,8 @@ class CompositorChangeTest : public ::testing::Test {
 
     std::unique_ptr<TestDesktop> desktop_;
     std::unique_ptr<WhiteSheet> sheet_;
+    TestWindow dragged_;
+    int nudge_ = 4;
     std::filesystem::path log_;
     std::unique_ptr<ChildProcess> zelvaro_;
     std::unique_ptr<ChildProcess> compositor_;

@@ -1,19 +1,23 @@
 // build/zelvaro itself, as a separate process on a private desktop with Openbox: a window
 // dragged with Control held snaps into the section under the pointer, gets its old size back
-// when dragged away, and the overlay follows the modifier key and desktop switches.
+// when dragged away, and the overlay follows the modifier key during a drag, the pointer
+// across monitors and desktop switches. Control alone shows nothing.
 
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
 
 #include "e2e/harness/TestDesktop.h"
+#include "platform/x11/XcbReply.h"
 
 namespace zelvaro::e2e {
 namespace {
@@ -27,12 +31,22 @@ std::filesystem::path programPath() {
 // Zelvaro running on a test desktop with its own data folder; its output goes to a log.
 class RunningZelvaro {
   public:
-    explicit RunningZelvaro(TestDesktop& desktop) : desktop_(desktop) {
+    // `dataFiles` are written to the data folder before the start: file name to content.
+    explicit RunningZelvaro(TestDesktop& desktop,
+                            const std::map<std::string, std::string>& dataFiles = {})
+        : desktop_(desktop) {
         log_ = desktop.logDirectory() / "zelvaro.log";
+        const std::filesystem::path data = desktop.logDirectory() / "data";
+        std::filesystem::create_directories(data / ZELVARO_APP_ID);
+        for (const auto& [name, content] : dataFiles) {
+            std::ofstream(data / ZELVARO_APP_ID / name) << content;
+        }
         ChildProcess::Options options;
         options.logFile = log_.string();
+        // Its own settings too: never the settings of whoever runs the tests.
         options.environment = {{"DISPLAY", desktop.display()},
-                               {"XDG_DATA_HOME", (desktop.logDirectory() / "data").string()},
+                               {"XDG_DATA_HOME", data.string()},
+                               {"XDG_CONFIG_HOME", (desktop.logDirectory() / "config").string()},
                                {"QT_QPA_PLATFORM", "xcb"}};
         process_ = std::make_unique<ChildProcess>(std::vector<std::string>{programPath().string()},
                                                   options);
@@ -52,12 +66,17 @@ class RunningZelvaro {
 
     // Windows of Zelvaro's own that are mapped now and carry this title.
     int mappedWindowsTitled(const std::string& title) const {
+        return static_cast<int>(mappedRectsTitled(title).size());
+    }
+
+    // Where those windows are, in root coordinates.
+    std::vector<Rect> mappedRectsTitled(const std::string& title) const {
+        std::vector<Rect> rects;
         xcb_connection_t* c = desktop_.connection();
         XcbReply<xcb_query_tree_reply_t> tree(
             xcb_query_tree_reply(c, xcb_query_tree(c, desktop_.root()), nullptr));
-        if (!tree) return 0;
+        if (!tree) return rects;
         const xcb_window_t* children = xcb_query_tree_children(tree.get());
-        int count = 0;
         for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
             XcbReply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
                 c, xcb_get_window_attributes(c, children[i]), nullptr));
@@ -68,9 +87,13 @@ class RunningZelvaro {
             if (!name) continue;
             const std::string text(static_cast<const char*>(xcb_get_property_value(name.get())),
                                    xcb_get_property_value_length(name.get()));
-            if (text == title) ++count;
+            if (text != title) continue;
+            XcbReply<xcb_get_geometry_reply_t> geometry(
+                xcb_get_geometry_reply(c, xcb_get_geometry(c, children[i]), nullptr));
+            if (!geometry) continue;
+            rects.push_back({geometry->x, geometry->y, geometry->width, geometry->height});
         }
-        return count;
+        return rects;
     }
 
   private:
@@ -103,11 +126,76 @@ void dragPointerTo(TestDesktop& desktop, std::int32_t x, std::int32_t y, std::in
     }
 }
 
+// Counts the maps of Zelvaro's windows of one title, from the server's own MapNotify events
+// on a connection of its own. Zelvaro handles its X events in order, so once the map of a
+// later action has arrived here, every map an earlier action caused has arrived before it.
+class MapCounter {
+  public:
+    MapCounter(const std::string& display, std::string title) : title_(std::move(title)) {
+        connection_ = xcb_connect(display.c_str(), nullptr);
+        const xcb_setup_t* setup = xcb_get_setup(connection_);
+        root_ = xcb_setup_roots_iterator(setup).data->root;
+        const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
+        XcbReply<xcb_get_input_focus_reply_t>(
+            xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    }
+    ~MapCounter() { xcb_disconnect(connection_); }
+    MapCounter(const MapCounter&) = delete;
+    MapCounter& operator=(const MapCounter&) = delete;
+
+    // Maps seen so far.
+    int maps() {
+        while (XcbReply<xcb_generic_event_t> event{xcb_poll_for_event(connection_)}) {
+            if ((event->response_type & 0x7f) != XCB_MAP_NOTIFY) continue;
+            const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event.get());
+            if (titleOf(map->window) == title_) ++maps_;
+        }
+        return maps_;
+    }
+
+  private:
+    std::string titleOf(xcb_window_t window) {
+        XcbReply<xcb_get_property_reply_t> name(xcb_get_property_reply(
+            connection_,
+            xcb_get_property(connection_, 0, window, XCB_ATOM_WM_NAME, XCB_ATOM_ANY, 0, 256),
+            nullptr));
+        if (!name) return {};
+        return std::string(static_cast<const char*>(xcb_get_property_value(name.get())),
+                           xcb_get_property_value_length(name.get()));
+    }
+
+    std::string title_;
+    xcb_connection_t* connection_ = nullptr;
+    xcb_window_t root_ = XCB_WINDOW_NONE;
+    int maps_ = 0;
+};
+
+bool inside(const Rect& inner, const Rect& outer) {
+    return inner.x >= outer.x && inner.y >= outer.y &&
+           inner.x + inner.width <= outer.x + outer.width &&
+           inner.y + inner.height <= outer.y + outer.height;
+}
+
 class SnapEndToEnd : public ::testing::Test {
   protected:
-    void start(const TestDesktop::Options& options) {
+    void start(const TestDesktop::Options& options,
+               const std::map<std::string, std::string>& dataFiles = {}, bool composited = false) {
         desktop_ = std::make_unique<TestDesktop>(options);
-        zelvaro_ = std::make_unique<RunningZelvaro>(*desktop_);
+        if (composited) {
+            compositor_ = std::make_unique<ChildProcess>(
+                std::vector<std::string>{"xcompmgr"},
+                ChildProcess::Options{
+                    .environment = {{"DISPLAY", desktop_->display()}},
+                    .logFile = (desktop_->logDirectory() / "xcompmgr.log").string()});
+            ASSERT_TRUE(waitUntil([&] {
+                xcb_connection_t* c = desktop_->connection();
+                XcbReply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
+                    c, xcb_get_selection_owner(c, desktop_->atom("_NET_WM_CM_S0")), nullptr));
+                return owner && owner->owner != XCB_WINDOW_NONE;
+            }));
+        }
+        zelvaro_ = std::make_unique<RunningZelvaro>(*desktop_, dataFiles);
         ASSERT_TRUE(zelvaro_->waitForOutput("All apps are being observed for window movement."))
             << zelvaro_->output();
     }
@@ -116,7 +204,10 @@ class SnapEndToEnd : public ::testing::Test {
     // on the screen under the pointer), and releases the button. Control stays down: a key
     // released at once may reach Zelvaro before the button, since the window manager's grab
     // holds pointer events back until it has seen them; tests release it after the snap.
-    void snapWithControl(const TestWindow& window, std::int32_t x, std::int32_t y) {
+    // `nudge` is the direction of the last two steps, that of the drag: a reversal can count
+    // as a shake.
+    void snapWithControl(const TestWindow& window, std::int32_t x, std::int32_t y,
+                         std::int32_t nudge = 1) {
         // The title bar is grabbed in its middle, and the frame keeps that offset from the
         // pointer while it follows; wait until it has caught up with the last motion.
         const Rect start = desktop_->outerFrame(window.client).value_or(Rect{});
@@ -140,12 +231,42 @@ class SnapEndToEnd : public ::testing::Test {
         // Waiting for the frame to follow puts that move ahead of the release in the order
         // in which Zelvaro receives its events. Every move of the drag goes the same way: a
         // reversal can count as a shake, which would hide the overlay again.
-        ASSERT_TRUE(desktop_->dragStep(window, 1, 0));
-        ASSERT_TRUE(desktop_->dragStep(window, 1, 0));
+        ASSERT_TRUE(desktop_->dragStep(window, nudge, 0));
+        ASSERT_TRUE(desktop_->dragStep(window, nudge, 0));
         desktop_->releaseButton(1);
     }
 
+    // Presses Control during the drag in progress until the overlay shows (bounded): a press
+    // that reaches the server before Zelvaro's key monitor is installed is not seen.
+    bool pressControlUntilShown(int sections) {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            desktop_->pressKey(keyControlL);
+            if (waitUntil(
+                    [&] { return zelvaro_->mappedWindowsTitled("Zelva Section") == sections; },
+                    std::chrono::milliseconds(1000))) {
+                return true;
+            }
+            desktop_->releaseKey(keyControlL);
+        }
+        return false;
+    }
+
+    // The colour of one root pixel now.
+    std::uint32_t pixelAt(std::int32_t x, std::int32_t y) const {
+        xcb_connection_t* c = desktop_->connection();
+        XcbReply<xcb_get_image_reply_t> image(xcb_get_image_reply(
+            c,
+            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, desktop_->root(), static_cast<int16_t>(x),
+                          static_cast<int16_t>(y), 1, 1, ~0u),
+            nullptr));
+        if (!image || xcb_get_image_data_length(image.get()) < 4) return 0;
+        std::uint32_t pixel = 0;
+        std::memcpy(&pixel, xcb_get_image_data(image.get()), 4);
+        return pixel & 0xffffff;
+    }
+
     std::unique_ptr<TestDesktop> desktop_;
+    std::unique_ptr<ChildProcess> compositor_;  // ends after Zelvaro: declared before it
     std::unique_ptr<RunningZelvaro> zelvaro_;
 };
 
@@ -195,29 +316,185 @@ TEST_F(SnapEndToEnd, SnapsOnTheSecondOfTwoMonitorsOfDifferentHeights) {
     desktop_->releaseKey(keyControlL);
 }
 
-TEST_F(SnapEndToEnd, TheOverlayFollowsTheModifierAndGoesOnADesktopSwitch) {
+TEST_F(SnapEndToEnd, ControlAloneMapsNoOverlayWindow) {
     start({});
-    desktop_->movePointer(700, 400);
-    // Zelvaro installs its key monitor just after its last start-up line: a press that
-    // reaches the server before that is not seen, so press again until one is (bounded).
-    bool shown = false;
-    for (int attempt = 0; attempt < 5 && !shown; ++attempt) {
-        desktop_->pressKey(keyControlL);
-        shown = waitUntil([&] { return zelvaro_->mappedWindowsTitled("Zelva Section") == 1; },
-                          std::chrono::milliseconds(1000));
-        if (!shown) desktop_->releaseKey(keyControlL);
-    }
-    EXPECT_TRUE(shown) << zelvaro_->output();
-    desktop_->releaseKey(keyControlL);
-    EXPECT_TRUE(waitUntil([&] { return zelvaro_->mappedWindowsTitled("Zelva Section") == 0; }))
-        << zelvaro_->output();
+    MapCounter sectionMaps(desktop_->display(), "Zelva Section");
+    const TestWindow logo = desktop_->startClient({"xlogo", "-geometry", "300x200+80+80"});
+    ASSERT_NE(logo.client, XCB_WINDOW_NONE);
 
+    // Control during a drag shows the overlay: the key monitor is live from here on.
+    ASSERT_TRUE(desktop_->beginTitleBarDrag(logo));
+    ASSERT_TRUE(pressControlUntilShown(1)) << zelvaro_->output();
+    desktop_->releaseKey(keyControlL);
+    ASSERT_TRUE(waitUntil([&] { return zelvaro_->mappedWindowsTitled("Zelva Section") == 0; }));
+    desktop_->releaseButton(1);
+    const int mapsOfTheDrag = sectionMaps.maps();
+    EXPECT_GE(mapsOfTheDrag, 1);
+
+    // Control alone, as in Ctrl+C, a few times, and with the pointer elsewhere.
+    for (int press = 0; press < 3; ++press) {
+        desktop_->movePointer(300 + 200 * press, 600);
+        desktop_->pressKey(keyControlL);
+        desktop_->releaseKey(keyControlL);
+    }
+
+    // A last Control-drag: its map arrives after any map the presses alone would have made.
+    // Right after a release Zelvaro believes a held button only after a moment, or once it
+    // has seen it up; the drag goes on until the overlay shows.
+    ASSERT_TRUE(desktop_->beginTitleBarDrag(logo));
     desktop_->pressKey(keyControlL);
-    ASSERT_TRUE(waitUntil([&] { return zelvaro_->mappedWindowsTitled("Zelva Section") == 1; }));
+    ASSERT_TRUE(waitUntil([&] {
+        if (sectionMaps.maps() > mapsOfTheDrag) return true;
+        desktop_->dragStep(logo, 1, 0);
+        return false;
+    })) << zelvaro_->output();
+    EXPECT_EQ(sectionMaps.maps(), mapsOfTheDrag + 1) << "Control alone mapped an overlay";
+
+    // A desktop switch during the drag takes the overlay away.
     desktop_->switchDesktop(1);
     EXPECT_TRUE(waitUntil([&] { return zelvaro_->mappedWindowsTitled("Zelva Section") == 0; }))
         << zelvaro_->output();
     desktop_->releaseKey(keyControlL);
+    desktop_->releaseButton(1);
+}
+
+TEST_F(SnapEndToEnd, ADragFromTheLeftMonitorSnapsOnTheRightOne) {
+    start({.monitors = TestDesktop::twoMonitors()});
+    const TestWindow logo = desktop_->startClient({"xlogo", "-geometry", "300x200+80+80"});
+    ASSERT_NE(logo.client, XCB_WINDOW_NONE);
+    const Rect left{0, 0, 1440, 900};
+    const Rect right{1440, 0, 1920, 1080};
+
+    // The title bar is grabbed in its middle; the frame keeps that offset from the pointer.
+    const Rect start = *desktop_->outerFrame(logo.client);
+    const auto extents = desktop_->property32(logo.client, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL);
+    ASSERT_EQ(extents.size(), 4u);
+    const std::int32_t grabX = start.width / 2;
+    const std::int32_t grabY = static_cast<std::int32_t>(extents[2]) / 2;
+
+    // Control pressed on the left monitor, during the drag.
+    ASSERT_TRUE(desktop_->beginTitleBarDrag(logo));
+    dragPointerTo(*desktop_, 500, 300);
+    ASSERT_TRUE(pressControlUntilShown(1)) << zelvaro_->output();
+    ASSERT_TRUE(inside(zelvaro_->mappedRectsTitled("Zelva Section").front(), left));
+
+    // Over the right monitor's section, its middle quarter, the overlay follows.
+    dragPointerTo(*desktop_, 1440 + 960, 540);
+    ASSERT_TRUE(waitUntil([&] {
+        const auto now = desktop_->outerFrame(logo.client);
+        return now && now->x == 1440 + 960 - grabX && now->y == 540 - grabY;
+    })) << "the frame did not follow the pointer: "
+        << desktop_->outerFrame(logo.client).value_or(Rect{});
+    ASSERT_TRUE(waitUntil([&] {
+        const auto rects = zelvaro_->mappedRectsTitled("Zelva Section");
+        return rects.size() == 1 && inside(rects.front(), right);
+    })) << zelvaro_->output();
+    ASSERT_TRUE(desktop_->dragStep(logo, 1, 0));
+    ASSERT_TRUE(desktop_->dragStep(logo, 1, 0));
+    desktop_->releaseButton(1);
+
+    const Rect section{1440 + 480, 270, 960, 540};
+    EXPECT_TRUE(waitUntil([&] { return desktop_->outerFrame(logo.client) == section; }))
+        << "outer frame " << *desktop_->outerFrame(logo.client) << "\n"
+        << zelvaro_->output();
+    EXPECT_TRUE(waitUntil([&] { return zelvaro_->mappedWindowsTitled("Zelva Section") == 0; }));
+    desktop_->releaseKey(keyControlL);
+}
+
+TEST_F(SnapEndToEnd, APlainDragThenAControlDragTheOtherWaySnaps) {
+    start({});
+    // Another window for the plain drag: a press where the last release was would be a
+    // double click on the title bar.
+    const TestWindow other = desktop_->startClient({"xlogo", "-geometry", "200x150+100+600"});
+    const TestWindow logo = desktop_->startClient({"xlogo", "-geometry", "300x200+900+500"});
+    ASSERT_NE(other.client, XCB_WINDOW_NONE);
+    ASSERT_NE(logo.client, XCB_WINDOW_NONE);
+
+    // A plain drag to the right, dropped: its samples must not meet the next drag's.
+    ASSERT_TRUE(desktop_->beginTitleBarDrag(other));
+    const Rect before = *desktop_->outerFrame(other.client);
+    const PointerPosition grabbed = pointerOf(*desktop_);
+    dragPointerTo(*desktop_, grabbed.x + 240, grabbed.y);
+    ASSERT_TRUE(waitUntil([&] {
+        const auto now = desktop_->outerFrame(other.client);
+        return now && now->x == before.x + 240;
+    }));
+    desktop_->releaseButton(1);
+
+    // At once, a Control-drag to the left, onto the middle section.
+    snapWithControl(logo, 720, 450, -1);
+    const Rect section{360, 225, 720, 450};
+    EXPECT_TRUE(waitUntil([&] { return desktop_->outerFrame(logo.client) == section; }))
+        << "outer frame " << *desktop_->outerFrame(logo.client) << "\n"
+        << zelvaro_->output();
+    desktop_->releaseKey(keyControlL);
+}
+
+TEST_F(SnapEndToEnd, WithALayoutPerMonitorTheReleaseHidesWhateverIsShown) {
+    start({.monitors = TestDesktop::twoMonitors()},
+          {{"UserLayouts.json",
+            R"({"Default":[{"widthPercentage":0.5,"heightPercentage":0.5,"xPercentage":0.25,)"
+            R"("yPercentage":0.25}],"Halves":[{"widthPercentage":0.5,"heightPercentage":1,)"
+            R"("xPercentage":0,"yPercentage":0},{"widthPercentage":0.5,"heightPercentage":1,)"
+            R"("xPercentage":0.5,"yPercentage":0}]})"},
+           {"SpaceLayoutPreferences.json",
+            R"([{"screen":0,"space":0},"Halves",{"screen":1,"space":0},"Default"])"}});
+    const TestWindow logo = desktop_->startClient({"xlogo", "-geometry", "300x200+80+80"});
+    ASSERT_NE(logo.client, XCB_WINDOW_NONE);
+
+    ASSERT_TRUE(desktop_->beginTitleBarDrag(logo));
+    dragPointerTo(*desktop_, 700, 450);
+    // The left monitor's layout: two halves.
+    ASSERT_TRUE(pressControlUntilShown(2)) << zelvaro_->output();
+    // On the right monitor, its own layout of one section, and nothing of the other.
+    dragPointerTo(*desktop_, 1440 + 300, 450);
+    ASSERT_TRUE(waitUntil([&] { return zelvaro_->mappedWindowsTitled("Zelva Section") == 1; }))
+        << zelvaro_->output();
+    desktop_->releaseKey(keyControlL);
+    EXPECT_TRUE(waitUntil([&] {
+        return zelvaro_->mappedWindowsTitled("Zelva Section") == 0 &&
+               zelvaro_->mappedWindowsTitled("Zelva Layout") == 0;
+    })) << zelvaro_->output();
+    desktop_->releaseButton(1);
+}
+
+TEST_F(SnapEndToEnd, TheHoveredSectionIsDrawnBrighter) {
+    start(
+        {},
+        {{"UserLayouts.json",
+          R"({"Thirds":[)"
+          R"({"widthPercentage":0.3,"heightPercentage":0.8,"xPercentage":0.025,"yPercentage":0.1},)"
+          R"({"widthPercentage":0.3,"heightPercentage":0.8,"xPercentage":0.35,"yPercentage":0.1},)"
+          R"({"widthPercentage":0.3,"heightPercentage":0.8,"xPercentage":0.675,"yPercentage":0.1}]})"}},
+        /*composited=*/true);
+    const TestWindow logo = desktop_->startClient({"xlogo", "-geometry", "300x200+80+80"});
+    ASSERT_NE(logo.client, XCB_WINDOW_NONE);
+
+    ASSERT_TRUE(desktop_->beginTitleBarDrag(logo));
+    // Over the upper part of the middle column: the window hangs below the pointer.
+    dragPointerTo(*desktop_, 720, 200);
+    ASSERT_TRUE(pressControlUntilShown(3)) << zelvaro_->output();
+    ASSERT_TRUE(desktop_->dragStep(logo, 1, 0));
+
+    // Low in each column, below the dragged window, over the bare desktop: the middle one
+    // brighter than the others once the compositor has drawn the sections.
+    const std::int32_t y = 780;
+    const std::uint32_t bare = pixelAt(10, y);
+    EXPECT_TRUE(waitUntil([&] {
+        return pixelAt(160, y) != bare && pixelAt(1280, y) != bare && pixelAt(720, y) != bare &&
+               pixelAt(720, y) != pixelAt(160, y);
+    })) << std::hex
+        << pixelAt(720, y) << " " << pixelAt(160, y) << " " << bare << "\n"
+        << zelvaro_->output();
+    EXPECT_EQ(pixelAt(160, y), pixelAt(1280, y)) << "the other two are drawn alike";
+
+    const auto folder = std::filesystem::path(ZELVARO_TEST_BUILD_DIR) / "test-artifacts";
+    std::filesystem::create_directories(folder);
+    EXPECT_EQ(desktop_->run({"import", "-display", desktop_->display(), "-window", "root",
+                             (folder / "overlay-hovered.png").string()}),
+              0);
+    desktop_->releaseKey(keyControlL);
+    desktop_->releaseButton(1);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ enum class Step {
     dragOverLowerLeft,
     dragOverGap,
     drop,
+    pressButton,
     click,
     startEditing
 };
@@ -57,6 +58,11 @@ class Drops : public EngineFixture, public testing::WithParamInterface<DropCase>
                 break;
             case Step::drop:
                 desktop.releaseButton();
+                // The next press comes a moment later, as a hand makes it.
+                desktop.advanceTime(0.5);
+                break;
+            case Step::pressButton:
+                desktop.pressButton();
                 break;
             case Step::click:
                 desktop.pressButton();
@@ -135,25 +141,29 @@ INSTANTIATE_TEST_SUITE_P(
                  false,
                  1},
         DropCase{"NoKey", {dragOverUpperRight, drop}, std::nullopt, false, 0},
-        // A click long after a drop must not snap the window of that drop.
+        // A later click with the key pressed while the button is down (a Ctrl+click: no
+        // window moves, nothing shows) must not snap the window of an earlier drop.
         DropCase{"KeyAndClickAfterGapDrop",
-                 {pressKey, dragOverGap, drop, releaseKey, pressKey, click},
+                 {pressKey, dragOverGap, drop, releaseKey, pressButton, pressKey, drop},
                  std::nullopt,
-                 true,
-                 2},
+                 false,
+                 1},
         DropCase{"KeyAndClickAfterKeyReleasedFirst",
-                 {pressKey, dragOverUpperRight, releaseKey, drop, pressKey, click},
+                 {pressKey, dragOverUpperRight, releaseKey, drop, pressButton, pressKey, drop},
                  std::nullopt,
-                 true,
-                 2},
+                 false,
+                 1},
         DropCase{"KeyAndClickAfterSnap",
-                 {pressKey, dragOverUpperRight, drop, releaseKey, pressKey, click},
+                 {pressKey, dragOverUpperRight, drop, releaseKey, pressButton, pressKey, drop},
                  upperRightTarget,
-                 true,
-                 2},
-        // While the editor is open drags and releases are ignored; the key still works.
+                 false,
+                 1},
+        // The key alone, then a plain click: a shortcut, nothing shows.
+        DropCase{"KeyThenClick", {pressKey, click, releaseKey}, std::nullopt, false, 0},
+        // While the editor is open drags and releases are ignored; the key pressed during a
+        // drag still shows the overlay.
         DropCase{
-            "Editing", {startEditing, pressKey, dragOverUpperRight, drop}, std::nullopt, true, 1}),
+            "Editing", {startEditing, dragOverUpperRight, pressKey, drop}, std::nullopt, true, 1}),
     [](const testing::TestParamInfo<DropCase>& info) { return info.param.name; });
 
 struct ModifierCase {
@@ -170,6 +180,7 @@ class ModifierKeys : public EngineFixture, public testing::WithParamInterface<Mo
 TEST_P(ModifierKeys, OnlyTheChosenKeyShowsAndHidesTheOverlay) {
     const ModifierCase& c = GetParam();
     settings.setModifierKey(c.modifierKey);
+    dragFromTitleBar({overGap});
     desktop.pressModifier(c.pressed);
     EXPECT_EQ(flags.isOverlayShown, c.shows);
     EXPECT_EQ(overlay("Corners").isShown(), c.shows);
@@ -196,6 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
 using DragTrackerTest = EngineFixture;
 
 TEST_F(DragTrackerTest, AnotherKeyChangeWhileHeldNeitherShowsAgainNorHides) {
+    dragFromTitleBar({overGap});
     desktop.pressModifier(modifierControl);
     desktop.pressModifier(modifierAlt);
     desktop.releaseModifier(modifierAlt);
@@ -220,6 +232,7 @@ TEST_P(PerDesktopLayout, BecomesCurrentAtEveryModifierEvent) {
     settings.setSelectPerDesktopLayout(c.selectPerDesktopLayout);
     preferences->setLayoutForCurrentSpace("Whole");
 
+    dragFromTitleBar({overGap});
     desktop.pressModifier(modifierControl);
     EXPECT_EQ(layouts->currentLayoutName(), c.currentAfterEachEvent);
     EXPECT_EQ(selected.selectedLayout(), c.currentAfterEachEvent);
@@ -246,6 +259,7 @@ INSTANTIATE_TEST_SUITE_P(DragTracker, PerDesktopLayout,
 TEST_F(DragTrackerTest, PerDesktopLayoutOfAnotherDesktopIsNotUsed) {
     preferences->setLayoutForCurrentSpace("Whole");
     desktop.setSpace(2);
+    dragFromTitleBar({overGap});
     desktop.pressModifier(modifierControl);
     EXPECT_EQ(layouts->currentLayoutName(), "Corners");
     EXPECT_TRUE(overlay("Corners").isShown());
@@ -253,7 +267,7 @@ TEST_F(DragTrackerTest, PerDesktopLayoutOfAnotherDesktopIsNotUsed) {
 
 TEST_F(DragTrackerTest, PointerOffEveryScreenKeepsTheLayoutAndSaysWhy) {
     preferences->setLayoutForCurrentSpace("Whole");
-    desktop.movePointer({2000, 450});
+    desktop.dragWindow(window, {1990, 450}, {{2000, 450}});
     console.clear();
     desktop.pressModifier(modifierControl);
     EXPECT_EQ(layouts->currentLayoutName(), "Corners");
@@ -267,9 +281,15 @@ TEST_F(DragTrackerTest, ReleaseOffEveryScreenIsIgnored) {
     dragFromTitleBar({overUpperRight, {1500, 800}});
     desktop.releaseButton();
     EXPECT_TRUE(desktop.setFrameRequests().empty());
-    // Nothing ended: the overlay is up and the window still tracked.
+    // The overlay stays up, but the drag ended with its release: a later click back on the
+    // screen snaps nothing.
     EXPECT_TRUE(flags.isOverlayShown);
-    EXPECT_EQ(tracker().movingWindow(), window);
+    EXPECT_EQ(tracker().movingWindow(), std::nullopt);
+    EXPECT_EQ(tracker().hoveredSectionWindow(), nullptr);
+    desktop.movePointer(overUpperRight);
+    desktop.pressButton();
+    desktop.releaseButton();
+    EXPECT_TRUE(desktop.setFrameRequests().empty());
 }
 
 TEST_F(DragTrackerTest, UnreadableWindowIdDropsTheNotification) {
@@ -290,6 +310,15 @@ TEST_F(DragTrackerTest, UnreadableWindowIdDropsTheNotification) {
     EXPECT_THAT(console.lines(), ElementsAre("Failed to get window ID, error code: -25204"));
     EXPECT_TRUE(desktop.setFrameRequests().empty());
     EXPECT_TRUE(flags.isOverlayShown);
+
+    // The drag ended there: later clicks neither ask for the window again nor snap it.
+    console.clear();
+    for (int click = 0; click < 3; ++click) {
+        desktop.pressButton();
+        desktop.releaseButton();
+    }
+    EXPECT_THAT(console.lines(), testing::IsEmpty());
+    EXPECT_EQ(tracker().movingWindow(), std::nullopt);
 }
 
 TEST_F(DragTrackerTest, RefusedMoveStillCountsAsSnapped) {

@@ -27,6 +27,7 @@ TEST(ProcessWideObjectsTest, AreMadeOnceInTheDefaultFolderAndWiredTogether) {
     Platform::install(desktop.platform());
     TemporaryFolder data;
     EnvironmentVariable xdg("XDG_DATA_HOME", data.root().string());
+    EnvironmentVariable config("XDG_CONFIG_HOME", (data.root() / "config").string());
     ConsoleCapture console;
 
     const std::filesystem::path folder = data.root() / ZELVARO_APP_ID;
@@ -70,6 +71,8 @@ TEST(ProcessWideObjectsTest, AreMadeOnceInTheDefaultFolderAndWiredTogether) {
     desktop.setSpace(7);
     EXPECT_EQ(store.currentLayoutName(), "Default");
     AppSettings::shared().setSelectPerDesktopLayout(true);
+    // The settings are kept in the config folder, not with the data files.
+    EXPECT_TRUE(std::filesystem::exists(data.root() / "config" / ZELVARO_APP_ID / "Settings.json"));
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ TEST_F(QtWindowingTest, overlayWindowsPassClicksAndNeverTakeFocus) {
         bool ignoresMouseEvents;
     };
     const Case cases[] = {
-        {"section view", [this] { return views.sectionView(5); }, true},
+        {"section view", [this] { return views.sectionView(5, nullptr); }, true},
         {"no content", [] { return nullptr; }, true},
         {"editor section view", [this] { return views.editorSectionView(5, {}, {}); }, false},
         {"editor bar", [this] { return views.editorBar({}); }, false}};
@@ -119,7 +119,7 @@ TEST_F(QtWindowingTest, overlayWindowsPassClicksAndNeverTakeFocus) {
 TEST_F(QtWindowingTest, withoutACompositorASectionIsShapedToItsOutlineButItsEditorIsWhole) {
     WindowSettings settings;
     settings.contentRect = {100, 100, 400, 300};
-    auto window = windowing.createWindow(settings, views.sectionView(2));
+    auto window = windowing.createWindow(settings, views.sectionView(2, nullptr));
     window->orderFront();
     ASSERT_FALSE(qt(*window).isComposited());  // the offscreen platform has none
     auto* view = qobject_cast<SectionView*>(qt(*window).widget());

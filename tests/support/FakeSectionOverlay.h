@@ -21,11 +21,14 @@ class FakeSectionOverlay : public SectionOverlay {
         if (!mainScreen_) return nullptr;
         return measureSectionBounds(frame_, *mainScreen_);
     }
+    void setHighlighted(bool highlighted) override { highlighted_ = highlighted; }
+    bool isHighlighted() const { return highlighted_; }
 
   private:
     int number_;
     Frame frame_;
     std::optional<Frame> mainScreen_;
+    bool highlighted_ = false;
 };
 
 }  // namespace zelvaro

@@ -18,11 +18,15 @@ class SimOverlayViews : public OverlayViews {
         std::string kind;  // "sectionView", "editorSectionView" or "editorBar"
         int number = 0;    // the section's number; 0 for the editor bar
         std::function<void()> onDelete;
-        EditorActions actions;  // editor views and the bar
+        EditorActions actions;                    // editor views and the bar
+        std::shared_ptr<SectionViewState> state;  // a section view's, else null
     };
 
-    std::unique_ptr<WindowContent> sectionView(int number) override {
-        return make("sectionView", number, {});
+    std::unique_ptr<WindowContent> sectionView(int number,
+                                               std::shared_ptr<SectionViewState> state) override {
+        auto view = make("sectionView", number, {});
+        static_cast<View&>(*view).state = std::move(state);
+        return view;
     }
     std::unique_ptr<WindowContent> editorSectionView(int number, std::function<void()> onDelete,
                                                      EditorActions actions) override {

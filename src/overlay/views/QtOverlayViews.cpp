@@ -1,5 +1,7 @@
 #include "overlay/views/QtOverlayViews.h"
 
+#include <QHBoxLayout>
+#include <QPointer>
 #include <utility>
 
 #include "overlay/views/EditorBarView.h"
@@ -9,12 +11,21 @@
 
 namespace zelvaro {
 
-std::unique_ptr<WindowContent> QtOverlayViews::sectionView(int number) {
-    return std::make_unique<QtWindowContent>([number](bool composited) -> QWidget* {
-        auto* view = new SectionView(number);
-        if (!composited) view->setShaped(true);
-        return view;
-    });
+std::unique_ptr<WindowContent> QtOverlayViews::sectionView(
+    int number, std::shared_ptr<SectionViewState> state) {
+    return std::make_unique<QtWindowContent>(
+        [number, state = std::move(state)](bool composited) -> QWidget* {
+            auto* view = new SectionView(number);
+            if (!composited) view->setShaped(true);
+            if (state) {
+                view->setHighlighted(state->highlighted());
+                // The state lives with the section window, which may outlast its widget.
+                state->setOnChange([view = QPointer<SectionView>(view), state = state.get()] {
+                    if (view) view->setHighlighted(state->highlighted());
+                });
+            }
+            return view;
+        });
 }
 
 std::unique_ptr<WindowContent> QtOverlayViews::editorSectionView(int number,

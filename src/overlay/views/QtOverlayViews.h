@@ -7,7 +7,8 @@ namespace zelvaro {
 // The overlay's views drawn with Qt Widgets, each made when its window is first needed.
 class QtOverlayViews : public OverlayViews {
   public:
-    std::unique_ptr<WindowContent> sectionView(int number) override;
+    std::unique_ptr<WindowContent> sectionView(int number,
+                                               std::shared_ptr<SectionViewState> state) override;
     std::unique_ptr<WindowContent> editorSectionView(int number, std::function<void()> onDelete,
                                                      EditorActions actions) override;
     std::unique_ptr<WindowContent> editorBar(EditorActions actions) override;

@@ -11,10 +11,12 @@ namespace zelvaro {
 
 namespace {
 constexpr double fillOpacity = 0.1;
+constexpr double highlightedFillOpacity = 0.3;
 constexpr double circleFillOpacity = 0.25;
 constexpr double circleStrokeOpacity = 0.5;
 constexpr double circleStrokeWidth = 4;
 constexpr double borderOpacity = 0.75;
+constexpr double highlightedBorderOpacity = 1.0;
 constexpr int borderWidth = 5;
 constexpr double cornerRadius = 7;
 constexpr double textPadding = 50;
@@ -30,6 +32,12 @@ SectionView::SectionView(int number, QWidget* parent) : QWidget(parent), number_
 void SectionView::setNumber(int number) {
     number_ = number;
     if (shaped_) setMask(outlineRegion());
+    update();
+}
+
+void SectionView::setHighlighted(bool highlighted) {
+    if (highlighted == highlighted_) return;
+    highlighted_ = highlighted;
     update();
 }
 
@@ -85,7 +93,8 @@ void SectionView::paint(QPainter& painter) const {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setClipPath(clipPath());
 
-    painter.fillPath(clipPath(), withAlpha(colour, fillOpacity));
+    painter.fillPath(clipPath(),
+                     withAlpha(colour, highlighted_ ? highlightedFillOpacity : fillOpacity));
 
     const QRectF circle = circleRect();
     painter.setPen(Qt::NoPen);
@@ -106,7 +115,8 @@ void SectionView::paint(QPainter& painter) const {
     QPainterPath border = clipPath();
     QPainterPath inner;
     inner.addRect(bounds.adjusted(borderWidth, borderWidth, -borderWidth, -borderWidth));
-    painter.fillPath(border.subtracted(inner), withAlpha(colour, borderOpacity));
+    painter.fillPath(border.subtracted(inner),
+                     withAlpha(colour, highlighted_ ? highlightedBorderOpacity : borderOpacity));
     painter.restore();
 }
 

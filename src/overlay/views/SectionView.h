@@ -30,6 +30,11 @@ class SectionView : public QWidget {
     // Shape the window to outlineRegion at every size.
     void setShaped(bool shaped);
 
+    // Brighter fill and border while the dragged window would land here; the number and its
+    // circle stay as they are. Redraws only when it changes.
+    bool highlighted() const { return highlighted_; }
+    void setHighlighted(bool highlighted);
+
     // Draws the view into `painter` at the size of the view.
     void paint(QPainter& painter) const;
 
@@ -42,6 +47,7 @@ class SectionView : public QWidget {
 
     int number_;
     bool shaped_ = false;
+    bool highlighted_ = false;
 };
 
 }  // namespace zelvaro

@@ -4,15 +4,19 @@
 #include <QScreen>
 #include <cmath>
 
+#include "platform/CoordinateSpace.h"
+
 namespace zelvaro {
 
 QRect QtCoordinates::toQt(const Frame& frame, const QRect& primary) {
     double top = primary.y() + primary.height() - (frame.y + frame.height);
     double left = primary.x() + frame.x;
-    int l = static_cast<int>(std::lround(left));
-    int t = static_cast<int>(std::lround(top));
-    int r = static_cast<int>(std::lround(left + frame.width));
-    int b = static_cast<int>(std::lround(top + frame.height));
+    // Each edge held to the pixel limit, so that the differences below (and Qt's own
+    // right = left + width - 1) cannot overflow for any stored section.
+    int l = CoordinateSpace::toPixel(left);
+    int t = CoordinateSpace::toPixel(top);
+    int r = CoordinateSpace::toPixel(left + frame.width);
+    int b = CoordinateSpace::toPixel(top + frame.height);
     return QRect(l, t, r - l, b - t);
 }
 

@@ -1,0 +1,197 @@
+// The settings kept in Settings.json: what a later run reads back, what a missing or bad file
+// gives, and what is written.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "EnvironmentVariable.h"
+#include "model/AppSettings.h"
+#include "model/UserData.h"
+#include "support/ConsoleCapture.h"
+#include "support/TemporaryFolder.h"
+
+namespace zelvaro {
+namespace {
+
+const std::string fileName = "Settings.json";
+
+std::vector<std::string> values(const AppSettings& s) {
+    auto flag = [](bool value) { return std::string(value ? "true" : "false"); };
+    return {s.modifierKey(),
+            flag(s.fallbackToPreviousSize()),
+            flag(s.onlyFallbackToPreviousSizeWithUserEvent()),
+            flag(s.selectPerDesktopLayout()),
+            flag(s.prioritizeCenterToSnap()),
+            flag(s.shakeToSnap()),
+            std::to_string(s.shakeAccelerationThreshold())};
+}
+
+const std::vector<std::string> defaults = values(AppSettings());
+
+class SettingsStorageTest : public ::testing::Test {
+  protected:
+    std::string path() const { return (folder.path() / fileName).string(); }
+    nlohmann::ordered_json stored() const {
+        return nlohmann::ordered_json::parse(folder.read(fileName).value_or("null"));
+    }
+
+    ConsoleCapture console;
+    TemporaryFolder folder;
+};
+
+TEST_F(SettingsStorageTest, EveryFieldSurvivesARestartInAPrettyPrintedFile) {
+    {
+        AppSettings settings(folder.path());
+        settings.setModifierKey("Option");
+        settings.setFallbackToPreviousSize(false);
+        settings.setOnlyFallbackToPreviousSizeWithUserEvent(false);
+        settings.setSelectPerDesktopLayout(false);
+        settings.setPrioritizeCenterToSnap(false);
+        settings.setShakeToSnap(false);
+        settings.setShakeAccelerationThreshold(12345.5);
+    }
+    AppSettings later(folder.path());
+    EXPECT_EQ(values(later), (std::vector<std::string>{"Option", "false", "false", "false", "false",
+                                                       "false", std::to_string(12345.5)}));
+    EXPECT_EQ(*folder.read(fileName),
+              "{\n"
+              "  \"modifierKey\": \"Option\",\n"
+              "  \"fallbackToPreviousSize\": false,\n"
+              "  \"onlyFallbackToPreviousSizeWithUserEvent\": false,\n"
+              "  \"selectPerDesktopLayout\": false,\n"
+              "  \"prioritizeCenterToSnap\": false,\n"
+              "  \"shakeToSnap\": false,\n"
+              "  \"shakeAccelerationThreshold\": 12345.5\n"
+              "}\n");
+    EXPECT_TRUE(console.lines().empty()) << console.lines().front();
+}
+
+TEST_F(SettingsStorageTest, AMissingFileGivesTheDefaultsAndIsMadeOnlyByAChange) {
+    folder.useMissingSubfolder("config/dev.zelvaro.Zelvaro");
+    AppSettings settings(folder.path());
+    EXPECT_EQ(values(settings), defaults);
+    EXPECT_FALSE(std::filesystem::exists(folder.path()));
+    settings.setShakeToSnap(true);  // no change
+    EXPECT_FALSE(std::filesystem::exists(folder.path()));
+
+    settings.setShakeToSnap(false);
+    EXPECT_EQ(stored()["shakeToSnap"], false);
+    EXPECT_EQ(stored()["modifierKey"], "Control");
+    EXPECT_TRUE(console.lines().empty());
+}
+
+TEST_F(SettingsStorageTest, APartialFileTakesWhatItGivesAndDefaultsTheRest) {
+    folder.write(fileName, R"({"modifierKey":"Command","shakeAccelerationThreshold":20000})");
+    AppSettings settings(folder.path());
+    std::vector<std::string> expected = defaults;
+    expected.front() = "Command";
+    expected.back() = std::to_string(20000.0);
+    EXPECT_EQ(values(settings), expected);
+    EXPECT_TRUE(console.lines().empty());
+}
+
+TEST_F(SettingsStorageTest, FieldsItDoesNotKnowAreWrittenBack) {
+    folder.write(fileName,
+                 R"({"snapAnimation":{"ms":120,"curve":"ease"},"shakeToSnap":true,"zoom":[1,2]})");
+    AppSettings settings(folder.path());
+    settings.setShakeToSnap(false);
+    const auto document = stored();
+    EXPECT_EQ(document["snapAnimation"],
+              nlohmann::ordered_json::parse(R"({"ms":120,"curve":"ease"})"));
+    EXPECT_EQ(document["zoom"], nlohmann::ordered_json::parse("[1,2]"));
+    // Where they were, ours after them.
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : document.items()) keys.push_back(key);
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{
+                  "snapAnimation", "shakeToSnap", "zoom", "modifierKey", "fallbackToPreviousSize",
+                  "onlyFallbackToPreviousSizeWithUserEvent", "selectPerDesktopLayout",
+                  "prioritizeCenterToSnap", "shakeAccelerationThreshold"}));
+}
+
+struct BadText {
+    std::string label;
+    std::string text;
+    std::string reason;  // what follows "Error loading settings: <path>: "
+};
+
+TEST_F(SettingsStorageTest, ABadFileGivesTheDefaultsOneLineAndIsKeptAsideAtTheFirstSave) {
+    const std::vector<BadText> cases = {
+        {"not JSON", "{modifierKey: Option}",
+         "[json.exception.parse_error.101] parse error at line 1, column 2: syntax error while "
+         "parsing object key - invalid literal; last read: '{m'; expected string literal"},
+        {"truncated", R"({"modifierKey":"Option")",
+         "[json.exception.parse_error.101] parse error at line 1, column 24: syntax error while "
+         "parsing object - unexpected end of input; expected '}'"},
+        {"empty", "",
+         "[json.exception.parse_error.101] parse error at line 1, column 1: syntax error while "
+         "parsing value - unexpected end of input; expected '[', '{', or a literal"},
+        {"array", R"(["Option"])", "the settings must be an object, but are array"},
+        {"text for a flag", R"({"modifierKey":"Option","shakeToSnap":"no"})",
+         "\"shakeToSnap\" must be true or false, but is string"},
+        {"number for the key", R"({"modifierKey":4})",
+         "\"modifierKey\" must be a text, but is number"},
+        {"text for the threshold", R"({"shakeAccelerationThreshold":"fast"})",
+         "\"shakeAccelerationThreshold\" must be a finite number, but is string"},
+        {"null for the threshold", R"({"shakeAccelerationThreshold":null})",
+         "\"shakeAccelerationThreshold\" must be a finite number, but is null"},
+        {"invalid UTF-8", "{\"modifierKey\":\"Opt\xff\"}", "the text is not valid UTF-8 (byte 19)"},
+    };
+    for (const BadText& c : cases) {
+        SCOPED_TRACE(c.label);
+        TemporaryFolder own;
+        ConsoleCapture lines;
+        own.write(fileName, c.text);
+        AppSettings settings(own.path());
+        EXPECT_EQ(values(settings), defaults);
+        EXPECT_EQ(lines.lines(),
+                  std::vector<std::string>{"Error loading settings: " +
+                                           (own.path() / fileName).string() + ": " + c.reason});
+        EXPECT_EQ(*own.read(fileName), c.text) << "left as it is until a change";
+
+        lines.clear();
+        settings.setModifierKey("Command");
+        const auto aside = own.filesStartingWith(fileName + ".unreadable-");
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(*own.read(aside.front()), c.text);
+        EXPECT_EQ(nlohmann::json::parse(*own.read(fileName))["modifierKey"], "Command");
+        ASSERT_EQ(lines.lines().size(), 1u);
+        EXPECT_EQ(lines.lines().front().rfind("Kept unreadable file as ", 0), 0u);
+
+        // Only the first save moves anything aside.
+        settings.setModifierKey("Option");
+        EXPECT_EQ(own.filesStartingWith(fileName + ".unreadable-").size(), 1u);
+    }
+}
+
+TEST_F(SettingsStorageTest, HeldSavesWriteOnceWhenReleasedAndOnlyIfSomethingChanged) {
+    AppSettings settings(folder.path());
+    settings.setSavesHeld(true);
+    for (double value = 10000; value <= 30000; value += 1000) {
+        settings.setShakeAccelerationThreshold(value);
+    }
+    EXPECT_FALSE(folder.exists(fileName));
+    settings.setSavesHeld(false);
+    EXPECT_EQ(stored()["shakeAccelerationThreshold"], 30000.0);
+
+    // A hold with no change writes nothing: the file is left as it is.
+    folder.write(fileName, R"({"shakeAccelerationThreshold":30000.0,"mark":1})");
+    settings.setSavesHeld(true);
+    settings.setSavesHeld(false);
+    EXPECT_EQ(stored()["mark"], 1);
+    EXPECT_EQ(stored().size(), 2u);
+}
+
+TEST_F(SettingsStorageTest, TheSharedSettingsLiveInTheConfigFolder) {
+    EnvironmentVariable config("XDG_CONFIG_HOME", folder.root().string());
+    EXPECT_EQ(UserData::configFolder(), folder.root() / ZELVARO_APP_ID);
+    EnvironmentVariable relative("XDG_CONFIG_HOME", "relative/config");
+    EnvironmentVariable home("HOME", folder.root().string());
+    EXPECT_EQ(UserData::configFolder(), folder.root() / ".config" / ZELVARO_APP_ID);
+}
+
+}  // namespace
+}  // namespace zelvaro

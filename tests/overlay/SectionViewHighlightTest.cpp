@@ -1,0 +1,80 @@
+// The hovered section is drawn brighter: fill and border at a higher opacity, the number as
+// it was; the view follows the section window's state.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <memory>
+
+#include "QtTestApplication.h"
+#include "overlay/views/QtOverlayViews.h"
+#include "overlay/views/SectionView.h"
+#include "platform/qt/QtWindowContent.h"
+
+namespace zelvaro {
+namespace {
+
+QImage render(SectionView& view) {
+    QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    view.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+class SectionViewHighlight : public ::testing::Test {
+  protected:
+    SectionViewHighlight() { qtTestApplication(); }
+};
+
+TEST_F(SectionViewHighlight, FillAndBorderBrighterTheNumberUnchanged) {
+    SectionView view(7);
+    view.resize(600, 400);
+    const QImage plain = render(view);
+    view.setHighlighted(true);
+    const QImage bright = render(view);
+
+    // Fill: inside the border, away from the circle; border: on the left edge's line, drawn
+    // over the fill (0.1 then 0.75 leave 1 - 0.9 × 0.25).
+    EXPECT_NEAR(plain.pixelColor(40, 40).alphaF(), 0.1, 0.02);
+    EXPECT_NEAR(bright.pixelColor(40, 40).alphaF(), 0.3, 0.02);
+    EXPECT_NEAR(plain.pixelColor(2, 200).alphaF(), 0.775, 0.02);
+    EXPECT_NEAR(bright.pixelColor(2, 200).alphaF(), 1.0, 0.02);
+    EXPECT_EQ(bright.pixelColor(2, 200).rgb(), SectionView::selectionColour().rgb());
+
+    // The number: every pixel it covers in full is the same in both.
+    int numberPixels = 0;
+    for (int y = 150; y < 250; ++y) {
+        for (int x = 250; x < 350; ++x) {
+            if (plain.pixelColor(x, y).alphaF() < 0.999) continue;
+            ++numberPixels;
+            ASSERT_EQ(bright.pixel(x, y), plain.pixel(x, y)) << x << "," << y;
+        }
+    }
+    EXPECT_GT(numberPixels, 50);
+
+    view.setHighlighted(false);
+    EXPECT_EQ(render(view), plain);
+}
+
+TEST_F(SectionViewHighlight, TheViewFollowsTheSectionsStateWhileItLives) {
+    auto state = std::make_shared<SectionViewState>();
+    state->setHighlighted(true);
+    QtOverlayViews views;
+    auto content = views.sectionView(3, state);
+    auto* widget = dynamic_cast<const QtWindowContent&>(*content).makeWidget(true);
+    auto* view = dynamic_cast<SectionView*>(widget);
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->highlighted()) << "made while the section was highlighted";
+    state->setHighlighted(false);
+    EXPECT_FALSE(view->highlighted());
+    state->setHighlighted(true);
+    EXPECT_TRUE(view->highlighted());
+
+    // The section window outlives the widget its window made.
+    delete widget;
+    state->setHighlighted(false);
+    EXPECT_FALSE(state->highlighted());
+}
+
+}  // namespace
+}  // namespace zelvaro
