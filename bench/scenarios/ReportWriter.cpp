@@ -162,8 +162,8 @@ std::string ReportWriter::write(const Inputs& inputs) {
         const json& d = s["drag"];
         const std::string steps = std::to_string(d["steps"].get<int>());
         const json& wm = d["vsWindowManager"];
-        row("Drag CPU, overlay shown, " + steps + " motion steps, vs the window manager", wm,
-            "ms", 1, "Openbox", "≤ 0.25x", ratioVerdict(wm, 0.25, false));
+        row("Drag CPU, overlay shown, " + steps + " motion steps, vs the window manager", wm, "ms",
+            1, "Openbox", "≤ 0.25x", ratioVerdict(wm, 0.25, false));
         const json& reader = d["vsReader"];
         row("Drag CPU, same drags, vs the minimal once-per-event reader", reader, "ms", 1,
             "minimal xcb reader", "≤ 1.0x", ratioVerdict(reader, 1.0, false));
@@ -196,8 +196,8 @@ std::string ReportWriter::write(const Inputs& inputs) {
                 << fixed(firstMs, 1) << " ms; then " << spread(c["zelvaro"], "ms", 1)
                 << " | bare client, windows with a background pixel: first "
                 << fixed(c["firstShow"]["baselineMs"].get<double>(), 1) << " ms; then "
-                << spread(c["baseline"], "ms", 1) << " | " << spread(c["pairedRatio"], "x")
-                << " | " << failedOf(c) << (firstFailed ? " (first show failed)" : "") << " | ≤ "
+                << spread(c["baseline"], "ms", 1) << " | " << spread(c["pairedRatio"], "x") << " | "
+                << failedOf(c) << (firstFailed ? " (first show failed)" : "") << " | ≤ "
                 << fixed(bound, 0) << " ms, first show included | " << verdictText << " |\n";
         }
     }
@@ -206,12 +206,12 @@ std::string ReportWriter::write(const Inputs& inputs) {
         const std::string shows = std::to_string(m["shows"].get<int>());
         const std::string tray =
             "Qt program with only a tray icon (" + m.value("trayHost", std::string()) + ")";
-        row("Resident memory (VmRSS) after start, 10 layouts of 6 sections", m["afterStart"],
-            "KiB", 0, tray, "—", "for comparison");
+        row("Resident memory (VmRSS) after start, 10 layouts of 6 sections", m["afterStart"], "KiB",
+            0, tray, "—", "for comparison");
         row("Resident memory after the first show", m["afterFirstShow"], "KiB", 0, tray, "—",
             "for comparison");
-        row("Resident memory after " + shows + " shows", m["afterShows"], "KiB", 0, tray,
-            "≤ 1.25x", ratioVerdict(m["afterShows"], 1.25, false));
+        row("Resident memory after " + shows + " shows", m["afterShows"], "KiB", 0, tray, "≤ 1.25x",
+            ratioVerdict(m["afterShows"], 1.25, false));
     }
     if (s.contains("idle") && s["idle"].contains("wakeUps")) {
         const json& r = s["idle"];
@@ -334,8 +334,7 @@ std::string ReportWriter::write(const Inputs& inputs) {
                "frame's ConfigureNotify; CPU is read after all three went quiet. "
                "ConfigureNotify events the reader read per drag: "
             << d["readerConfigureEvents"].dump() << "; Zelvaro threads that ended during a "
-            << "drag (their time is lost to the sum): " << d["zelvaroThreadsEnded"].dump()
-            << ".\n";
+            << "drag (their time is lost to the sum): " << d["zelvaroThreadsEnded"].dump() << ".\n";
         failures("the drag", d["vsWindowManager"]);
     }
     if (s.contains("idle") && s["idle"].contains("wakeUpsPerSlice")) {
@@ -358,8 +357,9 @@ std::string ReportWriter::write(const Inputs& inputs) {
                "after the first and after the last show, ends it, then starts the baseline "
                "alone. Each reading waits until the process used no CPU for 0.5 s. The baseline "
                "reported \""
-            << m["baselineSays"].get<std::string>() << "\". Zelvaro's threads after the shows: "
-            << m["zelvaroThreadsAfterShows"].dump() << ".\n";
+            << m["baselineSays"].get<std::string>()
+            << "\". Zelvaro's threads after the shows: " << m["zelvaroThreadsAfterShows"].dump()
+            << ".\n";
         failures("the memory rounds", m["afterShows"]);
     }
     if (s.contains("scale") && s["scale"].contains("startupSettled")) {

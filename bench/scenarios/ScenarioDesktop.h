@@ -129,7 +129,7 @@ class ScenarioDesktop {
     std::int32_t pointerX_ = 0;
     std::int32_t pointerY_ = 0;
     int helperCount_ = 0;
-    std::uint8_t damageEvent_ = 0;  // 0: drawing not followed
+    std::uint8_t damageEvent_ = 0;           // 0: drawing not followed
     std::map<xcb_window_t, Rect> geometry_;  // of every top-level window, kept current
     std::set<xcb_window_t> mapped_;          // top-level windows mapped now
     std::map<xcb_window_t, Drawing> drawing_;

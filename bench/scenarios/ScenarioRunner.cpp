@@ -236,8 +236,8 @@ json ScenarioRunner::snapLatency() {
                 zelvaroMs = nsToMs(seen - released);
             } else {
                 why += "zelvaro: drag " + std::to_string(dragging) + ", overlay " +
-                       std::to_string(shown) + ", steps " + std::to_string(stepped) +
-                       ", snapped " + std::to_string(snapped) + ", frame " + frameText() + "; ";
+                       std::to_string(shown) + ", steps " + std::to_string(stepped) + ", snapped " +
+                       std::to_string(snapped) + ", frame " + frameText() + "; ";
             }
         }
         // The bare client: the same drag and release, without the modifier, Zelvaro stopped.
