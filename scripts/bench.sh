@@ -42,6 +42,7 @@ fi
 rm -rf "$results"
 mkdir -p "$results"
 start=$(date +%s)
+cat /proc/loadavg > "$results/loadavg-start"
 echo "== Microbenchmarks"
 "$build/bench/zelvaro_bench" --benchmark_min_time=0.3 \
   --benchmark_out="$results/micro.json" --benchmark_out_format=json
@@ -50,6 +51,7 @@ echo "== Scenarios"
   --tray-baseline "$build/bench/zelvaro_tray_baseline" --work "$results/work" \
   --out "$results/scenarios.json" --reps 20 --cpu-reps 5 --steps 1000 --idle 30 \
   ${only:+--only "$only"}
+cat /proc/loadavg > "$results/loadavg-end"
 echo $(( $(date +%s) - start )) > "$results/seconds"
 if [ -z "$only" ]; then
   report "$(cat "$results/seconds")"

@@ -94,7 +94,15 @@ std::string osName() {
     return "unknown";
 }
 
-std::string machine() {
+// The first three fields of /proc/loadavg.
+std::string loadAverage(const std::string& text) {
+    std::istringstream fields(text);
+    std::string one, five, fifteen;
+    if (!(fields >> one >> five >> fifteen)) return "unknown";
+    return one + " " + five + " " + fifteen;
+}
+
+std::string machine(const std::string& startLoad, const std::string& endLoad) {
     std::ostringstream out;
     utsname names{};
     uname(&names);
@@ -104,7 +112,9 @@ std::string machine() {
     out << "| nproc | " << sysconf(_SC_NPROCESSORS_ONLN) << " |\n";
     out << "| Memory | " << fixed(memoryKb / 1024 / 1024, 1) << " GiB |\n";
     out << "| System | " << osName() << ", Linux " << names.release << " |\n";
-    out << "| Load average at the end | " << slurp("/proc/loadavg").substr(0, 14) << " |\n";
+    out << "| Load average (1, 5, 15 min) at the start | " << loadAverage(startLoad) << " |\n";
+    out << "| Load average (1, 5, 15 min) at the end | "
+        << loadAverage(endLoad.empty() ? slurp("/proc/loadavg") : endLoad) << " |\n";
     return out.str();
 }
 
@@ -126,7 +136,10 @@ std::string ReportWriter::write(const Inputs& inputs) {
     if (inputs.totalSeconds > 0) out << " (whole run " << fixed(inputs.totalSeconds, 0) << " s)";
     out << ". This file is written by that command; edit `bench/performance-notes.md` for the "
            "analysis, not this file.\n\n";
-    out << "## Machine\n\n" << machine() << "\n";
+    out << "## Machine\n\n"
+        << machine(slurp(inputs.scenarios.parent_path() / "loadavg-start"),
+                   slurp(inputs.scenarios.parent_path() / "loadavg-end"))
+        << "\n";
     out << "The scenarios run on private Xvfb servers with Openbox 3.6 (edge resistance off, so "
            "that every motion step moves the window), no compositor except in the idle scenario. "
            "The machine is shared: other work during the run shows in the spreads and in the "
@@ -271,6 +284,16 @@ std::string ReportWriter::write(const Inputs& inputs) {
     out << "| Benchmark | Time | CPU | Iterations | Counters |\n|---|---|---|---|---|\n";
     if (micro.contains("benchmarks")) {
         for (const json& b : micro["benchmarks"]) {
+            // Complexity fits come as aggregates without times: the fitted coefficient is shown.
+            if (b.value("run_type", "") == "aggregate") {
+                if (b.value("aggregate_name", "") == "BigO") {
+                    out << "| `" << b["name"].get<std::string>() << "` | fit O("
+                        << b.value("big_o", "?") << "), "
+                        << fixed(b.value("real_coefficient", 0.0), 1) << " "
+                        << b.value("time_unit", "") << " per element | | | |\n";
+                }
+                continue;
+            }
             std::string counters;
             for (const auto& [key, value] : b.items()) {
                 if (key == "hitRate" || key == "hoveredRate" || key == "sections") {
