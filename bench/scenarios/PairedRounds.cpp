@@ -13,25 +13,20 @@ void PairedRounds::fail(const std::string& why) { failures_.push_back(why); }
 
 nlohmann::json PairedRounds::toJson() const {
     std::vector<double> ratios;
-    for (std::size_t i = 0; i < zelvaro_.size(); ++i) {
-        // A baseline of zero has no ratio: counted as a failed round.
-        ratios.push_back(baseline_[i] > 0 ? zelvaro_[i] / baseline_[i] : 0.0);
-    }
     std::vector<std::string> failures = failures_;
-    std::vector<double> kept;
-    for (std::size_t i = 0; i < ratios.size(); ++i) {
+    for (std::size_t i = 0; i < zelvaro_.size(); ++i) {
         if (baseline_[i] > 0) {
-            kept.push_back(ratios[i]);
+            ratios.push_back(zelvaro_[i] / baseline_[i]);
         } else {
-            failures.push_back("round with a baseline of zero");
+            failures.emplace_back("a round with a baseline of zero has no ratio");
         }
     }
     return {{"zelvaro", Summary::of(zelvaro_).toJson()},
             {"baseline", Summary::of(baseline_).toJson()},
-            {"pairedRatio", Summary::of(kept).toJson()},
+            {"pairedRatio", Summary::of(ratios).toJson()},
             {"zelvaroSamples", zelvaro_},
             {"baselineSamples", baseline_},
-            {"ratios", kept},
+            {"ratios", ratios},
             {"rounds", rounds()},
             {"failed", failures.size()},
             {"failureDetails", failures}};
