@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # scripts/bench.sh: builds and runs every benchmark (microbenchmarks, then the scenarios on
 # private Xvfb desktops) and writes docs/performance.md from the results.
-#   --only LIST    run only these scenarios (snap,overlay,drag,memory,scale); the report is
+#   --only LIST    run only these scenarios (snap,overlay,drag,idle,memory,scale); the report is
 #                  then left alone
 #   --report-only  rewrite docs/performance.md from the last run's results
 # Raw results and logs: build-bench/bench-results/.
@@ -15,12 +15,15 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --only) only="$2"; shift 2 ;;
     --report-only) reportOnly=1; shift ;;
-    *) echo "usage: scripts/bench.sh [--only snap,overlay,drag,memory,scale] [--report-only]" >&2; exit 2 ;;
+    *) echo "usage: scripts/bench.sh [--only snap,overlay,drag,idle,memory,scale] [--report-only]" >&2; exit 2 ;;
   esac
 done
 
 "$root/scripts/ensure-packages.sh"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELVARO_BENCHMARKS=ON >/dev/null
+launcher=()
+if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELVARO_BENCHMARKS=ON \
+  "${launcher[@]}" >/dev/null
 cmake --build "$build" -j "${BENCH_JOBS:-4}" \
   --target zelvaro zelvaro_bench zelvaro_scenarios zelvaro_tray_baseline
 
@@ -39,6 +42,7 @@ fi
 rm -rf "$results"
 mkdir -p "$results"
 start=$(date +%s)
+cat /proc/loadavg > "$results/loadavg-start"
 echo "== Microbenchmarks"
 "$build/bench/zelvaro_bench" --benchmark_min_time=0.3 \
   --benchmark_out="$results/micro.json" --benchmark_out_format=json
@@ -47,6 +51,7 @@ echo "== Scenarios"
   --tray-baseline "$build/bench/zelvaro_tray_baseline" --work "$results/work" \
   --out "$results/scenarios.json" --reps 20 --cpu-reps 5 --steps 1000 --idle 30 \
   ${only:+--only "$only"}
+cat /proc/loadavg > "$results/loadavg-end"
 echo $(( $(date +%s) - start )) > "$results/seconds"
 if [ -z "$only" ]; then
   report "$(cat "$results/seconds")"

@@ -79,6 +79,13 @@ int BareMoverHelper::run(const std::vector<std::string>&) {
                 command >> verb >> target.client >> target.x >> target.y >> target.width >>
                     target.height;
                 if (verb == "arm" && command) {
+                    // Releases from before the command (it may have been stopped while the
+                    // other side's round ran) are not this round's: every event the server
+                    // sent before the round trip is read and dropped.
+                    x.sync();
+                    while (xcb_generic_event_t* stale = xcb_poll_for_event(x.get())) {
+                        XcbReply<xcb_generic_event_t> dropped(stale);
+                    }
                     armed = target;
                     isArmed = true;
                     std::printf("armed\n");

@@ -33,23 +33,6 @@ std::int64_t statusField(const std::string& status, const std::string& name) {
 ProcessStats ProcessStats::read(pid_t pid) {
     ProcessStats stats;
     const std::filesystem::path proc = "/proc/" + std::to_string(pid);
-    const std::string stat = slurp(proc / "stat");
-    const auto close = stat.rfind(')');
-    if (close == std::string::npos) return stats;
-    // Fields after the name: state is field 3; utime and stime are fields 14 and 15.
-    std::istringstream fields(stat.substr(close + 2));
-    std::string field;
-    long long utime = 0;
-    long long stime = 0;
-    for (int index = 3; fields >> field; ++index) {
-        if (index == 14) utime = std::stoll(field);
-        if (index == 15) {
-            stime = std::stoll(field);
-            break;
-        }
-    }
-    stats.cpuMs =
-        static_cast<double>(utime + stime) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
     stats.rssKb = statusField("\n" + slurp(proc / "status"), "VmRSS");
     std::error_code error;
     for (const auto& task : std::filesystem::directory_iterator(proc / "task", error)) {
@@ -93,15 +76,19 @@ ProcessDelta ProcessDelta::between(const ProcessStats& before, const ProcessStat
     return delta;
 }
 
-bool waitUntilQuiet(pid_t pid, double quietMs, double timeoutMs) {
+bool waitUntilQuiet(pid_t pid, double quietMs, double timeoutMs, std::int64_t* lastActiveNs) {
     const std::int64_t deadline = monotonicNs() + msToNs(timeoutMs);
     std::int64_t last = ProcessStats::read(pid).cpuNs;
     std::int64_t quietSince = monotonicNs();
+    if (lastActiveNs) *lastActiveNs = quietSince;
     while (monotonicNs() < deadline) {
-        usleep(10'000);
+        usleep(2'000);
         const std::int64_t now = ProcessStats::read(pid).cpuNs;
-        // Under 50 microseconds of CPU in a poll interval counts as quiet.
-        if (now - last > 50'000) quietSince = monotonicNs();
+        // Under 20 microseconds of CPU in a poll interval counts as quiet.
+        if (now - last > 20'000) {
+            quietSince = monotonicNs();
+            if (lastActiveNs) *lastActiveNs = quietSince;
+        }
         last = now;
         if (monotonicNs() - quietSince >= msToNs(quietMs)) return true;
     }

@@ -18,9 +18,8 @@ struct ProcessStats {
         std::int64_t involuntarySwitches = 0;
     };
 
-    // utime + stime of /proc/<pid>/stat, all threads, in clock ticks turned into ms.
-    double cpuMs = 0;
-    // The same time at nanosecond precision: schedstat summed over the living threads.
+    // Time on a CPU in nanoseconds: /proc/<pid>/task/*/schedstat summed over the living
+    // threads (the clock ticks of /proc/<pid>/stat are 10 ms, too coarse for a drag).
     std::int64_t cpuNs = 0;
     // Context switches summed over /proc/<pid>/task/*/status: the process's wake-ups.
     std::int64_t voluntarySwitches = 0;
@@ -48,8 +47,10 @@ struct ProcessDelta {
     std::int64_t wakeUps() const { return voluntarySwitches + involuntarySwitches + threadsEnded; }
 };
 
-// Polls the process until its CPU time stops growing for `quietMs`, at most `timeoutMs`;
-// whether it became quiet.
-bool waitUntilQuiet(pid_t pid, double quietMs, double timeoutMs);
+// Polls the process (every 2 ms) until its CPU time stops growing for `quietMs`, at most
+// `timeoutMs`; whether it became quiet. `lastActiveNs`: the monotonic time of the last poll
+// that saw its CPU time grow, an upper bound of when it finished its work.
+bool waitUntilQuiet(pid_t pid, double quietMs, double timeoutMs,
+                    std::int64_t* lastActiveNs = nullptr);
 
 }  // namespace zelvaro::bench

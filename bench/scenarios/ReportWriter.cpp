@@ -48,11 +48,26 @@ std::string spread(const json& s, const std::string& unit, int digits = 2) {
            fixed(s["max"], digits) + ", n=" + std::to_string(s["count"].get<int>()) + ")";
 }
 
+// "k of n" failed rounds of a PairedRounds result.
+std::string failedOf(const json& r) {
+    return std::to_string(r.value("failed", 0)) + " of " + std::to_string(r.value("rounds", 0));
+}
+
 // A ratio against an upper bound: met, or by how much it is missed.
 std::string verdict(double value, double bound) {
     if (value <= bound) return "met";
     if (bound == 0) return "missed";
     return "missed by " + fixed((value / bound - 1) * 100, 0) + " %";
+}
+
+// The verdict on the median of the paired ratios; with `strict`, a failed round misses too.
+std::string ratioVerdict(const json& r, double bound, bool strict) {
+    if (r["pairedRatio"].value("count", 0) == 0) return "no samples";
+    std::string text = verdict(r["pairedRatio"]["median"].get<double>(), bound);
+    const int failed = r.value("failed", 0);
+    if (failed > 0 && strict) return "missed (" + std::to_string(failed) + " failed rounds)";
+    if (failed > 0) text += ", with " + std::to_string(failed) + " failed rounds";
+    return text;
 }
 
 std::string firstLineOf(const std::string& file, const std::string& key) {
@@ -79,7 +94,15 @@ std::string osName() {
     return "unknown";
 }
 
-std::string machine() {
+// The first three fields of /proc/loadavg.
+std::string loadAverage(const std::string& text) {
+    std::istringstream fields(text);
+    std::string one, five, fifteen;
+    if (!(fields >> one >> five >> fifteen)) return "unknown";
+    return one + " " + five + " " + fifteen;
+}
+
+std::string machine(const std::string& startLoad, const std::string& endLoad) {
     std::ostringstream out;
     utsname names{};
     uname(&names);
@@ -89,7 +112,9 @@ std::string machine() {
     out << "| nproc | " << sysconf(_SC_NPROCESSORS_ONLN) << " |\n";
     out << "| Memory | " << fixed(memoryKb / 1024 / 1024, 1) << " GiB |\n";
     out << "| System | " << osName() << ", Linux " << names.release << " |\n";
-    out << "| Load average at the end | " << slurp("/proc/loadavg").substr(0, 14) << " |\n";
+    out << "| Load average (1, 5, 15 min) at the start | " << loadAverage(startLoad) << " |\n";
+    out << "| Load average (1, 5, 15 min) at the end | "
+        << loadAverage(endLoad.empty() ? slurp("/proc/loadavg") : endLoad) << " |\n";
     return out.str();
 }
 
@@ -111,10 +136,14 @@ std::string ReportWriter::write(const Inputs& inputs) {
     if (inputs.totalSeconds > 0) out << " (whole run " << fixed(inputs.totalSeconds, 0) << " s)";
     out << ". This file is written by that command; edit `bench/performance-notes.md` for the "
            "analysis, not this file.\n\n";
-    out << "## Machine\n\n" << machine() << "\n";
+    out << "## Machine\n\n"
+        << machine(slurp(inputs.scenarios.parent_path() / "loadavg-start"),
+                   slurp(inputs.scenarios.parent_path() / "loadavg-end"))
+        << "\n";
     out << "The scenarios run on private Xvfb servers with Openbox 3.6 (edge resistance off, so "
-           "that every motion step moves the window), no compositor. Other work on the machine "
-           "during the run shows in the spreads.\n\n";
+           "that every motion step moves the window), no compositor except in the idle scenario. "
+           "The machine is shared: other work during the run shows in the spreads and in the "
+           "load average above.\n\n";
 
     out << "## How to rerun\n\n```sh\n"
         << inputs.command << "\n```\n\n"
@@ -122,84 +151,119 @@ std::string ReportWriter::write(const Inputs& inputs) {
            "scenario driver in `build-bench/` (RelWithDebInfo), runs the microbenchmarks and every "
            "scenario, keeps the raw JSON and the logs in `build-bench/bench-results/`, and "
            "writes this file. Subsets: `scripts/bench.sh --only snap,overlay` (scenarios "
-           "`snap`, `overlay`, `drag`, `memory`, `scale`; the microbenchmarks always run) does "
-           "not rewrite this file.\n\n";
+           "`snap`, `overlay`, `drag`, `idle`, `memory`, `scale`; the microbenchmarks always run) "
+           "does not rewrite this file.\n\n";
 
-    // The table against the targets.
-    out << "## Results against the targets\n\n";
-    out << "| Measure | Zelvaro | Baseline | Result | Target | Verdict |\n";
-    out << "|---|---|---|---|---|---|\n";
-    if (s.contains("snap") && s["snap"].contains("zelvaro")) {
+    // The table against the targets: each a ratio of two measurements taken side by side
+    // in the same rounds, or a time with its baseline beside it.
+    out << "## Results against the targets\n\n"
+        << "Each ratio is taken per round (Zelvaro's figure over the baseline's of the same "
+           "round) and summarised over the rounds; a failed round (a side missed its event) has "
+           "no ratio, is counted in its own column and listed under the details. CPU is the "
+           "scheduler's time in nanoseconds (`/proc/<pid>/task/*/schedstat`).\n\n";
+    out << "| Measure | Zelvaro | Baseline | Paired ratio | Failed rounds | Target | Verdict |\n";
+    out << "|---|---|---|---|---|---|---|\n";
+    const auto row = [&](const std::string& measure, const json& r, const std::string& unit,
+                         int digits, const std::string& baselineName, const std::string& target,
+                         const std::string& verdictText) {
+        out << "| " << measure << " | " << spread(r["zelvaro"], unit, digits) << " | "
+            << baselineName << ": " << spread(r["baseline"], unit, digits) << " | "
+            << spread(r["pairedRatio"], "x") << " | " << failedOf(r) << " | " << target << " | "
+            << verdictText << " |\n";
+    };
+    if (s.contains("drag") && s["drag"].contains("vsWindowManager")) {
+        const json& d = s["drag"];
+        const std::string steps = std::to_string(d["steps"].get<int>());
+        const json& wm = d["vsWindowManager"];
+        row("Drag CPU, overlay shown, " + steps + " motion steps, vs the window manager", wm, "ms",
+            1, "Openbox", "≤ 0.25x", ratioVerdict(wm, 0.25, false));
+        const json& reader = d["vsReader"];
+        row("Drag CPU, same drags, vs the minimal once-per-event reader", reader, "ms", 1,
+            "minimal xcb reader", "≤ 1.0x", ratioVerdict(reader, 1.0, false));
+    }
+    if (s.contains("snap") && s["snap"].contains("pairedRatio")) {
         const json& r = s["snap"];
-        const double ratio = r["ratioOfMedians"];
-        out << "| 1. Snap latency: release → ConfigureNotify in the section | "
-            << spread(r["zelvaro"], "ms") << " | bare `_NET_MOVERESIZE_WINDOW` on the raw release: "
-            << spread(r["baseline"], "ms") << " | " << fixed(ratio) << "x (paired ratios "
-            << spread(r["pairedRatio"], "x") << ") | ≤ 1.5x | " << verdict(ratio, 1.5) << " |\n";
+        row("Snap latency: release → ConfigureNotify in the section", r, "ms", 2,
+            "bare `_NET_MOVERESIZE_WINDOW` on the raw release", "≤ 1.3x, no failed round",
+            ratioVerdict(r, 1.3, true));
     }
     if (s.contains("overlay") && s["overlay"].contains("configurations")) {
         for (const json& c : s["overlay"]["configurations"]) {
-            const bool target = c["monitors"] == 2 && c["sections"] == 12;
-            const double median = c["zelvaro"]["median"];
-            out << "| 2. Overlay complete: modifier press → last section MapNotify, "
-                << c["monitors"].get<int>() << " monitor(s), " << c["sections"].get<int>()
-                << " sections | " << spread(c["zelvaro"], "ms")
-                << " | bare client mapping as many override-redirect windows on the raw key "
-                   "press: "
-                << spread(c["baseline"], "ms") << " | " << fixed(c["ratioOfMedians"]) << "x | "
-                << (target ? "≤ 16 ms" : "—") << " | "
-                << (target ? verdict(median, 16) : "for comparison") << " |\n";
+            const int sections = c["sections"].get<int>();
+            const int monitors = c["monitors"].get<int>();
+            // One frame for up to 12 sections; 50 ms for 50 and 100.
+            const double bound = sections <= 12 ? 16 : 50;
+            const double firstMs = c["firstShow"]["zelvaroMs"].get<double>();
+            const bool firstFailed = c["firstShow"].value("failed", true);
+            const double median = c["zelvaro"]["median"].get<double>();
+            const double judged = std::max(firstMs, median);
+            std::string verdictText;
+            if (firstFailed || c["zelvaro"].value("count", 0) == 0) {
+                verdictText = "missed (first show or every round failed)";
+            } else {
+                verdictText = verdict(judged, bound) + " (" + fixed(judged, 1) + " ms judged)";
+                if (c["failed"].get<int>() > 0) verdictText += ", with failed rounds";
+            }
+            out << "| Overlay drawn: modifier press → last section window drawn (XDamage), "
+                << monitors << " monitor(s), " << sections << " sections | first show "
+                << fixed(firstMs, 1) << " ms; then " << spread(c["zelvaro"], "ms", 1)
+                << " | bare client, windows with a background pixel: first "
+                << fixed(c["firstShow"]["baselineMs"].get<double>(), 1) << " ms; then "
+                << spread(c["baseline"], "ms", 1) << " | " << spread(c["pairedRatio"], "x") << " | "
+                << failedOf(c) << (firstFailed ? " (first show failed)" : "") << " | ≤ "
+                << fixed(bound, 0) << " ms, first show included | " << verdictText << " |\n";
         }
     }
-    if (s.contains("drag") && s["drag"].contains("drag")) {
-        const json& r = s["drag"]["drag"];
-        const double ratio = r["ratioOfMedians"];
-        out << "| 3. CPU while dragging, " << r["steps"].get<int>()
-            << " motion steps, overlay shown (utime+stime) | " << spread(r["zelvaro"], "ms", 0)
-            << " | Openbox: " << spread(r["baseline"], "ms", 0) << " | " << fixed(ratio)
-            << "x (schedstat, ns precision: " << fixed(r["schedstat"]["ratioOfMedians"])
-            << "x) | ≤ 0.25x | " << verdict(ratio, 0.25) << " |\n";
+    if (s.contains("memory") && s["memory"].contains("afterShows")) {
+        const json& m = s["memory"];
+        const std::string shows = std::to_string(m["shows"].get<int>());
+        const std::string tray =
+            "Qt program with only a tray icon (" + m.value("trayHost", std::string()) + ")";
+        row("Resident memory (VmRSS) after start, 10 layouts of 6 sections", m["afterStart"], "KiB",
+            0, tray, "—", "for comparison");
+        row("Resident memory after the first show", m["afterFirstShow"], "KiB", 0, tray, "—",
+            "for comparison");
+        row("Resident memory after " + shows + " shows", m["afterShows"], "KiB", 0, tray, "≤ 1.25x",
+            ratioVerdict(m["afterShows"], 1.25, false));
     }
-    if (s.contains("drag") && s["drag"].contains("idle")) {
-        const json& r = s["drag"]["idle"];
+    if (s.contains("idle") && s["idle"].contains("wakeUps")) {
+        const json& r = s["idle"];
         const auto wakeUps = r["wakeUps"].get<std::int64_t>();
-        out << "| 4. Idle " << fixed(r["seconds"], 0) << " s: wake-ups (context switches, all "
-            << "threads) and CPU | " << wakeUps << " wake-ups ("
-            << r["voluntary"].get<std::int64_t>() << " voluntary, "
+        out << "| Idle " << fixed(r["seconds"], 0)
+            << " s after one show, with a tray host (trayer), a compositor (xcompmgr) and a "
+               "session bus: wake-ups (context switches, all threads) | "
+            << wakeUps << " wake-ups (" << r["voluntary"].get<std::int64_t>() << " voluntary, "
             << r["involuntary"].get<std::int64_t>() << " involuntary, "
-            << r.value("threadsEnded", 0) << " threads ended), " << fixed(r["cpuMs"], 0)
-            << " ms CPU | — | — | 0 wake-ups | "
+            << r.value("threadsEnded", 0) << " threads ended), " << fixed(r["cpuMs"], 3)
+            << " ms CPU, " << r.value("threadCount", 0) << " threads | Openbox in the same "
+            << "interval: " << r["windowManagerWakeUps"].get<std::int64_t>() << " wake-ups | — | "
+            << (r.value("overlayShownBefore", false) ? "0" : "1 (the show before failed)")
+            << " | 0 wake-ups | "
             << (wakeUps == 0 ? "met" : "missed by " + std::to_string(wakeUps) + " wake-ups")
             << " |\n";
     }
-    if (s.contains("memory") && s["memory"].contains("zelvaro")) {
-        const json& r = s["memory"];
-        const double ratio = r["ratioOfMedians"];
-        out << "| 5. Resident memory after start, 10 layouts of 6 sections (VmRSS) | "
-            << spread(r["zelvaro"], "KiB", 0) << " | Qt program with only a tray icon ("
-            << r.value("trayHost", "") << " hosting): " << spread(r["baseline"], "KiB", 0) << " | "
-            << fixed(ratio) << "x | ≤ 1.25x | " << verdict(ratio, 1.25) << " |\n";
-    }
-    if (s.contains("scale") && s["scale"].contains("configurations") &&
-        s["scale"]["configurations"].size() == 2) {
-        const json& few = s["scale"]["configurations"][0];
-        const json& many = s["scale"]["configurations"][1];
-        const double perEvent = many["cpuMsPer1000Events"]["median"].get<double>() /
-                                std::max(1e-9, few["cpuMsPer1000Events"]["median"].get<double>());
-        const double startup = many["startupMs"]["median"].get<double>() /
-                               std::max(1e-9, few["startupMs"]["median"].get<double>());
-        out << "| 6a. CPU per 1000 ConfigureNotify of a dragged window (overlay hidden), "
-            << many["windows"].get<int>() << " vs " << few["windows"].get<int>() << " windows | "
-            << spread(many["cpuMsPer1000Events"], "ms", 0) << " | "
-            << spread(few["cpuMsPer1000Events"], "ms", 0) << " | " << fixed(perEvent)
-            << "x (schedstat: "
-            << fixed(many["schedCpuMsPer1000Events"]["median"].get<double>() /
-                     std::max(1e-9, few["schedCpuMsPer1000Events"]["median"].get<double>()))
-            << "x) | ≤ 1.10x | " << verdict(perEvent, 1.10) << " |\n";
-        out << "| 6b. Start-up to \"All apps are being observed…\", " << many["windows"].get<int>()
-            << " vs " << few["windows"].get<int>() << " windows | "
-            << spread(many["startupMs"], "ms", 0) << " | " << spread(few["startupMs"], "ms", 0)
-            << " | " << fixed(startup) << "x | ≤ 2x | " << verdict(startup, 2) << " |\n";
+    if (s.contains("scale") && s["scale"].contains("startupSettled")) {
+        const json& r = s["scale"];
+        const std::string many = std::to_string(r["many"].get<int>());
+        const std::string few = std::to_string(r["few"].get<int>());
+        row("Start-up, fork → launch finished (ready line, then no CPU for 200 ms), " + many +
+                " vs " + few + " windows",
+            r["startupSettled"], "ms", 0, few + " windows", "≤ 2x",
+            ratioVerdict(r["startupSettled"], 2, false));
+        row("Start-up, fork → ready line only, " + many + " vs " + few + " windows",
+            r["startupToLine"], "ms", 0, few + " windows", "—", "for comparison");
+        const json& layouts = r["thousandLayouts"];
+        std::string layoutsVerdict = "no samples";
+        if (layouts["zelvaro"].value("count", 0) > 0) {
+            const double worst = layouts["zelvaro"]["max"].get<double>();
+            layoutsVerdict = verdict(worst, 500) + " (slowest round " + fixed(worst, 0) + " ms)";
+            if (layouts["failed"].get<int>() > 0) layoutsVerdict += ", with failed rounds";
+        }
+        row("Start-up to launch finished with 1000 layouts of 10 sections (" + few + " windows)",
+            layouts, "ms", 0, "the default layout", "≤ 0.5 s, every round", layoutsVerdict);
+        row("CPU per 1000 ConfigureNotify of a dragged window, overlay hidden, " + many + " vs " +
+                few + " windows",
+            r["cpuMsPer1000Events"], "ms", 1, few + " windows", "—", "for comparison");
     }
     for (const auto& [name, value] : s.items()) {
         if (value.contains("error")) {
@@ -220,6 +284,16 @@ std::string ReportWriter::write(const Inputs& inputs) {
     out << "| Benchmark | Time | CPU | Iterations | Counters |\n|---|---|---|---|---|\n";
     if (micro.contains("benchmarks")) {
         for (const json& b : micro["benchmarks"]) {
+            // Complexity fits come as aggregates without times: the fitted coefficient is shown.
+            if (b.value("run_type", "") == "aggregate") {
+                if (b.value("aggregate_name", "") == "BigO") {
+                    out << "| `" << b["name"].get<std::string>() << "` | fit O("
+                        << b.value("big_o", "?") << "), "
+                        << fixed(b.value("real_coefficient", 0.0), 1) << " "
+                        << b.value("time_unit", "") << " per element | | | |\n";
+                }
+                continue;
+            }
             std::string counters;
             for (const auto& [key, value] : b.items()) {
                 if (key == "hitRate" || key == "hoveredRate" || key == "sections") {
@@ -236,30 +310,58 @@ std::string ReportWriter::write(const Inputs& inputs) {
 
     // Details that the table leaves out.
     out << "\n## Scenario details\n\n";
-    if (s.contains("snap") && s["snap"].contains("failures")) {
-        out << "- Snap: " << s["snap"]["zelvaroSamples"].size() << " snaps and "
-            << s["snap"]["baselineSamples"].size()
-            << " bare moves, alternating, after one warm-up round each; repetitions that missed "
-               "their event: Zelvaro "
-            << s["snap"]["failures"]["zelvaro"].get<int>() << ", baseline "
-            << s["snap"]["failures"]["baseline"].get<int>()
-            << ". Both drag the same 400x300 window by its title bar to the same point over the "
-               "default layout's one section and release; the time is from the XTEST release "
-               "leaving the driver to the frame's ConfigureNotify with the section's geometry.\n";
+    const auto failures = [&](const std::string& what, const json& r) {
+        if (!r.contains("failureDetails") || r["failureDetails"].empty()) return;
+        out << "  - Failed rounds of " << what << ":";
+        for (const json& f : r["failureDetails"]) out << " " << f.get<std::string>() << ";";
+        out << "\n";
+    };
+    if (s.contains("snap") && s["snap"].contains("warmUp")) {
+        const json& r = s["snap"];
+        out << "- Snap: " << r["rounds"].get<int>()
+            << " rounds after one warm-up round (warm-up: Zelvaro "
+            << fixed(r["warmUp"]["zelvaroMs"], 2) << " ms, baseline "
+            << fixed(r["warmUp"]["baselineMs"], 2)
+            << " ms). In each round Zelvaro snaps with the bare mover stopped (SIGSTOP), then the "
+               "bare mover moves with Zelvaro stopped; both drag the same 400x300 window by its "
+               "title bar to the same point over the default layout's one section and release. "
+               "The time is from the XTEST release leaving the driver to the frame's "
+               "ConfigureNotify with the section's geometry.\n";
+        failures("the snap", r);
     }
     if (s.contains("overlay") && s["overlay"].contains("configurations")) {
-        out << "- Overlay, first show after start (Qt makes the native windows then):";
+        out << "- Overlay: for each case Zelvaro is started afresh; round 0 is the first show of "
+               "each side after start, then the rounds; each side shows with the other stopped, "
+               "during a title-bar drag of a window on the monitor that gets the overlay (the "
+               "last one: 1440x900; 1440x900 and 1920x1080; 1440x900, 1920x1080, 1280x1024 and "
+               "1920x1200 in a row). A window counts as drawn once the XDamage rectangles "
+               "reported for it since its MapNotify span it (their bounding box: a window "
+               "shaped to an outline counts). The judged figure is the larger of the first show "
+               "and the median of the later ones. The bare client's key is Shift, which Zelvaro "
+               "ignores. Section windows found per case:";
         for (const json& c : s["overlay"]["configurations"]) {
             out << " " << c["monitors"].get<int>() << "m/" << c["sections"].get<int>() << "s "
-                << fixed(c["firstShowMs"], 1) << " ms;";
+                << c["sectionWindowsFound"].get<int>() << ";";
         }
-        out << " failed repetitions:";
-        for (const json& c : s["overlay"]["configurations"]) out << " " << c["failures"].get<int>();
-        out << ". The pointer rests on the last monitor (with two, the 1920x1080 one right of "
-               "the 1440x900 primary). The bare client's key is Shift, which Zelvaro ignores.\n";
+        out << "\n";
+        for (const json& c : s["overlay"]["configurations"]) {
+            failures(std::to_string(c["monitors"].get<int>()) + " monitor(s), " +
+                         std::to_string(c["sections"].get<int>()) + " sections",
+                     c);
+        }
     }
-    if (s.contains("drag") && s["drag"].contains("idle")) {
-        const json& idle = s["drag"]["idle"];
+    if (s.contains("drag") && s["drag"].contains("vsReader")) {
+        const json& d = s["drag"];
+        out << "- Drag CPU: Zelvaro, Openbox and the minimal reader run in the same drags; each "
+               "step is one XTEST motion of one pixel to the right, waited for until the "
+               "frame's ConfigureNotify; CPU is read after all three went quiet. "
+               "ConfigureNotify events the reader read per drag: "
+            << d["readerConfigureEvents"].dump() << "; Zelvaro threads that ended during a "
+            << "drag (their time is lost to the sum): " << d["zelvaroThreadsEnded"].dump() << ".\n";
+        failures("the drag", d["vsWindowManager"]);
+    }
+    if (s.contains("idle") && s["idle"].contains("wakeUpsPerSlice")) {
+        const json& idle = s["idle"];
         out << "- Idle: wake-ups per " << fixed(idle["seconds"].get<double>() / 6, 0)
             << " s slice: " << idle["wakeUpsPerSlice"].dump() << "; by thread:";
         for (const json& t : idle["threads"]) {
@@ -269,25 +371,33 @@ std::string ReportWriter::write(const Inputs& inputs) {
             }
         }
         out << " threads that ended during the interval (each counted as one wake-up): "
-            << idle.value("threadsEndedByName", json::object()).dump() << ";";
-        out << " Openbox woke " << idle["windowManagerWakeUps"].get<std::int64_t>()
-            << " times in the same interval.\n";
-    }
-    if (s.contains("drag") && s["drag"].contains("drag")) {
-        out << "- Drag CPU: steps that gave no ConfigureNotify within 500 ms, per repetition: "
-            << s["drag"]["drag"]["missedSteps"].dump()
-            << ". Each step is one XTEST motion of one pixel to the right, waited for until the "
-               "frame's ConfigureNotify; CPU is read after both processes went quiet.\n";
+            << idle.value("threadsEndedByName", json::object()).dump() << ".\n";
     }
     if (s.contains("memory") && s["memory"].contains("baselineSays")) {
-        out << "- Memory: the baseline reported \""
-            << s["memory"]["baselineSays"].get<std::string>()
-            << "\". Both are read once their CPU time has stopped growing for 0.5 s after start.\n";
+        const json& m = s["memory"];
+        out << "- Memory: each round starts Zelvaro, reads it after start, shows and hides the "
+               "overlay during a title-bar drag (each show waited for until drawn), reads it "
+               "after the first and after the last show, ends it, then starts the baseline "
+               "alone. Each reading waits until the process used no CPU for 0.5 s. The baseline "
+               "reported \""
+            << m["baselineSays"].get<std::string>()
+            << "\". Zelvaro's threads after the shows: " << m["zelvaroThreadsAfterShows"].dump()
+            << ".\n";
+        failures("the memory rounds", m["afterShows"]);
     }
-    if (s.contains("scale")) {
-        out << "- Scale: the other windows belong to stand-in applications of 10 windows each; "
-               "Zelvaro is restarted for every repetition (start-up is from the fork to the line). "
-               "The 1000-step drag has the overlay hidden, so it measures observation alone.\n";
+    if (s.contains("scale") && s["scale"].contains("startupSettled")) {
+        out << "- Scale: two desktops, one with " << s["scale"]["few"].get<int>()
+            << " and one with " << s["scale"]["many"].get<int>()
+            << " other windows (stand-in applications of 10 windows each), measured in "
+               "alternation round by round; Zelvaro is started afresh for every measurement. "
+               "The ready line (\"All apps are being observed for window movement.\") is printed "
+               "before the global input monitors are set up, so the start-up verdict takes the "
+               "end of the launch: the last 2 ms poll in which Zelvaro's CPU time still grew "
+               "before 200 ms without any. The 1000-step drag has the overlay hidden: "
+               "observation alone.\n";
+        failures("start-up", s["scale"]["startupSettled"]);
+        failures("the 1000 layouts", s["scale"]["thousandLayouts"]);
+        failures("the per-event cost", s["scale"]["cpuMsPer1000Events"]);
     }
 
     out << "\n## Analysis\n\n" << slurp(inputs.notes);

@@ -1,5 +1,7 @@
 #include "ScenarioDesktop.h"
 
+#include <xcb/damage.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -60,14 +62,14 @@ ScenarioDesktop::Clients ScenarioDesktop::startClients(int count, Rect first,
 
 std::unique_ptr<ChildProcess> ScenarioDesktop::startZelvaro(
     const std::filesystem::path& program, const std::optional<std::string>& layoutsJson,
-    std::int64_t* readyNs) {
+    std::int64_t* readyNs, std::int64_t* settledNs) {
     const auto dataFolder = session_.folder() / "data" / "dev.zelvaro.Zelvaro";
     std::filesystem::create_directories(dataFolder);
     std::filesystem::remove(dataFolder / "UserLayouts.json");
     std::filesystem::remove(dataFolder / "SpaceLayoutPreferences.json");
     if (layoutsJson) std::ofstream(dataFolder / "UserLayouts.json") << *layoutsJson;
     ChildProcess::Options options;
-    options.environment = session_.environment();
+    options.environment = environment();
     options.logFile = session_.folder() / "zelvaro.log";
     options.captureOutput = true;
     auto zelvaro =
@@ -76,9 +78,11 @@ std::unique_ptr<ChildProcess> ScenarioDesktop::startZelvaro(
         zelvaro->waitForLine("All apps are being observed for window movement.", startTimeoutMs);
     if (!ready) return nullptr;
     if (readyNs) *readyNs = ready->ns;
-    // The launch goes on briefly after the line (the global monitors come last): input sent
-    // before it settles could go unseen.
-    waitUntilQuiet(zelvaro->pid(), 200, 5000);
+    // The launch goes on after the line (the global monitors come last): input sent before
+    // it settles could go unseen.
+    std::int64_t lastActive = 0;
+    if (!waitUntilQuiet(zelvaro->pid(), 200, 10'000, &lastActive)) return nullptr;
+    if (settledNs) *settledNs = std::max(lastActive, ready->ns);
     // The windows of an earlier run are gone by now; their ids may come back.
     pump([] { return false; }, 0);
     return zelvaro;
@@ -87,7 +91,7 @@ std::unique_ptr<ChildProcess> ScenarioDesktop::startZelvaro(
 std::unique_ptr<ChildProcess> ScenarioDesktop::startHelper(const std::vector<std::string>& args,
                                                            std::string* readyLine) {
     ChildProcess::Options options;
-    options.environment = session_.environment();
+    options.environment = environment();
     options.logFile = session_.folder() / ("helper-" + std::to_string(++helperCount_) + ".log");
     options.pipeStdin = true;
     options.captureOutput = true;
@@ -100,20 +104,128 @@ std::unique_ptr<ChildProcess> ScenarioDesktop::startHelper(const std::vector<std
     return helper;
 }
 
+std::map<std::string, std::optional<std::string>> ScenarioDesktop::environment() const {
+    auto environment = session_.environment();
+    for (const auto& [name, value] : extraEnvironment_) environment[name] = value;
+    return environment;
+}
+
+void ScenarioDesktop::startSessionBus() {
+    ChildProcess::Options options;
+    options.environment = environment();
+    options.logFile = session_.folder() / "dbus-daemon.log";
+    options.captureOutput = true;
+    services_.push_back(std::make_unique<ChildProcess>(
+        std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--print-address=1"},
+        options));
+    auto address = services_.back()->waitForLine("unix:", startTimeoutMs);
+    if (!address) throw std::runtime_error("the session bus did not start");
+    extraEnvironment_["DBUS_SESSION_BUS_ADDRESS"] = address->text;
+}
+
+void ScenarioDesktop::startCompositor() {
+    ChildProcess::Options options;
+    options.environment = environment();
+    options.logFile = session_.folder() / "xcompmgr.log";
+    services_.push_back(
+        std::make_unique<ChildProcess>(std::vector<std::string>{"xcompmgr"}, options));
+    // A compositing manager owns _NET_WM_CM_S<screen>.
+    const xcb_atom_t selection = control().atom("_NET_WM_CM_S0");
+    const bool owned = session_.waitUntil(
+        [&] {
+            XcbReply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
+                control().get(), xcb_get_selection_owner(control().get(), selection), nullptr));
+            return owner && owner->owner != XCB_WINDOW_NONE;
+        },
+        std::chrono::milliseconds(static_cast<int>(startTimeoutMs)));
+    if (!owned) throw std::runtime_error("the compositor did not start");
+}
+
+void ScenarioDesktop::trackDrawing() {
+    xcb_connection_t* connection = events_.get();
+    const xcb_query_extension_reply_t* damage = xcb_get_extension_data(connection, &xcb_damage_id);
+    if (!damage || !damage->present) throw std::runtime_error("the X server has no DAMAGE");
+    // Asked before anything is measured: the only reply this connection ever waits for.
+    XcbReply<xcb_damage_query_version_reply_t> version(xcb_damage_query_version_reply(
+        connection, xcb_damage_query_version(connection, 1, 1), nullptr));
+    if (!version) throw std::runtime_error("DAMAGE did not answer");
+    // On the root, damage covers every window inside it, in root coordinates.
+    xcb_damage_create(connection, xcb_generate_id(connection), events_.root(),
+                      XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+    xcb_flush(connection);
+    damageEvent_ = damage->first_event + XCB_DAMAGE_NOTIFY;
+}
+
+void ScenarioDesktop::recordDamage(const TimedEvent& event) {
+    const auto* notify = reinterpret_cast<xcb_damage_notify_event_t*>(event.event.get());
+    const Rect area{notify->area.x, notify->area.y, notify->area.width, notify->area.height};
+    for (xcb_window_t window : mapped_) {
+        const auto geometry = geometry_.find(window);
+        if (geometry == geometry_.end()) continue;
+        const Rect& w = geometry->second;
+        const std::int32_t left = std::max(w.x, area.x);
+        const std::int32_t top = std::max(w.y, area.y);
+        const std::int32_t right = std::min(w.x + w.width, area.x + area.width);
+        const std::int32_t bottom = std::min(w.y + w.height, area.y + area.height);
+        if (right <= left || bottom <= top) continue;
+        Drawing& drawing = drawing_[window];
+        Rect& box = drawing.box;
+        if (box.width == 0) {
+            box = {left, top, right - left, bottom - top};
+        } else {
+            const std::int32_t x = std::min(box.x, left);
+            const std::int32_t y = std::min(box.y, top);
+            box = {x, y, std::max(box.x + box.width, right) - x,
+                   std::max(box.y + box.height, bottom) - y};
+        }
+        if (drawing.drawnNs == 0 && box == w) drawing.drawnNs = event.ns;
+    }
+}
+
+std::optional<std::int64_t> ScenarioDesktop::drawnAt(const std::set<xcb_window_t>& windows,
+                                                     std::int64_t since) const {
+    std::int64_t latest = 0;
+    for (xcb_window_t window : windows) {
+        const auto map = lastMap_.find(window);
+        const auto drawing = drawing_.find(window);
+        if (map == lastMap_.end() || map->second < since || !mapped_.contains(window) ||
+            drawing == drawing_.end() || drawing->second.drawnNs == 0) {
+            return std::nullopt;
+        }
+        latest = std::max(latest, drawing->second.drawnNs);
+    }
+    if (windows.empty()) return std::nullopt;
+    return latest;
+}
+
 void ScenarioDesktop::record(const TimedEvent& event) {
+    if (damageEvent_ != 0 && event.type() == damageEvent_) {
+        recordDamage(event);
+        return;
+    }
     switch (event.type()) {
+        case XCB_CREATE_NOTIFY: {
+            const auto* notify = reinterpret_cast<xcb_create_notify_event_t*>(event.event.get());
+            const int border = notify->border_width;
+            geometry_[notify->window] = {notify->x, notify->y, notify->width + 2 * border,
+                                         notify->height + 2 * border};
+            break;
+        }
         case XCB_CONFIGURE_NOTIFY: {
             const auto* notify = reinterpret_cast<xcb_configure_notify_event_t*>(event.event.get());
             const int border = notify->border_width;
-            lastConfigure_[notify->window] = {
-                {notify->x, notify->y, notify->width + 2 * border, notify->height + 2 * border},
-                event.ns};
+            const Rect rect{notify->x, notify->y, notify->width + 2 * border,
+                            notify->height + 2 * border};
+            lastConfigure_[notify->window] = {rect, event.ns};
+            geometry_[notify->window] = rect;
             ++configureCounts_[notify->window];
             break;
         }
         case XCB_MAP_NOTIFY: {
             const auto* notify = reinterpret_cast<xcb_map_notify_event_t*>(event.event.get());
             lastMap_[notify->window] = event.ns;
+            mapped_.insert(notify->window);
+            drawing_.erase(notify->window);
             if (notify->override_redirect && !overrideRedirectNames_.contains(notify->window)) {
                 // Asked on the other connection, so that this one never waits for a reply.
                 overrideRedirectNames_[notify->window] =
@@ -130,6 +242,8 @@ void ScenarioDesktop::record(const TimedEvent& event) {
         case XCB_UNMAP_NOTIFY: {
             const auto* notify = reinterpret_cast<xcb_unmap_notify_event_t*>(event.event.get());
             lastUnmap_[notify->window] = event.ns;
+            mapped_.erase(notify->window);
+            drawing_.erase(notify->window);
             break;
         }
         case XCB_DESTROY_NOTIFY: {
@@ -140,6 +254,9 @@ void ScenarioDesktop::record(const TimedEvent& event) {
             lastUnmap_.erase(notify->window);
             lastConfigure_.erase(notify->window);
             configureCounts_.erase(notify->window);
+            geometry_.erase(notify->window);
+            mapped_.erase(notify->window);
+            drawing_.erase(notify->window);
             break;
         }
         default:

@@ -27,8 +27,10 @@ using x11test::XConnection;
 
 // One private desktop with what the scenarios do on it: start stand-in applications,
 // Zelvaro and the baseline helpers; drag a window by its title bar through XTEST; and follow
-// every top-level ConfigureNotify, MapNotify and UnmapNotify (SubstructureNotify on the root)
-// on a connection that does nothing but read them, each stamped on arrival.
+// every top-level CreateNotify, ConfigureNotify, MapNotify and UnmapNotify (SubstructureNotify
+// on the root) on a connection that does nothing but read them, each stamped on arrival.
+// With trackDrawing(), that connection also follows what is drawn on the screen (XDamage on
+// the root, one event per drawing operation) and tells when a mapped window was drawn.
 class ScenarioDesktop {
   public:
     struct Clients {
@@ -45,15 +47,34 @@ class ScenarioDesktop {
                     std::filesystem::path self);
 
     TestDesktop& session() { return session_; }
+
+    // Follows drawing from now on: a window counts as drawn once the drawing done to it since
+    // it was last mapped spans its whole rectangle (the bounding box of the damaged areas
+    // that fall inside it, so that a window shaped to an outline counts too). Windows of
+    // another client that overlap it are clipped out by the server: the drawing of a window
+    // below a section does not count for the section.
+    void trackDrawing();
+    // The latest time at which one of `windows` became drawn, none while one of them is not
+    // drawn since its last map at or after `since`.
+    std::optional<std::int64_t> drawnAt(const std::set<xcb_window_t>& windows,
+                                        std::int64_t since) const;
+    // A session bus (dbus-daemon) and a compositing manager (xcompmgr) for the programs
+    // started from here on; each returns once the service is there.
+    void startSessionBus();
+    void startCompositor();
     XConnection& control() { return session_.control(); }
 
     // Stand-in applications: COUNT windows of one process, managed when this returns.
     Clients startClients(int count, Rect first, const std::string& title);
     // Zelvaro, with this UserLayouts.json (none: no file, the default layout), started and
-    // announced ready; none when it did not get there in time.
+    // announced ready; none when it did not get there in time. `readyNs`: when its ready line
+    // came. That line comes before the global input monitors are set up, so this also waits
+    // until the process has gone quiet; `settledNs`: the last moment its CPU time still grew
+    // (2 ms polls), when the launch, monitors included, was over at the latest.
     std::unique_ptr<ChildProcess> startZelvaro(const std::filesystem::path& program,
                                                const std::optional<std::string>& layoutsJson,
-                                               std::int64_t* readyNs = nullptr);
+                                               std::int64_t* readyNs = nullptr,
+                                               std::int64_t* settledNs = nullptr);
     // A helper mode of this driver program, started and announced ready.
     std::unique_ptr<ChildProcess> startHelper(const std::vector<std::string>& args,
                                               std::string* readyLine = nullptr);
@@ -88,6 +109,13 @@ class ScenarioDesktop {
 
   private:
     void record(const TimedEvent& event);
+    void recordDamage(const TimedEvent& event);
+    std::map<std::string, std::optional<std::string>> environment() const;
+
+    struct Drawing {
+        Rect box;  // of what was drawn inside the window since its map; empty: nothing
+        std::int64_t drawnNs = 0;  // when the box first spanned the window
+    };
 
     std::filesystem::path self_;
     TestDesktop session_;
@@ -101,6 +129,12 @@ class ScenarioDesktop {
     std::int32_t pointerX_ = 0;
     std::int32_t pointerY_ = 0;
     int helperCount_ = 0;
+    std::uint8_t damageEvent_ = 0;           // 0: drawing not followed
+    std::map<xcb_window_t, Rect> geometry_;  // of every top-level window, kept current
+    std::set<xcb_window_t> mapped_;          // top-level windows mapped now
+    std::map<xcb_window_t, Drawing> drawing_;
+    std::map<std::string, std::optional<std::string>> extraEnvironment_;
+    std::vector<std::unique_ptr<ChildProcess>> services_;
 };
 
 }  // namespace zelvaro::bench

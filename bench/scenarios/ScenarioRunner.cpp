@@ -7,6 +7,8 @@
 #include <iostream>
 #include <sstream>
 
+#include "PairedRounds.h"
+#include "PausedProcess.h"
 #include "ProcessStats.h"
 #include "ScenarioDesktop.h"
 #include "Summary.h"
@@ -28,6 +30,7 @@ constexpr std::uint32_t shiftKey =
 constexpr const char* sectionWindowName = "Zelva Section";
 // Where the stand-in window starts, client rectangle.
 constexpr Rect windowStart{100, 100, 400, 300};
+constexpr double showTimeoutMs = 5000;
 
 void progress(const std::string& text) { std::cerr << "[scenarios] " << text << std::endl; }
 
@@ -77,32 +80,69 @@ bool near(const Rect& a, const Rect& b) {
            std::abs(a.width - b.width) <= 1 && std::abs(a.height - b.height) <= 1;
 }
 
-json ratioJson(const std::vector<double>& subject, const std::vector<double>& baseline) {
-    const Summary a = Summary::of(subject);
-    const Summary b = Summary::of(baseline);
-    std::vector<double> ratios;
-    for (std::size_t i = 0; i < std::min(subject.size(), baseline.size()); ++i) {
-        if (baseline[i] > 0) ratios.push_back(subject[i] / baseline[i]);
-    }
-    return {{"zelvaro", a.toJson()},
-            {"baseline", b.toJson()},
-            {"ratioOfMedians", b.median > 0 ? a.median / b.median : 0.0},
-            {"pairedRatio", Summary::of(ratios).toJson()}};
-}
-
 // Waits until every window in `windows` was mapped (or unmapped) after `since`.
 bool allAfter(const std::map<xcb_window_t, std::int64_t>& seen,
-              const std::set<xcb_window_t>& windows, std::int64_t since,
-              std::int64_t* last = nullptr) {
-    std::int64_t latest = 0;
+              const std::set<xcb_window_t>& windows, std::int64_t since) {
     for (xcb_window_t window : windows) {
         auto found = seen.find(window);
         if (found == seen.end() || found->second < since) return false;
-        latest = std::max(latest, found->second);
     }
-    if (last) *last = latest;
     return !windows.empty();
 }
+
+std::vector<TestMonitor> monitorsFor(int count) {
+    switch (count) {
+        case 2:
+            return TestDesktop::twoMonitors();
+        case 4:
+            return {{"A", {0, 0, 1440, 900}},
+                    {"B", {1440, 0, 1920, 1080}},
+                    {"C", {3360, 0, 1280, 1024}},
+                    {"D", {4640, 0, 1920, 1200}}};
+        default:
+            return {};
+    }
+}
+
+// Presses `key` and waits until the overlay is drawn: every window of `windows`, or, when
+// that is empty, `count` of Zelvaro's section windows, which it then holds. Milliseconds from
+// the press to the last window drawn; none when that did not happen in time.
+std::optional<double> showDrawn(ScenarioDesktop& desktop, std::uint32_t key,
+                                std::set<xcb_window_t>& windows, std::size_t count) {
+    const bool known = !windows.empty();
+    const std::int64_t pressed = monotonicNs();
+    desktop.control().key(key, true);
+    std::optional<std::int64_t> drawn;
+    desktop.pump(
+        [&] {
+            if (!known) {
+                std::set<xcb_window_t> shown;
+                for (xcb_window_t w : desktop.overrideRedirectNamed(sectionWindowName)) {
+                    auto map = desktop.lastMap().find(w);
+                    if (map != desktop.lastMap().end() && map->second >= pressed) shown.insert(w);
+                }
+                if (shown.size() < count) return false;
+                windows = shown;
+            }
+            drawn = desktop.drawnAt(windows, pressed);
+            return drawn.has_value();
+        },
+        showTimeoutMs);
+    if (!drawn) return std::nullopt;
+    return nsToMs(*drawn - pressed);
+}
+
+// Releases `key` and waits until every window of `windows` is unmapped.
+bool hide(ScenarioDesktop& desktop, std::uint32_t key, const std::set<xcb_window_t>& windows) {
+    const std::int64_t released = monotonicNs();
+    desktop.control().key(key, false);
+    desktop.control().sync();
+    if (windows.empty()) return true;
+    return desktop.pump([&] { return allAfter(desktop.lastUnmap(), windows, released); },
+                        showTimeoutMs);
+}
+
+std::string round(int number) { return "round " + std::to_string(number) + ": "; }
 
 }  // namespace
 
@@ -121,11 +161,9 @@ json ScenarioRunner::runAll() {
         return config_.only.empty() || config_.only.contains(name);
     };
     const std::vector<std::pair<std::string, json (ScenarioRunner::*)()>> scenarios{
-        {"snap", &ScenarioRunner::snapLatency},
-        {"overlay", &ScenarioRunner::overlayLatency},
-        {"drag", &ScenarioRunner::dragCpuAndIdle},
-        {"memory", &ScenarioRunner::memory},
-        {"scale", &ScenarioRunner::scale}};
+        {"snap", &ScenarioRunner::snapLatency}, {"overlay", &ScenarioRunner::overlayLatency},
+        {"drag", &ScenarioRunner::dragCpu},     {"idle", &ScenarioRunner::idle},
+        {"memory", &ScenarioRunner::memory},    {"scale", &ScenarioRunner::scale}};
     for (const auto& [name, run] : scenarios) {
         if (!wanted(name)) continue;
         const std::int64_t start = monotonicNs();
@@ -141,7 +179,8 @@ json ScenarioRunner::runAll() {
 }
 
 // 1. From the button release to the ConfigureNotify that shows the window in its section,
-// against a bare _NET_MOVERESIZE_WINDOW that a minimal client sends on the same release.
+// against a bare _NET_MOVERESIZE_WINDOW that a minimal client sends on the same release. Each
+// side runs alone: the other is stopped for the length of its round.
 json ScenarioRunner::snapLatency() {
     ScenarioDesktop desktop(folderFor("snap"), {}, config_.self);
     auto clients = desktop.startClients(1, windowStart, "Dragged");
@@ -156,20 +195,26 @@ json ScenarioRunner::snapLatency() {
     auto zelvaro = desktop.startZelvaro(config_.zelvaro, std::nullopt);
     if (!zelvaro) throw std::runtime_error("Zelvaro did not get ready");
 
-    std::vector<double> zelvaroMs;
-    std::vector<double> bareMs;
-    int zelvaroFailures = 0;
-    std::vector<std::string> failureDetails;
-    int bareFailures = 0;
+    PairedRounds rounds;
     const xcb_window_t frame = desktop.frameOf(client);
     const auto atTarget = [&] {
         auto seen = desktop.lastConfigure().find(frame);
         return seen != desktop.lastConfigure().end() && near(seen->second.rect, target);
     };
-    // The first round of each is a warm-up: Qt makes the overlay's windows on first show.
-    for (int round = 0; round <= config_.latencyRepetitions; ++round) {
+    const auto frameText = [&] {
+        const Rect last = desktop.lastConfigure().at(frame).rect;
+        return std::to_string(last.x) + "," + std::to_string(last.y) + " " +
+               std::to_string(last.width) + "x" + std::to_string(last.height);
+    };
+    // Round 0 is a warm-up, shown apart: Qt makes the overlay's windows on first show.
+    json warmUp;
+    for (int number = 0; number <= config_.latencyRepetitions; ++number) {
+        std::optional<double> zelvaroMs;
+        std::optional<double> bareMs;
+        std::string why;
         // Zelvaro: the modifier shows the overlay during the drag, the release snaps.
         {
+            PausedProcess paused(mover->pid());
             desktop.placeFrame(client, start);
             const bool dragging = desktop.beginTitleBarDrag(client);
             const std::int64_t pressed = monotonicNs();
@@ -181,31 +226,23 @@ json ScenarioRunner::snapLatency() {
                 },
                 2000);
             const bool stepped = desktop.dragTo(client, dropX, dropY, 20);
-            const bool ok = dragging && shown && stepped;
             const std::int64_t released = monotonicNs();
             desktop.control().button(1, false);
             const bool snapped = desktop.pump(atTarget, 2000);
             const std::int64_t seen = desktop.lastConfigure().at(frame).ns;
             desktop.control().key(controlKey, false);
             desktop.control().sync();
-            if (round > 0) {
-                if (ok && snapped) {
-                    zelvaroMs.push_back(nsToMs(seen - released));
-                } else {
-                    ++zelvaroFailures;
-                    const Rect last = desktop.lastConfigure().at(frame).rect;
-                    failureDetails.push_back(
-                        "zelvaro round " + std::to_string(round) + ": drag " +
-                        std::to_string(dragging) + ", overlay " + std::to_string(shown) +
-                        ", steps " + std::to_string(stepped) + ", snapped " +
-                        std::to_string(snapped) + ", frame " + std::to_string(last.x) + "," +
-                        std::to_string(last.y) + " " + std::to_string(last.width) + "x" +
-                        std::to_string(last.height));
-                }
+            if (dragging && shown && stepped && snapped) {
+                zelvaroMs = nsToMs(seen - released);
+            } else {
+                why += "zelvaro: drag " + std::to_string(dragging) + ", overlay " +
+                       std::to_string(shown) + ", steps " + std::to_string(stepped) + ", snapped " +
+                       std::to_string(snapped) + ", frame " + frameText() + "; ";
             }
         }
-        // The bare client: the same drag and release, without the modifier.
+        // The bare client: the same drag and release, without the modifier, Zelvaro stopped.
         {
+            PausedProcess paused(zelvaro->pid());
             desktop.placeFrame(client, start);
             const auto [width, height] = desktop.clientSizeFor(client, target);
             const std::size_t from = mover->lineCount();
@@ -215,53 +252,54 @@ json ScenarioRunner::snapLatency() {
             const bool armed = mover->waitForLine("armed", 2000, from).has_value();
             const bool dragging = desktop.beginTitleBarDrag(client);
             const bool stepped = desktop.dragTo(client, dropX, dropY, 20);
-            const bool ok = armed && dragging && stepped;
             const std::int64_t released = monotonicNs();
             desktop.control().button(1, false);
             const bool moved = desktop.pump(atTarget, 2000);
             const std::int64_t seen = desktop.lastConfigure().at(frame).ns;
-            if (round > 0) {
-                if (ok && moved) {
-                    bareMs.push_back(nsToMs(seen - released));
-                } else {
-                    ++bareFailures;
-                    const Rect last = desktop.lastConfigure().at(frame).rect;
-                    failureDetails.push_back(
-                        "baseline round " + std::to_string(round) + ": armed " +
-                        std::to_string(armed) + ", drag " + std::to_string(dragging) + ", steps " +
-                        std::to_string(stepped) + ", moved " + std::to_string(moved) + ", frame " +
-                        std::to_string(last.x) + "," + std::to_string(last.y) + " " +
-                        std::to_string(last.width) + "x" + std::to_string(last.height));
-                }
+            if (armed && dragging && stepped && moved) {
+                bareMs = nsToMs(seen - released);
+            } else {
+                why += "baseline: armed " + std::to_string(armed) + ", drag " +
+                       std::to_string(dragging) + ", steps " + std::to_string(stepped) +
+                       ", moved " + std::to_string(moved) + ", frame " + frameText();
             }
         }
+        // Zelvaro catches up with what it missed while stopped before its next round.
+        waitUntilQuiet(zelvaro->pid(), 50, 3000);
+        if (number == 0) {
+            warmUp = {{"zelvaroMs", zelvaroMs.value_or(-1)}, {"baselineMs", bareMs.value_or(-1)}};
+        } else if (zelvaroMs && bareMs) {
+            rounds.add(*zelvaroMs, *bareMs);
+        } else {
+            rounds.fail(round(number) + why);
+        }
     }
-    json result = ratioJson(zelvaroMs, bareMs);
-    result["zelvaroSamples"] = zelvaroMs;
-    result["baselineSamples"] = bareMs;
-    result["failures"] = {{"zelvaro", zelvaroFailures}, {"baseline", bareFailures}};
-    result["failureDetails"] = failureDetails;
+    json result = rounds.toJson();
+    result["warmUp"] = warmUp;
     result["target"] = {target.x, target.y, target.width, target.height};
     return result;
 }
 
-// 2. From the modifier press to the last section window's MapNotify.
+// 2. From the modifier press to the last section window drawn (XDamage), the first show after
+// start included, against a bare client whose override-redirect windows of the same places
+// draw at map (a background pixel). Both show during a title-bar drag, as a user sees the
+// overlay; each runs alone, the other stopped.
 json ScenarioRunner::overlayLatency() {
     json result = json::array();
-    for (int monitors : {1, 2}) {
+    for (int monitors : {1, 2, 4}) {
         TestDesktop::Options options;
-        if (monitors == 2) {
-            options.width = 3360;
-            options.height = 1080;
-            options.monitors = {{"Left", {0, 0, 1440, 900}}, {"Right", {1440, 0, 1920, 1080}}};
-        }
+        options.monitors = monitorsFor(monitors);
         ScenarioDesktop desktop(folderFor("overlay-" + std::to_string(monitors)), options,
                                 config_.self);
-        // The overlay goes on the screen under the pointer: the last monitor, so that with
-        // two it is not the primary one.
+        desktop.trackDrawing();
+        // The overlay goes on the monitor under the pointer: the last one, so that with
+        // several it is not the primary one. The dragged window starts there.
         const Rect monitor = desktop.session().monitors().back().rect;
-        desktop.movePointer(monitor.x + monitor.width / 2 + 7, monitor.y + monitor.height / 2 + 5);
-        for (int sections : {2, 12}) {
+        const Rect windowRect{monitor.x + 100, monitor.y + 100, 400, 300};
+        auto clients = desktop.startClients(1, windowRect, "Dragged");
+        const xcb_window_t client = clients.windows.front();
+        const Rect start = *desktop.frameRect(client);
+        for (int sections : {1, 12, 50, 100}) {
             progress("overlay: " + std::to_string(monitors) + " monitor(s), " +
                      std::to_string(sections) + " sections");
             const auto fractions = gridFractions(sections);
@@ -273,88 +311,89 @@ json ScenarioRunner::overlayLatency() {
             }
             std::string line;
             auto bare = desktop.startHelper(args, &line);
-            std::set<xcb_window_t> bareWindows;  // filled once, read below
+            std::set<xcb_window_t> bareWindows;
             std::istringstream ids(line.substr(line.find("ready") + 5));
             for (xcb_window_t window; ids >> window;) bareWindows.insert(window);
 
             json layouts = {{"Bench", layoutJson(fractions)}};
             auto zelvaro = desktop.startZelvaro(config_.zelvaro, layouts.dump());
             if (!zelvaro) throw std::runtime_error("Zelvaro did not get ready");
+            desktop.placeFrame(client, start);
+            if (!desktop.beginTitleBarDrag(client))
+                throw std::runtime_error("the drag did not start");
 
-            // Once: Qt makes the native windows on first show.
-            std::int64_t pressed = monotonicNs();
-            desktop.control().key(controlKey, true);
-            std::int64_t last = 0;
-            const bool firstShown = desktop.pump(
-                [&] {
-                    auto shown = desktop.overrideRedirectNamed(sectionWindowName);
-                    return static_cast<int>(shown.size()) >= sections &&
-                           allAfter(desktop.lastMap(), shown, pressed, &last);
-                },
-                5000);
-            const double firstShowMs = firstShown ? nsToMs(last - pressed) : -1;
-            const std::set<xcb_window_t> sectionWindows =
-                desktop.overrideRedirectNamed(sectionWindowName);
-            std::int64_t releasedKey = monotonicNs();
-            desktop.control().key(controlKey, false);
-            desktop.pump([&] { return allAfter(desktop.lastUnmap(), sectionWindows, releasedKey); },
-                         2000);
-
-            std::vector<double> zelvaroMs;
-            std::vector<double> bareMs;
-            int failures = 0;
-            for (int rep = 0; rep < config_.latencyRepetitions; ++rep) {
-                struct Side {
-                    std::uint32_t key;
-                    const std::set<xcb_window_t>* windows;
-                    std::vector<double>* samples;
-                };
-                for (const Side& side : {Side{controlKey, &sectionWindows, &zelvaroMs},
-                                         Side{shiftKey, &bareWindows, &bareMs}}) {
-                    const std::uint32_t key = side.key;
-                    const std::set<xcb_window_t>* windows = side.windows;
-                    std::vector<double>* samples = side.samples;
-                    pressed = monotonicNs();
-                    desktop.control().key(key, true);
-                    const bool shown = desktop.pump(
-                        [&] { return allAfter(desktop.lastMap(), *windows, pressed, &last); },
-                        2000);
-                    if (shown) {
-                        samples->push_back(nsToMs(last - pressed));
-                    } else {
-                        ++failures;
+            std::set<xcb_window_t> sectionWindows;
+            PairedRounds rounds;
+            json first = {{"zelvaroMs", -1}, {"baselineMs", -1}, {"failed", true}};
+            // Round 0 is the first show of each after start (Qt makes the native windows then).
+            for (int number = 0; number <= config_.latencyRepetitions; ++number) {
+                std::optional<double> zelvaroMs;
+                std::optional<double> bareMs;
+                std::string why;
+                {
+                    PausedProcess paused(bare->pid());
+                    zelvaroMs = showDrawn(desktop, controlKey, sectionWindows,
+                                          static_cast<std::size_t>(sections));
+                    if (!zelvaroMs) {
+                        why += "zelvaro: " + std::to_string(sectionWindows.size()) + " of " +
+                               std::to_string(sections) + " section windows drawn; ";
                     }
-                    releasedKey = monotonicNs();
-                    desktop.control().key(key, false);
-                    desktop.pump(
-                        [&] { return allAfter(desktop.lastUnmap(), *windows, releasedKey); }, 2000);
+                    if (!hide(desktop, controlKey, sectionWindows)) why += "zelvaro: not hidden; ";
+                }
+                {
+                    PausedProcess paused(zelvaro->pid());
+                    bareMs = showDrawn(desktop, shiftKey, bareWindows, bareWindows.size());
+                    if (!bareMs) why += "baseline: not drawn; ";
+                    if (!hide(desktop, shiftKey, bareWindows)) why += "baseline: not hidden; ";
+                }
+                waitUntilQuiet(zelvaro->pid(), 50, 3000);
+                if (number == 0) {
+                    first = {{"zelvaroMs", zelvaroMs.value_or(-1)},
+                             {"baselineMs", bareMs.value_or(-1)},
+                             {"failed", !(zelvaroMs && bareMs)},
+                             {"why", why}};
+                } else if (zelvaroMs && bareMs) {
+                    rounds.add(*zelvaroMs, *bareMs);
+                } else {
+                    rounds.fail(round(number) + why);
                 }
             }
-            json entry = ratioJson(zelvaroMs, bareMs);
+            desktop.control().button(1, false);
+            desktop.control().sync();
+            json entry = rounds.toJson();
             entry["monitors"] = monitors;
             entry["sections"] = sections;
             entry["sectionWindowsFound"] = sectionWindows.size();
-            entry["firstShowMs"] = firstShowMs;
-            entry["failures"] = failures;
+            entry["firstShow"] = first;
             result.push_back(entry);
         }
     }
     return {{"configurations", result}};
 }
 
-// 3 and 4. Zelvaro's CPU time against the window manager's over one scripted drag with the
-// overlay shown; then Zelvaro left alone.
-json ScenarioRunner::dragCpuAndIdle() {
+// 3. CPU over one scripted drag with the overlay shown: Zelvaro, the window manager and a
+// minimal reader of the same events, all three in the same drag, from the scheduler's
+// nanosecond counts.
+json ScenarioRunner::dragCpu() {
     ScenarioDesktop desktop(folderFor("drag"), {}, config_.self);
     auto clients = desktop.startClients(1, windowStart, "Dragged");
     const xcb_window_t client = clients.windows.front();
     const Rect start = *desktop.frameRect(client);
+    auto reader = desktop.startHelper({"helper-minimal-reader"});
     auto zelvaro = desktop.startZelvaro(config_.zelvaro, std::nullopt);
     if (!zelvaro) throw std::runtime_error("Zelvaro did not get ready");
     const pid_t wm = desktop.session().windowManagerPid();
+    const auto readerCount = [&] {
+        const std::size_t from = reader->lineCount();
+        reader->writeLine("count");
+        auto line = reader->waitForLine("count ", 2000, from);
+        return line ? std::stoll(line->text.substr(6)) : -1;
+    };
 
-    std::vector<double> zelvaroMs, wmMs, zelvaroSchedMs, wmSchedMs;
-    std::vector<std::int64_t> missedSteps;
+    PairedRounds vsWindowManager;
+    PairedRounds vsReader;
+    json threadsEnded = json::array();
+    json readerEvents = json::array();
     for (int rep = 0; rep < config_.cpuRepetitions; ++rep) {
         progress("drag: repetition " + std::to_string(rep + 1));
         desktop.placeFrame(client, start);
@@ -362,42 +401,80 @@ json ScenarioRunner::dragCpuAndIdle() {
         if (!desktop.beginTitleBarDrag(client)) throw std::runtime_error("the drag did not start");
         const std::int64_t pressed = monotonicNs();
         desktop.control().key(controlKey, true);
-        desktop.pump(
+        const bool shown = desktop.pump(
             [&] {
                 return allAfter(desktop.lastMap(), desktop.overrideRedirectNamed(sectionWindowName),
                                 pressed);
             },
             3000);
         waitUntilQuiet(zelvaro->pid(), 100, 2000);
+        const long long readerBefore = readerCount();
         const ProcessStats zBefore = ProcessStats::read(zelvaro->pid());
         const ProcessStats wBefore = ProcessStats::read(wm);
+        const ProcessStats rBefore = ProcessStats::read(reader->pid());
         std::int64_t missed = 0;
         // One pixel right per step: never a reversal, so no shake can take the overlay away.
         for (int step = 0; step < config_.dragSteps; ++step) {
             if (!desktop.dragStep(client, 1, 0)) ++missed;
         }
-        // Both catch up with the last events before the time is read.
+        // All three catch up with the last events before the time is read.
         waitUntilQuiet(zelvaro->pid(), 100, 3000);
         waitUntilQuiet(wm, 100, 3000);
+        waitUntilQuiet(reader->pid(), 100, 3000);
         const ProcessStats zAfter = ProcessStats::read(zelvaro->pid());
         const ProcessStats wAfter = ProcessStats::read(wm);
+        const ProcessStats rAfter = ProcessStats::read(reader->pid());
+        readerEvents.push_back(readerCount() - readerBefore);
         desktop.control().button(1, false);
         desktop.control().key(controlKey, false);
         desktop.control().sync();
-        zelvaroMs.push_back(zAfter.cpuMs - zBefore.cpuMs);
-        wmMs.push_back(wAfter.cpuMs - wBefore.cpuMs);
-        zelvaroSchedMs.push_back(nsToMs(ProcessDelta::between(zBefore, zAfter).cpuNs));
-        wmSchedMs.push_back(nsToMs(ProcessDelta::between(wBefore, wAfter).cpuNs));
-        missedSteps.push_back(missed);
+        const ProcessDelta z = ProcessDelta::between(zBefore, zAfter);
+        threadsEnded.push_back(z.threadsEnded);
+        if (!shown || missed > 0) {
+            const std::string why = round(rep + 1) + "overlay " + std::to_string(shown) + ", " +
+                                    std::to_string(missed) + " steps without a ConfigureNotify";
+            vsWindowManager.fail(why);
+            vsReader.fail(why);
+            continue;
+        }
+        vsWindowManager.add(nsToMs(z.cpuNs), nsToMs(ProcessDelta::between(wBefore, wAfter).cpuNs));
+        vsReader.add(nsToMs(z.cpuNs), nsToMs(ProcessDelta::between(rBefore, rAfter).cpuNs));
     }
-    json drag = ratioJson(zelvaroMs, wmMs);
-    drag["schedstat"] = ratioJson(zelvaroSchedMs, wmSchedMs);
-    drag["steps"] = config_.dragSteps;
-    drag["missedSteps"] = missedSteps;
+    return {{"steps", config_.dragSteps},
+            {"vsWindowManager", vsWindowManager.toJson()},
+            {"vsReader", vsReader.toJson()},
+            {"readerConfigureEvents", readerEvents},
+            {"zelvaroThreadsEnded", threadsEnded}};
+}
 
-    // Idle: nothing happens for the whole interval.
+// 4. Zelvaro left alone after one use, with a tray host, a compositor and a session bus.
+json ScenarioRunner::idle() {
+    TestDesktop::Options options;
+    options.trayHost = true;
+    ScenarioDesktop desktop(folderFor("idle"), options, config_.self);
+    desktop.startSessionBus();
+    desktop.startCompositor();
+    auto clients = desktop.startClients(1, windowStart, "Dragged");
+    const xcb_window_t client = clients.windows.front();
+    auto zelvaro = desktop.startZelvaro(config_.zelvaro, std::nullopt);
+    if (!zelvaro) throw std::runtime_error("Zelvaro did not get ready");
+    const pid_t wm = desktop.session().windowManagerPid();
+    // One show first: what a shown overlay leaves behind (threads, timers) is idle too.
+    bool used = desktop.beginTitleBarDrag(client);
+    const std::int64_t pressed = monotonicNs();
+    desktop.control().key(controlKey, true);
+    used = desktop.pump(
+               [&] {
+                   return allAfter(desktop.lastMap(),
+                                   desktop.overrideRedirectNamed(sectionWindowName), pressed);
+               },
+               showTimeoutMs) &&
+           used;
+    desktop.control().key(controlKey, false);
+    desktop.control().button(1, false);
+    desktop.control().sync();
+
     progress("idle: " + std::to_string(config_.idleSeconds) + " s");
-    desktop.placeFrame(client, start);
     waitUntilQuiet(zelvaro->pid(), 1000, 10'000);
     const ProcessStats before = ProcessStats::read(zelvaro->pid());
     const ProcessStats wmBefore = ProcessStats::read(wm);
@@ -435,44 +512,72 @@ json ScenarioRunner::dragCpuAndIdle() {
         for (const auto& now : after.threads) alive = alive || now.tid == thread.tid;
         if (!alive) ++endedByName[thread.name];
     }
-    json idle = {{"seconds", nsToMs(monotonicNs() - began) / 1000},
-                 {"cpuMs", after.cpuMs - before.cpuMs},
-                 {"schedCpuMs", nsToMs(change.cpuNs)},
-                 {"wakeUps", change.wakeUps()},
-                 {"voluntary", change.voluntarySwitches},
-                 {"involuntary", change.involuntarySwitches},
-                 {"threadsEnded", change.threadsEnded},
-                 {"threadsEndedByName", endedByName},
-                 {"threadsStarted", change.threadsStarted},
-                 {"wakeUpsPerSlice", sliceWakeUps},
-                 {"threads", threads},
-                 {"windowManagerWakeUps", ProcessDelta::between(wmBefore, wmAfter).wakeUps()}};
-    return {{"drag", drag}, {"idle", idle}};
+    return {{"seconds", nsToMs(monotonicNs() - began) / 1000},
+            {"overlayShownBefore", used},
+            {"threadCount", after.threads.size()},
+            {"cpuMs", nsToMs(change.cpuNs)},
+            {"wakeUps", change.wakeUps()},
+            {"voluntary", change.voluntarySwitches},
+            {"involuntary", change.involuntarySwitches},
+            {"threadsEnded", change.threadsEnded},
+            {"threadsEndedByName", endedByName},
+            {"threadsStarted", change.threadsStarted},
+            {"wakeUpsPerSlice", sliceWakeUps},
+            {"threads", threads},
+            {"windowManagerWakeUps", ProcessDelta::between(wmBefore, wmAfter).wakeUps()}};
 }
 
-// 5. Resident memory after start, with 10 layouts of 6 sections, against a bare Qt program
-// that shows only a tray icon; a tray host runs for both.
+// 5. Resident memory after start, after the first show and after 100 shows, with 10 layouts
+// of 6 sections, against a bare Qt program that shows only a tray icon; a tray host runs for
+// both, and each runs alone.
 json ScenarioRunner::memory() {
     TestDesktop::Options options;
     options.trayHost = true;
     ScenarioDesktop desktop(folderFor("memory"), options, config_.self);
+    desktop.trackDrawing();
+    auto clients = desktop.startClients(1, windowStart, "Dragged");
+    const xcb_window_t client = clients.windows.front();
+    const Rect start = *desktop.frameRect(client);
     json layouts = json::object();
     for (int i = 1; i <= 10; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "Layout %02d", i);
         layouts[name] = layoutJson(gridFractions(6));
     }
-    std::vector<double> zelvaroKb;
-    std::vector<double> baselineKb;
+    constexpr int shows = 100;
+    PairedRounds afterStart, afterFirstShow, afterShows;
+    json threads = json::array();
     std::string trayLine;
     for (int rep = 0; rep < config_.cpuRepetitions; ++rep) {
         progress("memory: repetition " + std::to_string(rep + 1));
+        double startKb = 0, firstKb = 0, showsKb = 0;
+        std::string why;
         {
             auto zelvaro = desktop.startZelvaro(config_.zelvaro, layouts.dump());
             if (!zelvaro) throw std::runtime_error("Zelvaro did not get ready");
             waitUntilQuiet(zelvaro->pid(), 500, 10'000);
-            zelvaroKb.push_back(static_cast<double>(ProcessStats::read(zelvaro->pid()).rssKb));
+            startKb = static_cast<double>(ProcessStats::read(zelvaro->pid()).rssKb);
+            desktop.placeFrame(client, start);
+            if (!desktop.beginTitleBarDrag(client)) why += "the drag did not start; ";
+            std::set<xcb_window_t> sections;
+            int failedShows = 0;
+            for (int show = 1; show <= shows; ++show) {
+                if (!showDrawn(desktop, controlKey, sections, 6)) ++failedShows;
+                if (!hide(desktop, controlKey, sections)) ++failedShows;
+                if (show == 1) {
+                    waitUntilQuiet(zelvaro->pid(), 500, 10'000);
+                    firstKb = static_cast<double>(ProcessStats::read(zelvaro->pid()).rssKb);
+                }
+            }
+            desktop.control().button(1, false);
+            desktop.control().sync();
+            waitUntilQuiet(zelvaro->pid(), 500, 10'000);
+            const ProcessStats stats = ProcessStats::read(zelvaro->pid());
+            showsKb = static_cast<double>(stats.rssKb);
+            threads.push_back(stats.threads.size());
+            if (failedShows > 0) why += std::to_string(failedShows) + " shows or hides missed; ";
         }
+        double baselineKb = 0;
         {
             ChildProcess::Options programOptions;
             programOptions.environment = desktop.session().environment();
@@ -483,63 +588,131 @@ json ScenarioRunner::memory() {
             if (!ready) throw std::runtime_error("the tray baseline did not get ready");
             trayLine = ready->text;
             waitUntilQuiet(baseline.pid(), 500, 10'000);
-            baselineKb.push_back(static_cast<double>(ProcessStats::read(baseline.pid()).rssKb));
+            baselineKb = static_cast<double>(ProcessStats::read(baseline.pid()).rssKb);
+        }
+        afterStart.add(startKb, baselineKb);
+        if (why.empty()) {
+            afterFirstShow.add(firstKb, baselineKb);
+            afterShows.add(showsKb, baselineKb);
+        } else {
+            afterFirstShow.fail(round(rep + 1) + why);
+            afterShows.fail(round(rep + 1) + why);
         }
     }
-    json result = ratioJson(zelvaroKb, baselineKb);
-    result["trayHost"] = "trayer";
-    result["baselineSays"] = trayLine;
-    return result;
+    return {{"afterStart", afterStart.toJson()},
+            {"afterFirstShow", afterFirstShow.toJson()},
+            {"afterShows", afterShows.toJson()},
+            {"shows", shows},
+            {"zelvaroThreadsAfterShows", threads},
+            {"trayHost", "trayer"},
+            {"baselineSays", trayLine}};
 }
 
-// 6. Per-event cost and start-up time with 10 and with 300 other windows open.
+// 6. Start-up and per-event cost with 10 and with 1000 other windows open, the two desktops
+// measured in alternation, round by round; and start-up with 1000 layouts of 10 sections.
 json ScenarioRunner::scale() {
-    json result = json::array();
-    for (int count : {10, 300}) {
-        ScenarioDesktop desktop(folderFor("scale-" + std::to_string(count)), {}, config_.self);
-        std::vector<ScenarioDesktop::Clients> crowd;
+    constexpr int few = 10;
+    constexpr int many = 1000;
+    struct Crowd {
+        std::unique_ptr<ScenarioDesktop> desktop;
+        std::vector<ScenarioDesktop::Clients> others;
+        ScenarioDesktop::Clients dragged;
+        Rect start;
+    };
+    std::vector<Crowd> crowds;
+    for (int count : {few, many}) {
+        progress("scale: opening " + std::to_string(count) + " windows");
+        Crowd crowd;
+        crowd.desktop = std::make_unique<ScenarioDesktop>(
+            folderFor("scale-" + std::to_string(count)), TestDesktop::Options{}, config_.self);
         // Ten windows per application, as a desktop full of programs has.
         for (int opened = 0; opened < count; opened += 10) {
-            crowd.push_back(desktop.startClients(10, {480, 360, 300, 200}, "Crowd"));
+            crowd.others.push_back(crowd.desktop->startClients(10, {480, 360, 300, 200}, "Crowd"));
         }
-        auto clients = desktop.startClients(1, windowStart, "Dragged");
-        const xcb_window_t client = clients.windows.front();
-        const Rect start = *desktop.frameRect(client);
-        const xcb_window_t frame = desktop.frameOf(client);
-        std::vector<double> startupMs;
-        std::vector<double> cpuPerThousand;
-        std::vector<double> schedPerThousand;
-        for (int rep = 0; rep < config_.cpuRepetitions; ++rep) {
-            progress("scale: " + std::to_string(count) + " windows, repetition " +
-                     std::to_string(rep + 1));
-            std::int64_t readyNs = 0;
-            auto zelvaro = desktop.startZelvaro(config_.zelvaro, std::nullopt, &readyNs);
-            if (!zelvaro) throw std::runtime_error("Zelvaro did not get ready");
-            startupMs.push_back(nsToMs(readyNs - zelvaro->startNs()));
-            desktop.placeFrame(client, start);
-            waitUntilQuiet(zelvaro->pid(), 300, 10'000);
-            if (!desktop.beginTitleBarDrag(client))
-                throw std::runtime_error("the drag did not start");
-            const ProcessStats before = ProcessStats::read(zelvaro->pid());
-            const std::int64_t eventsBefore = desktop.configureCount(frame);
-            for (int step = 0; step < config_.dragSteps; ++step) desktop.dragStep(client, 1, 0);
-            waitUntilQuiet(zelvaro->pid(), 100, 3000);
-            const ProcessStats after = ProcessStats::read(zelvaro->pid());
-            const auto events = static_cast<double>(desktop.configureCount(frame) - eventsBefore);
-            desktop.control().button(1, false);
-            desktop.control().sync();
-            if (events > 0) {
-                cpuPerThousand.push_back((after.cpuMs - before.cpuMs) * 1000 / events);
-                schedPerThousand.push_back(nsToMs(ProcessDelta::between(before, after).cpuNs) *
-                                           1000 / events);
-            }
-        }
-        result.push_back({{"windows", count},
-                          {"startupMs", Summary::of(startupMs).toJson()},
-                          {"cpuMsPer1000Events", Summary::of(cpuPerThousand).toJson()},
-                          {"schedCpuMsPer1000Events", Summary::of(schedPerThousand).toJson()}});
+        crowd.dragged = crowd.desktop->startClients(1, windowStart, "Dragged");
+        crowd.start = *crowd.desktop->frameRect(crowd.dragged.windows.front());
+        crowds.push_back(std::move(crowd));
     }
-    return {{"configurations", result}};
+    json manyLayouts = json::object();
+    for (int i = 1; i <= 1000; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "Layout %04d", i);
+        manyLayouts[name] = layoutJson(gridFractions(10));
+    }
+    const std::string manyLayoutsText = manyLayouts.dump();
+
+    struct Start {
+        double lineMs = 0;
+        double settledMs = 0;
+    };
+    const auto startOnce = [&](ScenarioDesktop& desktop, const std::optional<std::string>& file,
+                               std::unique_ptr<ChildProcess>* keep) -> std::optional<Start> {
+        std::int64_t readyNs = 0;
+        std::int64_t settledNs = 0;
+        auto zelvaro = desktop.startZelvaro(config_.zelvaro, file, &readyNs, &settledNs);
+        if (!zelvaro) return std::nullopt;
+        Start times{nsToMs(readyNs - zelvaro->startNs()), nsToMs(settledNs - zelvaro->startNs())};
+        if (keep) *keep = std::move(zelvaro);
+        return times;
+    };
+    // CPU per 1000 ConfigureNotify of a drag with the overlay hidden: observation alone.
+    const auto perThousand = [&](Crowd& crowd, ChildProcess& zelvaro) -> std::optional<double> {
+        ScenarioDesktop& desktop = *crowd.desktop;
+        const xcb_window_t client = crowd.dragged.windows.front();
+        const xcb_window_t frame = desktop.frameOf(client);
+        desktop.placeFrame(client, crowd.start);
+        waitUntilQuiet(zelvaro.pid(), 300, 10'000);
+        if (!desktop.beginTitleBarDrag(client)) return std::nullopt;
+        const ProcessStats before = ProcessStats::read(zelvaro.pid());
+        const std::int64_t eventsBefore = desktop.configureCount(frame);
+        for (int step = 0; step < config_.dragSteps; ++step) desktop.dragStep(client, 1, 0);
+        waitUntilQuiet(zelvaro.pid(), 100, 3000);
+        const ProcessStats after = ProcessStats::read(zelvaro.pid());
+        const auto events = static_cast<double>(desktop.configureCount(frame) - eventsBefore);
+        desktop.control().button(1, false);
+        desktop.control().sync();
+        if (events <= 0) return std::nullopt;
+        return nsToMs(ProcessDelta::between(before, after).cpuNs) * 1000 / events;
+    };
+
+    PairedRounds startupLine, startupSettled, perEvent, layoutsStart;
+    for (int rep = 0; rep < config_.cpuRepetitions; ++rep) {
+        std::optional<Start> starts[2];
+        std::optional<double> costs[2];
+        for (std::size_t i = 0; i < crowds.size(); ++i) {
+            progress("scale: " + std::to_string(i == 0 ? few : many) + " windows, repetition " +
+                     std::to_string(rep + 1));
+            std::unique_ptr<ChildProcess> zelvaro;
+            starts[i] = startOnce(*crowds[i].desktop, std::nullopt, &zelvaro);
+            if (zelvaro) costs[i] = perThousand(crowds[i], *zelvaro);
+        }
+        progress("scale: 1000 layouts, repetition " + std::to_string(rep + 1));
+        const auto layouts = startOnce(*crowds[0].desktop, manyLayoutsText, nullptr);
+        const std::string name = round(rep + 1);
+        if (starts[0] && starts[1]) {
+            startupLine.add(starts[1]->lineMs, starts[0]->lineMs);
+            startupSettled.add(starts[1]->settledMs, starts[0]->settledMs);
+        } else {
+            startupLine.fail(name + "a start did not get ready");
+            startupSettled.fail(name + "a start did not get ready");
+        }
+        if (costs[0] && costs[1]) {
+            perEvent.add(*costs[1], *costs[0]);
+        } else {
+            perEvent.fail(name + "a drag did not start or gave no event");
+        }
+        if (layouts && starts[0]) {
+            layoutsStart.add(layouts->settledMs, starts[0]->settledMs);
+        } else {
+            layoutsStart.fail(name + "a start did not get ready");
+        }
+    }
+    return {{"few", few},
+            {"many", many},
+            {"startupToLine", startupLine.toJson()},
+            {"startupSettled", startupSettled.toJson()},
+            {"cpuMsPer1000Events", perEvent.toJson()},
+            {"thousandLayouts", layoutsStart.toJson()}};
 }
 
 }  // namespace zelvaro::bench

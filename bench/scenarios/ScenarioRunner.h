@@ -7,9 +7,9 @@
 
 namespace zelvaro::bench {
 
-// The scenarios, each on a fresh private desktop, each with its baseline measured in the
-// same run. Every wait is on an event or a condition, bounded; a repetition that misses
-// its event is counted as failed and left out of the figures.
+// The scenarios, each on fresh private desktops, each with its baseline measured side by side
+// in the same rounds. Every wait is on an event or a condition, bounded; a round in which a
+// side misses its event is counted as failed and shown, and has no ratio.
 class ScenarioRunner {
   public:
     struct Config {
@@ -29,7 +29,8 @@ class ScenarioRunner {
 
     nlohmann::json snapLatency();
     nlohmann::json overlayLatency();
-    nlohmann::json dragCpuAndIdle();
+    nlohmann::json dragCpu();
+    nlohmann::json idle();
     nlohmann::json memory();
     nlohmann::json scale();
 

@@ -12,6 +12,7 @@
 #include "BareMoverHelper.h"
 #include "BareOverlayHelper.h"
 #include "ClientWindowsHelper.h"
+#include "MinimalReaderHelper.h"
 #include "ReportWriter.h"
 #include "ScenarioRunner.h"
 
@@ -20,7 +21,7 @@ namespace {
 void usage() {
     std::fprintf(stderr,
                  "zelvaro_scenarios run --zelvaro PATH --tray-baseline PATH --work DIR --out FILE\n"
-                 "                      [--only snap,overlay,drag,memory,scale] [--reps N]\n"
+                 "                      [--only snap,overlay,drag,idle,memory,scale] [--reps N]\n"
                  "                      [--cpu-reps N] [--steps N] [--idle SECONDS]\n"
                  "zelvaro_scenarios report --micro FILE --scenarios FILE --notes FILE --out FILE\n"
                  "                      [--command TEXT] [--seconds N]\n");
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
         if (mode == "helper-clients") return ClientWindowsHelper::run(args);
         if (mode == "helper-bare-mover") return BareMoverHelper::run(args);
         if (mode == "helper-bare-overlay") return BareOverlayHelper::run(args);
+        if (mode == "helper-minimal-reader") return MinimalReaderHelper::run(args);
         auto given = options(args);
         if (mode == "run") {
             ScenarioRunner::Config config;
