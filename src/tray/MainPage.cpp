@@ -201,10 +201,12 @@ MainPage::MainPage(PanelServices& services, std::function<void(const std::string
         }
         settings.setShakeAccelerationThreshold(onGrid);
     });
-    // Written again when the drag ends, so that a store that holds its writes during the
-    // drag has the final value.
+    // The settings file is written once when a drag of the slider ends, not at every step.
+    connect(shakeSlider_, &QSlider::sliderPressed, &settings,
+            [&settings] { settings.setSavesHeld(true); });
     connect(shakeSlider_, &QSlider::sliderReleased, &settings, [this, &settings] {
         settings.setShakeAccelerationThreshold(thresholdOnGrid(shakeSlider_->value()));
+        settings.setSavesHeld(false);
     });
     connect(&settings, &AppSettings::shakeAccelerationThresholdChanged, this, showThreshold);
 
