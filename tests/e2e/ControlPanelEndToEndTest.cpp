@@ -234,13 +234,8 @@ TEST_F(ControlPanelEndToEnd, ALayoutIsMadeFromTheTrayPopupThroughTheAccessibilit
     EXPECT_GE(shown->y, icon.y + icon.height) << "under the icon of a top panel";
     EXPECT_LE(shown->x + shown->width, desktop_->monitorRects().front().width) << "on the screen";
 
-#if __has_include("overlay/LayoutEditor.h")
+    // The editor that Create opens is worked through its bar too: New Section, then Save.
     const bool editorBar = true;
-#else
-    // The editor bar's buttons come with the layout editor; until then the editor opens with
-    // its sections only.
-    const bool editorBar = false;
-#endif
     std::vector<std::string> driver = {"/usr/bin/python3", "-W", "ignore",
                                        scriptPath("drive_panel.py").string()};
     if (editorBar) driver.emplace_back("--editor-bar");
