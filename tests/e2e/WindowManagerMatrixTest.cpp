@@ -109,7 +109,7 @@ class WindowManagerMatrix : public ::testing::TestWithParam<WindowManager> {
             return false;
         }
         const auto grabbed = desktop_->outerFrame(window.client).value_or(Rect{});
-        const auto [grabX, grabY] = pointer();
+        const auto grab = pointer();
         const std::int32_t x = section.x + section.width / 2;
         const std::int32_t y = section.y + section.height / 2;
         for (int guard = 0; guard < 400; ++guard) {
@@ -121,12 +121,12 @@ class WindowManagerMatrix : public ::testing::TestWithParam<WindowManager> {
         }
         // Let the window manager catch up with the motions (a busy one lags behind); one
         // with edge resistance need not follow exactly, so this wait is not a check.
-        const auto [endX, endY] = pointer();
+        const auto end = pointer();
         waitUntil(
             [&] {
                 const auto now = desktop_->outerFrame(window.client);
-                return now && now->x - grabbed.x == endX - grabX &&
-                       now->y - grabbed.y == endY - grabY;
+                return now && now->x - grabbed.x == end.first - grab.first &&
+                       now->y - grabbed.y == end.second - grab.second;
             },
             std::chrono::seconds(2));
         // The key monitor is installed just after the last start-up line: a press that
@@ -214,12 +214,6 @@ TEST_P(WindowManagerMatrix, XlogoXtermAndAMaximizedWindowSnapIntoTheSection) {
         ASSERT_NE(logo.client, XCB_WINDOW_NONE);
         desktop_->maximize(logo.client);
         ASSERT_TRUE(waitUntil([&] { return desktop_->isMaximized(logo.client); }));
-        if (GetParam() == WindowManager::wmaker) {
-            // WindowMaker moves a maximized window by its title bar, but neither the request
-            // to restore it nor the placement sent at the release takes: the window stays
-            // maximized where the drag left it. Not mended yet.
-            GTEST_SKIP() << "open: a maximized window dragged under wmaker is not placed";
-        }
         if (!snapWithControl(logo, reason)) {
             GTEST_SKIP() << nameOf(GetParam()) << " " << reason << " while it is maximized";
         }
