@@ -259,13 +259,25 @@ void TestDesktop::startWindowManager() {
         const auto list = clientList();
         return std::find(list.begin(), list.end(), probe) != list.end();
     };
+    // Mapped again only while it is still a child of the root: a window manager that has
+    // reparented it is managing it, and WindowMaker, unmapped in the middle of that, can
+    // leave the server grabbed for good.
+    const auto onRoot = [&] {
+        XcbReply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(c, xcb_query_tree(c, probe), nullptr));
+        return tree && tree->parent == root();
+    };
     bool managing = false;
     const auto deadline = std::chrono::steady_clock::now() + startTimeout;
+    xcb_map_window(c, probe);
+    sync();
     while (!managing && std::chrono::steady_clock::now() < deadline) {
-        xcb_unmap_window(c, probe);
-        xcb_map_window(c, probe);
-        sync();
         managing = waitUntil(listed, std::chrono::milliseconds(250));
+        if (!managing && onRoot()) {
+            xcb_unmap_window(c, probe);
+            xcb_map_window(c, probe);
+            sync();
+        }
     }
     xcb_destroy_window(c, probe);
     sync();
