@@ -165,12 +165,17 @@ std::optional<int> ChildProcess::wait(std::chrono::milliseconds timeout) {
 }
 
 void ChildProcess::terminate(std::chrono::milliseconds grace) {
-    if (!isRunning()) return;
-    kill(pid_, SIGTERM);
-    if (wait(grace)) return;
-    kill(pid_, SIGKILL);
-    waitpid(pid_, &status_, 0);
-    reaped_ = true;
+    if (isRunning()) {
+        kill(-pid_, SIGTERM);
+        if (!wait(grace)) {
+            kill(-pid_, SIGKILL);
+            waitpid(pid_, &status_, 0);
+            reaped_ = true;
+        }
+    }
+    // What the child started in its process group goes with it: the session bus that
+    // dbus-run-session starts, say, outlives its parent otherwise.
+    kill(-pid_, SIGKILL);
 }
 
 }  // namespace zelvaro::x11test
