@@ -71,6 +71,33 @@ struct PointerPosition {
     std::int32_t y = 0;
 };
 
+// The title of the topmost viewable top-level window at (x, y), where a click there lands.
+std::string topmostTitleAt(const TestDesktop& desktop, PointerPosition at) {
+    xcb_connection_t* c = desktop.connection();
+    Owned<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(c, xcb_query_tree(c, desktop.root()), nullptr));
+    if (!tree) return {};
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    // Children come bottom first.
+    for (int i = xcb_query_tree_children_length(tree.get()) - 1; i >= 0; --i) {
+        Owned<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr));
+        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) continue;
+        Owned<xcb_get_geometry_reply_t> geometry(
+            xcb_get_geometry_reply(c, xcb_get_geometry(c, children[i]), nullptr));
+        if (!geometry || at.x < geometry->x || at.y < geometry->y ||
+            at.x >= geometry->x + geometry->width || at.y >= geometry->y + geometry->height)
+            continue;
+        Owned<xcb_get_property_reply_t> name(xcb_get_property_reply(
+            c, xcb_get_property(c, 0, children[i], XCB_ATOM_WM_NAME, XCB_ATOM_ANY, 0, 256),
+            nullptr));
+        if (!name) return {};
+        return std::string(static_cast<const char*>(xcb_get_property_value(name.get())),
+                           xcb_get_property_value_length(name.get()));
+    }
+    return {};
+}
+
 PointerPosition pointerOf(TestDesktop& desktop) {
     xcb_connection_t* c = desktop.connection();
     Owned<xcb_query_pointer_reply_t> reply(
@@ -134,9 +161,7 @@ class EditorEndToEnd : public ::testing::TestWithParam<WindowManager> {
     std::vector<Rect> sections() const {
         return mappedWindowsTitled(*desktop_, "Zelva Editor Section");
     }
-    std::vector<Rect> bars() const {
-        return mappedWindowsTitled(*desktop_, "Zelva Seciton Editor Bar");
-    }
+    std::vector<Rect> bars() const { return mappedWindowsTitled(*desktop_, barTitle); }
 
     // Presses at (x, y), moves by (dx, dy) with the button held and releases; waits until
     // the window under the press has followed.
@@ -156,10 +181,16 @@ class EditorEndToEnd : public ::testing::TestWithParam<WindowManager> {
     void click(const std::string& button) {
         ASSERT_EQ(buttons_.count(button), 1u) << button;
         const PointerPosition at = buttons_[button];
+        // A section just added is raised first and the bar restacked above it right after:
+        // click once the bar is on top there.
+        EXPECT_TRUE(waitUntil([&] { return topmostTitleAt(*desktop_, at) == barTitle; }))
+            << "under " << button << ": " << topmostTitleAt(*desktop_, at);
         movePointerInSteps(*desktop_, at.x, at.y);
         desktop_->pressButton(1);
         desktop_->releaseButton(1);
     }
+
+    static constexpr const char* barTitle = "Zelva Seciton Editor Bar";
 
     std::unique_ptr<TestDesktop> desktop_;
     std::unique_ptr<ChildProcess> program_;
