@@ -138,6 +138,14 @@ class WindowManagerMatrix : public ::testing::TestWithParam<WindowManager> {
             if (!shown) desktop_->releaseKey(keyControlL);
         }
         if (!shown) {
+            desktop_->releaseButton(1);
+            if (GetParam() == WindowManager::kwin) {
+                // KWin ends its own move when Control goes down (below): with no drag left,
+                // Zelvaro rightly shows no overlay.
+                managerGaveUp_ = true;
+                reason = "ended its move when Control went down";
+                return false;
+            }
             ADD_FAILURE() << "the overlay did not appear\n" << output();
             return false;
         }
