@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMetaObject>
 #include <QThreadPool>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/AppVersion.h"
+#include "app/CommandLine.h"
 #include "app/DesktopServices.h"
 #include "app/TerminationSignals.h"
 #include "platform/Console.h"
@@ -31,11 +33,20 @@ int ZelvaroApp::run(int argc, char** argv) {
     // Kept as given: Qt removes the options it understands from argv, and a relaunch must
     // start the program exactly as it was started.
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    for (const std::string& argument : arguments) {
-        if (argument == "--version") {
-            Console::printLine("Zelvaro " + appVersion() + " (Build: " + buildNumber() + ")");
+    const CommandLineRequest request = parseCommandLine(arguments);
+    switch (request.action) {
+        case CommandLineRequest::Action::ShowHelp:
+        case CommandLineRequest::Action::ShowVersion:
+            Console::printLine(request.text);
             return 0;
-        }
+        case CommandLineRequest::Action::Fail:
+            std::fprintf(stderr, "%s\n", request.text.c_str());
+            return 1;
+        case CommandLineRequest::Action::Run:
+            break;
+        default:
+            std::fprintf(stderr, "Zelvaro is not running.\n");
+            return 1;
     }
 
     // Zelvaro's windows rely on X11 (override-redirect overlays), so Qt must use xcb even
