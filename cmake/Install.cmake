@@ -1,0 +1,52 @@
+# What `cmake --install` puts under the prefix: the program, its desktop entry, AppStream
+# data, icons, man page and the Debian-style copyright and changelog. Test programs and
+# zelvaro_editing have no install rules.
+include(GNUInstallDirs)
+
+set(ZELVARO_MAINTAINER "The Zelvaro developers <maintainers@zelvaro.dev>" CACHE STRING
+  "Maintainer named in the package and its changelog")
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+set(zelvaro_data ${PROJECT_SOURCE_DIR}/data)
+set(zelvaro_generated ${PROJECT_BINARY_DIR}/data)
+configure_file(${zelvaro_data}/dev.zelvaro.Zelvaro.desktop.in
+  ${zelvaro_generated}/${ZELVARO_APP_ID}.desktop @ONLY)
+configure_file(${zelvaro_data}/dev.zelvaro.Zelvaro.metainfo.xml.in
+  ${zelvaro_generated}/${ZELVARO_APP_ID}.metainfo.xml @ONLY)
+configure_file(${zelvaro_data}/copyright.in ${zelvaro_generated}/copyright @ONLY)
+configure_file(${zelvaro_data}/changelog.in ${zelvaro_generated}/changelog @ONLY)
+
+# The man page comes from the program's own --help, which needs no display; gzip -n keeps
+# the time stamp out, so that the same text gives the same file.
+find_program(ZELVARO_HELP2MAN help2man REQUIRED)
+find_program(ZELVARO_GZIP gzip REQUIRED)
+set(zelvaro_man ${zelvaro_generated}/zelvaro.1)
+add_custom_command(OUTPUT ${zelvaro_man}.gz
+  COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen
+          ${ZELVARO_HELP2MAN} --no-info --section=1 "--source=Zelvaro ${PROJECT_VERSION}"
+          "--name=snap windows into sections of the screen"
+          --version-string=${PROJECT_VERSION} --output=${zelvaro_man} $<TARGET_FILE:zelvaro>
+  COMMAND ${ZELVARO_GZIP} -9nf ${zelvaro_man}
+  DEPENDS zelvaro
+  COMMENT "Writing the man page from zelvaro --help" VERBATIM)
+add_custom_command(OUTPUT ${zelvaro_generated}/changelog.gz
+  COMMAND ${ZELVARO_GZIP} -9nc ${zelvaro_generated}/changelog > ${zelvaro_generated}/changelog.gz
+  DEPENDS ${zelvaro_generated}/changelog
+  COMMENT "Compressing the changelog")
+add_custom_target(zelvaro_install_data ALL DEPENDS ${zelvaro_man}.gz ${zelvaro_generated}/changelog.gz)
+
+install(TARGETS zelvaro RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${zelvaro_generated}/${ZELVARO_APP_ID}.desktop
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${zelvaro_generated}/${ZELVARO_APP_ID}.metainfo.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${zelvaro_data}/icons/dev.zelvaro.Zelvaro.svg
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME ${ZELVARO_APP_ID}.svg)
+# The tray icon; found through the icon theme, or beside the program (see StatusItemIcon).
+install(FILES ${zelvaro_data}/icons/dev.zelvaro.Zelvaro-symbolic.svg
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/symbolic/apps
+  RENAME ${ZELVARO_APP_ID}-symbolic.svg)
+install(FILES ${zelvaro_man}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${zelvaro_generated}/copyright ${zelvaro_generated}/changelog.gz
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/zelvaro)

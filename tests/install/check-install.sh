@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# check-install.sh BUILD_DIR APP_ID VERSION: installs the build into a temporary prefix and
+# checks what landed there: exactly the expected files, a valid desktop entry and AppStream
+# file, a man page that renders cleanly, and a program that answers --version and --help
+# without a display.
+set -uo pipefail
+build="$1" id="$2" version="$3"
+work="$(mktemp -d "${TMPDIR:-/tmp}/zelvaro-install.XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+prefix="$work/prefix"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+if ! cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; then
+  cat "$work/install.log"
+  echo "FAIL: cmake --install"
+  exit 1
+fi
+
+# Everything installed, and nothing else (no test program, no zelvaro_editing).
+expected="$(sort <<EOF_LIST
+bin/zelvaro
+share/applications/$id.desktop
+share/doc/zelvaro/changelog.gz
+share/doc/zelvaro/copyright
+share/icons/hicolor/scalable/apps/$id.svg
+share/icons/hicolor/symbolic/apps/$id-symbolic.svg
+share/man/man1/zelvaro.1.gz
+share/metainfo/$id.metainfo.xml
+EOF_LIST
+)"
+actual="$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | sort)"
+if [ "$actual" != "$expected" ]; then
+  fail "installed files differ from the expected list:"
+  diff <(echo "$expected") <(echo "$actual")
+fi
+if [ -n "$(find "$prefix" -type d ! -perm 755)" ] || [ -n "$(find "$prefix/share" -type f ! -perm 644)" ]; then
+  fail "permissions: folders must be 755 and data files 644"
+  find "$prefix" -printf '%m %p\n'
+fi
+
+desktop="$prefix/share/applications/$id.desktop"
+metainfo="$prefix/share/metainfo/$id.metainfo.xml"
+desktop-file-validate "$desktop" || fail "desktop-file-validate $desktop"
+grep -qx "Exec=zelvaro" "$desktop" || fail "the desktop entry must start the program by name"
+grep -qx "Icon=$id" "$desktop" || fail "the desktop entry must name the installed icon $id"
+appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate --no-net $metainfo"
+grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
+  fail "the AppStream data must launch $id.desktop"
+grep -q "<release version=\"$version\"" "$metainfo" || fail "the AppStream data lacks release $version"
+grep -q "<screenshot" "$metainfo" || fail "the AppStream data has no screenshots"
+head -n1 "$prefix/share/doc/zelvaro/copyright" |
+  grep -qx "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ||
+  fail "the copyright file is not machine-readable"
+zcat "$prefix/share/doc/zelvaro/changelog.gz" | head -n1 | grep -q "^zelvaro ($version) " ||
+  fail "the changelog does not start with version $version"
+for icon in "scalable/apps/$id.svg" "symbolic/apps/$id-symbolic.svg"; do
+  xmllint --noout "$prefix/share/icons/hicolor/$icon" 2>/dev/null ||
+    fail "$icon is not well-formed XML"
+done
+
+# The installed program answers without a display.
+if out="$(env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/zelvaro" --version 2>&1)"; then
+  [[ "$(head -n1 <<<"$out")" == "Zelvaro $version "* ]] || fail "--version said: $out"
+else
+  fail "--version failed: $out"
+fi
+if out="$(env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/zelvaro" --help 2>&1)"; then
+  [ "$(head -n1 <<<"$out")" = "Usage: zelvaro [options]" ] || fail "--help said: $out"
+else
+  fail "--help failed: $out"
+fi
+
+# The man page renders without a warning and carries the options of --help.
+page="$(zcat "$prefix/share/man/man1/zelvaro.1.gz" | groff -man -Tutf8 -P-cbou -ww 2>"$work/groff.err")"
+if [ -s "$work/groff.err" ]; then
+  fail "groff warned:"; cat "$work/groff.err"
+fi
+grep -q "zelvaro - snap windows into sections of the screen" <<<"$page" || fail "man page NAME line"
+for option in --help --version --list-layouts --layout --snap --panel --quit; do
+  grep -q -- "$option" <<<"$page" || fail "man page lacks $option"
+done
+
+[ "$failures" -eq 0 ] || exit 1
+echo "install into $prefix: all checks passed"
