@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include <QColor>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPen>
 #include <QPixmap>
@@ -52,8 +55,33 @@ QIcon StatusItemIcon::drawn() {
     return icon;
 }
 
+QString StatusItemIcon::themeIconName() { return QStringLiteral(ZELVARO_APP_ID "-symbolic"); }
+
+QString StatusItemIcon::installedIconPath(const QString& shareFolder) {
+    return QDir::cleanPath(shareFolder + QStringLiteral("/icons/hicolor/symbolic/apps/") +
+                           themeIconName() + QStringLiteral(".svg"));
+}
+
 QIcon StatusItemIcon::make() {
-    return QIcon::fromTheme(QStringLiteral("view-split-left-right"), drawn());
+    return make(QCoreApplication::applicationDirPath() + QStringLiteral("/../share"));
+}
+
+QIcon StatusItemIcon::make(const QString& shareFolder) {
+    // An icon is used only when it gives a picture: without Qt's SVG plugin an SVG icon is
+    // found but draws nothing.
+    const QSize probe(22, 22);
+    const QIcon themed = QIcon::fromTheme(themeIconName());
+    if (!themed.isNull() && !themed.pixmap(probe).isNull()) {
+        return themed;
+    }
+    const QString path = installedIconPath(shareFolder);
+    if (QFileInfo(path).isFile()) {
+        const QIcon installed(path);
+        if (!installed.pixmap(probe).isNull()) {
+            return installed;
+        }
+    }
+    return drawn();
 }
 
 }  // namespace zelvaro
