@@ -173,6 +173,54 @@ TEST_F(AutostartTest, FailuresAreDescribed) {
         << *unregisterError;
 }
 
+TEST_F(AutostartTest, AnEntryForAnotherProgramIsTakenOverByAnInstalledOne) {
+    // A build folder is one that holds CMakeCache.txt; the installed program's is not one.
+    const auto buildProgram = root() / "src" / "build" / "zelvaro";
+    const auto installedProgram = root() / "prefix" / "bin" / "zelvaro";
+    write(buildProgram.parent_path() / "CMakeCache.txt", "# CMake\n");
+    std::filesystem::create_directories(installedProgram.parent_path());
+    EXPECT_TRUE(XdgAutostartEntry::runsFromBuildFolder(buildProgram));
+    EXPECT_FALSE(XdgAutostartEntry::runsFromBuildFolder(installedProgram));
+
+    struct Case {
+        const char* name;
+        std::filesystem::path running;
+        std::filesystem::path inEntry;
+        bool hidden;
+        bool rewritten;
+    };
+    const Case cases[] = {
+        {"installed over a build folder's", installedProgram, buildProgram, false, true},
+        {"installed over an older install elsewhere", installedProgram, "/opt/old/zelvaro", false,
+         true},
+        {"a build never takes over the installed one's", buildProgram, installedProgram, false,
+         false},
+        {"a hidden entry stays as it is", installedProgram, buildProgram, true, false},
+        {"an entry already starting this program is left alone", installedProgram, installedProgram,
+         false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The comment line shows whether the file was written again.
+        const std::string before = "[Desktop Entry]\n# written by hand\nType=Application\nExec=" +
+                                   XdgAutostartEntry::execValue(c.inEntry.string()) + "\n" +
+                                   (c.hidden ? "Hidden=true\n" : "");
+        XdgAutostartEntry autostart(c.running.string(), "dev.zelvaro.Zelvaro");
+        write(autostart.entryPath(), before);
+        EXPECT_EQ(autostart.status(),
+                  c.hidden ? AutostartStatus::notRegistered : AutostartStatus::enabled);
+        const std::string after = read(autostart.entryPath());
+        if (c.rewritten) {
+            EXPECT_EQ(after, autostart.entryText());
+            EXPECT_NE(after.find("\nExec=\"" + installedProgram.string() + "\"\n"),
+                      std::string::npos)
+                << after;
+        } else {
+            EXPECT_EQ(after, before);
+        }
+    }
+}
+
 TEST_F(AutostartTest, AnEmptyApplicationIdNamesTheEntryZelvaro) {
     XdgAutostartEntry items("/usr/bin/zelvaro", "");
     EXPECT_EQ(items.entryPath().filename(), "Zelvaro.desktop");

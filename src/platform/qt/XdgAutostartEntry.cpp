@@ -33,9 +33,16 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
-// Whether the [Desktop Entry] group switches the entry off: Hidden=true, or GNOME's own
-// X-GNOME-Autostart-enabled=false, which its session settings write.
-bool entryIsSwitchedOff(std::istream& in) {
+// What the [Desktop Entry] group says: whether it switches the entry off (Hidden=true, or
+// GNOME's own X-GNOME-Autostart-enabled=false, which its session settings write) and its
+// Exec line as written.
+struct EntryFacts {
+    bool switchedOff = false;
+    std::string execLine;
+};
+
+EntryFacts readEntry(std::istream& in) {
+    EntryFacts facts;
     bool inMainGroup = false;
     std::string line;
     while (std::getline(in, line)) {
@@ -58,10 +65,12 @@ bool entryIsSwitchedOff(std::istream& in) {
         const std::string value = trimmed(text.substr(equals + 1));
         if ((key == "Hidden" && value == "true") ||
             (key == "X-GNOME-Autostart-enabled" && value == "false")) {
-            return true;
+            facts.switchedOff = true;
+        } else if (key == "Exec") {
+            facts.execLine = value;
         }
     }
-    return false;
+    return facts;
 }
 
 }  // namespace
@@ -84,7 +93,20 @@ AutostartStatus XdgAutostartEntry::status() const {
     if (!in) {
         return AutostartStatus::notRegistered;
     }
-    return entryIsSwitchedOff(in) ? AutostartStatus::notRegistered : AutostartStatus::enabled;
+    const EntryFacts facts = readEntry(in);
+    if (facts.switchedOff) {
+        return AutostartStatus::notRegistered;
+    }
+    if (facts.execLine != execValue(executable_) && !runsFromBuildFolder(executable_)) {
+        // Best effort: the entry still starts a Zelvaro when it cannot be rewritten.
+        static_cast<void>(write());
+    }
+    return AutostartStatus::enabled;
+}
+
+bool XdgAutostartEntry::runsFromBuildFolder(const std::filesystem::path& program) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(program.parent_path() / "CMakeCache.txt", error);
 }
 
 std::string XdgAutostartEntry::execValue(const std::string& program) {
@@ -140,7 +162,9 @@ std::string XdgAutostartEntry::entryText() const {
     return text.str();
 }
 
-std::optional<std::string> XdgAutostartEntry::registerItem() {
+std::optional<std::string> XdgAutostartEntry::registerItem() { return write(); }
+
+std::optional<std::string> XdgAutostartEntry::write() const {
     const std::filesystem::path path = entryPath();
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);

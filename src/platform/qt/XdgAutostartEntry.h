@@ -17,7 +17,10 @@ class XdgAutostartEntry : public AutostartEntry {
     // when empty).
     XdgAutostartEntry(std::string executable, std::string applicationId);
 
-    // Enabled when the entry exists and is not hidden; notRegistered otherwise.
+    // Enabled when the entry exists and is not hidden; notRegistered otherwise. An enabled
+    // entry that starts another program (one run from a build folder, or an older install
+    // elsewhere) is rewritten to start this one, unless this one runs from a build folder:
+    // a developer's build never takes over the installed program's entry.
     AutostartStatus status() const override;
     std::optional<std::string> registerItem() override;
     // Removing an entry that is not there succeeds.
@@ -29,8 +32,12 @@ class XdgAutostartEntry : public AutostartEntry {
     static std::string execValue(const std::string& program);
     // The whole entry file.
     std::string entryText() const;
+    // Whether `program` runs from a CMake build folder (one that holds CMakeCache.txt).
+    static bool runsFromBuildFolder(const std::filesystem::path& program);
 
   private:
+    std::optional<std::string> write() const;
+
     std::string executable_;
     std::string applicationId_;
 };
