@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Builds Zelvaro and runs it: on $DISPLAY when there is one; otherwise on a private
-# virtual desktop (Xvfb and Openbox) where it performs one snap and leaves a screenshot.
+# Builds the program alone (./test.sh builds the tests) and runs it: on $DISPLAY when there
+# is one; otherwise on a private virtual desktop (Xvfb and Openbox) where it performs one
+# snap and leaves artifacts/demo.png, the snap in three pictures.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 "$root/scripts/ensure-packages.sh"
-"$root/scripts/build.sh" build
+"$root/scripts/build.sh" build --target zelvaro
 if [ -n "${DISPLAY:-}" ]; then
   exec "$root/build/zelvaro" "$@"
 fi

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# scripts/demo.sh PROGRAM: runs Zelvaro on a private virtual desktop (Xvfb + Openbox),
-# drags an xlogo window with Control held into the default section, and leaves two
-# screenshots: artifacts/demo-overlay.png (during the drag) and artifacts/demo.png (after).
+# scripts/demo.sh PROGRAM: runs Zelvaro on a private virtual desktop (Xvfb, Openbox and the
+# compositing manager xcompmgr) with a layout of three columns, drags an xlogo window with
+# Control held into the middle one, and leaves one picture,
+# artifacts/demo.png: the window before, the sections during the drag with the target drawn
+# brighter, and the window snapped, side by side with captions.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 program="$1"
@@ -9,8 +11,21 @@ art="$root/artifacts"
 mkdir -p "$art"
 work="$(mktemp -d)"
 pids=()
+# Ends one process and waits for it: asked first, forced after five seconds.
+stop() {
+  local pid=$1 deadline=$((SECONDS + 5))
+  kill "$pid" 2>/dev/null || return 0
+  while ps -o stat= -p "$pid" 2>/dev/null | grep -qv '^Z'; do
+    if [ $SECONDS -ge $deadline ]; then kill -KILL "$pid" 2>/dev/null || true; break; fi
+    sleep 0.05
+  done
+  wait "$pid" 2>/dev/null || true
+}
+# The clients and Zelvaro end before the X server, newest first, so that none of them loses
+# its display.
 cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  local i
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do stop "${pids[i]}"; done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -40,12 +55,21 @@ trayer --edge top --align right --widthtype request --height 24 --transparent fa
   >/dev/null 2>&1 &
 pids+=($!)
 
+# With a compositor the sections are translucent and the one under the pointer brighter.
+xcompmgr >"$work/xcompmgr.log" 2>&1 &
+pids+=($!)
+
 export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config"
+# One layout of three columns, 30% of the screen wide and 80% high each.
+mkdir -p "$XDG_DATA_HOME/dev.zelvaro.Zelvaro"
+column() { printf '{"widthPercentage":0.3,"heightPercentage":0.8,"xPercentage":%s,"yPercentage":0.1}' "$1"; }
+printf '{"Thirds":[%s,%s,%s]}\n' "$(column 0.025)" "$(column 0.35)" "$(column 0.675)" \
+  >"$XDG_DATA_HOME/dev.zelvaro.Zelvaro/UserLayouts.json"
 "$program" >"$work/zelvaro.log" 2>&1 &
 pids+=($!)
 wait_for 20 grep -q "All apps are being observed for window movement." "$work/zelvaro.log"
 
-xlogo -geometry 300x200+80+80 &
+xlogo -geometry 300x200+80+80 >"$work/xlogo.log" 2>&1 &
 pids+=($!)
 wait_for 10 xdotool search --onlyvisible --class xlogo
 win=$(xdotool search --onlyvisible --class xlogo | head -n1)
@@ -62,33 +86,49 @@ client_geometry() {
   read -r left right top bottom < <(xprop -id "$win" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
 }
 client_geometry
+import -window root "$work/before.png"
 # The title bar lies above the client's top edge, inside the frame's top extent.
 xdotool mousemove $((X + 60)) $((Y - top / 2))
 xdotool mousedown 1
 for _ in $(seq 1 10); do xdotool mousemove_relative -- 5 5; done
 xdotool keydown Control_L
-# Towards the middle of the screen, where the default section is.
+# Towards the middle of the screen, into the middle column.
 for _ in $(seq 1 40); do xdotool mousemove_relative -- 14 6; done
 xdotool mousemove_relative -- 1 1
-import -window root "$art/demo-overlay.png"
+wait_for 10 sh -c '[ "$(xdotool search --onlyvisible --name "Zelva Section" | wc -l)" -eq 3 ]'
+# Low in the columns, below the dragged window: the middle one drawn brighter than the left.
+pixel() { convert "$work/during.png" -format "%[pixel:p{$1,780}]" info:; }
+hovered_brighter() {
+  import -window root "$work/during.png" && [ "$(pixel 720)" != "$(pixel 160)" ]
+}
+wait_for 10 hovered_brighter || echo "demo: the hovered column is not drawn brighter" >&2
 xdotool mouseup 1
 xdotool keyup Control_L
 
-# The default section is the middle quarter: outer frame (360, 225) 720x450.
+# The middle column: outer frame (504, 90) 432x720.
 snapped() {
   client_geometry
-  [ $((X - left)) -eq 360 ] && [ $((Y - top)) -eq 225 ] &&
-    [ $((WIDTH + left + right)) -eq 720 ] && [ $((HEIGHT + top + bottom)) -eq 450 ]
+  [ $((X - left)) -eq 504 ] && [ $((Y - top)) -eq 90 ] &&
+    [ $((WIDTH + left + right)) -eq 432 ] && [ $((HEIGHT + top + bottom)) -eq 720 ]
 }
 if wait_for 5 snapped; then
-  echo "demo: the window snapped into the default section (360,225 720x450)"
+  echo "demo: the window snapped into the middle column (504,90 432x720)"
 else
   client_geometry
   echo "demo: the window did not snap; its outer frame is at $((X - left)),$((Y - top))" \
     "$((WIDTH + left + right))x$((HEIGHT + top + bottom))" >&2
   status=1
 fi
-import -window root "$art/demo.png"
-echo "demo: screenshots in $art/demo-overlay.png and $art/demo.png"
+import -window root "$work/after.png"
+
+# The three moments side by side, each captioned.
+font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+montage -font "$font" -pointsize 20 -background '#f4f4f4' -fill '#202020' \
+  -label "1. Before: an xlogo window" "$work/before.png" \
+  -label "2. Dragged with Control held: the sections appear, the target brighter" "$work/during.png" \
+  -label "3. Released: the window fills the middle section" "$work/after.png" \
+  -tile 3x1 -geometry 720x450+12+12 "$art/demo.png"
+rm -f "$art/demo-overlay.png"
+echo "demo: the snap in three pictures: $art/demo.png"
 echo "demo: Zelvaro said:"; sed 's/^/  /' "$work/zelvaro.log"
 exit "${status:-0}"

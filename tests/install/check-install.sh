@@ -6,7 +6,14 @@
 set -uo pipefail
 build="$1" id="$2" version="$3"
 work="$(mktemp -d "${TMPDIR:-/tmp}/zelvaro-install.XXXXXX")"
-trap 'rm -rf "$work"' EXIT
+# Installing rewrites the build's install_manifest.txt, which the user's own install left
+# for uninstalling: put it back at the end.
+manifest="$build/install_manifest.txt"
+[ -f "$manifest" ] && cp -p "$manifest" "$work/install_manifest.txt"
+restore_manifest() {
+  if [ -f "$work/install_manifest.txt" ]; then cp -p "$work/install_manifest.txt" "$manifest"; else rm -f "$manifest"; fi
+}
+trap 'restore_manifest; rm -rf "$work"' EXIT
 prefix="$work/prefix"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }

@@ -10,7 +10,14 @@ case "$sanitized" in
     exit 77 ;;
 esac
 work="$(mktemp -d "${TMPDIR:-/tmp}/zelvaro-package.XXXXXX")"
-trap 'rm -rf "$work"' EXIT
+# Installing rewrites the build's install_manifest.txt, which the user's own install left
+# for uninstalling: put it back at the end.
+manifest="$build/install_manifest.txt"
+[ -f "$manifest" ] && cp -p "$manifest" "$work/install_manifest.txt"
+restore_manifest() {
+  if [ -f "$work/install_manifest.txt" ]; then cp -p "$work/install_manifest.txt" "$manifest"; else rm -f "$manifest"; fi
+}
+trap 'restore_manifest; rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
