@@ -70,13 +70,13 @@ QIcon StatusItemIcon::make(const QString& shareFolder) {
     // An icon is used only when it gives a picture: without Qt's SVG plugin an SVG icon is
     // found but draws nothing.
     const QSize probe(22, 22);
-    const QIcon themed = QIcon::fromTheme(themeIconName());
+    QIcon themed = QIcon::fromTheme(themeIconName());
     if (!themed.isNull() && !themed.pixmap(probe).isNull()) {
         return themed;
     }
     const QString path = installedIconPath(shareFolder);
     if (QFileInfo(path).isFile()) {
-        const QIcon installed(path);
+        QIcon installed(path);
         if (!installed.pixmap(probe).isNull()) {
             return installed;
         }
