@@ -249,6 +249,17 @@ void TestDesktop::startWindowManager() {
         },
         startTimeout);
     if (!ready) throw std::runtime_error(nameOf(options_.windowManager) + " did not start");
+    // WindowMaker announces itself before it has finished starting. A window it manages and
+    // unmanages meanwhile (the probe below) stays in its focus list and crashes it when it
+    // enters its first workspace at the end of the start; its watchdog then shows a crash
+    // dialog that keeps the server grabbed, and every client blocks. It names the current
+    // desktop only there, once past that point.
+    if (options_.windowManager == WindowManager::wmaker &&
+        !waitUntil(
+            [&] { return !property32(root(), "_NET_CURRENT_DESKTOP", XCB_ATOM_CARDINAL).empty(); },
+            startTimeout)) {
+        throw std::runtime_error("wmaker did not finish starting");
+    }
     // A window manager may announce itself before it redirects new windows to itself, and
     // a window mapped in between stays unmanaged. Map a probe until it is managed.
     xcb_connection_t* c = connection();
@@ -260,8 +271,7 @@ void TestDesktop::startWindowManager() {
         return std::find(list.begin(), list.end(), probe) != list.end();
     };
     // Mapped again only while it is still a child of the root: a window manager that has
-    // reparented it is managing it, and WindowMaker, unmapped in the middle of that, can
-    // leave the server grabbed for good.
+    // reparented it is managing it, and unmapping it then would withdraw it again.
     const auto onRoot = [&] {
         XcbReply<xcb_query_tree_reply_t> tree(
             xcb_query_tree_reply(c, xcb_query_tree(c, probe), nullptr));
