@@ -250,10 +250,10 @@ void TestDesktop::startWindowManager() {
         startTimeout);
     if (!ready) throw std::runtime_error(nameOf(options_.windowManager) + " did not start");
     // WindowMaker announces itself before it has finished starting, and a window it manages
-    // and lets go of meanwhile (the probe below) stays in its focus list: it crashes on it
-    // when it enters its first workspace at the end of the start, and its watchdog's crash
-    // dialog then keeps the server grabbed, so every client blocks. It sets
-    // _NET_CURRENT_DESKTOP just after that step.
+    // and lets go of meanwhile (the probe below) now and then makes it crash (SIGSEGV) when
+    // it enters its first workspace at the end of the start; its watchdog's crash dialog
+    // then keeps the server grabbed, so every client blocks. It sets _NET_CURRENT_DESKTOP
+    // just after that step.
     if (options_.windowManager == WindowManager::wmaker &&
         !waitUntil(
             [&] { return !property32(root(), "_NET_CURRENT_DESKTOP", XCB_ATOM_CARDINAL).empty(); },
