@@ -233,16 +233,8 @@ TEST_P(WindowManagerMatrix, XlogoXtermAndAMaximizedWindowSnapIntoTheSection) {
     }
 }
 
-// WindowMaker is left out: about one start in ten, Zelvaro is not ready within 15 s under it
-// (the cause is not found yet), which would make the run fail at random. Its placement
-// fallback passed whenever the start went through.
-std::vector<WindowManager> matrixManagers() {
-    std::vector<WindowManager> managers = x11test::allWindowManagers();
-    std::erase(managers, WindowManager::wmaker);
-    return managers;
-}
-
-INSTANTIATE_TEST_SUITE_P(Debian, WindowManagerMatrix, ::testing::ValuesIn(matrixManagers()),
+INSTANTIATE_TEST_SUITE_P(Debian, WindowManagerMatrix,
+                         ::testing::ValuesIn(x11test::allWindowManagers()),
                          [](const auto& info) { return nameOf(info.param); });
 
 }  // namespace

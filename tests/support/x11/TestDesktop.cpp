@@ -249,6 +249,17 @@ void TestDesktop::startWindowManager() {
         },
         startTimeout);
     if (!ready) throw std::runtime_error(nameOf(options_.windowManager) + " did not start");
+    // WindowMaker announces itself before it has finished starting, and a window it manages
+    // and lets go of meanwhile (the probe below) now and then makes it crash (SIGSEGV) when
+    // it enters its first workspace at the end of the start; its watchdog's crash dialog
+    // then keeps the server grabbed, so every client blocks. It sets _NET_CURRENT_DESKTOP
+    // just after that step.
+    if (options_.windowManager == WindowManager::wmaker &&
+        !waitUntil(
+            [&] { return !property32(root(), "_NET_CURRENT_DESKTOP", XCB_ATOM_CARDINAL).empty(); },
+            startTimeout)) {
+        throw std::runtime_error("wmaker did not finish starting");
+    }
     // A window manager may announce itself before it redirects new windows to itself, and
     // a window mapped in between stays unmanaged. Map a probe until it is managed.
     xcb_connection_t* c = connection();
@@ -260,8 +271,7 @@ void TestDesktop::startWindowManager() {
         return std::find(list.begin(), list.end(), probe) != list.end();
     };
     // Mapped again only while it is still a child of the root: a window manager that has
-    // reparented it is managing it, and WindowMaker, unmapped in the middle of that, can
-    // leave the server grabbed for good.
+    // reparented it is managing it, and unmapping it then would withdraw it again.
     const auto onRoot = [&] {
         XcbReply<xcb_query_tree_reply_t> tree(
             xcb_query_tree_reply(c, xcb_query_tree(c, probe), nullptr));

@@ -13,7 +13,8 @@
 //
 // - Every TestDesktop starts its own Xvfb on a display of its own, optionally sets RandR
 //   monitors, starts the window manager (or none) and waits until it announces itself
-//   (_NET_SUPPORTING_WM_CHECK) and manages a probe window; a system tray host on request.
+//   (_NET_SUPPORTING_WM_CHECK; WindowMaker: until it has finished starting) and manages a
+//   probe window; a system tray host on request.
 //   Its folder holds every process's log and the home, data, configuration and runtime
 //   folders of the programs run on it (environment()).
 // - destroyWindow() returns once the window manager has let go of the window: X reuses the
