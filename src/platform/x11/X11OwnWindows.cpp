@@ -40,8 +40,4 @@ void X11OwnWindows::clearInputShape(xcb_connection_t* c, std::uint32_t window) {
     setEmptyShape(c, window, XCB_SHAPE_SK_INPUT);
 }
 
-void X11OwnWindows::clearBoundingShape(xcb_connection_t* c, std::uint32_t window) {
-    setEmptyShape(c, window, XCB_SHAPE_SK_BOUNDING);
-}
-
 }  // namespace zelvaro
