@@ -100,7 +100,8 @@ bool QtPlatformWindow::remake(bool composited) {
         lastFrame_ = QtCoordinates::fromQt(rect);
         lastRect_ = rect;
     }
-    const bool shown = widget_->isVisible();
+    const bool shown = isVisible();
+    unmappedDirectly_ = false;
     dragging_ = false;
     widget_->removeEventFilter(this);
     widget_->hide();
@@ -132,14 +133,27 @@ void QtPlatformWindow::orderFront() {
     if (!widget()) return;
     widget_->winId();
     applyShapes();
-    widget_->show();
+    if (unmappedDirectly_ && widget_->isVisible() && QtX11Native::map(*widget_)) {
+        unmappedDirectly_ = false;
+    } else {
+        unmappedDirectly_ = false;
+        widget_->show();
+    }
     frontSequence_ = windowing_.nextFrontSequence();
     windowing_.restack(this);
+}
+
+bool QtPlatformWindow::mapsDirectly() const {
+    return settings_.ignoresMouseEvents && !settings_.acceptsKeys;
 }
 
 void QtPlatformWindow::orderOut() {
     placeHolderShown_ = false;
     if (closed_ || !widget_) return;
+    if (mapsDirectly() && widget_->isVisible()) {
+        if (!unmappedDirectly_) unmappedDirectly_ = QtX11Native::unmap(*widget_);
+        if (unmappedDirectly_) return;
+    }
     widget_->hide();
 }
 
@@ -168,7 +182,7 @@ void QtPlatformWindow::setLevel(int level) {
 bool QtPlatformWindow::isVisible() const {
     if (closed_) return false;
     if (!qtContent_) return placeHolderShown_;
-    return widget_ && widget_->isVisible();
+    return widget_ && widget_->isVisible() && !unmappedDirectly_;
 }
 
 void QtPlatformWindow::center() {
@@ -207,6 +221,7 @@ void QtPlatformWindow::close() {
     if (closed_) return;
     closed_ = true;
     placeHolderShown_ = false;
+    unmappedDirectly_ = false;
     dragging_ = false;
     if (widget_) {
         widget_->removeEventFilter(this);

@@ -80,6 +80,10 @@ class QtPlatformWindow : public QObject, public PlatformWindow {
     bool closed_ = false;
     // Shown, for a window without content.
     bool placeHolderShown_ = false;
+    // A click-through window on X11 is shown by Qt once and then mapped and unmapped
+    // directly, while Qt goes on taking it for shown: its later shows wait for nothing.
+    bool mapsDirectly() const;
+    bool unmappedDirectly_ = false;
     // The frame last asked for and where it landed in Qt coordinates: the frame is given back
     // exactly while the window has not been moved since.
     Frame lastFrame_;

@@ -25,6 +25,20 @@ void QtX11Native::clearInputShape(QWidget& window) {
     }
 }
 
+bool QtX11Native::map(QWidget& window) {
+    xcb_connection_t* c = connection();
+    if (!c) return false;
+    X11OwnWindows::map(c, static_cast<std::uint32_t>(window.winId()));
+    return true;
+}
+
+bool QtX11Native::unmap(QWidget& window) {
+    xcb_connection_t* c = connection();
+    if (!c) return false;
+    X11OwnWindows::unmap(c, static_cast<std::uint32_t>(window.winId()));
+    return true;
+}
+
 void QtX11Native::setBlurBehind(QWidget& window, const QRect& region) {
     xcb_connection_t* c = connection();
     if (!c) return;

@@ -21,6 +21,10 @@ class QtX11Native {
     static bool compositorRunning();
     // Clicks pass through the window to whatever lies beneath it.
     static void clearInputShape(QWidget& window);
+    // Maps or unmaps the window's native window behind Qt's back: Qt's own show waits for
+    // two round trips per window. False when not on X11 (nothing was done).
+    static bool map(QWidget& window);
+    static bool unmap(QWidget& window);
     // Asks the compositor to blur what lies behind `region` of the window (logical pixels),
     // through the _KDE_NET_WM_BLUR_BEHIND_REGION property that KWin and picom read; other
     // compositors ignore it and show the translucent panel unblurred.
