@@ -125,6 +125,16 @@ QFont SectionView::numberFont() {
     return font;
 }
 
+void SectionView::loadNumberFont() {
+    if (!qGuiApp) return;
+    QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setFont(numberFont());
+    painter.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("0123456789"));
+}
+
 QRectF SectionView::circleRect() const {
     QFontMetricsF metrics(numberFont());
     QString text = QString::number(number_);

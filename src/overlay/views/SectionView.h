@@ -25,6 +25,9 @@ class SectionView : public QWidget {
     static QColor selectionColour();
     // The font of the number.
     static QFont numberFont();
+    // Loads the number's font and draws its digits once, so that the first show of an overlay
+    // finds them ready: loading fonts took a good part of it.
+    static void loadNumberFont();
 
     // Where the circle behind the number lies in a view of this size: inscribed in the
     // number's text box padded by 50 on every side, centred.
