@@ -68,6 +68,7 @@ int ZelvaroApp::run(int argc, char** argv) {
     // Threads that Qt starts for itself would otherwise wake up only to expire; Zelvaro does
     // no work at all while nothing happens on the desktop.
     QThreadPool::globalInstance()->setExpiryTimeout(-1);
+    QThreadPool::globalInstance()->setMaxThreadCount(2);  // and few, since they never expire
     QApplication::setApplicationName(QStringLiteral("Zelvaro"));
     QApplication::setApplicationVersion(QString::fromStdString(appVersion()));
 

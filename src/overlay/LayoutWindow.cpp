@@ -38,8 +38,17 @@ LayoutWindow::LayoutWindow(std::string name, const std::vector<SectionConfig>& s
       pointer_(pointer),
       editor_(std::move(editor)),
       name_(std::move(name)) {
+    for (const auto& config : sections) sectionConfigs_[numberI_++] = config;
+}
+
+void LayoutWindow::makeWindows() const {
+    if (!window_) const_cast<LayoutWindow*>(this)->makeWindowsNow();
+}
+
+void LayoutWindow::makeWindowsNow() {
     auto screen = screenUnderPointer(screens_, pointer_);
     constructionScreen_ = screen;
+    constructing_ = true;
 
     WindowSettings layout;
     layout.contentRect = screen ? screen->frame : fallbackScreenFrame;
@@ -61,15 +70,14 @@ LayoutWindow::LayoutWindow(std::string name, const std::vector<SectionConfig>& s
     editorBarWindow_->orderOut();
     editorBarWindow_->setLevel(editorBarLevel);
 
-    for (const auto& config : sections) {
-        sectionConfigs_[numberI_] = config;
-        sectionWindows_.push_back(makeSection(config));
-        ++numberI_;
-    }
+    for (const auto& [number, config] : sectionConfigs_)
+        sectionWindows_.push_back(makeSection(number, config));
 
     window_->orderOut();
     editorBarWindow_->orderOut();
     constructing_ = false;
+    // Closed before they were needed: they are made closed, and stay so.
+    if (closed_) closeWindows();
 }
 
 LayoutOverlayFactory LayoutWindow::factory(Windowing& windowing, OverlayViews& views,
@@ -83,9 +91,9 @@ LayoutOverlayFactory LayoutWindow::factory(Windowing& windowing, OverlayViews& v
     };
 }
 
-std::shared_ptr<SectionWindow> LayoutWindow::makeSection(const SectionConfig& config) {
+std::shared_ptr<SectionWindow> LayoutWindow::makeSection(int number, const SectionConfig& config) {
     return std::make_shared<SectionWindow>(
-        numberI_, *this, [this](SectionWindow& target) { removeSection(target); }, config);
+        number, *this, [this](SectionWindow& target) { removeSection(target); }, config);
 }
 
 UserLayouts& LayoutWindow::layouts() const {
@@ -101,6 +109,7 @@ EditorActions LayoutWindow::editorActions() {
 }
 
 std::vector<Frame> LayoutWindow::snapTargets(const SectionWindow& moving) const {
+    makeWindows();
     std::vector<Frame> targets;
     for (const Screen& screen : screens_.screens()) {
         targets.push_back(screen.frame);
@@ -127,6 +136,7 @@ void LayoutWindow::placeSection(SectionWindow& sectionWindow, const std::optiona
 }
 
 void LayoutWindow::show() {
+    makeWindows();
     window_->orderFront();
     editorBarWindow_->orderOut();
     // One reading of the pointer for the whole placement, so every section lands on the same
@@ -141,6 +151,8 @@ void LayoutWindow::show() {
 }
 
 void LayoutWindow::hide() {
+    // Windows not made yet are hidden already.
+    if (!window_) return;
     for (const auto& section : sectionWindows_) {
         // The next show starts with every section alike.
         section->setHighlighted(false);
@@ -152,10 +164,13 @@ void LayoutWindow::hide() {
 }
 
 void LayoutWindow::hideSectionWindows() {
+    if (!window_) return;
     for (const auto& section : sectionWindows_) section->window().orderOut();
 }
 
 void LayoutWindow::closeWindows() {
+    closed_ = true;
+    if (!window_) return;
     for (const auto& section : sectionWindows_) {
         section->window().close();
         section->editorWindow().close();
@@ -165,6 +180,7 @@ void LayoutWindow::closeWindows() {
 }
 
 void LayoutWindow::startEditing() {
+    makeWindows();
     isEditing_ = true;
     window_->orderFront();
     auto screen = screenUnderPointer(screens_, pointer_);
@@ -183,16 +199,19 @@ void LayoutWindow::startEditing() {
 
 void LayoutWindow::stopEditing() {
     isEditing_ = false;
+    if (!window_) return;
     for (const auto& section : sectionWindows_) section->editorWindow().orderOut();
     window_->orderOut();
     editorBarWindow_->orderOut();
 }
 
 std::vector<std::shared_ptr<SectionOverlay>> LayoutWindow::sectionOverlays() const {
+    makeWindows();
     return {sectionWindows_.begin(), sectionWindows_.end()};
 }
 
 void LayoutWindow::removeSection(SectionWindow& sectionWindow) {
+    makeWindows();
     // Keep the object alive while it leaves the lists that own it.
     std::shared_ptr<SectionWindow> keep;
     for (const auto& section : sectionWindows_) {
@@ -214,9 +233,10 @@ void LayoutWindow::removeSection(SectionWindow& sectionWindow) {
 }
 
 void LayoutWindow::addSection() {
+    makeWindows();
     retired_.clear();
-    auto section = makeSection(defaultSection);
     const int number = numberI_;
+    auto section = makeSection(number, defaultSection);
     sectionWindows_.push_back(section);
     ++numberI_;
     section->editorWindow().orderFront();
@@ -225,6 +245,7 @@ void LayoutWindow::addSection() {
 }
 
 void LayoutWindow::saveEdits() {
+    makeWindows();
     retired_.clear();
     auto screen = screenUnderPointer(screens_, pointer_);
     if (!screen) return;
@@ -252,6 +273,7 @@ void LayoutWindow::saveEdits() {
 }
 
 void LayoutWindow::cancelEdits() {
+    makeWindows();
     retired_.clear();
     closeEditor(layouts(), flags());
     for (auto& section : unsavedRemovedSectionWindows_) {

@@ -29,11 +29,13 @@ struct EditorServices {
 
 // The on-screen form of one layout: a transparent, click-through layout window, one
 // SectionWindow per section attached above it, and the editor bar window. It also keeps
-// the layout's editing state.
+// the layout's editing state. The windows are made when first needed: most layouts are never
+// shown in a session, and making every layout's windows at launch made the start-up grow
+// with the layouts.
 class LayoutWindow : public LayoutOverlay {
   public:
-    // Builds every window hidden, with content from `views`. Sections are numbered from 1 in
-    // list order.
+    // Takes the sections, numbered from 1 in list order; every window is made hidden, with
+    // content from `views`, at the first call that needs one.
     LayoutWindow(std::string name, const std::vector<SectionConfig>& sections, Windowing& windowing,
                  OverlayViews& views, const ScreenSource& screens, const PointerSource& pointer,
                  EditorServices editor = {});
@@ -77,6 +79,7 @@ class LayoutWindow : public LayoutOverlay {
 
     const std::map<int, SectionConfig>& sectionConfigs() const { return sectionConfigs_; }
     const std::vector<std::shared_ptr<SectionWindow>>& sectionWindows() const {
+        makeWindows();
         return sectionWindows_;
     }
     const std::vector<std::shared_ptr<SectionWindow>>& unsavedNewSectionWindows() const {
@@ -89,11 +92,19 @@ class LayoutWindow : public LayoutOverlay {
         return unsavedRemovedSectionWindows_;
     }
     int numberI() const { return numberI_; }
-    PlatformWindow& window() const { return *window_; }
-    PlatformWindow& editorBarWindow() const { return *editorBarWindow_; }
+    PlatformWindow& window() const {
+        makeWindows();
+        return *window_;
+    }
+    PlatformWindow& editorBarWindow() const {
+        makeWindows();
+        return *editorBarWindow_;
+    }
+    // Whether the windows have been made.
+    bool hasWindows() const { return window_ != nullptr; }
 
     // The screen a section window being made is placed on: the one under the pointer, read
-    // once for all the sections made by the constructor (a round trip to the X server each).
+    // once for all the sections made together (a round trip to the X server each).
     std::optional<Screen> screenForNewSection() const {
         return constructing_ ? constructionScreen_ : screenUnderPointer(screens_, pointer_);
     }
@@ -109,7 +120,11 @@ class LayoutWindow : public LayoutOverlay {
     // Closes the windows of a section that leaves the layout for good; the object itself goes
     // at the next edit, since its own button or key may be what called.
     void retire(std::shared_ptr<SectionWindow> sectionWindow);
-    std::shared_ptr<SectionWindow> makeSection(const SectionConfig& config);
+    std::shared_ptr<SectionWindow> makeSection(int number, const SectionConfig& config);
+    // Makes the layout window, the bar and a window pair per section, all hidden, once. The
+    // windows are what the layout shows, not part of its value, hence const.
+    void makeWindows() const;
+    void makeWindowsNow();
 
     // Places both windows of a section from its committed geometry on `screen`.
     void placeSection(SectionWindow& sectionWindow, const std::optional<Screen>& screen);
@@ -126,7 +141,8 @@ class LayoutWindow : public LayoutOverlay {
     std::vector<std::shared_ptr<SectionWindow>> sectionWindows_;
     std::unique_ptr<PlatformWindow> editorBarWindow_;
     bool isEditing_ = false;
-    bool constructing_ = true;
+    bool constructing_ = false;
+    bool closed_ = false;
     std::optional<Screen> constructionScreen_;
     int numberI_ = 1;
     std::vector<std::shared_ptr<SectionWindow>> unsavedNewSectionWindows_;

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QTimer>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -40,8 +41,9 @@ using e2e::waitUntil;
 
 const std::vector<SectionConfig> layoutSections{{0.5, 1.0, 0.0, 0.0}, {0.5, 0.5, 0.5, 0.5}};
 
-// The overlay process: shows the layout on the screen of the second monitor, prints the
-// colours it draws with, and runs until it is ended.
+// The overlay process: shows the layout on the screen of the second monitor, draws the second
+// section highlighted once it is on screen (as the hovered one is redrawn during a drag),
+// prints the colours it draws with, and runs until it is ended.
 int runOverlayProcess() {
     static char name[] = "overlay";
     static char* argv[] = {name, nullptr};
@@ -57,6 +59,7 @@ int runOverlayProcess() {
     QtOverlayViews views;
     LayoutWindow layout("Display", layoutSections, windowing, views, desktop, desktop);
     layout.show();
+    QTimer::singleShot(0, [&layout] { layout.sectionWindows()[1]->setHighlighted(true); });
     std::cout << "highlight " << SectionView::selectionColour().name().toStdString()
               << " background "
               << application.palette().color(QPalette::Window).name().toStdString() << std::endl;
@@ -257,23 +260,27 @@ TEST_P(OverlayDisplayTest, sectionsAreDrawnWhereTheirFramesSayAndClicksPassThrou
                      static_cast<int>(s.widthPercentage * right.width),
                      static_cast<int>(s.heightPercentage * right.height));
     };
-    // The fill (0.1) and the border (0.75) over it cover 0.775 of what lies beneath. Without
-    // a compositor what lies beneath is the window's own background; the rest is shaped away.
+    // The fill (0.1) and the border (0.75) over it cover 0.775 of what lies beneath; on the
+    // highlighted section, fill 0.3 and border 1.0. Without a compositor what lies beneath is
+    // the window's own background; the rest is shaped away.
     std::vector<Expectation> expectations;
-    for (const auto& section : layoutSections) {
-        QRect r = rootRect(section);
+    for (std::size_t i = 0; i < layoutSections.size(); ++i) {
+        const bool highlighted = i == 1;
+        const double border = highlighted ? 1.0 : 0.775;
+        const double fill = highlighted ? 0.3 : 0.1;
+        QRect r = rootRect(layoutSections[i]);
         const QPoint edges[] = {{r.left() + 2, r.center().y()},
                                 {r.right() - 2, r.center().y()},
                                 {r.center().x(), r.top() + 2},
                                 {r.center().x(), r.bottom() - 2}};
         for (QPoint p : edges) {
             Rgb below = composited ? before.at(p.x(), p.y()) : background;
-            expectations.push_back({"border", p, blend(highlight, below, 0.775)});
+            expectations.push_back({"border", p, blend(highlight, below, border)});
         }
         QPoint inside(r.left() + 30, r.top() + 30);
         Rgb under = before.at(inside.x(), inside.y());
         expectations.push_back(
-            {"inside", inside, composited ? blend(highlight, under, 0.1) : under});
+            {"inside", inside, composited ? blend(highlight, under, fill) : under});
     }
     // Outside every section the layout window hides nothing.
     for (QPoint p : {QPoint(2880, 810), QPoint(700, 450)})

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cstddef>
 
 #include <optional>
@@ -175,6 +177,7 @@ TEST_F(LayoutWindowTest, showPlacesEverythingOnTheScreenUnderThePointerEachTime)
 
 TEST_F(LayoutWindowTest, showOrdersTheLayoutWindowFirstThenEachSectionInListOrder) {
     auto layout = make({threeSections[0], threeSections[1]});
+    layout->window();  // made at first need: the calls of their making are not the show's
     windowing.clearLog();
     layout->show();
 
@@ -301,6 +304,44 @@ TEST_F(LayoutWindowTest, aLayoutWithoutSectionsShowsOnlyItsEmptyLayoutWindow) {
     EXPECT_TRUE(layout->sectionOverlays().empty());
     layout->hide();
     EXPECT_TRUE(windowing.visibleWindows().empty());
+}
+
+TEST_F(LayoutWindowTest, windowsAreMadeOnlyWhenFirstNeeded) {
+    // Hiding, stopping the editor and renaming need no window; showing and the editor do.
+    struct Case {
+        const char* name;
+        std::function<void(LayoutWindow&)> first;
+        bool makesWindows;
+    };
+    const Case cases[] = {
+        {"hide", [](LayoutWindow& l) { l.hide(); }, false},
+        {"hideSectionWindows", [](LayoutWindow& l) { l.hideSectionWindows(); }, false},
+        {"stopEditing", [](LayoutWindow& l) { l.stopEditing(); }, false},
+        {"setName", [](LayoutWindow& l) { l.setName("Other"); }, false},
+        {"show", [](LayoutWindow& l) { l.show(); }, true},
+        {"startEditing", [](LayoutWindow& l) { l.startEditing(); }, true},
+        {"sectionOverlays", [](LayoutWindow& l) { l.sectionOverlays(); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimWindowing own(desktop, desktop);
+        LayoutWindow layout("Work", threeSections, own, views, desktop, desktop);
+        EXPECT_TRUE(own.windows().empty());
+        c.first(layout);
+        EXPECT_EQ(layout.hasWindows(), c.makesWindows);
+        EXPECT_EQ(own.windows().size(), c.makesWindows ? 2u + 2u * threeSections.size() : 0u);
+        EXPECT_EQ(layout.sectionConfigs().size(), threeSections.size());
+    }
+
+    // A layout closed before it was ever shown makes its windows closed if asked for them.
+    SimWindowing own(desktop, desktop);
+    LayoutWindow closed("Work", threeSections, own, views, desktop, desktop);
+    closed.closeWindows();
+    EXPECT_TRUE(own.windows().empty());
+    closed.show();
+    ASSERT_EQ(own.windows().size(), 2u + 2u * threeSections.size());
+    for (auto* window : own.windows()) EXPECT_TRUE(window->isClosed()) << window->title();
+    EXPECT_TRUE(own.visibleWindows().empty());
 }
 
 TEST_F(LayoutWindowTest, closeWindowsClosesEveryWindowForGood) {

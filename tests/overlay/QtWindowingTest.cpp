@@ -76,8 +76,10 @@ TEST_F(QtWindowingTest, sectionsLandWhereTheirGlobalFramesSayInQtCoordinates) {
     EXPECT_EQ(first.frame(), (Frame{1920, 90, 960, 540}));
     EXPECT_TRUE(first.widget()->isVisible());
     EXPECT_FALSE(qt(layout.sectionWindows()[0]->editorWindow()).widget()->isVisible());
-    EXPECT_TRUE(qt(layout.window()).widget()->isVisible());
-    EXPECT_EQ(qt(layout.window()).widget()->geometry(), QRect(1440, 0, 1920, 1080));
+    // The layout window draws nothing: it is shown and placed, but never made on screen.
+    EXPECT_TRUE(layout.window().isVisible());
+    EXPECT_EQ(layout.window().frame(), rightScreen.visibleFrame);
+    EXPECT_EQ(qt(layout.window()).widget(), nullptr);
 
     // A move by hand is read back from where the window is.
     auto* editor = qt(layout.sectionWindows()[0]->editorWindow()).widget();
@@ -86,7 +88,8 @@ TEST_F(QtWindowingTest, sectionsLandWhereTheirGlobalFramesSayInQtCoordinates) {
 
     layout.hide();
     EXPECT_FALSE(first.widget()->isVisible());
-    EXPECT_FALSE(qt(layout.window()).widget()->isVisible());
+    EXPECT_FALSE(layout.window().isVisible());
+    EXPECT_EQ(qt(layout.window()).widget(), nullptr);
 }
 
 TEST_F(QtWindowingTest, overlayWindowsPassClicksAndNeverTakeFocus) {
@@ -97,7 +100,6 @@ TEST_F(QtWindowingTest, overlayWindowsPassClicksAndNeverTakeFocus) {
     };
     const Case cases[] = {
         {"section view", [this] { return views.sectionView(5, nullptr); }, true},
-        {"no content", [] { return nullptr; }, true},
         {"editor section view", [this] { return views.editorSectionView(5, {}, {}); }, false},
         {"editor bar", [this] { return views.editorBar({}); }, false}};
     for (const auto& c : cases) {
@@ -152,25 +154,37 @@ TEST_F(QtWindowingTest, anEditorSectionWindowShowsItsNumberAndItsButtonDeletesTh
 }
 
 TEST_F(QtWindowingTest, levelsAndFramesSurviveOrderingAndCloseEndsTheWindow) {
-    WindowSettings settings;
-    settings.contentRect = {10.25, 20.5, 300.5, 200.25};
-    settings.level = sectionOverlayLevel;
-    auto window = windowing.createWindow(settings, nullptr);
-    EXPECT_EQ(window->frame(), settings.contentRect);  // exact while not moved
-    window->orderFront();
-    window->setLevel(editorBarLevel);
-    EXPECT_EQ(window->level(), editorBarLevel);
-    EXPECT_TRUE(window->isVisible());
-    QCursor::setPos(2000, 500);
-    window->center();
-    QRect centred = qt(*window).widget()->geometry();
-    EXPECT_TRUE(QRect(1440, 0, 1920, 1080).contains(centred.center()));
+    // With content the window is a widget; without, only its place and state are kept.
+    for (const bool withContent : {true, false}) {
+        SCOPED_TRACE(withContent ? "section view" : "no content");
+        WindowSettings settings;
+        settings.contentRect = {10.25, 20.5, 300.5, 200.25};
+        settings.level = sectionOverlayLevel;
+        auto window =
+            windowing.createWindow(settings, withContent ? views.sectionView(1, nullptr) : nullptr);
+        EXPECT_EQ(window->frame(), settings.contentRect);  // exact while not moved
+        window->orderFront();
+        window->setLevel(editorBarLevel);
+        EXPECT_EQ(window->level(), editorBarLevel);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(qt(*window).widget() != nullptr, withContent);
+        QCursor::setPos(2000, 500);
+        window->center();
+        const QRect centred = QtCoordinates::toQt(window->frame());
+        EXPECT_TRUE(QRect(1440, 0, 1920, 1080).contains(centred.center()));
+        if (withContent) {
+            EXPECT_EQ(qt(*window).widget()->geometry(), centred);
+        }
+        window->orderOut();
+        EXPECT_FALSE(window->isVisible());
+        window->orderFront();
 
-    window->close();
-    EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(qt(*window).widget(), nullptr);
-    window->orderFront();  // does nothing now
-    EXPECT_FALSE(window->isVisible());
+        window->close();
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(qt(*window).widget(), nullptr);
+        window->orderFront();  // does nothing now
+        EXPECT_FALSE(window->isVisible());
+    }
 }
 
 }  // namespace

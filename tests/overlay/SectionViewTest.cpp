@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -88,6 +89,46 @@ TEST_F(SectionViewTest, drawsTheBorderTheFillAndTheCircleInTheSelectionColour) {
             for (int x = w / 2 - 40; x < w / 2 + 40 && !opaque; ++x)
                 opaque = image.pixelColor(x, y).alphaF() > 0.97;
         EXPECT_TRUE(opaque);
+    }
+}
+
+// On X11 the server shows the view's picture instead of Qt painting it: the picture must be
+// what Qt would paint for the window, over its background, at every size and highlight.
+TEST_F(SectionViewTest, itsPictureIsTheWindowAsQtPaintsIt) {
+    struct Case {
+        QSize size;
+        bool translucent;
+        bool highlighted;
+    };
+    const Case cases[] = {{{600, 400}, false, false},
+                          {{600, 400}, true, false},
+                          {{320, 900}, false, true},
+                          {{320, 900}, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height()
+                                        << (c.translucent ? " translucent" : " opaque")
+                                        << (c.highlighted ? " highlighted" : ""));
+        SectionView view(4);
+        if (c.translucent) view.setAttribute(Qt::WA_TranslucentBackground);
+        view.resize(c.size);
+        view.setHighlighted(c.highlighted);
+        const QImage picture = view.contentImage();
+        const QImage painted =
+            view.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        ASSERT_EQ(picture.size(), painted.size());
+        int worst = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const QRgb a = picture.pixel(x, y), b = painted.pixel(x, y);
+                worst =
+                    std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+            }
+        }
+        EXPECT_LE(worst, 1);
+        // Where the window is not translucent the fill lies over the window colour, opaque.
+        EXPECT_NEAR(qAlpha(picture.pixel(40, 40)), c.translucent ? (c.highlighted ? 77 : 26) : 255,
+                    1);
     }
 }
 

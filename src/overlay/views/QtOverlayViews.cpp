@@ -11,6 +11,8 @@
 
 namespace zelvaro {
 
+QtOverlayViews::QtOverlayViews() { SectionView::loadNumberFont(); }
+
 std::unique_ptr<WindowContent> QtOverlayViews::sectionView(
     int number, std::shared_ptr<SectionViewState> state) {
     return std::make_unique<QtWindowContent>(

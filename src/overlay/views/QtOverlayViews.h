@@ -7,6 +7,9 @@ namespace zelvaro {
 // The overlay's views drawn with Qt Widgets, each made when its window is first needed.
 class QtOverlayViews : public OverlayViews {
   public:
+    // Loads the sections' font, at launch rather than at the first show (with a
+    // QGuiApplication; without one there is nothing to load yet).
+    QtOverlayViews();
     std::unique_ptr<WindowContent> sectionView(int number,
                                                std::shared_ptr<SectionViewState> state) override;
     std::unique_ptr<WindowContent> editorSectionView(int number, std::function<void()> onDelete,

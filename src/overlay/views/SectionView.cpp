@@ -7,6 +7,9 @@
 #include <QPalette>
 #include <algorithm>
 
+#include "platform/qt/QtX11Native.h"
+#include "platform/x11/X11WindowBackground.h"
+
 namespace zelvaro {
 
 namespace {
@@ -27,17 +30,87 @@ QColor withAlpha(QColor colour, double alpha) {
 }
 }  // namespace
 
-SectionView::SectionView(int number, QWidget* parent) : QWidget(parent), number_(number) {}
+SectionView::SectionView(int number, QWidget* parent) : QWidget(parent), number_(number) {
+    // Qt paints nothing and keeps no image of the window: the server shows the picture.
+    // Painting on expose took most of the time between the key and the overlay on screen.
+    if (!parent && QtX11Native::connection()) {
+        drawnByServer_ = true;
+        setAttribute(Qt::WA_PaintOnScreen);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+}
+
+SectionView::~SectionView() {
+    // The pixmaps went with a connection that closed before this view.
+    if (background_ && !QtX11Native::connection()) background_->abandon();
+}
 
 void SectionView::setNumber(int number) {
     number_ = number;
     if (shaped_) setMask(outlineRegion());
+    if (drawnByServer_) {
+        if (isVisible()) updateBackground();
+        return;
+    }
     update();
 }
 
 void SectionView::setHighlighted(bool highlighted) {
     if (highlighted == highlighted_) return;
     highlighted_ = highlighted;
+    if (drawnByServer_) {
+        if (isVisible()) updateBackground();
+        return;
+    }
+    update();
+}
+
+QPaintEngine* SectionView::paintEngine() const {
+    return drawnByServer_ ? nullptr : QWidget::paintEngine();
+}
+
+QImage SectionView::contentImage() const {
+    const qreal ratio = devicePixelRatioF();
+    QImage image(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    if (testAttribute(Qt::WA_TranslucentBackground)) {
+        image.fill(Qt::transparent);
+    } else {
+        image.fill(palette().color(QPalette::Window));
+    }
+    QPainter painter(&image);
+    paint(painter);
+    return image;
+}
+
+void SectionView::updateBackground() {
+    if (!background_ || background_->window() != static_cast<std::uint32_t>(winId())) {
+        background_ = QtX11Native::makeBackground(*this);
+        backgroundSize_ = {};
+        if (!background_ || !background_->usable()) {
+            stopDrawingByServer();
+            return;
+        }
+    }
+    const QSize pixels = size() * devicePixelRatioF();
+    if (pixels != backgroundSize_ || number_ != backgroundNumber_) {
+        background_->clear();
+        backgroundSize_ = pixels;
+        backgroundNumber_ = number_;
+    }
+    const int slot = highlighted_ ? 1 : 0;
+    if (!background_->holds(slot)) QtX11Native::upload(*background_, slot, contentImage());
+    background_->show(slot);
+}
+
+void SectionView::stopDrawingByServer() {
+    drawnByServer_ = false;
+    background_.reset();
+    setAttribute(Qt::WA_PaintOnScreen, false);
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    if (!testAttribute(Qt::WA_TranslucentBackground))
+        setAttribute(Qt::WA_NoSystemBackground, false);
     update();
 }
 
@@ -50,6 +123,16 @@ QFont SectionView::numberFont() {
     font.setPixelSize(50);
     font.setWeight(QFont::Normal);
     return font;
+}
+
+void SectionView::loadNumberFont() {
+    if (!qGuiApp) return;
+    QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setFont(numberFont());
+    painter.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("0123456789"));
 }
 
 QRectF SectionView::circleRect() const {
@@ -121,6 +204,7 @@ void SectionView::paint(QPainter& painter) const {
 }
 
 void SectionView::paintEvent(QPaintEvent*) {
+    if (drawnByServer_) return;
     QPainter painter(this);
     paint(painter);
 }
@@ -128,6 +212,13 @@ void SectionView::paintEvent(QPaintEvent*) {
 void SectionView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (shaped_) setMask(outlineRegion());
+    if (drawnByServer_ && isVisible()) updateBackground();
+}
+
+void SectionView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Sent before the window is mapped, so the server has the picture for the map itself.
+    if (drawnByServer_) updateBackground();
 }
 
 }  // namespace zelvaro

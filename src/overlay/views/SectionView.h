@@ -4,8 +4,11 @@
 #include <QPainterPath>
 #include <QRegion>
 #include <QWidget>
+#include <memory>
 
 namespace zelvaro {
+
+class X11WindowBackground;
 
 // The content of a section's overlay window: a faint fill, the section's number on a circle
 // and a border, all in the selection colour and clipped to a rounded rectangle.
@@ -13,6 +16,7 @@ class SectionView : public QWidget {
     Q_OBJECT
   public:
     explicit SectionView(int number, QWidget* parent = nullptr);
+    ~SectionView() override;
 
     int number() const { return number_; }
     void setNumber(int number);
@@ -21,6 +25,9 @@ class SectionView : public QWidget {
     static QColor selectionColour();
     // The font of the number.
     static QFont numberFont();
+    // Loads the number's font and draws its digits once, so that the first show of an overlay
+    // finds them ready: loading fonts took a good part of it.
+    static void loadNumberFont();
 
     // Where the circle behind the number lies in a view of this size: inscribed in the
     // number's text box padded by 50 on every side, centred.
@@ -37,17 +44,36 @@ class SectionView : public QWidget {
 
     // Draws the view into `painter` at the size of the view.
     void paint(QPainter& painter) const;
+    // The whole window as it shows: the view over a clear background where the window is
+    // translucent, over the palette's window colour where it is not; device pixels.
+    QImage contentImage() const;
+    // On X11 a top-level view is a picture that the server paints as the window's background
+    // (from the map on, with nothing drawn by Qt); elsewhere, or where the server stores
+    // pixels otherwise, Qt paints it.
+    bool drawnByServer() const { return drawnByServer_; }
+
+    QPaintEngine* paintEngine() const override;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     QPainterPath clipPath() const;
+    // Gives the native window the picture of the current look, made once per size, number
+    // and highlight and kept on the server; only while shown, since it is redone at each show.
+    void updateBackground();
+    void stopDrawingByServer();
 
     int number_;
     bool shaped_ = false;
     bool highlighted_ = false;
+    bool drawnByServer_ = false;
+    std::unique_ptr<X11WindowBackground> background_;
+    // What the pictures in background_ show.
+    QSize backgroundSize_;
+    int backgroundNumber_ = 0;
 };
 
 }  // namespace zelvaro

@@ -50,7 +50,7 @@ QtPlatformWindow::QtPlatformWindow(const WindowSettings& settings,
 }
 
 QWidget* QtPlatformWindow::widget() {
-    if (!widget_ && !closed_) makeWidget();
+    if (!widget_ && !closed_ && qtContent_) makeWidget();
     return widget_;
 }
 
@@ -58,7 +58,7 @@ void QtPlatformWindow::makeWidget() {
     // Asked when the window is first needed, since most windows never are; QtWindowing
     // remakes the widget when a compositor starts or stops later.
     composited_ = windowing_.compositorRunning();
-    QWidget* widget = qtContent_ ? qtContent_->makeWidget(composited_) : new QWidget;
+    QWidget* widget = qtContent_->makeWidget(composited_);
     widget_ = widget;
 
     Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint |
@@ -100,7 +100,8 @@ bool QtPlatformWindow::remake(bool composited) {
         lastFrame_ = QtCoordinates::fromQt(rect);
         lastRect_ = rect;
     }
-    const bool shown = widget_->isVisible();
+    const bool shown = isVisible();
+    unmappedDirectly_ = false;
     dragging_ = false;
     widget_->removeEventFilter(this);
     widget_->hide();
@@ -118,23 +119,41 @@ bool QtPlatformWindow::remake(bool composited) {
 void QtPlatformWindow::applyShapes() {
     if (!widget_) return;
     if (settings_.ignoresMouseEvents) QtX11Native::clearInputShape(*widget_);
-    // Without a compositor an empty window would be an opaque sheet: it draws nothing.
-    if (!composited_ && !qtContent_) {
-        QtX11Native::clearBoundingShape(*widget_);
-    }
 }
 
 void QtPlatformWindow::orderFront() {
-    if (closed_ || !widget()) return;
+    if (closed_) return;
+    if (!qtContent_) {
+        // A full-screen window that draws nothing would cost a native window, a backing
+        // store and an expose at every show for no pixel.
+        placeHolderShown_ = true;
+        frontSequence_ = windowing_.nextFrontSequence();
+        return;
+    }
+    if (!widget()) return;
     widget_->winId();
     applyShapes();
-    widget_->show();
+    if (unmappedDirectly_ && widget_->isVisible() && QtX11Native::map(*widget_)) {
+        unmappedDirectly_ = false;
+    } else {
+        unmappedDirectly_ = false;
+        widget_->show();
+    }
     frontSequence_ = windowing_.nextFrontSequence();
     windowing_.restack(this);
 }
 
+bool QtPlatformWindow::mapsDirectly() const {
+    return settings_.ignoresMouseEvents && !settings_.acceptsKeys;
+}
+
 void QtPlatformWindow::orderOut() {
+    placeHolderShown_ = false;
     if (closed_ || !widget_) return;
+    if (mapsDirectly() && widget_->isVisible()) {
+        if (!unmappedDirectly_) unmappedDirectly_ = QtX11Native::unmap(*widget_);
+        if (unmappedDirectly_) return;
+    }
     widget_->hide();
 }
 
@@ -160,15 +179,19 @@ void QtPlatformWindow::setLevel(int level) {
     if (isVisible()) windowing_.restack();
 }
 
-bool QtPlatformWindow::isVisible() const { return !closed_ && widget_ && widget_->isVisible(); }
+bool QtPlatformWindow::isVisible() const {
+    if (closed_) return false;
+    if (!qtContent_) return placeHolderShown_;
+    return widget_ && widget_->isVisible() && !unmappedDirectly_;
+}
 
 void QtPlatformWindow::center() {
-    if (closed_ || !widget()) return;
+    if (closed_) return;
     QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
     if (!screen) screen = QGuiApplication::primaryScreen();
     if (!screen) return;
     QRect area = screen->availableGeometry();
-    QRect rect = widget_->geometry();
+    QRect rect = widget() ? widget_->geometry() : lastRect_;
     rect.moveCenter(area.center());
     lastFrame_ = QtCoordinates::fromQt(rect);
     place(rect);
@@ -197,6 +220,8 @@ Qt::Edges QtPlatformWindow::edgesAt(const QPoint& pos) const {
 void QtPlatformWindow::close() {
     if (closed_) return;
     closed_ = true;
+    placeHolderShown_ = false;
+    unmappedDirectly_ = false;
     dragging_ = false;
     if (widget_) {
         widget_->removeEventFilter(this);

@@ -19,6 +19,8 @@ class QtWindowing;
 // manager neither frames, focuses, lists nor stacks it, so QtWindowing raises its windows in
 // level order. Click-through windows get an empty input shape. With a compositor the window
 // is translucent; without one it is shaped to what it draws, so nothing beneath is hidden.
+// A window without content draws nothing and is never made on screen: it only holds the
+// place, level and shown state that the windows attached above it are stacked by.
 class QtPlatformWindow : public QObject, public PlatformWindow {
     Q_OBJECT
   public:
@@ -28,7 +30,8 @@ class QtPlatformWindow : public QObject, public PlatformWindow {
     ~QtPlatformWindow() override;
 
     // The top-level widget, which is also the content view; made from the content on first
-    // use, since most layouts' windows are never shown (none after close).
+    // use, since most layouts' windows are never shown (none after close, none for a window
+    // without content).
     QWidget* widget();
     const WindowSettings& settings() const { return settings_; }
     // Whether the widget was made for a running compositor (false before it is made).
@@ -75,6 +78,12 @@ class QtPlatformWindow : public QObject, public PlatformWindow {
     long frontSequence_ = 0;
     QtPlatformWindow* parent_ = nullptr;
     bool closed_ = false;
+    // Shown, for a window without content.
+    bool placeHolderShown_ = false;
+    // A click-through window on X11 is shown by Qt once and then mapped and unmapped
+    // directly, while Qt goes on taking it for shown: its later shows wait for nothing.
+    bool mapsDirectly() const;
+    bool unmappedDirectly_ = false;
     // The frame last asked for and where it landed in Qt coordinates: the frame is given back
     // exactly while the window has not been moved since.
     Frame lastFrame_;

@@ -28,7 +28,8 @@ bool QtWindowing::compositorRunning() const {
 void QtWindowing::restack(QtPlatformWindow* fronted) {
     std::vector<QtPlatformWindow*> shown;
     for (auto* window : windows_) {
-        if (window->isVisible()) shown.push_back(window);
+        // A window without content has no native window to raise.
+        if (window->isVisible() && window->widget_) shown.push_back(window);
     }
     auto depth = [](const QtPlatformWindow* window) {
         int d = 0;

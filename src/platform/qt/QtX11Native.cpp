@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/x11/X11OwnWindows.h"
+#include "platform/x11/X11WindowBackground.h"
 #include "platform/x11/XcbReply.h"
 
 namespace zelvaro {
@@ -24,10 +25,18 @@ void QtX11Native::clearInputShape(QWidget& window) {
     }
 }
 
-void QtX11Native::clearBoundingShape(QWidget& window) {
-    if (xcb_connection_t* c = connection()) {
-        X11OwnWindows::clearBoundingShape(c, static_cast<std::uint32_t>(window.winId()));
-    }
+bool QtX11Native::map(QWidget& window) {
+    xcb_connection_t* c = connection();
+    if (!c) return false;
+    X11OwnWindows::map(c, static_cast<std::uint32_t>(window.winId()));
+    return true;
+}
+
+bool QtX11Native::unmap(QWidget& window) {
+    xcb_connection_t* c = connection();
+    if (!c) return false;
+    X11OwnWindows::unmap(c, static_cast<std::uint32_t>(window.winId()));
+    return true;
 }
 
 void QtX11Native::setBlurBehind(QWidget& window, const QRect& region) {
@@ -45,6 +54,20 @@ void QtX11Native::setBlurBehind(QWidget& window, const QRect& region) {
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<std::uint32_t>(window.winId()),
                         atom->atom, XCB_ATOM_CARDINAL, 32, 4, rect);
     xcb_flush(c);
+}
+
+std::unique_ptr<X11WindowBackground> QtX11Native::makeBackground(QWidget& window) {
+    xcb_connection_t* c = connection();
+    if (!c) return nullptr;
+    return std::make_unique<X11WindowBackground>(c, static_cast<std::uint32_t>(window.winId()));
+}
+
+void QtX11Native::upload(X11WindowBackground& background, int slot, const QImage& image) {
+    const QImage words = image.format() == QImage::Format_ARGB32_Premultiplied
+                             ? image
+                             : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    background.upload(slot, words.width(), words.height(), static_cast<int>(words.bytesPerLine()),
+                      words.constBits());
 }
 
 }  // namespace zelvaro

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QImage>
 #include <QRegion>
 #include <QWidget>
+#include <memory>
 
 struct xcb_connection_t;
 
 namespace zelvaro {
+
+class X11WindowBackground;
 
 // The few X11 requests that Qt does not make for Zelvaro's own windows. Every function does
 // nothing (or answers false) when Qt runs on another platform, such as offscreen.
@@ -17,12 +21,19 @@ class QtX11Native {
     static bool compositorRunning();
     // Clicks pass through the window to whatever lies beneath it.
     static void clearInputShape(QWidget& window);
-    // Nothing of the window is drawn.
-    static void clearBoundingShape(QWidget& window);
+    // Maps or unmaps the window's native window behind Qt's back: Qt's own show waits for
+    // two round trips per window. False when not on X11 (nothing was done).
+    static bool map(QWidget& window);
+    static bool unmap(QWidget& window);
     // Asks the compositor to blur what lies behind `region` of the window (logical pixels),
     // through the _KDE_NET_WM_BLUR_BEHIND_REGION property that KWin and picom read; other
     // compositors ignore it and show the translucent panel unblurred.
     static void setBlurBehind(QWidget& window, const QRect& region);
+    // Server-side pictures for the window's background (its native window is made if need
+    // be); null when not on X11.
+    static std::unique_ptr<X11WindowBackground> makeBackground(QWidget& window);
+    // Sends `image` (any format; converted to 32-bit premultiplied words) into `slot`.
+    static void upload(X11WindowBackground& background, int slot, const QImage& image);
 };
 
 }  // namespace zelvaro

@@ -40,8 +40,16 @@ void X11OwnWindows::clearInputShape(xcb_connection_t* c, std::uint32_t window) {
     setEmptyShape(c, window, XCB_SHAPE_SK_INPUT);
 }
 
-void X11OwnWindows::clearBoundingShape(xcb_connection_t* c, std::uint32_t window) {
-    setEmptyShape(c, window, XCB_SHAPE_SK_BOUNDING);
+void X11OwnWindows::map(xcb_connection_t* c, std::uint32_t window) {
+    if (!c) return;
+    xcb_map_window(c, window);
+    xcb_flush(c);
+}
+
+void X11OwnWindows::unmap(xcb_connection_t* c, std::uint32_t window) {
+    if (!c) return;
+    xcb_unmap_window(c, window);
+    xcb_flush(c);
 }
 
 }  // namespace zelvaro

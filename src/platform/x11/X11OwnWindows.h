@@ -15,8 +15,9 @@ class X11OwnWindows {
     static bool compositorRunning(xcb_connection_t* connection);
     // Clicks pass through the window to whatever lies beneath it.
     static void clearInputShape(xcb_connection_t* connection, std::uint32_t window);
-    // Nothing of the window is drawn.
-    static void clearBoundingShape(xcb_connection_t* connection, std::uint32_t window);
+    // Maps or unmaps the window and flushes, with no round trip.
+    static void map(xcb_connection_t* connection, std::uint32_t window);
+    static void unmap(xcb_connection_t* connection, std::uint32_t window);
 };
 
 }  // namespace zelvaro
