@@ -1,5 +1,7 @@
 #pragma once
 
+#include <xcb/xcb.h>
+
 #include <cstdint>
 #include <optional>
 
@@ -11,7 +13,16 @@ namespace zelvaro {
 class XcbConnection;
 class X11Screens;
 
-// The pointer as QueryPointer on the root reports it, read afresh at every call.
+// The pointer, answered from the input events already delivered where they tell enough, and
+// by QueryPointer on the root otherwise.
+//
+// Once the global monitors have their selections in place, the buttons come from XInput's
+// raw presses and releases and the modifiers from XKB's state (fed in by X11EventMonitors).
+// During a drag of a window the position is the dragged frame's position plus the offset of
+// the pointer in it, read once when the drag is first seen: the window manager moves the
+// frame with the pointer, so no request per move is needed. The offset is read again
+// whenever the frame changes size (a snapped window given its earlier size back, and moved
+// under the pointer) or another frame is dragged.
 class X11Pointer : public PointerSource {
   public:
     struct State {
@@ -28,15 +39,47 @@ class X11Pointer : public PointerSource {
 
     std::optional<State> query() const;
 
+    // Input state from delivered events. `seed` is a QueryPointer answered after the
+    // selections were made; events delivered before it set the same state again.
+    void seedButtons(std::uint16_t mask);
+    void seedModifiers(std::uint16_t mask);
+    void buttonChanged(std::uint32_t button, bool pressed);
+    void modifiersChanged(std::uint16_t mask);
+    // The left button is held, as raw input tells; nothing when the raw buttons are not
+    // followed (no mouse-up monitor yet).
+    std::optional<bool> primaryButtonHeld() const;
+
+    // The frame of a client moved to `frame` (root pixels, border included) while the left
+    // button was held: the position follows it from here on.
+    void frameDragged(xcb_window_t frameWindow, const DeviceRect& frame);
+    // The drag is over (after the release was handled): the position is read again.
+    void endDrag();
+    // The position taken from the dragged frame; none outside a drag.
+    std::optional<DevicePoint> draggedPosition() const;
+
     // X's button bits as the engine counts them: bit 0 left, bit 1 right, bit 2 middle.
     static MouseButtons buttonsFromMask(std::uint16_t mask);
     // Super (Mod4), Alt (Mod1) and Control. XKB modifier bytes use the same bits as the
     // core mask.
     static ModifierFlags modifiersFromMask(std::uint16_t mask);
+    // The core mask bit of a button; 0 for buttons the core mask has no bit for.
+    static std::uint16_t buttonMaskBit(std::uint32_t button);
 
   private:
+    // The pointer read from the server, once per handled event (see eventState_).
+    std::optional<State> read() const;
+
+    struct DragAnchor {
+        xcb_window_t frameWindow = XCB_WINDOW_NONE;
+        DeviceRect frame;    // where the frame is now
+        DevicePoint offset;  // the pointer less the frame's top-left
+    };
+
     XcbConnection& connection_;
     const X11Screens& screens_;
+    std::optional<std::uint16_t> buttons_;    // core button bits, from raw input
+    std::optional<std::uint16_t> modifiers_;  // core modifier bits, from XKB
+    std::optional<DragAnchor> anchor_;
     // One reading serves every question asked while one event is handled (the engine asks
     // for the location, the buttons and the location again per window move); outside event
     // handling every question reads afresh.

@@ -2,6 +2,7 @@
 
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -13,6 +14,7 @@
 namespace zelvaro {
 
 class XcbConnection;
+class X11Pointer;
 
 // Window notifications for every managed client window (_NET_CLIENT_LIST, or the windows
 // with WM_STATE where the window manager keeps that list empty): a move of its
@@ -20,11 +22,23 @@ class XcbConnection;
 // its destruction is reported with its title. Zelvaro's own windows (_NET_WM_PID), the
 // window manager's own windows, override-redirect and unmapped windows (on another
 // desktop, for instance) give no notifications.
+//
+// During a drag (a move with the left button held, as raw input tells) the connection is
+// read at most once per `dragReadInterval` after each move: the hover test needs one answer
+// per frame, and the moves that queued up meanwhile are handled as the last of them. The
+// release and the modifiers are read on another connection, which reads this one first.
 class X11WindowObserver : public WindowEventSource {
   public:
-    explicit X11WindowObserver(XcbConnection& connection);
+    // About one frame at 120 Hz.
+    static constexpr std::chrono::milliseconds dragReadInterval{8};
+
+    X11WindowObserver(XcbConnection& connection, X11Pointer& pointer);
 
     void startObserving(Handlers handlers) override;
+
+    // The client is observed and has not been destroyed (its DestroyNotify not yet read
+    // counts as there).
+    bool isObservedClient(xcb_window_t client) const { return clients_.contains(client); }
 
     // What identifies an application: its process id where the client states it, otherwise
     // the X client that owns the window.
@@ -66,6 +80,7 @@ class X11WindowObserver : public WindowEventSource {
     void forgetFrame(xcb_window_t frame);
 
     XcbConnection& connection_;
+    X11Pointer& pointer_;
     Handlers handlers_;
     bool observing_ = false;
     std::map<xcb_window_t, Client> clients_;

@@ -7,6 +7,7 @@
 #include "platform/x11/X11Pointer.h"
 #include "platform/x11/X11Screens.h"
 #include "platform/x11/X11WindowGeometry.h"
+#include "platform/x11/X11WindowObserver.h"
 #include "platform/x11/XcbConnection.h"
 
 namespace zelvaro {
@@ -24,6 +25,56 @@ constexpr auto restoredExtentsTimeout = std::chrono::milliseconds(200);
 constexpr auto answerTimeout = std::chrono::milliseconds(150);
 }  // namespace
 
+X11WindowServer::X11WindowServer(XcbConnection& connection, const X11WindowGeometry& geometry,
+                                 const X11Screens& screens, const X11Pointer& pointer,
+                                 const X11WindowObserver& observer)
+    : connection_(connection),
+      geometry_(geometry),
+      screens_(screens),
+      pointer_(pointer),
+      observer_(observer) {
+    connection_.onEvent(XCB_PROPERTY_NOTIFY, [this](const xcb_generic_event_t& event) {
+        const auto& e = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+        const X11Atoms& atoms = connection_.atoms();
+        if (e.window == connection_.root() &&
+            (e.atom == atoms.netSupported || e.atom == atoms.netSupportingWmCheck)) {
+            supported_.reset();
+        }
+    });
+}
+
+const std::vector<std::uint32_t>& X11WindowServer::supported() {
+    if (!supported_) {
+        // Selected before the read: a change after it is announced.
+        connection_.selectRootEvents(XCB_EVENT_MASK_PROPERTY_CHANGE);
+        supported_ = connection_.property32(connection_.root(), connection_.atoms().netSupported,
+                                            XCB_ATOM_ATOM, 1024);
+    }
+    return *supported_;
+}
+
+const X11WindowServer::Reading& X11WindowServer::reading(xcb_window_t window) {
+    if (reading_ && reading_->window == window && XcbConnection::isHandlingEvent() &&
+        reading_->serial == XcbConnection::handlingSerial()) {
+        return reading_->reading;
+    }
+    const X11Atoms& atoms = connection_.atoms();
+    const X11WindowGeometry::Pending geometry = geometry_.request(window);
+    auto stateCookie = connection_.requestProperty(window, atoms.netWmState, XCB_ATOM_ATOM, 64);
+    auto hintsCookie =
+        connection_.requestProperty(window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 18);
+    CachedReading cached;
+    cached.window = window;
+    cached.serial = XcbConnection::handlingSerial();
+    cached.reading.geometry = geometry_.collect(geometry);
+    auto state = connection_.reply(xcb_get_property_reply, stateCookie);
+    auto hints = connection_.reply(xcb_get_property_reply, hintsCookie);
+    cached.reading.state = XcbConnection::values32(state.reply.get());
+    cached.reading.normalHints = XcbConnection::values32(hints.reply.get());
+    reading_ = std::move(cached);
+    return reading_->reading;
+}
+
 std::uint32_t X11WindowServer::moveResizeFlags(bool position, bool size) {
     std::uint32_t present = 0;
     if (position) present |= 0x1 | 0x2;
@@ -33,6 +84,7 @@ std::uint32_t X11WindowServer::moveResizeFlags(bool position, bool size) {
 
 WindowNumberResult X11WindowServer::windowNumber(ClientWindow window) {
     if (!connection_.isConnected()) return {std::nullopt, XCB_WINDOW};
+    if (observer_.isObservedClient(window.xid)) return {window, 0};
     auto attributes = connection_.reply(xcb_get_window_attributes_reply,
                                         xcb_get_window_attributes(connection_.get(), window.xid));
     if (!attributes)
@@ -41,7 +93,8 @@ WindowNumberResult X11WindowServer::windowNumber(ClientWindow window) {
 }
 
 WindowBoundsResult X11WindowServer::windowBounds(ClientWindow window) {
-    const X11WindowGeometry::Result read = geometry_.read(window.xid);
+    if (!connection_.isConnected()) return {WindowBoundsResult::Status::noWindowInfo, {}};
+    const X11WindowGeometry::Result& read = reading(window.xid).geometry;
     if (!read.geometry) return {WindowBoundsResult::Status::noWindowInfo, {}};
     return {WindowBoundsResult::Status::ok,
             screens_.coordinateSpace().toWindowRect(read.geometry->outer)};
@@ -81,6 +134,7 @@ void X11WindowServer::unmaximize(xcb_window_t window) {
         return connection_.property32(window, atoms.netFrameExtents, XCB_ATOM_CARDINAL, 4);
     };
     const std::vector<std::uint32_t> maximizedExtents = extents();
+    forgetReading();
     connection_.sendRootMessage(window, atoms.netWmState, netWmStateRemove,
                                 atoms.netWmStateMaximizedVert, atoms.netWmStateMaximizedHorz,
                                 sourcePager);
@@ -129,6 +183,7 @@ std::uint32_t X11WindowServer::windowGravity(const std::vector<std::uint32_t>& n
 
 void X11WindowServer::request(xcb_window_t window, const X11WindowGeometry::Geometry& now,
                               const Request& request) {
+    forgetReading();
     if (request.viaWindowManager) {
         connection_.sendRootMessage(
             window, connection_.atoms().netMoveresizeWindow,
@@ -170,31 +225,22 @@ WindowErrorCode X11WindowServer::place(xcb_window_t window, std::optional<Device
                                        std::optional<std::pair<std::int32_t, std::int32_t>> size) {
     if (!connection_.isConnected()) return XCB_WINDOW;
     const X11Atoms& atoms = connection_.atoms();
-    // The window's attributes (is it still there?), state (is it maximized?) and hints, and
-    // what the window manager supports, are asked for together with its geometry: one round
-    // trip for the usual window.
-    auto attributesCookie = xcb_get_window_attributes(connection_.get(), window);
-    auto stateCookie = connection_.requestProperty(window, atoms.netWmState, XCB_ATOM_ATOM, 64);
-    auto hintsCookie =
-        connection_.requestProperty(window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 18);
-    auto supportedCookie =
-        connection_.requestProperty(connection_.root(), atoms.netSupported, XCB_ATOM_ATOM, 1024);
-    X11WindowGeometry::Result read = geometry_.read(window);
-    auto attributes = connection_.reply(xcb_get_window_attributes_reply, attributesCookie);
-    auto state = connection_.reply(xcb_get_property_reply, stateCookie);
-    auto hints = connection_.reply(xcb_get_property_reply, hintsCookie);
-    auto supportedReply = connection_.reply(xcb_get_property_reply, supportedCookie);
-    if (!attributes) return attributes.errorCode ? attributes.errorCode : XCB_WINDOW;
-    if (isMaximized(XcbConnection::values32(state.reply.get()))) {
+    // The window's geometry, state (is it maximized?) and hints come in one round trip, or
+    // none when this event's handling read them already (a snap records the size first);
+    // what the window manager supports is kept. A window that has gone fails the reading.
+    const std::vector<std::uint32_t>& supportedAtoms = supported();
+    const Reading first = reading(window);
+    X11WindowGeometry::Result read = first.geometry;
+    const std::vector<std::uint32_t>& hints = first.normalHints;
+    if (isMaximized(first.state)) {
         unmaximize(window);
         read = geometry_.read(window);
     }
     if (!read.geometry) return read.errorCode ? read.errorCode : XCB_WINDOW;
-    const X11WindowGeometry::Geometry& now = read.geometry.value();
-    const std::vector<std::uint32_t> supported =
-        XcbConnection::values32(supportedReply.reply.get());
+    const X11WindowGeometry::Geometry now = read.geometry.value();
     const auto supports = [&](xcb_atom_t atom) {
-        return std::find(supported.begin(), supported.end(), atom) != supported.end();
+        return std::find(supportedAtoms.begin(), supportedAtoms.end(), atom) !=
+               supportedAtoms.end();
     };
 
     // While the user drags the window, the window manager keeps the geometry the drag began
@@ -208,7 +254,7 @@ WindowErrorCode X11WindowServer::place(xcb_window_t window, std::optional<Device
 
     Request wanted;
     wanted.viaWindowManager = supports(atoms.netMoveresizeWindow);
-    wanted.gravity = windowGravity(XcbConnection::values32(hints.reply.get()));
+    wanted.gravity = windowGravity(hints);
     if (position) {
         // The window manager places its frame, which includes any client-side shadow.
         wanted.position = DevicePoint{position->x - now.shadow.left, position->y - now.shadow.top};

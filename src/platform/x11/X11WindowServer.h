@@ -16,16 +16,22 @@ namespace zelvaro {
 class XcbConnection;
 class X11Pointer;
 class X11Screens;
+class X11WindowObserver;
 
 // Reads and places other applications' windows through the window manager
 // (_NET_MOVERESIZE_WINDOW, or the client's own configure request where the manager does not
 // support that); outer frames are WindowRects. Failures are X error codes; a
 // window that went away (3, BadWindow) is the usual one.
+//
+// A client the observer follows counts as there without asking the server (its
+// DestroyNotify tells when it goes). What the window manager supports is kept until it
+// changes. Within the handling of one event, what was read of a window serves again until
+// a request is sent: a snap records the window's size and then places it with one reading.
 class X11WindowServer : public WindowServer {
   public:
     X11WindowServer(XcbConnection& connection, const X11WindowGeometry& geometry,
-                    const X11Screens& screens, const X11Pointer& pointer)
-        : connection_(connection), geometry_(geometry), screens_(screens), pointer_(pointer) {}
+                    const X11Screens& screens, const X11Pointer& pointer,
+                    const X11WindowObserver& observer);
 
     WindowNumberResult windowNumber(ClientWindow window) override;
     WindowBoundsResult windowBounds(ClientWindow window) override;
@@ -49,6 +55,16 @@ class X11WindowServer : public WindowServer {
     static std::uint32_t windowGravity(const std::vector<std::uint32_t>& normalHints);
 
   private:
+    // What a placement needs to know of a window, read in one round trip.
+    struct Reading {
+        X11WindowGeometry::Result geometry;
+        std::vector<std::uint32_t> state;        // _NET_WM_STATE
+        std::vector<std::uint32_t> normalHints;  // WM_NORMAL_HINTS
+    };
+    const Reading& reading(xcb_window_t window);
+    void forgetReading() { reading_.reset(); }
+    const std::vector<std::uint32_t>& supported();
+
     // One placement as sent: the frame's top-left and the client's size.
     struct Request {
         bool viaWindowManager = true;  // _NET_MOVERESIZE_WINDOW, else ConfigureWindow
@@ -73,6 +89,14 @@ class X11WindowServer : public WindowServer {
     const X11WindowGeometry& geometry_;
     const X11Screens& screens_;
     const X11Pointer& pointer_;
+    const X11WindowObserver& observer_;
+    struct CachedReading {
+        xcb_window_t window = XCB_WINDOW_NONE;
+        std::uint64_t serial = 0;
+        Reading reading;
+    };
+    std::optional<CachedReading> reading_;
+    std::optional<std::vector<std::uint32_t>> supported_;
 };
 
 }  // namespace zelvaro
