@@ -61,6 +61,18 @@ std::string X11WindowObserver::describeApplication(const std::string& wmClass, s
     return name + " (pid " + std::to_string(pid) + ")";
 }
 
+std::optional<X11WindowObserver::FramePlace> X11WindowObserver::frameOf(xcb_window_t client) const {
+    const auto found = clients_.find(client);
+    if (found == clients_.end() || found->second.frame == XCB_WINDOW_NONE) return std::nullopt;
+    return FramePlace{found->second.frame, found->second.x, found->second.y};
+}
+
+std::optional<xcb_window_t> X11WindowObserver::clientOfFrame(xcb_window_t frame) const {
+    const auto found = frameToClient_.find(frame);
+    if (found == frameToClient_.end()) return std::nullopt;
+    return found->second;
+}
+
 void X11WindowObserver::startObserving(Handlers handlers) {
     handlers_ = std::move(handlers);
     if (observing_ || !connection_.isConnected()) return;

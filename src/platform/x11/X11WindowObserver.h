@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -39,6 +40,15 @@ class X11WindowObserver : public WindowEventSource {
     // The client is observed and has not been destroyed (its DestroyNotify not yet read
     // counts as there).
     bool isObservedClient(xcb_window_t client) const { return clients_.contains(client); }
+    // The window manager's frame of an observed client, where the notifications read so far
+    // put it (root pixels).
+    struct FramePlace {
+        xcb_window_t frame = XCB_WINDOW_NONE;
+        std::int32_t x = 0;
+        std::int32_t y = 0;
+    };
+    std::optional<FramePlace> frameOf(xcb_window_t client) const;
+    std::optional<xcb_window_t> clientOfFrame(xcb_window_t frame) const;
 
     // What identifies an application: its process id where the client states it, otherwise
     // the X client that owns the window.

@@ -258,12 +258,15 @@ bool XcbConnection::supersededConfigure(const xcb_generic_event_t& event) const 
     // Moves that queued up while Zelvaro was busy (a drag goes on meanwhile) are handled as
     // the last of them: the steps in between are past, and handling them back to back would
     // make the pointer seem to move at absurd speeds between samples taken microseconds apart.
-    if (pending_.empty()) return false;
-    const xcb_generic_event_t& next = *pending_.front();
-    if ((next.response_type & 0x7f) != XCB_CONFIGURE_NOTIFY) return false;
+    // A run of configures is looked through as a whole: during a drag the window manager
+    // tells the client of each move of its frame, so configures of two windows alternate.
     const auto& a = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
-    const auto& b = reinterpret_cast<const xcb_configure_notify_event_t&>(next);
-    return a.event == b.event && a.window == b.window;
+    for (const XcbEvent& queued : pending_) {
+        if ((queued->response_type & 0x7f) != XCB_CONFIGURE_NOTIFY) return false;
+        const auto& b = reinterpret_cast<const xcb_configure_notify_event_t&>(*queued);
+        if (a.event == b.event && a.window == b.window) return true;
+    }
+    return false;
 }
 
 void XcbConnection::flush() {

@@ -156,7 +156,8 @@ class XcbConnection {
     std::uint64_t dispatchSerial_ = 0;
     static inline std::uint64_t handlingSerial_ = 0;
     static inline int handlingDepth_ = 0;
-    // A configure that the next queued event, a configure of the same window, makes stale.
+    // A configure that a later one of the same window, in the run of configures queued after
+    // it, makes stale.
     bool supersededConfigure(const xcb_generic_event_t& event) const;
     std::function<void()> connectionLost_;
     bool holdingOff_ = false;
