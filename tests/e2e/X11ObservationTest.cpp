@@ -8,6 +8,7 @@
 #include "platform/x11/X11Backend.h"
 #include "platform/x11/X11EventMonitors.h"
 #include "platform/x11/X11Pointer.h"
+#include "platform/x11/X11WindowObserver.h"
 #include "platform/x11/XcbConnection.h"
 #include "platform/x11/XcbReply.h"
 
@@ -90,20 +91,28 @@ DevicePoint pointerOf(const TestDesktop& desktop) {
 }
 
 // During a drag, window moves are read at a bounded rate; a release that comes while they
-// are held off is handled after the last move, with the pointer taken from the frame.
+// are held off is handled after the last move, with the pointer where that move read it.
 TEST_P(X11ObservationTest, AReleaseWhileMovesAreHeldOffComesAfterTheLastMove) {
     TestWindow dragged = desktop_.startClient({"xlogo", "-geometry", "200x150+100+100"});
     X11Backend backend(desktop_.display().c_str());
     BackendEvents events;
     events.attach(backend);
+    // As the engine does: each move reads the pointer.
+    int moves = 0;
+    WindowEventSource::Handlers handlers;
+    handlers.windowMoved = [&](ClientWindow) {
+        ++moves;
+        backend.pointer().mouseLocation();
+    };
+    backend.windowObserver().startObserving(handlers);
     struct AtRelease {
         int moves = 0;
         std::optional<X11Pointer::State> pointer;
-        bool fromFrame = false;
+        bool fromDrag = false;
     };
     std::optional<AtRelease> atRelease;
     backend.monitors().addMouseUpMonitor([&] {
-        atRelease = AtRelease{events.movesOf({dragged.client}), backend.pointer().query(),
+        atRelease = AtRelease{moves, backend.pointer().query(),
                               backend.pointer().draggedPosition().has_value()};
     });
 
@@ -113,16 +122,16 @@ TEST_P(X11ObservationTest, AReleaseWhileMovesAreHeldOffComesAfterTheLastMove) {
     // another step then starts the wait again.
     bool heldOff = false;
     for (int step = 0; step < 20 && !heldOff; ++step) {
-        const int before = events.movesOf({dragged.client});
+        const int before = moves;
         ASSERT_TRUE(desktop_.dragStep(dragged, 3, 0));
-        ASSERT_TRUE(waitUntil([&] { return events.movesOf({dragged.client}) > before; }));
+        ASSERT_TRUE(waitUntil([&] { return moves > before; }));
         heldOff = backend.connection().isHoldingOff();
     }
     ASSERT_TRUE(heldOff);
     ASSERT_TRUE(backend.pointer().draggedPosition().has_value());
     EXPECT_EQ(*backend.pointer().draggedPosition(), pointerOf(desktop_));
     EXPECT_EQ(backend.pointer().pressedMouseButtons(), primaryMouseButton);
-    const int handled = events.movesOf({dragged.client});
+    const int handled = moves;
 
     ASSERT_TRUE(desktop_.dragStep(dragged, 9, 4));
     const DevicePoint released = pointerOf(desktop_);
@@ -130,7 +139,7 @@ TEST_P(X11ObservationTest, AReleaseWhileMovesAreHeldOffComesAfterTheLastMove) {
     ASSERT_TRUE(waitUntil([&] { return atRelease.has_value(); }));
     EXPECT_EQ(atRelease->moves, handled + 1);
     ASSERT_TRUE(atRelease->pointer.has_value());
-    EXPECT_TRUE(atRelease->fromFrame);
+    EXPECT_TRUE(atRelease->fromDrag);
     EXPECT_EQ(atRelease->pointer->position, released);
     EXPECT_EQ(atRelease->pointer->mask & XCB_BUTTON_MASK_1, 0);
     // After the release the pointer is read from the server again, and moves at once.

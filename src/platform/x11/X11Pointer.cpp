@@ -38,6 +38,7 @@ std::optional<X11Pointer::State> X11Pointer::read() const {
                                    xcb_query_pointer(connection_.get(), connection_.root()));
     if (!reply) return std::nullopt;
     const State state{{reply->root_x, reply->root_y}, reply->mask};
+    if (dragging_) dragPosition_ = state.position;
     if (inEvent) {
         eventState_ = state;
         eventSerial_ = connection_.dispatchSerial();
@@ -47,7 +48,9 @@ std::optional<X11Pointer::State> X11Pointer::read() const {
 
 std::optional<X11Pointer::State> X11Pointer::query() const {
     if (!connection_.isConnected()) return std::nullopt;
-    std::optional<DevicePoint> position = draggedPosition();
+    // The release of a drag: where the pointer was at the last handled move.
+    std::optional<DevicePoint> position;
+    if (dragging_ && !primaryButtonHeld().value_or(true)) position = dragPosition_;
     std::uint16_t mask = 0;
     if (!position || !buttons_ || !modifiers_) {
         const std::optional<State> read = this->read();
@@ -85,26 +88,11 @@ std::optional<bool> X11Pointer::primaryButtonHeld() const {
     return (*buttons_ & XCB_BUTTON_MASK_1) != 0;
 }
 
-void X11Pointer::frameDragged(xcb_window_t frameWindow, const DeviceRect& frame) {
-    if (anchor_ && anchor_->frameWindow == frameWindow && anchor_->frame.width == frame.width &&
-        anchor_->frame.height == frame.height) {
-        anchor_->frame = frame;
-        return;
-    }
-    anchor_.reset();
-    if (!connection_.isConnected()) return;
-    // Read outside the per-event cache: the offset must pair this frame with the pointer now.
-    auto reply = connection_.reply(xcb_query_pointer_reply,
-                                   xcb_query_pointer(connection_.get(), connection_.root()));
-    if (!reply) return;
-    anchor_ = DragAnchor{frameWindow, frame, {reply->root_x - frame.x, reply->root_y - frame.y}};
-}
+void X11Pointer::frameDragged() { dragging_ = true; }
 
-void X11Pointer::endDrag() { anchor_.reset(); }
-
-std::optional<DevicePoint> X11Pointer::draggedPosition() const {
-    if (!anchor_) return std::nullopt;
-    return DevicePoint{anchor_->frame.x + anchor_->offset.x, anchor_->frame.y + anchor_->offset.y};
+void X11Pointer::endDrag() {
+    dragging_ = false;
+    dragPosition_.reset();
 }
 
 Point X11Pointer::mouseLocation() const {

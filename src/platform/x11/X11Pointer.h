@@ -1,7 +1,5 @@
 #pragma once
 
-#include <xcb/xcb.h>
-
 #include <cstdint>
 #include <optional>
 
@@ -18,11 +16,11 @@ class X11Screens;
 //
 // Once the global monitors have their selections in place, the buttons come from XInput's
 // raw presses and releases and the modifiers from XKB's state (fed in by X11EventMonitors).
-// During a drag of a window the position is the dragged frame's position plus the offset of
-// the pointer in it, read once when the drag is first seen: the window manager moves the
-// frame with the pointer, so no request per move is needed. The offset is read again
-// whenever the frame changes size (a snapped window given its earlier size back, and moved
-// under the pointer) or another frame is dragged.
+// The position is read from the server, once per handled event; while a release is handled
+// it is the last one read during the drag (the window's last handled move read it), so the
+// snap does not wait for the server. The frame's position is no stand-in for the pointer:
+// window managers with edge resistance or snapping hold the frame back while the pointer
+// goes on.
 class X11Pointer : public PointerSource {
   public:
     struct State {
@@ -49,13 +47,12 @@ class X11Pointer : public PointerSource {
     // followed (no mouse-up monitor yet).
     std::optional<bool> primaryButtonHeld() const;
 
-    // The frame of a client moved to `frame` (root pixels, border included) while the left
-    // button was held: the position follows it from here on.
-    void frameDragged(xcb_window_t frameWindow, const DeviceRect& frame);
-    // The drag is over (after the release was handled): the position is read again.
+    // A client's frame moved while the left button was held: a drag goes on.
+    void frameDragged();
+    // The release has been handled: the position is read afresh again.
     void endDrag();
-    // The position taken from the dragged frame; none outside a drag.
-    std::optional<DevicePoint> draggedPosition() const;
+    // The position last read during the drag; none outside one.
+    std::optional<DevicePoint> draggedPosition() const { return dragPosition_; }
 
     // X's button bits as the engine counts them: bit 0 left, bit 1 right, bit 2 middle.
     static MouseButtons buttonsFromMask(std::uint16_t mask);
@@ -69,17 +66,12 @@ class X11Pointer : public PointerSource {
     // The pointer read from the server, once per handled event (see eventState_).
     std::optional<State> read() const;
 
-    struct DragAnchor {
-        xcb_window_t frameWindow = XCB_WINDOW_NONE;
-        DeviceRect frame;    // where the frame is now
-        DevicePoint offset;  // the pointer less the frame's top-left
-    };
-
     XcbConnection& connection_;
     const X11Screens& screens_;
     std::optional<std::uint16_t> buttons_;    // core button bits, from raw input
     std::optional<std::uint16_t> modifiers_;  // core modifier bits, from XKB
-    std::optional<DragAnchor> anchor_;
+    bool dragging_ = false;
+    mutable std::optional<DevicePoint> dragPosition_;
     // One reading serves every question asked while one event is handled (the engine asks
     // for the location, the buttons and the location again per window move); outside event
     // handling every question reads afresh.

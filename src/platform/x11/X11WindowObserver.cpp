@@ -309,10 +309,7 @@ void X11WindowObserver::configured(const xcb_configure_notify_event_t& e) {
     entry.y = e.y;
     if (!entry.mapped) return;
     const bool dragged = pointer_.primaryButtonHeld().value_or(false);
-    if (dragged) {
-        const std::int32_t border = 2 * e.border_width;
-        pointer_.frameDragged(e.window, {e.x, e.y, e.width + border, e.height + border});
-    }
+    if (dragged) pointer_.frameDragged();
     if (handlers_.windowMoved) handlers_.windowMoved(ClientWindow{client});
     if (dragged) connection_.holdOffReading(dragReadInterval);
 }
