@@ -104,6 +104,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     SpaceLayoutPreferences::shared().startObservingSpaces();
     // Kept for the whole run: termination leaves it in place.
     modifierFlagsMonitor_ = engine_->addModifierFlagsMonitor();
+    engine_->announceWindowObservation();
     ready().setReady(true);
 }
 

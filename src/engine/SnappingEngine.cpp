@@ -40,6 +40,10 @@ void SnappingEngine::startWindowObservation() {
     }
 }
 
+void SnappingEngine::announceWindowObservation() {
+    if (deps_.windowEvents != nullptr) WindowObserver::announceObserving();
+}
+
 std::optional<MonitorHandle> SnappingEngine::addMouseUpMonitor() {
     if (deps_.monitors == nullptr) return std::nullopt;
     return deps_.monitors->addMouseUpMonitor([this] { mouseUp(); });

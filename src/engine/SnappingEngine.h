@@ -54,8 +54,11 @@ class SnappingEngine {
     SnappingEngine(const SnappingEngine&) = delete;
     SnappingEngine& operator=(const SnappingEngine&) = delete;
 
-    // Observes every application's windows; prints that it does.
+    // Observes every application's windows.
     void startWindowObservation();
+    // Prints that every application's windows are observed, where they are; called once the
+    // monitors are set up as well.
+    void announceWindowObservation();
     // Feeds the global monitor to the engine; the caller removes it (none without monitors).
     std::optional<MonitorHandle> addMouseUpMonitor();
     std::optional<MonitorHandle> addModifierFlagsMonitor();

@@ -19,6 +19,9 @@ void WindowObserver::startObserving(WindowEventSource& source) {
         Console::printLine("Newly launched app is being observed: " + description);
     };
     source.startObserving(std::move(handlers));
+}
+
+void WindowObserver::announceObserving() {
     Console::printLine("All apps are being observed for window movement.");
 }
 

@@ -15,6 +15,9 @@ class WindowObserver {
     // Observes every window present now and every window that appears later. Called once
     // at launch, after the permission check.
     void startObserving(WindowEventSource& source);
+    // Prints the ready line. Called once the global monitors are set up too: whoever waits
+    // for the line may drag and press keys at once.
+    static void announceObserving();
 
   private:
     DragTracker& tracker_;

@@ -125,6 +125,13 @@ TEST_F(DelegateTest, LaunchSetsEverythingUpAndBecomesReadyLast) {
     std::optional<std::size_t> monitorsWhenReady;
     QObject::connect(&ready_, &ZelvaReady::willChange,
                      [&] { monitorsWhenReady = desktop().monitorCount(); });
+    // Whoever waits for the ready line drags and presses keys at once: both monitors are in
+    // place by then.
+    std::optional<std::size_t> monitorsWhenObserving;
+    Console::setSink([&](const std::string& line) {
+        events_.push_back(line);
+        if (line == observing) monitorsWhenObserving = desktop().monitorCount();
+    });
 
     delegate().applicationDidFinishLaunching();
 
@@ -138,6 +145,7 @@ TEST_F(DelegateTest, LaunchSetsEverythingUpAndBecomesReadyLast) {
     EXPECT_EQ(desktop().monitorCount(), monitorsBefore_ + 2);
     EXPECT_TRUE(ready_.isReady());
     EXPECT_EQ(monitorsWhenReady, monitorsBefore_ + 2);
+    EXPECT_EQ(monitorsWhenObserving, monitorsBefore_ + 2);
     EXPECT_EQ(alerts_.shown, 0);
     EXPECT_LT(positionOf(granted), positionOf(observing));
     EXPECT_TRUE(printed(observing));

@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <optional>
 
 #include "e2e/harness/BackendEvents.h"
 #include "e2e/harness/TestDesktop.h"
 #include "platform/x11/X11Backend.h"
+#include "platform/x11/X11EventMonitors.h"
 #include "platform/x11/X11Pointer.h"
+#include "platform/x11/X11WindowObserver.h"
+#include "platform/x11/XcbConnection.h"
+#include "platform/x11/XcbReply.h"
 
 namespace zelvaro::e2e {
 namespace {
@@ -73,6 +80,72 @@ TEST_P(X11ObservationTest, MovesThatQueuedUpAreReportedOnce) {
     waitUntil([] { return false; }, std::chrono::milliseconds(100));
     EXPECT_EQ(events.movesOf({dragged.client}), before + 1);
     desktop_.releaseButton(1);
+}
+
+DevicePoint pointerOf(const TestDesktop& desktop) {
+    xcb_connection_t* c = desktop.connection();
+    XcbReply<xcb_query_pointer_reply_t> reply(
+        xcb_query_pointer_reply(c, xcb_query_pointer(c, desktop.root()), nullptr));
+    if (!reply) return {};
+    return {reply->root_x, reply->root_y};
+}
+
+// During a drag, window moves are read at a bounded rate; a release that comes while they
+// are held off is handled after the last move, with the pointer where that move read it.
+TEST_P(X11ObservationTest, AReleaseWhileMovesAreHeldOffComesAfterTheLastMove) {
+    TestWindow dragged = desktop_.startClient({"xlogo", "-geometry", "200x150+100+100"});
+    X11Backend backend(desktop_.display().c_str());
+    BackendEvents events;
+    events.attach(backend);
+    // As the engine does: each move reads the pointer.
+    int moves = 0;
+    WindowEventSource::Handlers handlers;
+    handlers.windowMoved = [&](ClientWindow) {
+        ++moves;
+        backend.pointer().mouseLocation();
+    };
+    backend.windowObserver().startObserving(handlers);
+    struct AtRelease {
+        int moves = 0;
+        std::optional<X11Pointer::State> pointer;
+        bool fromDrag = false;
+    };
+    std::optional<AtRelease> atRelease;
+    backend.monitors().addMouseUpMonitor([&] {
+        atRelease = AtRelease{moves, backend.pointer().query(),
+                              backend.pointer().draggedPosition().has_value()};
+    });
+
+    ASSERT_TRUE(desktop_.beginTitleBarDrag(dragged));
+    // Once a move of the drag is handled, reading waits for a timer of the event loop, which
+    // does not run while the harness drags on. A slow loop may let the timer end first:
+    // another step then starts the wait again.
+    bool heldOff = false;
+    for (int step = 0; step < 20 && !heldOff; ++step) {
+        const int before = moves;
+        ASSERT_TRUE(desktop_.dragStep(dragged, 3, 0));
+        ASSERT_TRUE(waitUntil([&] { return moves > before; }));
+        heldOff = backend.connection().isHoldingOff();
+    }
+    ASSERT_TRUE(heldOff);
+    ASSERT_TRUE(backend.pointer().draggedPosition().has_value());
+    EXPECT_EQ(*backend.pointer().draggedPosition(), pointerOf(desktop_));
+    EXPECT_EQ(backend.pointer().pressedMouseButtons(), primaryMouseButton);
+    const int handled = moves;
+
+    ASSERT_TRUE(desktop_.dragStep(dragged, 9, 4));
+    const DevicePoint released = pointerOf(desktop_);
+    desktop_.releaseButton(1);
+    ASSERT_TRUE(waitUntil([&] { return atRelease.has_value(); }));
+    EXPECT_EQ(atRelease->moves, handled + 1);
+    ASSERT_TRUE(atRelease->pointer.has_value());
+    EXPECT_TRUE(atRelease->fromDrag);
+    EXPECT_EQ(atRelease->pointer->position, released);
+    EXPECT_EQ(atRelease->pointer->mask & XCB_BUTTON_MASK_1, 0);
+    // After the release the pointer is read from the server again, and moves at once.
+    EXPECT_FALSE(backend.pointer().draggedPosition().has_value());
+    EXPECT_FALSE(backend.connection().isHoldingOff());
+    EXPECT_EQ(backend.pointer().query()->position, released);
 }
 
 TEST_P(X11ObservationTest, ModifiersPressedDuringADragAreReported) {

@@ -10,6 +10,7 @@
 #include "platform/x11/X11Pointer.h"
 #include "platform/x11/X11Screens.h"
 #include "platform/x11/X11WindowServer.h"
+#include "platform/x11/XcbConnection.h"
 
 namespace zelvaro::e2e {
 namespace {
@@ -109,6 +110,47 @@ TEST_P(X11PlacementTest, AWindowThatIsGoneGivesBadWindowEverywhere) {
     const TestWindow next = desktop_.startClient({"xlogo", "-geometry", "200x150+300+300"});
     EXPECT_EQ(backend_.windowServer().windowNumber({next.client}).number,
               ClientWindow{next.client});
+}
+
+// What is kept of a dragged window (read at the drag's first move, so that the snap need not
+// wait for the server) follows its frame, and goes as soon as the window changes otherwise.
+TEST_P(X11PlacementTest, BoundsKeptOfADraggedWindowFollowItAndGoWithAResize) {
+    const TestWindow window = desktop_.startClient({"xlogo", "-geometry", "300x200+200+200"});
+    BackendEvents events;
+    events.attach(backend_);
+    const auto bounds = [&] { return backend_.windowServer().windowBounds({window.client}); };
+    const auto outer = [&] {
+        const Rect r = desktop_.outerFrame(window.client).value();
+        return backend_.screens().coordinateSpace().toWindowRect({r.x, r.y, r.width, r.height});
+    };
+    const auto agree = [&] {
+        const WindowBoundsResult now = bounds();
+        return now.status == WindowBoundsResult::Status::ok && now.bounds == outer();
+    };
+
+    ASSERT_TRUE(desktop_.beginTitleBarDrag(window));
+    ASSERT_TRUE(waitUntil([&] { return events.movesOf({window.client}) > 0; }));
+    for (int step = 0; step < 4; ++step) {
+        const int before = events.movesOf({window.client});
+        ASSERT_TRUE(desktop_.dragStep(window, 9, 4));
+        // Read once every move has been handled: the notifications are what moves it.
+        ASSERT_TRUE(waitUntil([&] {
+            return events.movesOf({window.client}) > before &&
+                   !backend_.connection().isHoldingOff();
+        }));
+        EXPECT_TRUE(agree()) << "kept " << ::testing::PrintToString(bounds().bounds) << ", server "
+                             << ::testing::PrintToString(outer());
+    }
+    desktop_.releaseButton(1);
+
+    // The client's own resize request, which the window manager grants.
+    const std::uint32_t size[] = {240, 160};
+    xcb_configure_window(desktop_.connection(), window.client,
+                         XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+    desktop_.sync();
+    ASSERT_TRUE(waitUntil([&] { return desktop_.clientRect(window.client)->width == 240; }));
+    EXPECT_TRUE(waitUntil(agree)) << "kept " << ::testing::PrintToString(bounds().bounds)
+                                  << ", server " << ::testing::PrintToString(outer());
 }
 
 // The engine gives a dragged window its earlier size back while the user still drags it.

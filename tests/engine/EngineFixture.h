@@ -74,6 +74,7 @@ class EngineFixture : public testing::Test {
         engine->startWindowObservation();
         engine->addMouseUpMonitor();
         engine->addModifierFlagsMonitor();
+        engine->announceWindowObservation();
 
         SimDesktop::WindowOptions options;
         options.title = "Terminal";

@@ -71,6 +71,7 @@ class OverlayDragFixture : public testing::Test {
         engine->startWindowObservation();
         engine->addMouseUpMonitor();
         engine->addModifierFlagsMonitor();
+        engine->announceWindowObservation();
         window = desktop.createWindow({100, 100, 400, 300});
     }
 

@@ -15,16 +15,21 @@ namespace zelvaro {
 
 X11Backend::X11Backend(const char* displayName, double devicePixelRatio)
     : connection_(std::make_unique<XcbConnection>(displayName)),
+      inputConnection_(std::make_unique<XcbConnection>(displayName)),
       geometry_(std::make_unique<X11WindowGeometry>(*connection_)),
       screens_(std::make_unique<X11Screens>(*connection_, *geometry_, devicePixelRatio)),
       pointer_(std::make_unique<X11Pointer>(*connection_, *screens_)),
-      windowServer_(
-          std::make_unique<X11WindowServer>(*connection_, *geometry_, *screens_, *pointer_)),
-      observer_(std::make_unique<X11WindowObserver>(*connection_)),
-      monitors_(std::make_unique<X11EventMonitors>(*connection_)),
+      observer_(std::make_unique<X11WindowObserver>(*connection_, *pointer_)),
+      windowServer_(std::make_unique<X11WindowServer>(*connection_, *geometry_, *screens_,
+                                                      *pointer_, *observer_)),
+      monitors_(std::make_unique<X11EventMonitors>(*inputConnection_, *connection_, *pointer_)),
       spaces_(std::make_unique<X11DesktopSpaces>(*connection_)),
       sessionSupport_(std::make_unique<X11SessionSupport>(*connection_)),
-      compositor_(std::make_unique<X11CompositorWatch>(*connection_)) {}
+      compositor_(std::make_unique<X11CompositorWatch>(*connection_)) {
+    // One loss, one report: the main connection's handler tells it, whichever socket closes
+    // first.
+    inputConnection_->setConnectionLostHandler([this] { connection_->readNow(); });
+}
 
 // The services go first: they hold references to the connection.
 X11Backend::~X11Backend() {
@@ -32,11 +37,12 @@ X11Backend::~X11Backend() {
     sessionSupport_.reset();
     spaces_.reset();
     monitors_.reset();
-    observer_.reset();
     windowServer_.reset();
+    observer_.reset();
     pointer_.reset();
     screens_.reset();
     geometry_.reset();
+    inputConnection_.reset();
     connection_.reset();
 }
 

@@ -34,6 +34,8 @@ class X11Backend {
     void fill(Platform& platform);
 
     XcbConnection& connection() { return *connection_; }
+    // The connection the global input monitors read on, never held off.
+    XcbConnection& inputConnection() { return *inputConnection_; }
     X11Screens& screens() { return *screens_; }
     X11Pointer& pointer() { return *pointer_; }
     X11WindowServer& windowServer() { return *windowServer_; }
@@ -46,11 +48,12 @@ class X11Backend {
 
   private:
     std::unique_ptr<XcbConnection> connection_;
+    std::unique_ptr<XcbConnection> inputConnection_;
     std::unique_ptr<X11WindowGeometry> geometry_;
     std::unique_ptr<X11Screens> screens_;
     std::unique_ptr<X11Pointer> pointer_;
-    std::unique_ptr<X11WindowServer> windowServer_;
     std::unique_ptr<X11WindowObserver> observer_;
+    std::unique_ptr<X11WindowServer> windowServer_;
     std::unique_ptr<X11EventMonitors> monitors_;
     std::unique_ptr<X11DesktopSpaces> spaces_;
     std::unique_ptr<X11SessionSupport> sessionSupport_;

@@ -6,27 +6,34 @@
 #include <xcb/xkb.h>
 #undef explicit
 
+#include <algorithm>
+
 #include "platform/x11/X11Pointer.h"
 #include "platform/x11/XcbConnection.h"
 
 namespace zelvaro {
 
-X11EventMonitors::X11EventMonitors(XcbConnection& connection) : connection_(connection) {
-    if (connection_.hasXInput22()) {
-        connection_.onGenericEvent(
-            connection_.xinputOpcode(), XCB_INPUT_RAW_BUTTON_RELEASE,
-            [this](const xcb_generic_event_t& event) { buttonReleased(event); });
+X11EventMonitors::X11EventMonitors(XcbConnection& input, XcbConnection& windows,
+                                   X11Pointer& pointer)
+    : input_(input), windows_(windows), pointer_(pointer) {
+    if (input_.hasXInput22()) {
+        input_.onGenericEvent(
+            input_.xinputOpcode(), XCB_INPUT_RAW_BUTTON_PRESS,
+            [this](const xcb_generic_event_t& event) { buttonChanged(event, true); });
+        input_.onGenericEvent(
+            input_.xinputOpcode(), XCB_INPUT_RAW_BUTTON_RELEASE,
+            [this](const xcb_generic_event_t& event) { buttonChanged(event, false); });
     }
-    if (connection_.hasXkb()) {
-        connection_.onXkbEvent(XCB_XKB_STATE_NOTIFY,
-                               [this](const xcb_generic_event_t& event) { stateChanged(event); });
+    if (input_.hasXkb()) {
+        input_.onXkbEvent(XCB_XKB_STATE_NOTIFY,
+                          [this](const xcb_generic_event_t& event) { stateChanged(event); });
     }
 }
 
 MonitorHandle X11EventMonitors::addMouseUpMonitor(std::function<void()> onMouseUp) {
     selectRawButtons();
     const MonitorHandle handle = nextHandle_++;
-    mouseUpMonitors_[handle] = std::move(onMouseUp);
+    mouseUpMonitors_.emplace_back(handle, std::move(onMouseUp));
     return handle;
 }
 
@@ -34,39 +41,59 @@ MonitorHandle X11EventMonitors::addModifierFlagsMonitor(
     std::function<void(ModifierFlags)> onFlagsChanged) {
     selectKeyboardState();
     const MonitorHandle handle = nextHandle_++;
-    flagMonitors_[handle] = std::move(onFlagsChanged);
+    flagMonitors_.emplace_back(handle, std::move(onFlagsChanged));
     return handle;
 }
 
 void X11EventMonitors::removeMonitor(MonitorHandle handle) {
-    mouseUpMonitors_.erase(handle);
-    flagMonitors_.erase(handle);
+    const auto same = [handle](const auto& entry) { return entry.first == handle; };
+    std::erase_if(mouseUpMonitors_, same);
+    std::erase_if(flagMonitors_, same);
 }
 
 void X11EventMonitors::selectRawButtons() {
-    if (rawButtonsSelected_ || !connection_.isConnected() || !connection_.hasXInput22()) return;
+    if (rawButtonsSelected_ || !input_.isConnected() || !input_.hasXInput22()) return;
     rawButtonsSelected_ = true;
     struct {
         xcb_input_event_mask_t head;
         std::uint32_t bits;
-    } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE};
-    xcb_input_xi_select_events(connection_.get(), connection_.root(), 1, &mask.head);
-    connection_.flush();
+    } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
+           XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE};
+    xcb_input_xi_select_events(input_.get(), input_.root(), 1, &mask.head);
+    syncAndSeed(true, false);
 }
 
 void X11EventMonitors::selectKeyboardState() {
-    if (keyboardStateSelected_ || !connection_.isConnected() || !connection_.hasXkb()) return;
+    if (keyboardStateSelected_ || !input_.isConnected() || !input_.hasXkb()) return;
     keyboardStateSelected_ = true;
-    xcb_xkb_select_events(connection_.get(), XCB_XKB_ID_USE_CORE_KBD,
-                          XCB_XKB_EVENT_TYPE_STATE_NOTIFY, 0, XCB_XKB_EVENT_TYPE_STATE_NOTIFY, 0, 0,
-                          nullptr);
-    connection_.flush();
+    xcb_xkb_select_events(input_.get(), XCB_XKB_ID_USE_CORE_KBD, XCB_XKB_EVENT_TYPE_STATE_NOTIFY, 0,
+                          XCB_XKB_EVENT_TYPE_STATE_NOTIFY, 0, 0, nullptr);
+    syncAndSeed(false, true);
 }
 
-void X11EventMonitors::buttonReleased(const xcb_generic_event_t& event) {
-    if (reinterpret_cast<const xcb_input_raw_button_release_event_t&>(event).detail != 1) return;
+void X11EventMonitors::syncAndSeed(bool buttons, bool modifiers) {
+    // The reply comes after the server has processed the selection: from here on every
+    // change reaches this connection.
+    auto reply =
+        input_.reply(xcb_query_pointer_reply, xcb_query_pointer(input_.get(), input_.root()));
+    if (!reply) return;
+    if (buttons) pointer_.seedButtons(reply->mask);
+    if (modifiers) pointer_.seedModifiers(reply->mask);
+}
+
+void X11EventMonitors::buttonChanged(const xcb_generic_event_t& event, bool pressed) {
+    const std::uint32_t button =
+        reinterpret_cast<const xcb_input_raw_button_press_event_t&>(event).detail;
+    const bool primaryUp = !pressed && button == 1;
+    // The moves that came before the release are handled first, with the button still held.
+    if (primaryUp) windows_.readNow();
+    pointer_.buttonChanged(button, pressed);
+    if (!primaryUp) return;
     auto monitors = mouseUpMonitors_;
     for (const auto& [handle, monitor] : monitors) monitor();
+    pointer_.endDrag();
+    // The drag is over: whatever comes next (the snapped window's move) is read at once.
+    windows_.readNow();
 }
 
 void X11EventMonitors::stateChanged(const xcb_generic_event_t& event) {
@@ -76,6 +103,8 @@ void X11EventMonitors::stateChanged(const xcb_generic_event_t& event) {
         XCB_XKB_STATE_PART_MODIFIER_STATE | XCB_XKB_STATE_PART_MODIFIER_BASE |
         XCB_XKB_STATE_PART_MODIFIER_LATCH | XCB_XKB_STATE_PART_MODIFIER_LOCK;
     if (!(state.changed & modifierParts)) return;
+    windows_.readNow();
+    pointer_.modifiersChanged(state.mods);
     const ModifierFlags flags = X11Pointer::modifiersFromMask(state.mods);
     auto monitors = flagMonitors_;
     for (const auto& [handle, monitor] : monitors) monitor(flags);

@@ -3,20 +3,29 @@
 #include <xcb/xcb.h>
 
 #include <functional>
-#include <map>
+#include <utility>
+#include <vector>
 
 #include "platform/GlobalEventMonitors.h"
 
 namespace zelvaro {
 
 class XcbConnection;
+class X11Pointer;
 
 // Mouse-up and modifier changes anywhere on the desktop. Mouse-ups come from XInput 2.2 raw
 // button releases on the root, which the server delivers even while the window manager
 // grabs the pointer for a move; modifier changes come from XKB state notifications.
+//
+// They are read on a connection of their own (`input`), never held off: the window
+// notifications on `windows` are read at a bounded rate during a drag, and a release must
+// not wait for that. Before a release or a modifier change is handled, whatever `windows`
+// has received is handled first, so the engine sees the window where it was last moved.
+// The raw presses and releases of every button and the XKB state also keep the pointer's
+// buttons and modifiers up to date.
 class X11EventMonitors : public GlobalEventMonitors {
   public:
-    explicit X11EventMonitors(XcbConnection& connection);
+    X11EventMonitors(XcbConnection& input, XcbConnection& windows, X11Pointer& pointer);
 
     MonitorHandle addMouseUpMonitor(std::function<void()> onMouseUp) override;
     MonitorHandle addModifierFlagsMonitor(
@@ -26,13 +35,19 @@ class X11EventMonitors : public GlobalEventMonitors {
   private:
     void selectRawButtons();
     void selectKeyboardState();
-    // A raw button release (XInput) and an XKB state notification.
-    void buttonReleased(const xcb_generic_event_t& event);
+    // Waits until the server has the selections (one round trip) and takes the buttons and
+    // modifiers it reports then as the starting state.
+    void syncAndSeed(bool buttons, bool modifiers);
+    // A raw button press or release (XInput) and an XKB state notification.
+    void buttonChanged(const xcb_generic_event_t& event, bool pressed);
     void stateChanged(const xcb_generic_event_t& event);
 
-    XcbConnection& connection_;
-    std::map<MonitorHandle, std::function<void()>> mouseUpMonitors_;
-    std::map<MonitorHandle, std::function<void(ModifierFlags)>> flagMonitors_;
+    XcbConnection& input_;
+    XcbConnection& windows_;
+    X11Pointer& pointer_;
+    // Few, and called in the order they were added; a vector is walked without a tree.
+    std::vector<std::pair<MonitorHandle, std::function<void()>>> mouseUpMonitors_;
+    std::vector<std::pair<MonitorHandle, std::function<void(ModifierFlags)>>> flagMonitors_;
     MonitorHandle nextHandle_ = 1;
     bool rawButtonsSelected_ = false;
     bool keyboardStateSelected_ = false;

@@ -59,21 +59,33 @@ std::int32_t X11WindowGeometry::clientHeight(std::int32_t outerHeight,
 
 X11WindowGeometry::Result X11WindowGeometry::read(xcb_window_t client) const {
     if (!connection_.isConnected()) return {std::nullopt, 0};
+    return collect(request(client));
+}
+
+X11WindowGeometry::Pending X11WindowGeometry::request(xcb_window_t client) const {
+    Pending pending;
+    pending.client = client;
+    if (!connection_.isConnected()) return pending;
     xcb_connection_t* c = connection_.get();
     const X11Atoms& atoms = connection_.atoms();
     // One round trip: all five requests go out before any reply is read.
-    auto geometryCookie = xcb_get_geometry(c, client);
-    auto treeCookie = xcb_query_tree(c, client);
-    auto translateCookie = xcb_translate_coordinates(c, client, connection_.root(), 0, 0);
-    auto frameCookie =
+    pending.geometry = xcb_get_geometry(c, client);
+    pending.tree = xcb_query_tree(c, client);
+    pending.translate = xcb_translate_coordinates(c, client, connection_.root(), 0, 0);
+    pending.frameExtents =
         connection_.requestProperty(client, atoms.netFrameExtents, XCB_ATOM_CARDINAL, 4);
-    auto gtkCookie =
+    pending.gtkExtents =
         connection_.requestProperty(client, atoms.gtkFrameExtents, XCB_ATOM_CARDINAL, 4);
-    auto geometry = connection_.reply(xcb_get_geometry_reply, geometryCookie);
-    auto translated = connection_.reply(xcb_translate_coordinates_reply, translateCookie);
-    auto frame = connection_.reply(xcb_get_property_reply, frameCookie);
-    auto gtk = connection_.reply(xcb_get_property_reply, gtkCookie);
-    auto tree = connection_.reply(xcb_query_tree_reply, treeCookie);
+    return pending;
+}
+
+X11WindowGeometry::Result X11WindowGeometry::collect(const Pending& pending) const {
+    if (!connection_.isConnected()) return {std::nullopt, 0};
+    auto geometry = connection_.reply(xcb_get_geometry_reply, pending.geometry);
+    auto translated = connection_.reply(xcb_translate_coordinates_reply, pending.translate);
+    auto frame = connection_.reply(xcb_get_property_reply, pending.frameExtents);
+    auto gtk = connection_.reply(xcb_get_property_reply, pending.gtkExtents);
+    auto tree = connection_.reply(xcb_query_tree_reply, pending.tree);
     if (!translated) return {std::nullopt, translated.errorCode};
     if (!geometry) return {std::nullopt, geometry.errorCode};
     Geometry result;

@@ -42,9 +42,22 @@ class X11WindowGeometry {
         int errorCode = 0;  // the X error when the window cannot be read (3: BadWindow)
     };
 
+    // The requests of one reading, sent and not yet answered.
+    struct Pending {
+        xcb_window_t client = XCB_WINDOW_NONE;
+        xcb_get_geometry_cookie_t geometry{};
+        xcb_query_tree_cookie_t tree{};
+        xcb_translate_coordinates_cookie_t translate{};
+        xcb_get_property_cookie_t frameExtents{};
+        xcb_get_property_cookie_t gtkExtents{};
+    };
+
     explicit X11WindowGeometry(XcbConnection& connection) : connection_(connection) {}
 
     Result read(xcb_window_t client) const;
+    // read() in two halves, so that callers can send other requests in the same round trip.
+    Pending request(xcb_window_t client) const;
+    Result collect(const Pending& pending) const;
 
     // Net extents: decorations less client-side shadows.
     static FrameExtents combine(const std::vector<std::uint32_t>& frameExtents,

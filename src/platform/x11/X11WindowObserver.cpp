@@ -2,16 +2,17 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <tuple>
+#include <unordered_set>
 #include <vector>
 
+#include "platform/x11/X11Pointer.h"
 #include "platform/x11/XcbConnection.h"
 
 namespace zelvaro {
 
-X11WindowObserver::X11WindowObserver(XcbConnection& connection)
-    : connection_(connection), ownPid_(static_cast<std::uint32_t>(getpid())) {
+X11WindowObserver::X11WindowObserver(XcbConnection& connection, X11Pointer& pointer)
+    : connection_(connection), pointer_(pointer), ownPid_(static_cast<std::uint32_t>(getpid())) {
     // Each handler casts the event to its type's struct; none runs before observation starts.
     const auto on = [this](std::uint8_t type, auto handler) {
         connection_.onEvent(type, [this, handler](const xcb_generic_event_t& event) {
@@ -58,6 +59,18 @@ std::string X11WindowObserver::describeApplication(const std::string& wmClass, s
     if (name.empty()) name = "Unknown";
     if (pid == 0) return name;
     return name + " (pid " + std::to_string(pid) + ")";
+}
+
+std::optional<X11WindowObserver::FramePlace> X11WindowObserver::frameOf(xcb_window_t client) const {
+    const auto found = clients_.find(client);
+    if (found == clients_.end() || found->second.frame == XCB_WINDOW_NONE) return std::nullopt;
+    return FramePlace{found->second.frame, found->second.x, found->second.y};
+}
+
+std::optional<xcb_window_t> X11WindowObserver::clientOfFrame(xcb_window_t frame) const {
+    const auto found = frameToClient_.find(frame);
+    if (found == frameToClient_.end()) return std::nullopt;
+    return found->second;
 }
 
 void X11WindowObserver::startObserving(Handlers handlers) {
@@ -270,9 +283,9 @@ void X11WindowObserver::syncClientList(bool announceLaunches) {
     track(untracked, announceLaunches);
     // A client the window manager no longer lists is withdrawn; it may still be destroyed
     // later, and its title is kept for that.
+    const std::unordered_set<std::uint32_t> listed(list.begin(), list.end());
     for (auto& [client, entry] : clients_) {
-        if (entry.frame != XCB_WINDOW_NONE &&
-            std::find(list.begin(), list.end(), client) == list.end()) {
+        if (entry.frame != XCB_WINDOW_NONE && !listed.contains(client)) {
             forgetFrame(entry.frame);
             entry.frame = XCB_WINDOW_NONE;
             entry.mapped = false;
@@ -294,7 +307,11 @@ void X11WindowObserver::configured(const xcb_configure_notify_event_t& e) {
     if (e.x == entry.x && e.y == entry.y) return;
     entry.x = e.x;
     entry.y = e.y;
-    if (entry.mapped && handlers_.windowMoved) handlers_.windowMoved(ClientWindow{client});
+    if (!entry.mapped) return;
+    const bool dragged = pointer_.primaryButtonHeld().value_or(false);
+    if (dragged) pointer_.frameDragged();
+    if (handlers_.windowMoved) handlers_.windowMoved(ClientWindow{client});
+    if (dragged) connection_.holdOffReading(dragReadInterval);
 }
 
 void X11WindowObserver::mapChanged(xcb_window_t event, xcb_window_t window, bool mapped) {

@@ -2,8 +2,10 @@
 
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 namespace zelvaro {
 
 class XcbConnection;
+class X11Pointer;
 
 // Window notifications for every managed client window (_NET_CLIENT_LIST, or the windows
 // with WM_STATE where the window manager keeps that list empty): a move of its
@@ -20,11 +23,32 @@ class XcbConnection;
 // its destruction is reported with its title. Zelvaro's own windows (_NET_WM_PID), the
 // window manager's own windows, override-redirect and unmapped windows (on another
 // desktop, for instance) give no notifications.
+//
+// During a drag (a move with the left button held, as raw input tells) the connection is
+// read at most once per `dragReadInterval` after each move: the hover test needs one answer
+// per frame, and the moves that queued up meanwhile are handled as the last of them. The
+// release and the modifiers are read on another connection, which reads this one first.
 class X11WindowObserver : public WindowEventSource {
   public:
-    explicit X11WindowObserver(XcbConnection& connection);
+    // About one frame at 120 Hz.
+    static constexpr std::chrono::milliseconds dragReadInterval{8};
+
+    X11WindowObserver(XcbConnection& connection, X11Pointer& pointer);
 
     void startObserving(Handlers handlers) override;
+
+    // The client is observed and has not been destroyed (its DestroyNotify not yet read
+    // counts as there).
+    bool isObservedClient(xcb_window_t client) const { return clients_.contains(client); }
+    // The window manager's frame of an observed client, where the notifications read so far
+    // put it (root pixels).
+    struct FramePlace {
+        xcb_window_t frame = XCB_WINDOW_NONE;
+        std::int32_t x = 0;
+        std::int32_t y = 0;
+    };
+    std::optional<FramePlace> frameOf(xcb_window_t client) const;
+    std::optional<xcb_window_t> clientOfFrame(xcb_window_t frame) const;
 
     // What identifies an application: its process id where the client states it, otherwise
     // the X client that owns the window.
@@ -66,6 +90,7 @@ class X11WindowObserver : public WindowEventSource {
     void forgetFrame(xcb_window_t frame);
 
     XcbConnection& connection_;
+    X11Pointer& pointer_;
     Handlers handlers_;
     bool observing_ = false;
     std::map<xcb_window_t, Client> clients_;

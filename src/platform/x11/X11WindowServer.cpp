@@ -7,6 +7,7 @@
 #include "platform/x11/X11Pointer.h"
 #include "platform/x11/X11Screens.h"
 #include "platform/x11/X11WindowGeometry.h"
+#include "platform/x11/X11WindowObserver.h"
 #include "platform/x11/XcbConnection.h"
 
 namespace zelvaro {
@@ -24,6 +25,163 @@ constexpr auto restoredExtentsTimeout = std::chrono::milliseconds(200);
 constexpr auto answerTimeout = std::chrono::milliseconds(150);
 }  // namespace
 
+X11WindowServer::X11WindowServer(XcbConnection& connection, const X11WindowGeometry& geometry,
+                                 const X11Screens& screens, const X11Pointer& pointer,
+                                 const X11WindowObserver& observer)
+    : connection_(connection),
+      geometry_(geometry),
+      screens_(screens),
+      pointer_(pointer),
+      observer_(observer) {
+    // Registered after the observer's handlers: the observer has the frame's new place when
+    // these run.
+    connection_.onEvent(XCB_PROPERTY_NOTIFY, [this](const xcb_generic_event_t& event) {
+        propertyChanged(reinterpret_cast<const xcb_property_notify_event_t&>(event));
+    });
+    connection_.onEvent(XCB_CONFIGURE_NOTIFY, [this](const xcb_generic_event_t& event) {
+        configured(reinterpret_cast<const xcb_configure_notify_event_t&>(event));
+    });
+    for (const std::uint8_t type : {XCB_REPARENT_NOTIFY, XCB_UNMAP_NOTIFY, XCB_DESTROY_NOTIFY}) {
+        connection_.onEvent(type, [this](const xcb_generic_event_t& event) {
+            // The three events name the window in the same place.
+            forget(reinterpret_cast<const xcb_unmap_notify_event_t&>(event).window);
+        });
+    }
+}
+
+void X11WindowServer::forget(xcb_window_t window) {
+    kept_.erase(window);
+    if (reading_ && reading_->window == window) reading_.reset();
+}
+
+void X11WindowServer::propertyChanged(const xcb_property_notify_event_t& e) {
+    const X11Atoms& atoms = connection_.atoms();
+    if (e.window == connection_.root()) {
+        if (e.atom == atoms.netSupported || e.atom == atoms.netSupportingWmCheck) {
+            supported_.reset();
+        }
+        return;
+    }
+    if (e.atom == atoms.netFrameExtents || e.atom == atoms.gtkFrameExtents ||
+        e.atom == atoms.netWmState || e.atom == XCB_ATOM_WM_NORMAL_HINTS) {
+        forget(e.window);
+    }
+}
+
+void X11WindowServer::configured(const xcb_configure_notify_event_t& e) {
+    if (e.event == connection_.root()) {
+        // A frame: a move keeps what was read, a change of size does not.
+        const std::optional<xcb_window_t> client = observer_.clientOfFrame(e.window);
+        if (!client) return;
+        const auto found = kept_.find(*client);
+        const std::int32_t border = 2 * e.border_width;
+        if (found != kept_.end() &&
+            (found->second.frame != e.window || found->second.frameRect.width != e.width + border ||
+             found->second.frameRect.height != e.height + border)) {
+            kept_.erase(found);
+        }
+        // The first move of a drag reads what the snap at its end will need.
+        if (!kept_.contains(*client) && pointer_.primaryButtonHeld().value_or(false)) {
+            supported();
+            reading(*client);
+        }
+        return;
+    }
+    if (e.event != e.window) return;
+    // The client itself. The window manager tells it of every move of its frame (ICCCM
+    // 4.1.5), with its place on the root: such a notice changes nothing when it agrees with
+    // what is kept. Anything else may have changed its size or its place in the frame.
+    const std::optional<Reading> now = keptReading(e.window);
+    if (!now) return;
+    const bool synthetic = (e.response_type & 0x80) != 0;
+    const std::optional<X11WindowGeometry::Geometry>& geometry = now->geometry.geometry;
+    if (!synthetic || !geometry || geometry->client.width != e.width ||
+        geometry->client.height != e.height || geometry->client.x != e.x + e.border_width ||
+        geometry->client.y != e.y + e.border_width) {
+        kept_.erase(e.window);
+    }
+}
+
+const std::vector<std::uint32_t>& X11WindowServer::supported() {
+    if (!supported_) {
+        // Selected before the read: a change after it is announced.
+        connection_.selectRootEvents(XCB_EVENT_MASK_PROPERTY_CHANGE);
+        supported_ = connection_.property32(connection_.root(), connection_.atoms().netSupported,
+                                            XCB_ATOM_ATOM, 1024);
+    }
+    return *supported_;
+}
+
+X11WindowServer::Reading X11WindowServer::readFresh(xcb_window_t window,
+                                                    std::optional<xcb_window_t> frame,
+                                                    std::optional<DeviceRect>* frameRect) {
+    const X11Atoms& atoms = connection_.atoms();
+    // One round trip for all of it.
+    const X11WindowGeometry::Pending geometry = geometry_.request(window);
+    auto stateCookie = connection_.requestProperty(window, atoms.netWmState, XCB_ATOM_ATOM, 64);
+    auto hintsCookie =
+        connection_.requestProperty(window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 18);
+    xcb_get_geometry_cookie_t frameCookie{};
+    if (frame) frameCookie = xcb_get_geometry(connection_.get(), *frame);
+    Reading result;
+    result.geometry = geometry_.collect(geometry);
+    auto state = connection_.reply(xcb_get_property_reply, stateCookie);
+    auto hints = connection_.reply(xcb_get_property_reply, hintsCookie);
+    result.state = XcbConnection::values32(state.reply.get());
+    result.normalHints = XcbConnection::values32(hints.reply.get());
+    if (frame) {
+        if (auto r = connection_.reply(xcb_get_geometry_reply, frameCookie)) {
+            const std::int32_t border = 2 * r->border_width;
+            *frameRect = DeviceRect{r->x, r->y, r->width + border, r->height + border};
+        }
+    }
+    return result;
+}
+
+std::optional<X11WindowServer::Reading> X11WindowServer::keptReading(xcb_window_t window) const {
+    const auto found = kept_.find(window);
+    if (found == kept_.end()) return std::nullopt;
+    const std::optional<X11WindowObserver::FramePlace> frame = observer_.frameOf(window);
+    if (!frame || frame->frame != found->second.frame) return std::nullopt;
+    // The client moved with its frame since it was read.
+    Reading moved = found->second.reading;
+    if (moved.geometry.geometry) {
+        const std::int32_t dx = frame->x - found->second.frameRect.x;
+        const std::int32_t dy = frame->y - found->second.frameRect.y;
+        X11WindowGeometry::Geometry& g = *moved.geometry.geometry;
+        g.client.x += dx;
+        g.client.y += dy;
+        g.outer.x += dx;
+        g.outer.y += dy;
+    }
+    return moved;
+}
+
+X11WindowServer::Reading X11WindowServer::reading(xcb_window_t window) {
+    if (std::optional<Reading> kept = keptReading(window)) return *kept;
+    const std::optional<X11WindowObserver::FramePlace> frame = observer_.frameOf(window);
+    if (frame) {
+        std::optional<DeviceRect> frameRect;
+        Reading read = readFresh(window, frame->frame, &frameRect);
+        // Kept only when the frame was read with it and the window is readable: the frame's
+        // place pairs the client's with the frame's later moves.
+        if (frameRect && read.geometry.geometry) {
+            kept_[window] = KeptReading{read, frame->frame, *frameRect};
+        }
+        return read;
+    }
+    if (reading_ && reading_->window == window && XcbConnection::isHandlingEvent() &&
+        reading_->serial == XcbConnection::handlingSerial()) {
+        return reading_->reading;
+    }
+    CachedReading cached;
+    cached.window = window;
+    cached.serial = XcbConnection::handlingSerial();
+    cached.reading = readFresh(window, std::nullopt, nullptr);
+    reading_ = cached;
+    return cached.reading;
+}
+
 std::uint32_t X11WindowServer::moveResizeFlags(bool position, bool size) {
     std::uint32_t present = 0;
     if (position) present |= 0x1 | 0x2;
@@ -33,6 +191,7 @@ std::uint32_t X11WindowServer::moveResizeFlags(bool position, bool size) {
 
 WindowNumberResult X11WindowServer::windowNumber(ClientWindow window) {
     if (!connection_.isConnected()) return {std::nullopt, XCB_WINDOW};
+    if (observer_.isObservedClient(window.xid)) return {window, 0};
     auto attributes = connection_.reply(xcb_get_window_attributes_reply,
                                         xcb_get_window_attributes(connection_.get(), window.xid));
     if (!attributes)
@@ -41,7 +200,8 @@ WindowNumberResult X11WindowServer::windowNumber(ClientWindow window) {
 }
 
 WindowBoundsResult X11WindowServer::windowBounds(ClientWindow window) {
-    const X11WindowGeometry::Result read = geometry_.read(window.xid);
+    if (!connection_.isConnected()) return {WindowBoundsResult::Status::noWindowInfo, {}};
+    const X11WindowGeometry::Result read = reading(window.xid).geometry;
     if (!read.geometry) return {WindowBoundsResult::Status::noWindowInfo, {}};
     return {WindowBoundsResult::Status::ok,
             screens_.coordinateSpace().toWindowRect(read.geometry->outer)};
@@ -81,6 +241,7 @@ void X11WindowServer::unmaximize(xcb_window_t window) {
         return connection_.property32(window, atoms.netFrameExtents, XCB_ATOM_CARDINAL, 4);
     };
     const std::vector<std::uint32_t> maximizedExtents = extents();
+    forget(window);
     connection_.sendRootMessage(window, atoms.netWmState, netWmStateRemove,
                                 atoms.netWmStateMaximizedVert, atoms.netWmStateMaximizedHorz,
                                 sourcePager);
@@ -129,6 +290,7 @@ std::uint32_t X11WindowServer::windowGravity(const std::vector<std::uint32_t>& n
 
 void X11WindowServer::request(xcb_window_t window, const X11WindowGeometry::Geometry& now,
                               const Request& request) {
+    forget(window);
     if (request.viaWindowManager) {
         connection_.sendRootMessage(
             window, connection_.atoms().netMoveresizeWindow,
@@ -170,31 +332,22 @@ WindowErrorCode X11WindowServer::place(xcb_window_t window, std::optional<Device
                                        std::optional<std::pair<std::int32_t, std::int32_t>> size) {
     if (!connection_.isConnected()) return XCB_WINDOW;
     const X11Atoms& atoms = connection_.atoms();
-    // The window's attributes (is it still there?), state (is it maximized?) and hints, and
-    // what the window manager supports, are asked for together with its geometry: one round
-    // trip for the usual window.
-    auto attributesCookie = xcb_get_window_attributes(connection_.get(), window);
-    auto stateCookie = connection_.requestProperty(window, atoms.netWmState, XCB_ATOM_ATOM, 64);
-    auto hintsCookie =
-        connection_.requestProperty(window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 18);
-    auto supportedCookie =
-        connection_.requestProperty(connection_.root(), atoms.netSupported, XCB_ATOM_ATOM, 1024);
-    X11WindowGeometry::Result read = geometry_.read(window);
-    auto attributes = connection_.reply(xcb_get_window_attributes_reply, attributesCookie);
-    auto state = connection_.reply(xcb_get_property_reply, stateCookie);
-    auto hints = connection_.reply(xcb_get_property_reply, hintsCookie);
-    auto supportedReply = connection_.reply(xcb_get_property_reply, supportedCookie);
-    if (!attributes) return attributes.errorCode ? attributes.errorCode : XCB_WINDOW;
-    if (isMaximized(XcbConnection::values32(state.reply.get()))) {
+    // The window's geometry, state (is it maximized?) and hints come in one round trip, or
+    // none when this event's handling read them already (a snap records the size first);
+    // what the window manager supports is kept. A window that has gone fails the reading.
+    const std::vector<std::uint32_t>& supportedAtoms = supported();
+    const Reading first = reading(window);
+    X11WindowGeometry::Result read = first.geometry;
+    const std::vector<std::uint32_t>& hints = first.normalHints;
+    if (isMaximized(first.state)) {
         unmaximize(window);
         read = geometry_.read(window);
     }
     if (!read.geometry) return read.errorCode ? read.errorCode : XCB_WINDOW;
-    const X11WindowGeometry::Geometry& now = read.geometry.value();
-    const std::vector<std::uint32_t> supported =
-        XcbConnection::values32(supportedReply.reply.get());
+    const X11WindowGeometry::Geometry now = read.geometry.value();
     const auto supports = [&](xcb_atom_t atom) {
-        return std::find(supported.begin(), supported.end(), atom) != supported.end();
+        return std::find(supportedAtoms.begin(), supportedAtoms.end(), atom) !=
+               supportedAtoms.end();
     };
 
     // While the user drags the window, the window manager keeps the geometry the drag began
@@ -208,7 +361,7 @@ WindowErrorCode X11WindowServer::place(xcb_window_t window, std::optional<Device
 
     Request wanted;
     wanted.viaWindowManager = supports(atoms.netMoveresizeWindow);
-    wanted.gravity = windowGravity(XcbConnection::values32(hints.reply.get()));
+    wanted.gravity = windowGravity(hints);
     if (position) {
         // The window manager places its frame, which includes any client-side shadow.
         wanted.position = DevicePoint{position->x - now.shadow.left, position->y - now.shadow.top};

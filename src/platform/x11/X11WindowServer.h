@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -16,16 +17,25 @@ namespace zelvaro {
 class XcbConnection;
 class X11Pointer;
 class X11Screens;
+class X11WindowObserver;
 
 // Reads and places other applications' windows through the window manager
 // (_NET_MOVERESIZE_WINDOW, or the client's own configure request where the manager does not
 // support that); outer frames are WindowRects. Failures are X error codes; a
 // window that went away (3, BadWindow) is the usual one.
+//
+// A client the observer follows counts as there without asking the server (its
+// DestroyNotify tells when it goes). What the window manager supports is kept until it
+// changes. What a placement needs to know of an observed client (its size, decorations,
+// state and hints, and its place in its frame) is read once, at the first move of a drag or
+// at the first request, and kept until a notification or a request of Zelvaro's may have
+// changed it; its position follows the frame's moves. A snap then sends its request without
+// waiting for the server. Other windows are read afresh, once per handled event.
 class X11WindowServer : public WindowServer {
   public:
     X11WindowServer(XcbConnection& connection, const X11WindowGeometry& geometry,
-                    const X11Screens& screens, const X11Pointer& pointer)
-        : connection_(connection), geometry_(geometry), screens_(screens), pointer_(pointer) {}
+                    const X11Screens& screens, const X11Pointer& pointer,
+                    const X11WindowObserver& observer);
 
     WindowNumberResult windowNumber(ClientWindow window) override;
     WindowBoundsResult windowBounds(ClientWindow window) override;
@@ -49,6 +59,23 @@ class X11WindowServer : public WindowServer {
     static std::uint32_t windowGravity(const std::vector<std::uint32_t>& normalHints);
 
   private:
+    // What a placement needs to know of a window, read in one round trip.
+    struct Reading {
+        X11WindowGeometry::Result geometry;
+        std::vector<std::uint32_t> state;        // _NET_WM_STATE
+        std::vector<std::uint32_t> normalHints;  // WM_NORMAL_HINTS
+    };
+    Reading reading(xcb_window_t window);
+    // The kept reading of an observed client, moved to where its frame is now.
+    std::optional<Reading> keptReading(xcb_window_t window) const;
+    Reading readFresh(xcb_window_t window, std::optional<xcb_window_t> frame,
+                      std::optional<DeviceRect>* frameRect);
+    // After a request to `window`, or a notification that may tell of a change.
+    void forget(xcb_window_t window);
+    void configured(const xcb_configure_notify_event_t& event);
+    void propertyChanged(const xcb_property_notify_event_t& event);
+    const std::vector<std::uint32_t>& supported();
+
     // One placement as sent: the frame's top-left and the client's size.
     struct Request {
         bool viaWindowManager = true;  // _NET_MOVERESIZE_WINDOW, else ConfigureWindow
@@ -73,6 +100,23 @@ class X11WindowServer : public WindowServer {
     const X11WindowGeometry& geometry_;
     const X11Screens& screens_;
     const X11Pointer& pointer_;
+    const X11WindowObserver& observer_;
+    struct CachedReading {
+        xcb_window_t window = XCB_WINDOW_NONE;
+        std::uint64_t serial = 0;
+        Reading reading;
+    };
+    // The last reading of a window the observer does not follow, for the rest of one
+    // event's handling.
+    std::optional<CachedReading> reading_;
+    // Readings of observed clients, with their frame as it was when read.
+    struct KeptReading {
+        Reading reading;
+        xcb_window_t frame = XCB_WINDOW_NONE;
+        DeviceRect frameRect;  // border included
+    };
+    std::unordered_map<xcb_window_t, KeptReading> kept_;
+    std::optional<std::vector<std::uint32_t>> supported_;
 };
 
 }  // namespace zelvaro

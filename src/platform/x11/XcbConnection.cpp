@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QObject>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -47,15 +48,30 @@ XcbConnection::XcbConnection(const char* displayName) {
                                                   QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, context_.get(),
                      [this] { processEvents(); });
+    holdOffTimer_ = std::make_unique<QTimer>();
+    holdOffTimer_->setSingleShot(true);
+    holdOffTimer_->setTimerType(Qt::PreciseTimer);
+    QObject::connect(holdOffTimer_.get(), &QTimer::timeout, context_.get(), [this] { readNow(); });
     if (auto* dispatcher = QAbstractEventDispatcher::instance()) {
-        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, context_.get(),
-                         [this] { processEvents(); });
+        // Only what is queued already: the socket itself is the notifier's, and reading it
+        // here too would cost a second read per loop iteration.
+        QObject::connect(
+            dispatcher, &QAbstractEventDispatcher::aboutToBlock, context_.get(), [this] {
+                if (!connected_ || holdingOff_ || dispatching_) return;
+                xcb_flush(connection_);
+                while (xcb_generic_event_t* queued = xcb_poll_for_queued_event(connection_)) {
+                    pending_.emplace_back(queued);
+                }
+                if (!pending_.empty()) dispatchPending();
+                checkConnection();
+            });
     }
     // Learn of root size changes (and monitor changes, which arrive the same way).
     selectRootEvents(XCB_EVENT_MASK_STRUCTURE_NOTIFY);
 }
 
 XcbConnection::~XcbConnection() {
+    holdOffTimer_.reset();
     notifier_.reset();
     context_.reset();
     if (connection_) xcb_disconnect(connection_);
@@ -180,10 +196,30 @@ void XcbConnection::readSocket() {
 }
 
 void XcbConnection::processEvents() {
-    if (!connected_) return;
+    if (!connected_ || holdingOff_) return;
     xcb_flush(connection_);
     readSocket();
     checkConnection();
+    dispatchPending();
+}
+
+void XcbConnection::holdOffReading(std::chrono::milliseconds interval) {
+    if (!connected_ || holdingOff_ || lostReported_) return;
+    holdingOff_ = true;
+    if (notifier_) notifier_->setEnabled(false);
+    holdOffTimer_->start(interval);
+}
+
+void XcbConnection::readNow() {
+    if (holdingOff_) {
+        holdingOff_ = false;
+        holdOffTimer_->stop();
+        if (notifier_ && !lostReported_) notifier_->setEnabled(true);
+    }
+    processEvents();
+}
+
+void XcbConnection::dispatchPending() {
     if (dispatching_) return;
     dispatching_ = true;
     while (!pending_.empty()) {
@@ -200,8 +236,14 @@ void XcbConnection::processEvents() {
             }
         }
         ++dispatchSerial_;
+        ++handlingSerial_;
         // Errors of unchecked requests (type 0) are expected for windows that went away.
-        if (type != 0) dispatch(*event);
+        if (type != 0) {
+            ++handlingDepth_;
+            dispatch(*event);
+            --handlingDepth_;
+            ++handlingSerial_;
+        }
         // Handlers make requests; events that came with the replies are in xcb's queue.
         while (xcb_generic_event_t* queued = xcb_poll_for_queued_event(connection_)) {
             pending_.emplace_back(queued);
@@ -216,12 +258,15 @@ bool XcbConnection::supersededConfigure(const xcb_generic_event_t& event) const 
     // Moves that queued up while Zelvaro was busy (a drag goes on meanwhile) are handled as
     // the last of them: the steps in between are past, and handling them back to back would
     // make the pointer seem to move at absurd speeds between samples taken microseconds apart.
-    if (pending_.empty()) return false;
-    const xcb_generic_event_t& next = *pending_.front();
-    if ((next.response_type & 0x7f) != XCB_CONFIGURE_NOTIFY) return false;
+    // A run of configures is looked through as a whole: during a drag the window manager
+    // tells the client of each move of its frame, so configures of two windows alternate.
     const auto& a = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
-    const auto& b = reinterpret_cast<const xcb_configure_notify_event_t&>(next);
-    return a.event == b.event && a.window == b.window;
+    for (const XcbEvent& queued : pending_) {
+        if ((queued->response_type & 0x7f) != XCB_CONFIGURE_NOTIFY) return false;
+        const auto& b = reinterpret_cast<const xcb_configure_notify_event_t&>(*queued);
+        if (a.event == b.event && a.window == b.window) return true;
+    }
+    return false;
 }
 
 void XcbConnection::flush() {

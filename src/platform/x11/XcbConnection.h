@@ -3,6 +3,7 @@
 #include <xcb/xcb.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -17,12 +18,15 @@
 
 class QObject;
 class QSocketNotifier;
+class QTimer;
 
 namespace zelvaro {
 
 // Zelvaro's own connection to the X server, read through the Qt event loop. Events are
-// read when the socket is readable and again before the loop blocks: xcb moves events into
-// its queue while it waits for a reply, and the socket notifier does not fire for those.
+// read when the socket is readable; before the loop blocks, the events that xcb moved into
+// its queue while it waited for a reply are handled too (the socket notifier does not fire
+// for those). Reading can be held off for a while (holdOffReading): the socket is then not
+// watched, so a stream of events wakes the process once per interval, not once per event.
 // Handlers are registered by event type and run one event at a time; events that arrive
 // while a handler runs (for instance in a nested event loop) wait until it returns. Handlers
 // of one type run in the order they were added.
@@ -42,6 +46,10 @@ class XcbConnection {
     // queries apart from those of the next event.
     std::uint64_t dispatchSerial() const { return dispatchSerial_; }
     bool isDispatching() const { return dispatching_; }
+    // The same over every connection of the process: while an event is being handled on
+    // any of them and this serial stays, what was read for that handling is still current.
+    static std::uint64_t handlingSerial() { return handlingSerial_; }
+    static bool isHandlingEvent() { return handlingDepth_ > 0; }
     xcb_connection_t* get() const { return connection_; }
     xcb_window_t root() const { return root_; }
     // The number of the root's screen, as in the display name (":0.1" is screen 1).
@@ -68,8 +76,14 @@ class XcbConnection {
     void onXkbEvent(std::uint8_t xkbType, EventHandler handler);
     // Adds to the event mask this connection selects on the root window.
     void selectRootEvents(std::uint32_t mask);
-    // Reads and dispatches every waiting event.
+    // Reads and dispatches every waiting event, unless reading is held off.
     void processEvents();
+    // Stops reading for `interval` (no-op while already held off); the events that come
+    // meanwhile are read and dispatched together when it ends.
+    void holdOffReading(std::chrono::milliseconds interval);
+    bool isHoldingOff() const { return holdingOff_; }
+    // Ends any hold-off and reads and dispatches every waiting event now.
+    void readNow();
     void flush();
 
     // Called once when the server goes away after a successful connection. By default it
@@ -117,6 +131,8 @@ class XcbConnection {
     void internAtoms();
     void readSocket();
     void checkConnection();
+    // Dispatches pending_ and whatever handlers pull into xcb's queue.
+    void dispatchPending();
 
     xcb_connection_t* connection_ = nullptr;
     bool connected_ = false;
@@ -138,10 +154,15 @@ class XcbConnection {
     std::deque<XcbEvent> pending_;
     bool dispatching_ = false;
     std::uint64_t dispatchSerial_ = 0;
-    // A configure that the next queued event, a configure of the same window, makes stale.
+    static inline std::uint64_t handlingSerial_ = 0;
+    static inline int handlingDepth_ = 0;
+    // A configure that a later one of the same window, in the run of configures queued after
+    // it, makes stale.
     bool supersededConfigure(const xcb_generic_event_t& event) const;
     std::function<void()> connectionLost_;
+    bool holdingOff_ = false;
     std::unique_ptr<QSocketNotifier> notifier_;
+    std::unique_ptr<QTimer> holdOffTimer_;
     std::unique_ptr<QObject> context_;
 };
 
