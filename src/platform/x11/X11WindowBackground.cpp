@@ -77,9 +77,11 @@ void X11WindowBackground::show(int slot) {
     if (!usable() || slot < 0 || slot >= slotCount || !pixmaps_[slot]) return;
     const std::uint32_t values[] = {pixmaps_[slot]};
     xcb_change_window_attributes(connection_, window_, XCB_CW_BACK_PIXMAP, values);
-    // Unchecked and flushed with the toolkit's own requests; a window that is not mapped
-    // ignores the clear and paints the background when it is.
+    // Unchecked; a window that is not mapped ignores the clear and paints the background
+    // when it is. Flushed here: the change often comes from an event read on another
+    // connection, and the toolkit flushes its own only when it next handles an event.
     xcb_clear_area(connection_, 0, window_, 0, 0, 0, 0);
+    xcb_flush(connection_);
 }
 
 void X11WindowBackground::clear() {
