@@ -12,6 +12,7 @@
 #include "model/ActualSelectedLayout.h"
 #include "model/EngineFlags.h"
 #include "model/UserLayouts.h"
+#include "tray/LayoutChoice.h"
 #include "tray/PanelFonts.h"
 #include "tray/PanelServices.h"
 #include "tray/SymbolIcons.h"
@@ -116,27 +117,14 @@ void LayoutsSection::pickerAppeared() {
 
 void LayoutsSection::selectionChanged() {
     const std::string selection = services_.selectedLayout->selectedLayout();
-    const bool chosen = inView_ && !deleting_ && selection != shownSelection_;
+    const bool chosen =
+        inView_ && !deleting_ && !isChoosingLayout() && selection != shownSelection_;
     if (inView_) shownSelection_ = selection;
     refresh();
     if (chosen) layoutChosen(selection);
 }
 
-void LayoutsSection::layoutChosen(const std::string& name) {
-    EngineFlags& flags = *services_.flags;
-    UserLayouts& layouts = *services_.layouts;
-    const bool wasEditing = flags.isEditingLayout;
-    closeEditor(layouts, flags);
-    layouts.setCurrentLayoutName(name);
-    if (wasEditing) {
-        flags.isOverlayShown = false;
-        flags.isEditingLayout = true;
-        if (auto layout = layouts.currentLayout(); layout && layout->layoutWindow) {
-            layout->layoutWindow->startEditing();
-        }
-    }
-    if (services_.setLayoutForCurrentSpace) services_.setLayoutForCurrentSpace(name);
-}
+void LayoutsSection::layoutChosen(const std::string& name) { applyLayoutChoice(services_, name); }
 
 void LayoutsSection::goToPage(const std::string& page) {
     closeEditor(*services_.layouts, *services_.flags);

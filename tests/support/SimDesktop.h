@@ -102,6 +102,7 @@ class SimDesktop : public ScreenSource,
     void advanceTime(double seconds) { time_ += seconds; }
     // Session support, autostart entry, addresses.
     void setSessionSupported(bool supported) { sessionSupported_ = supported; }
+    void setWaylandSession(bool wayland) { waylandSession_ = wayland; }
     // The window the window manager names as active; none by default.
     void setActiveWindow(std::optional<ClientWindow> window) { active_ = window; }
     void setAutostartStatus(AutostartStatus status) { loginStatus_ = status; }
@@ -142,6 +143,7 @@ class SimDesktop : public ScreenSource,
     bool openUrl(const std::string& address) override;
     // SessionSupport
     bool isSupportedSession() override { return sessionSupported_; }
+    bool isWaylandSession() override { return waylandSession_; }
     // Clock
     double now() const override { return time_; }
 
@@ -183,6 +185,7 @@ class SimDesktop : public ScreenSource,
     std::optional<std::string> loginError_;
     std::vector<std::string> openedUrls_;
     std::optional<ClientWindow> active_;
+    bool waylandSession_ = false;
 };
 
 }  // namespace zelvaro
