@@ -2,6 +2,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QStringList>
 #include <QVariant>
 #include <cstdio>
@@ -56,6 +57,12 @@ int CommandLineClient::run(const CommandLineRequest& request, const std::string&
             return fail("Nothing to ask of Zelvaro.");
     }
 
+    // Qt's D-Bus thread registers these types itself; registered here first, their registry
+    // outlives that thread at the exit of a short run instead of going first, which made
+    // the thread warn of invalid types.
+    qRegisterMetaType<QDBusObjectPath>();
+    qRegisterMetaType<QDBusSignature>();
+    qRegisterMetaType<QDBusVariant>();
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         return fail(SingleInstance::lockHeld(display)

@@ -23,6 +23,22 @@ struct ControlError {
 class ControlService : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "dev.zelvaro.Zelvaro1")
+    // Written out so that the arguments have names for callers reading the introspection.
+    Q_CLASSINFO("D-Bus Introspection",
+                "  <interface name=\"dev.zelvaro.Zelvaro1\">\n"
+                "    <method name=\"ListLayouts\">\n"
+                "      <arg name=\"names\" type=\"as\" direction=\"out\"/>\n"
+                "      <arg name=\"selected\" type=\"s\" direction=\"out\"/>\n"
+                "    </method>\n"
+                "    <method name=\"SelectLayout\">\n"
+                "      <arg name=\"name\" type=\"s\" direction=\"in\"/>\n"
+                "    </method>\n"
+                "    <method name=\"Snap\">\n"
+                "      <arg name=\"target\" type=\"s\" direction=\"in\"/>\n"
+                "    </method>\n"
+                "    <method name=\"OpenPanel\"/>\n"
+                "    <method name=\"Quit\"/>\n"
+                "  </interface>\n")
   public:
     static constexpr const char* serviceName = "dev.zelvaro.Zelvaro";
     static constexpr const char* objectPath = "/dev/zelvaro/Zelvaro";
