@@ -181,20 +181,26 @@ void AppDelegate::setupPopover() {
 
 void AppDelegate::rebuildTrayMenu() {
     if (!trayMenu_) return;
-    trayMenu_->clear();
+    // Later, not now: the action being triggered may be what changed the selection.
+    for (QAction* action : trayMenu_->actions()) {
+        trayMenu_->removeAction(action);
+        action->deleteLater();
+    }
+    if (layoutGroup_ != nullptr) layoutGroup_->deleteLater();
+    layoutGroup_ = nullptr;
     QAction* open = trayMenu_->addAction(QStringLiteral("Open Zelvaro"));
     connect(open, &QAction::triggered, this, [this] {
         if (popover_ && !popover_->isVisible()) togglePopover();
     });
     if (panelServices_) {
         trayMenu_->addSeparator();
-        auto* group = new QActionGroup(trayMenu_.get());
+        layoutGroup_ = new QActionGroup(trayMenu_.get());
         const std::string& selected = panelServices_->selectedLayout->selectedLayout();
         for (const auto& [name, layout] : panelServices_->layouts->layouts()) {
             QAction* choice = trayMenu_->addAction(QString::fromStdString(name));
             choice->setCheckable(true);
             choice->setChecked(name == selected);
-            group->addAction(choice);
+            layoutGroup_->addAction(choice);
             connect(choice, &QAction::triggered, this, [this, name] { selectLayout(name); });
         }
     }

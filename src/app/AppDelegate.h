@@ -11,6 +11,7 @@
 #include "platform/GlobalEventMonitors.h"
 #include "tray/PanelServices.h"
 
+class QActionGroup;
 class QMenu;
 class QSystemTrayIcon;
 
@@ -83,6 +84,7 @@ class AppDelegate : public QObject {
     std::unique_ptr<AlertPresenter> ownAlerts_;
     std::unique_ptr<ProcessStarter> ownProcesses_;
     std::unique_ptr<QMenu> trayMenu_;
+    QActionGroup* layoutGroup_ = nullptr;  // the menu's layouts; owned by the menu
     std::unique_ptr<QSystemTrayIcon> statusItem_;
     std::unique_ptr<TrayPopover> popover_;
     std::unique_ptr<PanelWindow> panelWindow_;
