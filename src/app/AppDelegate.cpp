@@ -201,7 +201,8 @@ void AppDelegate::rebuildTrayMenu() {
             choice->setCheckable(true);
             choice->setChecked(name == selected);
             layoutGroup_->addAction(choice);
-            connect(choice, &QAction::triggered, this, [this, name] { selectLayout(name); });
+            connect(choice, &QAction::triggered, this,
+                    [this, layoutName = name] { selectLayout(layoutName); });
         }
     }
     trayMenu_->addSeparator();

@@ -82,13 +82,9 @@ class DesktopProgramEndToEnd : public ::testing::Test {
         const std::string name = "run-" + std::to_string(++runs_);
         const std::filesystem::path out = desktop_->logDirectory() / (name + ".out");
         const std::filesystem::path err = desktop_->logDirectory() / (name + ".err");
-        std::vector<std::string> shell = {"/bin/sh",
-                                          "-c",
-                                          "out=$1; err=$2; shift 2; exec \"$@\" >\"$out\" "
-                                          "2>\"$err\"",
-                                          "sh",
-                                          out.string(),
-                                          err.string()};
+        const std::string script = R"(out=$1; err=$2; shift 2; exec "$@" >"$out" 2>"$err")";
+        std::vector<std::string> shell = {"/bin/sh", "-c",         script,
+                                          "sh",      out.string(), err.string()};
         shell.insert(shell.end(), argv.begin(), argv.end());
         ChildProcess::Options options;
         options.environment = environment_;

@@ -28,7 +28,7 @@ class SectionSnapperTest : public EngineFixture, public testing::WithParamInterf
     SectionSnapperTest() { desktop.setActiveWindow(window); }
 
     SectionSnapper::Result snap(SectionSnapTarget target) {
-        const SectionSnapper::Result result = engine->snapActiveWindow(target);
+        SectionSnapper::Result result = engine->snapActiveWindow(target);
         desktop.flush();
         return result;
     }
