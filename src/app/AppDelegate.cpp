@@ -80,9 +80,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     }
     // The settings first, so that their line comes first and everything after reads them.
     AppSettings::shared();
-    // No taskbar entry and no menu bar: Zelvaro never shows a managed top-level window (the
-    // popup and the overlays are unmanaged frameless windows), so there is nothing to switch
-    // off.
+    // No menu bar: the popup and the overlays are unmanaged frameless windows; only the
+    // panel window of a desktop without a tray is a managed one, in the taskbar on purpose.
     setupStatusItem();
     setupPopover();
     UserLayouts::shared().load();

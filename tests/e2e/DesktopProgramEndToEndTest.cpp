@@ -350,5 +350,27 @@ TEST_F(DesktopProgramEndToEnd, TheSessionBusInterfaceIsIntrospectableAndAnswers)
     EXPECT_EQ(instance_->wait(std::chrono::milliseconds(15000)), 0) << log();
 }
 
+TEST_F(DesktopProgramEndToEnd, WithoutASessionBusALockFileKeepsToOneInstance) {
+    // A bus that does not answer (unset, the address would fall back to the test's own bus
+    // in the runtime folder).
+    environment_["DBUS_SESSION_BUS_ADDRESS"] =
+        "unix:path=" + (desktop_->logDirectory() / "no-bus").string();
+    startZelvaro();
+    const Ran second = zelvaro({});
+    EXPECT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(second.out,
+              "Zelvaro is already running; without a session bus its control panel cannot be "
+              "opened from here.\n");
+    EXPECT_TRUE(instance_->isRunning());
+    const Ran list = zelvaro({"--list-layouts"});
+    EXPECT_EQ(list.exitCode, 1);
+    EXPECT_EQ(list.err, "Zelvaro is running, but it cannot be reached without a session bus.\n");
+
+    // The lock goes with the process.
+    instance_->terminate();
+    const Ran after = zelvaro({"--list-layouts"});
+    EXPECT_EQ(after.err, "Zelvaro is not running.\n");
+}
+
 }  // namespace
 }  // namespace zelvaro::e2e
