@@ -30,8 +30,16 @@ int openLock(const std::string& path) {
 
 }  // namespace
 
-SingleInstance::~SingleInstance() {
+SingleInstance::~SingleInstance() { release(); }
+
+void SingleInstance::release() {
     if (lockFd_ >= 0) ::close(lockFd_);
+    lockFd_ = -1;
+    if (ownsName_) {
+        QDBusConnection::sessionBus().unregisterService(
+            QString::fromLatin1(ControlService::serviceName));
+        ownsName_ = false;
+    }
 }
 
 std::string SingleInstance::lockPath(const std::string& display) {
@@ -94,7 +102,10 @@ SingleInstance::Claim SingleInstance::claim(QObject& controlObject, const std::s
                reply.error().message().toStdString();
         return Claim::first;
     }
-    if (reply.value() == QDBusConnectionInterface::ServiceRegistered) return Claim::first;
+    if (reply.value() == QDBusConnectionInterface::ServiceRegistered) {
+        ownsName_ = true;
+        return Claim::first;
+    }
 
     bus.unregisterObject(path);
     QDBusMessage open = QDBusMessage::createMethodCall(

@@ -23,6 +23,10 @@ class SingleInstance {
     // in `line` and counts as first, since a running Zelvaro is worth more than a single one.
     Claim claim(QObject& controlObject, const std::string& display, std::string& line);
 
+    // Gives up the name or the lock at once, so that a start made as this one quits (a
+    // relaunch) does not find it still running while it tears down.
+    void release();
+
     // The lock file for `display`.
     static std::string lockPath(const std::string& display);
     // Whether a Zelvaro without a session bus holds the lock of `display`.
@@ -32,6 +36,7 @@ class SingleInstance {
     Claim claimLock(const std::string& display, std::string& line);
 
     int lockFd_ = -1;
+    bool ownsName_ = false;
 };
 
 }  // namespace zelvaro

@@ -86,6 +86,8 @@ int ZelvaroApp::run(int argc, char** argv) {
         return 0;
     }
     if (!claimLine.empty()) Console::printLine(claimLine);
+    QObject::connect(&application, &QCoreApplication::aboutToQuit,
+                     [&instance] { instance.release(); });
 
     std::string error;
     std::unique_ptr<DesktopServices> desktop = DesktopServices::connect(error);
