@@ -9,7 +9,8 @@ namespace zelvaro {
 
 namespace {
 constexpr std::size_t restartButton = 0;
-}
+constexpr std::size_t quitButton = 0;
+}  // namespace
 
 AccessibilityPermission::AccessibilityPermission(Dependencies dependencies)
     : deps_(std::move(dependencies)) {}
@@ -20,6 +21,16 @@ ModalAlert AccessibilityPermission::accessibilityAlert() {
         "Zelvaro can move windows only in an X11 session with a window manager. Log in to an "
         "X11 session, then restart the app.",
         {"Restart", "Cancel"},
+    };
+}
+
+ModalAlert AccessibilityPermission::waylandAlert() {
+    return ModalAlert{
+        "Zelvaro needs an X11 session.",
+        "This is a Wayland session: Zelvaro can move only X11 windows, those of applications "
+        "running through Xwayland. Log in to an X11 session to snap every window, or continue "
+        "anyway.",
+        {"Quit", "Continue Anyway"},
     };
 }
 
@@ -35,7 +46,16 @@ AccessibilityPermission::Outcome AccessibilityPermission::checkAccessibilityPerm
         Console::printLine("Accessibility permissions granted.");
         return Outcome::goOn;
     }
+    if (deps_.session != nullptr && deps_.session->isWaylandSession()) return showWaylandAlert();
     return showAccessibilityAlert();
+}
+
+AccessibilityPermission::Outcome AccessibilityPermission::showWaylandAlert() {
+    if (deps_.alerts == nullptr || deps_.alerts->runModal(waylandAlert()) != quitButton) {
+        return Outcome::goOn;
+    }
+    if (deps_.terminate) deps_.terminate();
+    return Outcome::quitting;
 }
 
 AccessibilityPermission::Outcome AccessibilityPermission::showAccessibilityAlert() {

@@ -27,12 +27,15 @@ class AccessibilityPermission {
         std::vector<std::string> arguments;
     };
 
-    enum class Outcome { goOn, relaunching };
+    enum class Outcome { goOn, relaunching, quitting };
 
     explicit AccessibilityPermission(Dependencies dependencies);
 
-    // Prints "Accessibility permissions granted." when trusted, else shows the alert.
+    // Prints "Accessibility permissions granted." when trusted, else shows the alert (the
+    // Wayland alert in a Wayland session).
     Outcome checkAccessibilityPermission();
+    // Zelvaro reaches only Xwayland's windows: "Quit" ends it, anything else goes on.
+    Outcome showWaylandAlert();
     // The alert; "Restart" relaunches, anything else goes on.
     Outcome showAccessibilityAlert();
     // Starts a new instance that waits a second for this one to end, then terminates. When
@@ -40,6 +43,7 @@ class AccessibilityPermission {
     Outcome relaunchApp();
 
     static ModalAlert accessibilityAlert();
+    static ModalAlert waylandAlert();
     // /bin/sh arguments that wait one second and then run `programPath` with `arguments`.
     // The path and the arguments stay arguments of the shell, never part of its command
     // text, so no character in them can change what the shell does.

@@ -10,6 +10,7 @@
 #include "platform/qt/QtUrlOpener.h"
 #include "platform/qt/QtWindowing.h"
 #include "platform/qt/XdgAutostartEntry.h"
+#include "platform/x11/X11ActiveWindow.h"
 #include "platform/x11/X11Backend.h"
 #include "platform/x11/X11CompositorWatch.h"
 
@@ -44,12 +45,14 @@ std::unique_ptr<DesktopServices> DesktopServices::connect(std::string& error) {
         QCoreApplication::applicationFilePath().toStdString(), ZELVARO_APP_ID);
     services->urls_ = std::make_unique<QtUrlOpener>();
     services->clock_ = std::make_unique<QtClock>();
+    services->activeWindow_ = std::make_unique<X11ActiveWindow>(services->backend_->connection());
     Platform& platform = services->platform_;
     services->backend_->fill(platform);
     platform.windowing = services->windowing_.get();
     platform.autostart = services->autostart_.get();
     platform.urls = services->urls_.get();
     platform.clock = services->clock_.get();
+    platform.activeWindow = services->activeWindow_.get();
     error.clear();
     return services;
 }

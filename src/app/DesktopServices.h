@@ -11,6 +11,7 @@ class QtClock;
 class QtOverlayViews;
 class QtUrlOpener;
 class QtWindowing;
+class X11ActiveWindow;
 class X11Backend;
 class XdgAutostartEntry;
 
@@ -40,6 +41,7 @@ class DesktopServices {
     std::unique_ptr<XdgAutostartEntry> autostart_;
     std::unique_ptr<QtUrlOpener> urls_;
     std::unique_ptr<QtClock> clock_;
+    std::unique_ptr<X11ActiveWindow> activeWindow_;
     Platform platform_;
 };
 

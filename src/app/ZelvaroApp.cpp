@@ -13,7 +13,10 @@
 #include "app/AppDelegate.h"
 #include "app/AppVersion.h"
 #include "app/CommandLine.h"
+#include "app/CommandLineClient.h"
+#include "app/ControlService.h"
 #include "app/DesktopServices.h"
+#include "app/SingleInstance.h"
 #include "app/TerminationSignals.h"
 #include "platform/Console.h"
 #include "platform/x11/X11DisplayProbe.h"
@@ -44,9 +47,11 @@ int ZelvaroApp::run(int argc, char** argv) {
             return 1;
         case CommandLineRequest::Action::Run:
             break;
-        default:
-            std::fprintf(stderr, "Zelvaro is not running.\n");
-            return 1;
+        default: {
+            // An operation for the running Zelvaro: the session bus only, no display.
+            QCoreApplication client(argc, argv);
+            return CommandLineClient::run(request, displayName());
+        }
     }
 
     // Zelvaro's windows rely on X11 (override-redirect overlays), so Qt must use xcb even
@@ -72,6 +77,19 @@ int ZelvaroApp::run(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Zelvaro"));
     QApplication::setApplicationVersion(QString::fromStdString(appVersion()));
 
+    // Before any window: a second start only opens the running one's panel.
+    ControlService control;
+    SingleInstance instance;
+    std::string claimLine;
+    if (instance.claim(control, displayName(), claimLine) ==
+        SingleInstance::Claim::alreadyRunning) {
+        Console::printLine(claimLine);
+        return 0;
+    }
+    if (!claimLine.empty()) Console::printLine(claimLine);
+    QObject::connect(&application, &QCoreApplication::aboutToQuit,
+                     [&instance] { instance.release(); });
+
     std::string error;
     std::unique_ptr<DesktopServices> desktop = DesktopServices::connect(error);
     if (!desktop) {
@@ -84,6 +102,7 @@ int ZelvaroApp::run(int argc, char** argv) {
     AppDelegate::Services services;
     services.arguments = arguments;
     AppDelegate delegate(services);
+    control.setHandlers(delegate.controlHandlers());
     QMetaObject::invokeMethod(&delegate, &AppDelegate::applicationDidFinishLaunching,
                               Qt::QueuedConnection);
     return application.exec();

@@ -68,6 +68,8 @@ class DragTracker {
     // The overlay shown now, which is the one hidden next whatever layout is current then.
     const std::shared_ptr<LayoutOverlay>& shownOverlay() const { return shownOverlay_; }
     const SizeFallback& sizeFallback() const { return sizeFallback_; }
+    // For a snap made without a drag, whose size a later drag gives back.
+    SizeFallback& sizeFallback() { return sizeFallback_; }
 
   private:
     void showOverlay();

@@ -14,6 +14,8 @@ SnappingEngine::Dependencies SnappingEngine::servicesOf(const Platform& platform
     dependencies.clock = platform.clock;
     dependencies.windowEvents = platform.windowEvents;
     dependencies.monitors = platform.monitors;
+    dependencies.activeWindow = platform.activeWindow;
+    dependencies.spaces = platform.spaces;
     return dependencies;
 }
 
@@ -30,6 +32,11 @@ SnappingEngine::SnappingEngine(const Dependencies& dependencies) : deps_(depende
     tracker.flags = deps_.flags;
     tracker_ = std::make_unique<DragTracker>(tracker);
     observer_ = std::make_unique<WindowObserver>(*tracker_);
+    snapAccess_ = std::make_unique<WindowAccess>(*deps_.windows);
+    snapper_ = std::make_unique<SectionSnapper>(
+        SectionSnapper::Dependencies{deps_.screens, deps_.activeWindow, deps_.spaces, deps_.layouts,
+                                     deps_.spacePreferences, deps_.settings},
+        *snapAccess_, tracker_->sizeFallback());
 }
 
 SnappingEngine::~SnappingEngine() = default;
@@ -61,6 +68,10 @@ void SnappingEngine::mouseUp() { tracker_->mouseUp(); }
 
 void SnappingEngine::modifierFlagsChanged(ModifierFlags flags) {
     tracker_->modifierFlagsChanged(flags);
+}
+
+SectionSnapper::Result SnappingEngine::snapActiveWindow(SectionSnapTarget target) {
+    return snapper_->snapActiveWindow(target);
 }
 
 }  // namespace zelvaro

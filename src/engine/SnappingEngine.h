@@ -3,13 +3,17 @@
 #include <memory>
 #include <optional>
 
+#include "engine/SectionSnapper.h"
+#include "engine/WindowAccess.h"
 #include "platform/GlobalEventMonitors.h"
 #include "platform/PointerSource.h"
 #include "platform/WindowServer.h"
 
 namespace zelvaro {
 
+class ActiveWindowSource;
 class ActualSelectedLayout;
+class DesktopSpaces;
 class AppSettings;
 class Clock;
 class DragTracker;
@@ -34,8 +38,10 @@ class SnappingEngine {
         PointerSource* pointer = nullptr;
         WindowServer* windows = nullptr;
         Clock* clock = nullptr;
-        WindowEventSource* windowEvents = nullptr;  // none: no window observation
-        GlobalEventMonitors* monitors = nullptr;    // none: no global monitors
+        WindowEventSource* windowEvents = nullptr;   // none: no window observation
+        GlobalEventMonitors* monitors = nullptr;     // none: no global monitors
+        ActiveWindowSource* activeWindow = nullptr;  // none: no window is ever active
+        DesktopSpaces* spaces = nullptr;             // none: one layout for every desktop
         // The model objects the engine reads and changes.
         UserLayouts* layouts = nullptr;
         SpaceLayoutPreferences* spacePreferences = nullptr;
@@ -67,6 +73,8 @@ class SnappingEngine {
     void windowMoved(ClientWindow element);
     void mouseUp();
     void modifierFlagsChanged(ModifierFlags flags);
+    // Snaps the active window without a drag (a shortcut, the command line).
+    SectionSnapper::Result snapActiveWindow(SectionSnapTarget target);
 
     // What the engine is doing, for tests and benchmarks to look at.
     const DragTracker& tracker() const { return *tracker_; }
@@ -75,6 +83,8 @@ class SnappingEngine {
     Dependencies deps_;
     std::unique_ptr<DragTracker> tracker_;
     std::unique_ptr<WindowObserver> observer_;
+    std::unique_ptr<WindowAccess> snapAccess_;
+    std::unique_ptr<SectionSnapper> snapper_;
 };
 
 }  // namespace zelvaro

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ActiveWindowSource.h"
 #include "platform/AutostartEntry.h"
 #include "platform/Clock.h"
 #include "platform/DesktopSpaces.h"
@@ -28,6 +29,7 @@ struct Platform {
     SessionSupport* session = nullptr;
     Clock* clock = nullptr;
     Windowing* windowing = nullptr;
+    ActiveWindowSource* activeWindow = nullptr;
 
     // The process-wide services, installed once by the program before any process-wide
     // object is made.

@@ -8,6 +8,9 @@ class SessionSupport {
   public:
     virtual ~SessionSupport() = default;
     virtual bool isSupportedSession() = 0;
+    // A Wayland session, where Zelvaro reaches only the applications that run through
+    // Xwayland; it never counts as supported.
+    virtual bool isWaylandSession() = 0;
 };
 
 }  // namespace zelvaro

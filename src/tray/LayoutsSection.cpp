@@ -12,6 +12,7 @@
 #include "model/ActualSelectedLayout.h"
 #include "model/EngineFlags.h"
 #include "model/UserLayouts.h"
+#include "tray/LayoutChoice.h"
 #include "tray/PanelFonts.h"
 #include "tray/PanelServices.h"
 #include "tray/SymbolIcons.h"
@@ -69,8 +70,12 @@ LayoutsSection::LayoutsSection(PanelServices& services,
     refreshIcons();
 
     connect(picker_, &QComboBox::activated, this, [this](int index) {
-        const QString name = picker_->itemData(index).toString();
-        services_.selectedLayout->setSelectedLayout(name.toStdString());
+        const std::string name = picker_->itemData(index).toString().toStdString();
+        if (inView_ && !deleting_ && name != shownSelection_) {
+            chooseLayout(services_, name);
+        } else {
+            services_.selectedLayout->setSelectedLayout(name);
+        }
     });
     connect(edit_, &QToolButton::clicked, this, [this] {
         if (services_.toggleEditing) services_.toggleEditing();
@@ -116,27 +121,18 @@ void LayoutsSection::pickerAppeared() {
 
 void LayoutsSection::selectionChanged() {
     const std::string selection = services_.selectedLayout->selectedLayout();
-    const bool chosen = inView_ && !deleting_ && selection != shownSelection_;
+    // The engine makes the layout of the screen under the pointer current, then selects it:
+    // no choice of the user's, and a drag that shows its overlay must keep it (the panel
+    // window stays in view while the user drags).
+    const bool madeCurrentAlready = services_.layouts->currentLayoutName() == selection;
+    const bool chosen = inView_ && !deleting_ && !isChoosingLayout() && !madeCurrentAlready &&
+                        selection != shownSelection_;
     if (inView_) shownSelection_ = selection;
     refresh();
     if (chosen) layoutChosen(selection);
 }
 
-void LayoutsSection::layoutChosen(const std::string& name) {
-    EngineFlags& flags = *services_.flags;
-    UserLayouts& layouts = *services_.layouts;
-    const bool wasEditing = flags.isEditingLayout;
-    closeEditor(layouts, flags);
-    layouts.setCurrentLayoutName(name);
-    if (wasEditing) {
-        flags.isOverlayShown = false;
-        flags.isEditingLayout = true;
-        if (auto layout = layouts.currentLayout(); layout && layout->layoutWindow) {
-            layout->layoutWindow->startEditing();
-        }
-    }
-    if (services_.setLayoutForCurrentSpace) services_.setLayoutForCurrentSpace(name);
-}
+void LayoutsSection::layoutChosen(const std::string& name) { applyLayoutChoice(services_, name); }
 
 void LayoutsSection::goToPage(const std::string& page) {
     closeEditor(*services_.layouts, *services_.flags);

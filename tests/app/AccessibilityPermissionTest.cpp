@@ -26,7 +26,9 @@ namespace {
 
 struct FixedTrust : SessionSupport {
     bool trusted = false;
+    bool wayland = false;
     bool isSupportedSession() override { return trusted; }
+    bool isWaylandSession() override { return wayland; }
 };
 
 // Answers every alert with one button and keeps what it was shown.
@@ -94,6 +96,36 @@ TEST_F(PermissionTest, UntrustedShowsTheWarningAlert) {
               "an X11 session, then restart the app.");
     EXPECT_EQ(alert.buttons, (std::vector<std::string>{"Restart", "Cancel"}));
     EXPECT_TRUE(lines_.empty());
+}
+
+TEST_F(PermissionTest, WaylandShowsItsOwnAlertAndQuitsOnlyWhenAsked) {
+    trust_.wayland = true;
+    struct Case {
+        const char* name;
+        std::size_t answer;
+        AccessibilityPermission::Outcome outcome;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        {"Quit", 0, AccessibilityPermission::Outcome::quitting, {"alert", "terminate"}},
+        {"Continue Anyway", 1, AccessibilityPermission::Outcome::goOn, {"alert"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        events_.clear();
+        alerts_.shown.clear();
+        alerts_.answer = c.answer;
+        EXPECT_EQ(permission().checkAccessibilityPermission(), c.outcome);
+        EXPECT_EQ(events_, c.events);
+        ASSERT_EQ(alerts_.shown.size(), 1u);
+        const ModalAlert& alert = alerts_.shown.front();
+        EXPECT_EQ(alert.message, "Zelvaro needs an X11 session.");
+        EXPECT_NE(alert.informativeText.find("can move only X11 windows"), std::string::npos)
+            << alert.informativeText;
+        EXPECT_EQ(alert.buttons, (std::vector<std::string>{"Quit", "Continue Anyway"}));
+        // Never a relaunch: a new start would land in the same session.
+        EXPECT_TRUE(starter_.started.empty());
+    }
 }
 
 TEST_F(PermissionTest, TheAnswerDecidesBetweenGoingOnAndRelaunching) {

@@ -15,17 +15,21 @@
 #include <string>
 #include <vector>
 
+#include <QMenu>
 #include "AppTestEnvironment.h"
 #include "app/AccessibilityPermission.h"
 #include "app/AppDelegate.h"
+
 #include "model/ActualSelectedLayout.h"
 #include "model/EngineFlags.h"
+#include "model/SpaceLayoutPreferences.h"
 #include "model/UserLayouts.h"
 #include "model/ZelvaReady.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Console.h"
 #include "platform/ProcessStarter.h"
 #include "support/SimDesktop.h"
+#include "tray/PanelWindow.h"
 #include "tray/TrayPopover.h"
 #include "tray/TrayPopupView.h"
 
@@ -81,6 +85,7 @@ class DelegateTest : public ::testing::Test {
             services.terminate = [this] { events_.emplace_back("terminate"); };
             services.programPath = "/opt/Zelvaro Apps/zelvaro";
             services.arguments = {"--some", "thing else"};
+            services.trayAvailable = [this] { return trayAvailable_; };
             delegate_ = std::make_unique<AppDelegate>(services);
         }
         return *delegate_;
@@ -99,6 +104,7 @@ class DelegateTest : public ::testing::Test {
     RecordingStarter starter_;
     std::vector<std::string> events_;
     std::size_t monitorsBefore_ = 0;
+    bool trayAvailable_ = true;
     std::unique_ptr<AppDelegate> delegate_;
 };
 
@@ -273,6 +279,137 @@ TEST_F(DelegateTest, ThePopupWorksOnTheProcessWideObjects) {
     EXPECT_EQ(quit->text(), "Quit Zelvaro");
     quit->click();
     EXPECT_TRUE(printed("terminate"));
+}
+
+TEST_F(DelegateTest, WithoutATrayThePanelIsAnOrdinaryWindowOpenedAtLaunchAndOnRequest) {
+    trayAvailable_ = false;
+    delegate().applicationDidFinishLaunching();
+    PanelWindow* window = delegate().panelWindow();
+    ASSERT_NE(window, nullptr) << "no panel window at launch";
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(delegate().popover()->isVisible());
+    EXPECT_EQ(window->windowTitle().toStdString(), "Zelvaro");
+    EXPECT_EQ(window->accessibleName().toStdString(), "Zelvaro");
+    // Framed and managed by the window manager, unlike the tray's popup.
+    EXPECT_FALSE(window->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_FALSE(window->windowFlags().testFlag(Qt::X11BypassWindowManagerHint));
+    ASSERT_NE(window->content()->currentPageView(), nullptr);
+    EXPECT_NE(window->content()->currentPageView()->findChild<QComboBox*>("layoutPicker"), nullptr);
+
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    delegate().openPanel();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(delegate().panelWindow(), window) << "one panel window, shown again";
+    window->close();
+}
+
+TEST_F(DelegateTest, WithATrayThePanelIsThePopupEvenWhenAskedForBeforeTheLaunch) {
+    // A second start can ask before the launch has made the popup.
+    delegate().openPanel();
+    delegate().applicationDidFinishLaunching();
+    EXPECT_TRUE(delegate().popover()->isVisible());
+    EXPECT_EQ(delegate().panelWindow(), nullptr);
+    delegate().popover()->close();
+    delegate().openPanel();
+    EXPECT_TRUE(delegate().popover()->isVisible());
+    delegate().popover()->close();
+}
+
+TEST_F(DelegateTest, TheTrayMenuOffersThePanelTheLayoutsAndQuit) {
+    delegate().applicationDidFinishLaunching();
+    UserLayouts& layouts = UserLayouts::shared();
+    const std::string before = ActualSelectedLayout::shared().selectedLayout();
+    ASSERT_TRUE(layouts.createLayout("Menu Choice"));
+    // Creating selects the new layout; the menu follows the store and the selection.
+    ActualSelectedLayout::shared().setSelectedLayout(before);
+
+    const auto entries = [&] {
+        std::vector<std::pair<std::string, bool>> found;
+        for (QAction* action : delegate().trayMenu()->actions()) {
+            if (action->isSeparator()) continue;
+            found.emplace_back(action->text().toStdString(), action->isChecked());
+        }
+        return found;
+    };
+    std::vector<std::pair<std::string, bool>> expected{{"Open Zelvaro", false}};
+    for (const auto& [name, layout] : layouts.layouts())
+        expected.emplace_back(name, name == before);
+    expected.emplace_back("Quit Zelvaro", false);
+    EXPECT_EQ(entries(), expected);
+
+    // Choosing one selects it as the picker does: current, and remembered for this desktop.
+    for (QAction* action : delegate().trayMenu()->actions()) {
+        if (action->text() == QStringLiteral("Menu Choice")) action->trigger();
+    }
+    EXPECT_EQ(ActualSelectedLayout::shared().selectedLayout(), "Menu Choice");
+    EXPECT_EQ(layouts.currentLayoutName(), "Menu Choice");
+    EXPECT_EQ(SpaceLayoutPreferences::shared().layoutForCurrentSpace(), "Menu Choice");
+    const auto after = entries();
+    EXPECT_TRUE(std::find(after.begin(), after.end(),
+                          std::pair<std::string, bool>{"Menu Choice", true}) != after.end());
+
+    delegate().trayMenu()->actions().front()->trigger();
+    EXPECT_TRUE(delegate().popover()->isVisible()) << "Open Zelvaro opens the popup";
+    delegate().popover()->close();
+    delegate().trayMenu()->actions().back()->trigger();
+    EXPECT_TRUE(printed("terminate"));
+
+    layouts.deleteLayout("Menu Choice");
+    delegate().selectLayout(before);
+}
+
+TEST_F(DelegateTest, TheScriptedOperationsAnswerWithOneLineWhenRefused) {
+    delegate().applicationDidFinishLaunching();
+    const std::string current = UserLayouts::shared().currentLayoutName();
+    const std::size_t sections = UserLayouts::shared().currentLayout()->sectionConfigs.size();
+    ASSERT_EQ(sections, 1u) << "the default layout: one section, the middle quarter";
+
+    const auto [names, selected] = delegate().listLayouts();
+    EXPECT_NE(std::find(names.begin(), names.end(), current), names.end());
+    EXPECT_EQ(selected, current);
+
+    struct Case {
+        std::string operation;
+        std::string argument;
+        std::optional<std::string> errorName;  // none: done
+        std::string message;
+    };
+    const std::string layout = "\"" + current + "\"";
+    const Case cases[] = {
+        {"select", "No Such Layout", "UnknownLayout",
+         "There is no layout named \"No Such Layout\"."},
+        {"select", current, std::nullopt, ""},
+        {"snap", "1", "NoActiveWindow", "No window is active."},
+        {"snap", "0", "InvalidTarget",
+         "A section number from 1, \"next\" or \"previous\" is needed, not '0'."},
+        {"snap", "2x", "InvalidTarget",
+         "A section number from 1, \"next\" or \"previous\" is needed, not '2x'."},
+        {"activate", "", std::nullopt, ""},
+        {"snap", "2", "NoSuchSection", "The layout " + layout + " has no section 2; it has 1."},
+        {"snap", "1", std::nullopt, ""},
+        {"snap", "next", std::nullopt, ""},
+    };
+    const ClientWindow window = desktop().createWindow({100, 100, 300, 200});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.operation + " " + c.argument);
+        std::optional<ControlError> error;
+        if (c.operation == "select") {
+            error = delegate().selectLayout(c.argument);
+        } else if (c.operation == "snap") {
+            error = delegate().snap(c.argument);
+        } else {
+            desktop().setActiveWindow(window);
+        }
+        EXPECT_EQ(error ? std::optional<std::string>(error->name) : std::nullopt, c.errorName);
+        if (error) {
+            EXPECT_EQ(error->message, c.message);
+        }
+    }
+    desktop().flush();
+    EXPECT_EQ(desktop().boundsOf(window), (WindowRect{360, 225, 720, 450}));
+    desktop().setActiveWindow(std::nullopt);
+    desktop().destroyWindow(window);
 }
 
 }  // namespace

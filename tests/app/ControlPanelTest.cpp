@@ -418,6 +418,22 @@ TEST_F(PanelTest, AChangeOfTheSelectionMadeElsewhereWhileThePickerIsInViewIsACho
     EXPECT_EQ(preferences_->layoutForCurrentSpace(), std::nullopt);
 }
 
+TEST_F(PanelTest, TheEnginesOwnSelectionWhileThePickerIsInViewIsNoChoice) {
+    // The panel window stays in view during a drag; the engine makes the layout of the screen
+    // under the pointer current, then selects it, and its overlay must stay shown.
+    start(twoLayouts);
+    ready_.setReady(true);
+    layouts_->setCurrentLayoutName("A");
+    selected_.setSelectedLayout("A");
+    const std::optional<std::string> remembered = preferences_->layoutForCurrentSpace();
+    flags_.isOverlayShown = true;
+    layouts_->setCurrentLayoutName("B");
+    selected_.setSelectedLayout("B");
+    EXPECT_TRUE(flags_.isOverlayShown);
+    EXPECT_EQ(picker()->currentText(), "B") << "shown all the same";
+    EXPECT_EQ(preferences_->layoutForCurrentSpace(), remembered) << "nothing recorded";
+}
+
 TEST_F(PanelTest, WhenThePickerAppearsTheLayoutRememberedForThisDesktopBecomesCurrent) {
     struct Case {
         const char* name;

@@ -26,6 +26,7 @@ Platform SimDesktop::platform() {
     p.urls = this;
     p.session = this;
     p.clock = this;
+    p.activeWindow = this;
     return p;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ActiveWindowSource.h"
 #include "platform/AutostartEntry.h"
 #include "platform/Clock.h"
 #include "platform/DesktopSpaces.h"
@@ -35,7 +36,8 @@ class SimDesktop : public ScreenSource,
                    public AutostartEntry,
                    public UrlOpener,
                    public SessionSupport,
-                   public Clock {
+                   public Clock,
+                   public ActiveWindowSource {
   public:
     struct WindowOptions {
         std::string title = "Window";
@@ -100,6 +102,9 @@ class SimDesktop : public ScreenSource,
     void advanceTime(double seconds) { time_ += seconds; }
     // Session support, autostart entry, addresses.
     void setSessionSupported(bool supported) { sessionSupported_ = supported; }
+    void setWaylandSession(bool wayland) { waylandSession_ = wayland; }
+    // The window the window manager names as active; none by default.
+    void setActiveWindow(std::optional<ClientWindow> window) { active_ = window; }
     void setAutostartStatus(AutostartStatus status) { loginStatus_ = status; }
     void failAutostart(std::optional<std::string> error) { loginError_ = std::move(error); }
     const std::vector<std::string>& openedUrls() const { return openedUrls_; }
@@ -128,6 +133,7 @@ class SimDesktop : public ScreenSource,
     void removeMonitor(MonitorHandle handle) override;
     // DesktopSpaces
     std::optional<std::int64_t> currentSpaceId() const override { return space_; }
+    std::optional<ClientWindow> activeWindow() override { return active_; }
     void observeSpaceChanges(std::function<void()> onChange) override;
     // AutostartEntry
     AutostartStatus status() const override { return loginStatus_; }
@@ -137,6 +143,7 @@ class SimDesktop : public ScreenSource,
     bool openUrl(const std::string& address) override;
     // SessionSupport
     bool isSupportedSession() override { return sessionSupported_; }
+    bool isWaylandSession() override { return waylandSession_; }
     // Clock
     double now() const override { return time_; }
 
@@ -177,6 +184,8 @@ class SimDesktop : public ScreenSource,
     AutostartStatus loginStatus_ = AutostartStatus::notRegistered;
     std::optional<std::string> loginError_;
     std::vector<std::string> openedUrls_;
+    std::optional<ClientWindow> active_;
+    bool waylandSession_ = false;
 };
 
 }  // namespace zelvaro

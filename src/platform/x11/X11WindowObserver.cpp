@@ -259,12 +259,23 @@ void X11WindowObserver::discover(xcb_window_t topLevel) {
     track(untracked, true);
 }
 
+bool X11WindowObserver::clientListLagsBehind() {
+    const std::vector<std::uint32_t> check = connection_.property32(
+        connection_.root(), connection_.atoms().netSupportingWmCheck, XCB_ATOM_WINDOW, 1);
+    if (check.empty()) return false;
+    auto name =
+        connection_.reply(xcb_get_property_reply,
+                          connection_.requestProperty(check.front(), connection_.atoms().netWmName,
+                                                      connection_.atoms().utf8String, 16));
+    return name && XcbConnection::text(name.reply.get()) == "pekwm";
+}
+
 void X11WindowObserver::syncClientList(bool announceLaunches) {
     std::vector<std::uint32_t> list = connection_.property32(
         connection_.root(), connection_.atoms().netClientList, XCB_ATOM_WINDOW, 4096);
-    // PekWM keeps _NET_CLIENT_LIST empty: find the clients as ICCCM marks them, and look
-    // again under each new top-level window.
-    findByWmState_ = list.empty();
+    // PekWM keeps _NET_CLIENT_LIST one client behind, empty while there is one: find the
+    // clients as ICCCM marks them, and look again under each new top-level window.
+    findByWmState_ = list.empty() || clientListLagsBehind();
     if (findByWmState_) {
         auto tree = connection_.reply(xcb_query_tree_reply,
                                       xcb_query_tree(connection_.get(), connection_.root()));

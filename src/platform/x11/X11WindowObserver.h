@@ -88,6 +88,8 @@ class X11WindowObserver : public WindowEventSource {
     static std::string titleFrom(const xcb_get_property_reply_t* netWmName,
                                  const xcb_get_property_reply_t* wmName);
     void forgetFrame(xcb_window_t frame);
+    // PekWM's list leaves out its newest client (it is empty while there is one).
+    bool clientListLagsBehind();
 
     XcbConnection& connection_;
     X11Pointer& pointer_;
@@ -96,7 +98,8 @@ class X11WindowObserver : public WindowEventSource {
     std::map<xcb_window_t, Client> clients_;
     std::map<xcb_window_t, xcb_window_t> frameToClient_;
     std::set<std::uint64_t> knownApplications_;
-    // The window manager lists no clients (PekWM): they are found through WM_STATE.
+    // The window manager's _NET_CLIENT_LIST cannot be trusted (PekWM): the clients are
+    // found through WM_STATE.
     bool findByWmState_ = false;
     std::uint32_t ownPid_;
 };

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 #include "support/x11/Monotonic.h"
@@ -383,6 +384,17 @@ TestWindow TestDesktop::startClient(const std::vector<std::string>& argv) {
         [&] {
             for (xcb_window_t client : clientList()) {
                 if (std::find(before.begin(), before.end(), client) != before.end()) continue;
+                // Zelvaro's own panel window, which it opens at start where there is no tray,
+                // may be managed meanwhile: never the client started here.
+                XcbReply<xcb_get_property_reply_t> wmClass(xcb_get_property_reply(
+                    c, xcb_get_property(c, 0, client, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 16),
+                    nullptr));
+                if (wmClass && xcb_get_property_value_length(wmClass.get()) >= 7 &&
+                    std::string_view(
+                        static_cast<const char*>(xcb_get_property_value(wmClass.get())), 7) ==
+                        "zelvaro") {
+                    continue;
+                }
                 // Framed: reparented, decorated, and the frame is on the screen.
                 XcbReply<xcb_query_tree_reply_t> tree(
                     xcb_query_tree_reply(c, xcb_query_tree(c, client), nullptr));

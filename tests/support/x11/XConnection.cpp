@@ -68,9 +68,11 @@ std::optional<std::string> XConnection::windowName(xcb_window_t window) {
 
 std::vector<xcb_window_t> XConnection::clientList() {
     std::vector<xcb_window_t> list = property32(root_, "_NET_CLIENT_LIST", XCB_ATOM_WINDOW);
-    if (!list.empty()) return list;
-    // PekWM keeps the list empty: the clients are the windows with WM_STATE, top-level or
-    // within a top-level frame.
+    if (!list.empty() && !listLagsBehind()) return list;
+    // PekWM keeps the list empty until a second client comes, and then lists every client but
+    // the newest: the clients are the windows with WM_STATE, top-level or within a top-level
+    // frame.
+    list.clear();
     const xcb_atom_t wmState = atom("WM_STATE");
     std::vector<xcb_window_t> level{root_};
     for (int depth = 0; depth < 4 && !level.empty(); ++depth) {
@@ -95,6 +97,20 @@ std::vector<xcb_window_t> XConnection::clientList() {
         level = std::move(next);
     }
     return list;
+}
+
+bool XConnection::listLagsBehind() {
+    const std::vector<std::uint32_t> check =
+        property32(root_, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW);
+    if (check.empty()) return false;
+    XcbReply<xcb_get_property_reply_t> name(xcb_get_property_reply(
+        connection_,
+        xcb_get_property(connection_, 0, check.front(), atom("_NET_WM_NAME"), XCB_ATOM_ANY, 0, 16),
+        nullptr));
+    if (!name) return false;
+    const std::string text(static_cast<const char*>(xcb_get_property_value(name.get())),
+                           xcb_get_property_value_length(name.get()));
+    return text == "pekwm";
 }
 
 xcb_window_t XConnection::topLevelOf(xcb_window_t client) {

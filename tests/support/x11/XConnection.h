@@ -56,6 +56,8 @@ class XConnection {
     std::optional<std::string> windowName(xcb_window_t window);
     // The window manager's clients: _NET_CLIENT_LIST, or the windows with WM_STATE where the
     // manager keeps that list empty (PekWM).
+    // Whether the window manager's _NET_CLIENT_LIST leaves out its newest client (PekWM).
+    bool listLagsBehind();
     std::vector<xcb_window_t> clientList();
     // The window manager's top-level window that holds the client (the client itself when
     // it is not reparented), and its geometry in root coordinates including the border.

@@ -1,0 +1,53 @@
+#include "app/ControlService.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QTimer>
+
+namespace zelvaro {
+
+ControlService::ControlService(QObject* parent) : QObject(parent) {}
+
+void ControlService::refuse(const ControlError& error) {
+    if (!calledFromDBus()) return;
+    sendErrorReply(QString::fromLatin1(errorPrefix) + QString::fromStdString(error.name),
+                   QString::fromStdString(error.message));
+}
+
+bool ControlService::ready(bool set) {
+    if (set) return true;
+    refuse({"Starting", "Zelvaro is still starting."});
+    return false;
+}
+
+QStringList ControlService::ListLayouts(QString& selected) {
+    QStringList names;
+    if (!ready(static_cast<bool>(handlers_.listLayouts))) return names;
+    const auto [layouts, current] = handlers_.listLayouts();
+    for (const std::string& name : layouts) names.push_back(QString::fromStdString(name));
+    selected = QString::fromStdString(current);
+    return names;
+}
+
+void ControlService::SelectLayout(const QString& name) {
+    if (!ready(static_cast<bool>(handlers_.selectLayout))) return;
+    if (auto error = handlers_.selectLayout(name.toStdString())) refuse(*error);
+}
+
+void ControlService::Snap(const QString& target) {
+    if (!ready(static_cast<bool>(handlers_.snap))) return;
+    if (auto error = handlers_.snap(target.toStdString())) refuse(*error);
+}
+
+void ControlService::OpenPanel() {
+    if (!ready(static_cast<bool>(handlers_.openPanel))) return;
+    handlers_.openPanel();
+}
+
+void ControlService::Quit() {
+    if (!ready(static_cast<bool>(handlers_.quit))) return;
+    // After the reply has gone out: the caller waits for it.
+    QTimer::singleShot(0, this, [quit = handlers_.quit] { quit(); });
+}
+
+}  // namespace zelvaro

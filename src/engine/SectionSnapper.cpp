@@ -1,0 +1,162 @@
+#include "engine/SectionSnapper.h"
+
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "engine/SnapTargeting.h"
+#include "model/AppSettings.h"
+#include "model/SectionGeometry.h"
+#include "model/SpaceLayoutPreferences.h"
+#include "model/UserLayouts.h"
+#include "platform/ActiveWindowSource.h"
+#include "platform/Console.h"
+#include "platform/DesktopSpaces.h"
+#include "platform/ScreenSource.h"
+
+namespace zelvaro {
+
+namespace {
+
+// A section as it would be shown on one monitor, so that the drop's own conversion places
+// the window.
+class PlacedSection : public SectionOverlay {
+  public:
+    PlacedSection(int number, Frame frame) : number_(number), frame_(frame) {}
+    int sectionNumber() const override { return number_; }
+    Frame overlayFrame() const override { return frame_; }
+    std::shared_ptr<SectionBounds> currentBounds() const override { return nullptr; }
+    void setHighlighted(bool) override {}
+
+  private:
+    int number_;
+    Frame frame_;
+};
+
+// Window managers round frames to whole pixels (and scaled desktops to device pixels).
+constexpr double fillTolerance = 1.0;
+
+bool fills(const WindowRect& window, const WindowRect& target) {
+    return std::abs(window.x - target.x) <= fillTolerance &&
+           std::abs(window.y - target.y) <= fillTolerance &&
+           std::abs(window.width - target.width) <= fillTolerance &&
+           std::abs(window.height - target.height) <= fillTolerance;
+}
+
+// The monitor holding the window's centre, else the first one the window overlaps, else the
+// primary one.
+std::size_t monitorOf(const std::vector<Screen>& screens, const Frame& window) {
+    const Point centre{window.x + window.width / 2, window.y + window.height / 2};
+    if (auto screen = screenContaining(screens, centre)) {
+        for (std::size_t index = 0; index < screens.size(); ++index) {
+            if (screens[index] == *screen) return index;
+        }
+    }
+    for (std::size_t index = 0; index < screens.size(); ++index) {
+        const Frame& s = screens[index].frame;
+        if (window.minX() < s.maxX() && s.minX() < window.maxX() && window.minY() < s.maxY() &&
+            s.minY() < window.maxY()) {
+            return index;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+SectionSnapper::SectionSnapper(const Dependencies& dependencies, WindowAccess& access,
+                               SizeFallback& fallback)
+    : deps_(dependencies), access_(access), fallback_(fallback) {}
+
+SectionSnapper::Result SectionSnapper::snapActiveWindow(SectionSnapTarget target) {
+    Result result;
+    if (deps_.activeWindow == nullptr) return result;
+    const std::optional<ClientWindow> active = deps_.activeWindow->activeWindow();
+    if (!active) return result;
+    const std::optional<ClientWindow> number = access_.getWindowID(*active);
+    if (!number) return result;
+    const std::optional<WindowRect> bounds = access_.getWindowBounds(*number);
+    if (!bounds) return result;
+
+    const std::vector<Screen> screens = deps_.screens->screens();
+    const Frame primary = screens.empty() ? fallbackScreenFrame : screens.front().frame;
+    const Frame windowFrame{bounds->x, primary.height - bounds->y - bounds->height, bounds->width,
+                            bounds->height};
+    const std::size_t monitor = monitorOf(screens, windowFrame);
+    const std::optional<Screen> screen =
+        screens.empty() ? std::nullopt : std::optional<Screen>(screens[monitor]);
+
+    // The layout chosen for that monitor on this desktop, as a drag there would show it.
+    std::shared_ptr<UserLayout> layout = deps_.layouts->currentLayout();
+    if (deps_.settings->selectPerDesktopLayout() && deps_.spaces != nullptr) {
+        if (const auto space = deps_.spaces->currentSpaceId()) {
+            const auto& chosen = deps_.spacePreferences->spaces();
+            const auto entry =
+                chosen.find(ScreenSpacePair{static_cast<std::int64_t>(monitor), *space});
+            if (entry != chosen.end()) {
+                const auto stored = deps_.layouts->layouts().find(entry->second);
+                if (stored != deps_.layouts->layouts().end()) layout = stored->second;
+            }
+        }
+    }
+    result.layoutName = layout->name;
+    const std::vector<SectionConfig>& sections = layout->sectionConfigs;
+    result.sectionCount = sections.size();
+    if (sections.empty()) {
+        result.outcome = Outcome::noSuchSection;
+        return result;
+    }
+
+    std::vector<WindowRect> targets;
+    targets.reserve(sections.size());
+    for (std::size_t index = 0; index < sections.size(); ++index) {
+        const PlacedSection placed(static_cast<int>(index + 1),
+                                   sectionFrame(sections[index], screen));
+        targets.push_back(SnapTargeting::snapTargetFrame(placed, primary));
+    }
+
+    std::size_t chosen = 0;
+    if (target.kind == SectionSnapTarget::Kind::section) {
+        if (target.number < 1 || target.number > sections.size()) {
+            result.outcome = Outcome::noSuchSection;
+            result.sectionNumber = target.number;
+            return result;
+        }
+        chosen = target.number - 1;
+    } else {
+        std::optional<std::size_t> filled;
+        for (std::size_t index = 0; index < targets.size(); ++index) {
+            if (fills(*bounds, targets[index])) {
+                filled = index;
+                break;
+            }
+        }
+        const std::size_t count = targets.size();
+        if (target.kind == SectionSnapTarget::Kind::next) {
+            chosen = filled ? (*filled + 1) % count : 0;
+        } else {
+            chosen = filled ? (*filled + count - 1) % count : count - 1;
+        }
+    }
+    result.sectionNumber = chosen + 1;
+
+    const auto placement = SnapTargeting::boundToDesktop(
+        targets[chosen], SnapTargeting::desktopRect(screens, primary));
+    if (!placement) {
+        Console::printLine("Section " + std::to_string(chosen + 1) +
+                           " lies off the screens or is too small to hold a window; the window "
+                           "is not snapped");
+        result.outcome = Outcome::offScreen;
+        return result;
+    }
+    // A window moved from section to section keeps the size it had before its first snap.
+    const bool sizeKept = fallback_.placedWindows().contains(*number) &&
+                          fallback_.originalWindowProperties().contains(*number);
+    if (!sizeKept) fallback_.recordOriginalSize(*number);
+    access_.setWindowFrame(*active, *placement);
+    fallback_.markPlaced(*number);
+    result.outcome = Outcome::snapped;
+    return result;
+}
+
+}  // namespace zelvaro

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "engine/SizeFallback.h"
+#include "engine/WindowAccess.h"
+
+namespace zelvaro {
+
+class ActiveWindowSource;
+class AppSettings;
+class DesktopSpaces;
+class ScreenSource;
+class SpaceLayoutPreferences;
+class UserLayouts;
+
+// Where a scripted snap sends the active window.
+struct SectionSnapTarget {
+    enum class Kind { section, next, previous };
+    Kind kind = Kind::section;
+    std::size_t number = 1;  // from 1, for Kind::section
+
+    static SectionSnapTarget section(std::size_t number) { return {Kind::section, number}; }
+    static SectionSnapTarget next() { return {Kind::next, 0}; }
+    static SectionSnapTarget previous() { return {Kind::previous, 0}; }
+};
+
+// Snaps the active window into a section of the layout chosen for the monitor that holds it,
+// without a drag: what a drop does (the size recorded for the fallback, the frame placed,
+// the window marked placed), for a section named by number or relative to the one the
+// window fills now.
+class SectionSnapper {
+  public:
+    struct Dependencies {
+        ScreenSource* screens = nullptr;
+        ActiveWindowSource* activeWindow = nullptr;  // none: no window is ever active
+        DesktopSpaces* spaces = nullptr;             // none: the store's current layout
+        UserLayouts* layouts = nullptr;
+        SpaceLayoutPreferences* spacePreferences = nullptr;
+        AppSettings* settings = nullptr;
+    };
+
+    enum class Outcome { snapped, noActiveWindow, noSuchSection, offScreen };
+    struct Result {
+        Outcome outcome = Outcome::noActiveWindow;
+        std::string layoutName;         // the layout looked at, once a window was found
+        std::size_t sectionCount = 0;   // its number of sections
+        std::size_t sectionNumber = 0;  // the section chosen (from 1), once one was
+    };
+
+    // Every dependency but the optional ones must be set and outlive the snapper; `access`
+    // and `fallback` are the drag tracker's, so a later drag gives the window its size back.
+    SectionSnapper(const Dependencies& dependencies, WindowAccess& access, SizeFallback& fallback);
+
+    Result snapActiveWindow(SectionSnapTarget target);
+
+  private:
+    Dependencies deps_;
+    WindowAccess& access_;
+    SizeFallback& fallback_;
+};
+
+}  // namespace zelvaro

@@ -1,0 +1,35 @@
+#include "tray/PanelWindow.h"
+
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+#include "tray/TrayPopupView.h"
+
+namespace zelvaro {
+
+PanelWindow::PanelWindow(TrayPopupView* content) : QWidget(nullptr, Qt::Window), content_(content) {
+    setObjectName(QStringLiteral("panelWindow"));
+    setWindowTitle(QStringLiteral("Zelvaro"));
+    setAccessibleName(QStringLiteral("Zelvaro"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    // The pages decide the size; rows that come and go resize the window.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(content_);
+}
+
+void PanelWindow::present() {
+    show();
+    raise();
+    activateWindow();
+}
+
+void PanelWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+}  // namespace zelvaro

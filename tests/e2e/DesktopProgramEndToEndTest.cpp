@@ -1,0 +1,376 @@
+// build/zelvaro as a desktop program on a private desktop (Xvfb, Openbox, no tray) with a
+// session bus of the test's own: one instance, the command line's operations, the session
+// bus interface, the active window's snap, and the control panel as a window.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/harness/TestDesktop.h"
+
+namespace zelvaro::e2e {
+namespace {
+
+using Environment = std::map<std::string, std::optional<std::string>>;
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::filesystem::path programPath() {
+    return std::filesystem::path(ZELVARO_TEST_BUILD_DIR) / "zelvaro";
+}
+
+// Two layouts: "Halves" (section 1 the left half, section 2 the right half) and "Whole".
+const char* const layoutsFile =
+    R"({"Halves":[{"widthPercentage":0.5,"heightPercentage":1,"xPercentage":0,"yPercentage":0},)"
+    R"({"widthPercentage":0.5,"heightPercentage":1,"xPercentage":0.5,"yPercentage":0}],)"
+    R"("Whole":[{"widthPercentage":1,"heightPercentage":1,"xPercentage":0,"yPercentage":0}]})";
+// Outer frames on the 1440 x 900 screen.
+const Rect leftHalf{0, 0, 720, 900};
+const Rect rightHalf{720, 0, 720, 900};
+
+// What one run of a program gave.
+struct Ran {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+class DesktopProgramEndToEnd : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        desktop_ = std::make_unique<TestDesktop>();
+        environment_ = desktop_->environment();
+        // A session that says nothing of Wayland, whatever the one running the tests is.
+        environment_["XDG_SESSION_TYPE"] = std::nullopt;
+        const std::filesystem::path runtime = *environment_.at("XDG_RUNTIME_DIR");
+        std::filesystem::create_directories(runtime);
+        ::chmod(runtime.c_str(), 0700);
+        const std::string address = "unix:path=" + (runtime / "bus").string();
+        ChildProcess::Options options;
+        options.logFile = desktop_->logDirectory() / "dbus-daemon.log";
+        options.environment = environment_;
+        bus_ = std::make_unique<ChildProcess>(
+            std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--nopidfile",
+                                     "--address=" + address},
+            options);
+        ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(runtime / "bus"); }))
+            << readFile(desktop_->logDirectory() / "dbus-daemon.log");
+        environment_["DBUS_SESSION_BUS_ADDRESS"] = address;
+        const std::filesystem::path data =
+            std::filesystem::path(*environment_.at("XDG_DATA_HOME")) / ZELVARO_APP_ID;
+        std::filesystem::create_directories(data);
+        std::ofstream(data / "UserLayouts.json") << layoutsFile;
+    }
+
+    // Runs a program to its end, its standard output and error kept apart.
+    Ran run(const std::vector<std::string>& argv, const Environment& extra = {}) {
+        const std::string name = "run-" + std::to_string(++runs_);
+        const std::filesystem::path out = desktop_->logDirectory() / (name + ".out");
+        const std::filesystem::path err = desktop_->logDirectory() / (name + ".err");
+        const std::string script = R"(out=$1; err=$2; shift 2; exec "$@" >"$out" 2>"$err")";
+        std::vector<std::string> shell = {"/bin/sh", "-c",         script,
+                                          "sh",      out.string(), err.string()};
+        shell.insert(shell.end(), argv.begin(), argv.end());
+        ChildProcess::Options options;
+        options.environment = environment_;
+        for (const auto& [key, value] : extra) options.environment[key] = value;
+        ChildProcess process(shell, options);
+        Ran ran;
+        ran.exitCode = process.wait(std::chrono::milliseconds(30000)).value_or(-1);
+        ran.out = readFile(out);
+        ran.err = readFile(err);
+        return ran;
+    }
+
+    Ran zelvaro(const std::vector<std::string>& arguments) {
+        std::vector<std::string> argv{programPath().string()};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        return run(argv);
+    }
+
+    Ran gdbusCall(const std::string& method, const std::vector<std::string>& arguments = {}) {
+        std::vector<std::string> argv{"gdbus",
+                                      "call",
+                                      "--session",
+                                      "--dest",
+                                      "dev.zelvaro.Zelvaro",
+                                      "--object-path",
+                                      "/dev/zelvaro/Zelvaro",
+                                      "--method",
+                                      "dev.zelvaro.Zelvaro1." + method};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        return run(argv);
+    }
+
+    // The running Zelvaro; its output goes to zelvaro.log.
+    void startZelvaro() {
+        ChildProcess::Options options;
+        options.environment = environment_;
+        options.logFile = desktop_->logDirectory() / "zelvaro.log";
+        instance_ = std::make_unique<ChildProcess>(std::vector<std::string>{programPath().string()},
+                                                   options);
+        ASSERT_TRUE(waitUntil([&] { return log().find(readyLine) != std::string::npos; },
+                              std::chrono::milliseconds(20000)))
+            << log();
+    }
+
+    std::string log() const { return readFile(desktop_->logDirectory() / "zelvaro.log"); }
+
+    // Managed windows titled "Zelvaro" that are mapped: the panel window.
+    std::vector<xcb_window_t> panelWindows() const {
+        std::vector<xcb_window_t> found;
+        xcb_connection_t* c = desktop_->connection();
+        for (xcb_window_t client : desktop_->clientList()) {
+            XcbReply<xcb_get_window_attributes_reply_t> attributes(
+                xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, client), nullptr));
+            if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) continue;
+            XcbReply<xcb_get_property_reply_t> name(xcb_get_property_reply(
+                c, xcb_get_property(c, 0, client, XCB_ATOM_WM_NAME, XCB_ATOM_ANY, 0, 64), nullptr));
+            if (!name) continue;
+            const std::string text(static_cast<const char*>(xcb_get_property_value(name.get())),
+                                   xcb_get_property_value_length(name.get()));
+            if (text == "Zelvaro") found.push_back(client);
+        }
+        return found;
+    }
+
+    bool panelShown() const { return !panelWindows().empty(); }
+
+    // Closes the panel window as its close button would.
+    void closePanel() {
+        for (xcb_window_t window : panelWindows()) {
+            desktop_->control().sendRootMessage(window, "_NET_CLOSE_WINDOW", {XCB_CURRENT_TIME, 2});
+        }
+        desktop_->sync();
+    }
+
+    std::optional<xcb_window_t> activeWindow() const {
+        const auto active =
+            desktop_->property32(desktop_->root(), "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW);
+        if (active.empty() || active.front() == XCB_WINDOW_NONE) return std::nullopt;
+        return active.front();
+    }
+
+    // Gives `client` the focus as a pager would, and waits until the window manager says so.
+    bool activate(xcb_window_t client) {
+        desktop_->control().sendRootMessage(client, "_NET_ACTIVE_WINDOW", {2, XCB_CURRENT_TIME, 0});
+        desktop_->sync();
+        return waitUntil([&] { return activeWindow() == client; });
+    }
+
+    bool framedAt(xcb_window_t client, const Rect& frame) {
+        return waitUntil([&] { return desktop_->outerFrame(client) == frame; });
+    }
+
+    static constexpr const char* readyLine = "All apps are being observed for window movement.";
+
+    std::unique_ptr<TestDesktop> desktop_;
+    std::unique_ptr<ChildProcess> bus_;  // ends after Zelvaro: declared before it
+    std::unique_ptr<ChildProcess> instance_;
+    Environment environment_;
+    int runs_ = 0;
+};
+
+TEST_F(DesktopProgramEndToEnd, WithoutATrayThePanelIsAWindowThatASecondStartOpensAgain) {
+    startZelvaro();
+    ASSERT_TRUE(waitUntil([&] { return panelShown(); })) << "no panel window at start\n" << log();
+    // Framed by the window manager: an ordinary window, not the tray's unmanaged popup.
+    const xcb_window_t panel = panelWindows().front();
+    EXPECT_TRUE(desktop_->frameWindow(panel).has_value());
+
+    closePanel();
+    ASSERT_TRUE(waitUntil([&] { return !panelShown(); })) << "the panel did not close";
+    ASSERT_TRUE(instance_->isRunning()) << "closing the panel ends nothing";
+
+    const Ran second = zelvaro({});
+    EXPECT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(second.out, "Zelvaro is already running.\n");
+    EXPECT_TRUE(waitUntil([&] { return panelShown(); })) << "the second start opened no panel";
+    EXPECT_TRUE(instance_->isRunning());
+
+    closePanel();
+    ASSERT_TRUE(waitUntil([&] { return !panelShown(); }));
+    const Ran panel2 = zelvaro({"--panel"});
+    EXPECT_EQ(panel2.exitCode, 0) << panel2.err;
+    EXPECT_TRUE(waitUntil([&] { return panelShown(); })) << "--panel opened no panel";
+}
+
+TEST_F(DesktopProgramEndToEnd, CommandLineOperationsAnswerWithTheirExitCodeAndOneLine) {
+    // With no Zelvaro running, every operation says so.
+    for (const char* operation : {"--list-layouts", "--panel", "--quit"}) {
+        const Ran ran = zelvaro({operation});
+        EXPECT_EQ(ran.exitCode, 1) << operation;
+        EXPECT_EQ(ran.err, "Zelvaro is not running.\n") << operation;
+        EXPECT_EQ(ran.out, "") << operation;
+    }
+
+    startZelvaro();
+    ASSERT_TRUE(waitUntil([&] { return panelShown(); })) << log();
+    closePanel();
+    ASSERT_TRUE(waitUntil([&] { return !panelShown(); }));
+    const TestWindow logo = desktop_->startClient({"xlogo", "-geometry", "300x200+80+80"});
+    ASSERT_NE(logo.client, XCB_WINDOW_NONE);
+    ASSERT_TRUE(activate(logo.client));
+
+    struct Step {
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string out;
+        std::string err;
+        std::optional<Rect> frame;  // where the active window is afterwards
+    };
+    const Step steps[] = {
+        {{"--layout", "Whole"}, 0, "", "", std::nullopt},
+        {{"--list-layouts"}, 0, "  Halves\n* Whole\n", "", std::nullopt},
+        {{"--snap", "next"}, 0, "", "", Rect{0, 0, 1440, 900}},
+        {{"--layout", "Halves"}, 0, "", "", std::nullopt},
+        {{"--list-layouts"}, 0, "* Halves\n  Whole\n", "", std::nullopt},
+        {{"--layout", "Nope"}, 1, "", "There is no layout named \"Nope\".\n", std::nullopt},
+        {{"--snap", "3"},
+         1,
+         "",
+         "The layout \"Halves\" has no section 3; it has 2.\n",
+         std::nullopt},
+        {{"--snap", "2"}, 0, "", "", rightHalf},
+        {{"--snap", "next"}, 0, "", "", leftHalf},
+        {{"--snap", "previous"}, 0, "", "", rightHalf},
+        {{"--snap", "1"}, 0, "", "", leftHalf},
+        {{"--snap", "nowhere"},
+         1,
+         "",
+         "--snap takes a section number from 1, \"next\" or \"previous\", not 'nowhere'. Try "
+         "\"zelvaro --help\".\n",
+         std::nullopt},
+        {{"--frobnicate"},
+         1,
+         "",
+         "Unknown option 'frobnicate'. Try \"zelvaro --help\".\n",
+         std::nullopt},
+        {{"--snap", "2"}, 0, "", "", rightHalf},
+    };
+    for (const Step& step : steps) {
+        std::string name;
+        for (const std::string& argument : step.arguments) name += argument + " ";
+        SCOPED_TRACE(name);
+        const Ran ran = zelvaro(step.arguments);
+        EXPECT_EQ(ran.exitCode, step.exitCode);
+        EXPECT_EQ(ran.out, step.out);
+        EXPECT_EQ(ran.err, step.err);
+        if (step.frame) {
+            EXPECT_TRUE(framedAt(logo.client, *step.frame))
+                << "outer frame " << desktop_->outerFrame(logo.client).value_or(Rect{}) << "\n"
+                << log();
+        }
+    }
+    // The choice is remembered for this monitor and desktop, as the picker's is.
+    const std::string preferences =
+        readFile(std::filesystem::path(*environment_.at("XDG_DATA_HOME")) / ZELVARO_APP_ID /
+                 "SpaceLayoutPreferences.json");
+    EXPECT_NE(preferences.find("\"Halves\""), std::string::npos) << preferences;
+
+    // A dragless snap gives the size back on the next drag, as a drop does.
+    ASSERT_TRUE(desktop_->beginTitleBarDrag(logo));
+    EXPECT_TRUE(waitUntil([&] {
+        const auto now = desktop_->outerFrame(logo.client);
+        return now && now->width < 400 && now->height < 300;
+    })) << "outer frame "
+        << desktop_->outerFrame(logo.client).value_or(Rect{});
+    desktop_->releaseButton(1);
+
+    // With no window left there is nothing to snap, whatever the window manager names as
+    // active now (Openbox names a window of its own, no client).
+    desktop_->destroyWindow(logo);
+    ASSERT_TRUE(waitUntil([&] { return desktop_->clientList().empty(); }));
+    const Ran none = zelvaro({"--snap", "1"});
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_EQ(none.err, "No window is active.\n");
+
+    const Ran quit = zelvaro({"--quit"});
+    EXPECT_EQ(quit.exitCode, 0) << quit.err;
+    EXPECT_EQ(instance_->wait(std::chrono::milliseconds(15000)), 0) << log();
+    const Ran after = zelvaro({"--list-layouts"});
+    EXPECT_EQ(after.exitCode, 1);
+    EXPECT_EQ(after.err, "Zelvaro is not running.\n");
+}
+
+TEST_F(DesktopProgramEndToEnd, TheSessionBusInterfaceIsIntrospectableAndAnswers) {
+    startZelvaro();
+    const Ran introspection = run({"gdbus", "introspect", "--session", "--dest",
+                                   "dev.zelvaro.Zelvaro", "--object-path", "/dev/zelvaro/Zelvaro"});
+    ASSERT_EQ(introspection.exitCode, 0) << introspection.err;
+    for (const char* expected :
+         {"interface dev.zelvaro.Zelvaro1", "ListLayouts(out as names,", "out s selected);",
+          "SelectLayout(in  s name);", "Snap(in  s target);", "OpenPanel();", "Quit();"}) {
+        EXPECT_NE(introspection.out.find(expected), std::string::npos) << expected << " in\n"
+                                                                       << introspection.out;
+    }
+
+    EXPECT_EQ(gdbusCall("SelectLayout", {"Whole"}).exitCode, 0);
+    const Ran list = gdbusCall("ListLayouts");
+    EXPECT_EQ(list.exitCode, 0) << list.err;
+    EXPECT_EQ(list.out, "(['Halves', 'Whole'], 'Whole')\n");
+
+    const Ran unknown = gdbusCall("SelectLayout", {"Nope"});
+    EXPECT_NE(unknown.exitCode, 0);
+    EXPECT_NE(unknown.err.find("dev.zelvaro.Zelvaro1.Error.UnknownLayout"), std::string::npos)
+        << unknown.err;
+    EXPECT_NE(unknown.err.find("There is no layout named \"Nope\"."), std::string::npos)
+        << unknown.err;
+
+    closePanel();
+    ASSERT_TRUE(waitUntil([&] { return !panelShown(); }));
+    const TestWindow logo = desktop_->startClient({"xlogo", "-geometry", "300x200+80+80"});
+    ASSERT_TRUE(activate(logo.client));
+    EXPECT_EQ(gdbusCall("SelectLayout", {"Halves"}).exitCode, 0);
+    EXPECT_EQ(gdbusCall("Snap", {"2"}).exitCode, 0);
+    EXPECT_TRUE(framedAt(logo.client, rightHalf))
+        << "outer frame " << desktop_->outerFrame(logo.client).value_or(Rect{});
+    const Ran missing = gdbusCall("Snap", {"5"});
+    EXPECT_NE(missing.err.find("dev.zelvaro.Zelvaro1.Error.NoSuchSection"), std::string::npos)
+        << missing.err;
+
+    EXPECT_EQ(gdbusCall("OpenPanel").exitCode, 0);
+    EXPECT_TRUE(waitUntil([&] { return panelShown(); }));
+    EXPECT_EQ(gdbusCall("Quit").exitCode, 0);
+    EXPECT_EQ(instance_->wait(std::chrono::milliseconds(15000)), 0) << log();
+}
+
+TEST_F(DesktopProgramEndToEnd, WithoutASessionBusALockFileKeepsToOneInstance) {
+    // A bus that does not answer (unset, the address would fall back to the test's own bus
+    // in the runtime folder).
+    environment_["DBUS_SESSION_BUS_ADDRESS"] =
+        "unix:path=" + (desktop_->logDirectory() / "no-bus").string();
+    startZelvaro();
+    const Ran second = zelvaro({});
+    EXPECT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(second.out,
+              "Zelvaro is already running; without a session bus its control panel cannot be "
+              "opened from here.\n");
+    EXPECT_TRUE(instance_->isRunning());
+    const Ran list = zelvaro({"--list-layouts"});
+    EXPECT_EQ(list.exitCode, 1);
+    EXPECT_EQ(list.err, "Zelvaro is running, but it cannot be reached without a session bus.\n");
+
+    // The lock goes with the process.
+    instance_->terminate();
+    const Ran after = zelvaro({"--list-layouts"});
+    EXPECT_EQ(after.err, "Zelvaro is not running.\n");
+}
+
+}  // namespace
+}  // namespace zelvaro::e2e

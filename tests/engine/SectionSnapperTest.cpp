@@ -1,0 +1,139 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "engine/EngineFixture.h"
+#include "engine/SectionSnapper.h"
+
+namespace zelvaro {
+
+namespace {
+
+using Outcome = SectionSnapper::Outcome;
+
+struct SnapCase {
+    std::string name;
+    friend void PrintTo(const SnapCase& c, std::ostream* os) { *os << c.name; }
+    WindowRect start;  // where the active window is before the snap
+    SectionSnapTarget target;
+    Outcome outcome;
+    std::size_t sectionNumber;  // the section chosen; 0 for none
+    WindowRect end;             // where the window is afterwards
+};
+
+class SectionSnapperTest : public EngineFixture, public testing::WithParamInterface<SnapCase> {
+  protected:
+    SectionSnapperTest() { desktop.setActiveWindow(window); }
+
+    SectionSnapper::Result snap(SectionSnapTarget target) {
+        SectionSnapper::Result result = engine->snapActiveWindow(target);
+        desktop.flush();
+        return result;
+    }
+};
+
+// "Corners": section 1 the lower-left quarter, section 2 the upper-right one.
+const SnapCase snapCases[] = {
+    {"SectionOne", windowStart, SectionSnapTarget::section(1), Outcome::snapped, 1,
+     lowerLeftTarget},
+    {"SectionTwo", windowStart, SectionSnapTarget::section(2), Outcome::snapped, 2,
+     upperRightTarget},
+    {"SectionPastTheLast", windowStart, SectionSnapTarget::section(3), Outcome::noSuchSection, 3,
+     windowStart},
+    {"SectionZero", windowStart, SectionSnapTarget::section(0), Outcome::noSuchSection, 0,
+     windowStart},
+    {"NextFillingNoneIsTheFirst", windowStart, SectionSnapTarget::next(), Outcome::snapped, 1,
+     lowerLeftTarget},
+    {"PreviousFillingNoneIsTheLast", windowStart, SectionSnapTarget::previous(), Outcome::snapped,
+     2, upperRightTarget},
+    {"NextFromTheFirst", lowerLeftTarget, SectionSnapTarget::next(), Outcome::snapped, 2,
+     upperRightTarget},
+    {"NextFromTheLastWraps", upperRightTarget, SectionSnapTarget::next(), Outcome::snapped, 1,
+     lowerLeftTarget},
+    {"PreviousFromTheFirstWraps", lowerLeftTarget, SectionSnapTarget::previous(), Outcome::snapped,
+     2, upperRightTarget},
+    {"NextFromAFrameOffByAPixel",
+     {1, 449, 720, 451},
+     SectionSnapTarget::next(),
+     Outcome::snapped,
+     2,
+     upperRightTarget},
+    {"NextFromAFrameInsideTheSectionIsTheFirst",
+     {10, 460, 700, 430},
+     SectionSnapTarget::next(),
+     Outcome::snapped,
+     1,
+     lowerLeftTarget},
+};
+
+}  // namespace
+
+TEST_P(SectionSnapperTest, PlacesTheActiveWindow) {
+    const SnapCase& c = GetParam();
+    desktop.setFrame(window, c.start);
+    desktop.flush();
+    desktop.clearRequests();
+    const SectionSnapper::Result result = snap(c.target);
+    EXPECT_EQ(result.outcome, c.outcome);
+    EXPECT_EQ(result.layoutName, "Corners");
+    EXPECT_EQ(result.sectionCount, 2u);
+    EXPECT_EQ(result.sectionNumber, c.sectionNumber);
+    EXPECT_EQ(bounds(), c.end);
+    EXPECT_EQ(placed(), c.outcome == Outcome::snapped);
+    if (c.outcome != Outcome::snapped) {
+        EXPECT_TRUE(desktop.setFrameRequests().empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, SectionSnapperTest, testing::ValuesIn(snapCases),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(SectionSnapperTest, NoActiveWindowMovesNothing) {
+    desktop.setActiveWindow(std::nullopt);
+    EXPECT_EQ(snap(SectionSnapTarget::section(1)).outcome, Outcome::noActiveWindow);
+    // An active window that has gone since the window manager named it.
+    desktop.setActiveWindow(window);
+    desktop.destroyWindow(window);
+    EXPECT_EQ(snap(SectionSnapTarget::next()).outcome, Outcome::noActiveWindow);
+    EXPECT_TRUE(desktop.setFrameRequests().empty());
+}
+
+TEST_F(SectionSnapperTest, UsesTheMonitorHoldingTheWindowAndItsLayout) {
+    // A second monitor right of the primary one, its top 100 px below the primary's.
+    desktop.setScreens({SimDesktop::makeScreen("primary", {0, 0, 1440, 900}),
+                        SimDesktop::makeScreen("side", {1440, 0, 1000, 800})});
+    desktop.setFrame(window, {1600, 300, 400, 300});
+    desktop.flush();
+    // The pointer on the primary monitor does not matter: the window's monitor does.
+    desktop.movePointer({100, 100});
+    EXPECT_EQ(snap(SectionSnapTarget::section(2)).outcome, Outcome::snapped);
+    EXPECT_EQ(bounds(), (WindowRect{1940, 100, 500, 400}));
+
+    // "Whole" chosen for the side monitor on this desktop.
+    desktop.movePointer({2000, 400});
+    preferences->setLayoutForCurrentSpace("Whole");
+    desktop.movePointer({100, 100});
+    const SectionSnapper::Result whole = snap(SectionSnapTarget::next());
+    EXPECT_EQ(whole.layoutName, "Whole");
+    EXPECT_EQ(bounds(), (WindowRect{1440, 100, 1000, 800}));
+    EXPECT_EQ(snap(SectionSnapTarget::section(2)).outcome, Outcome::noSuchSection);
+
+    // Without per-desktop layouts the store's current one counts.
+    settings.setSelectPerDesktopLayout(false);
+    EXPECT_EQ(snap(SectionSnapTarget::section(2)).layoutName, "Corners");
+    EXPECT_EQ(bounds(), (WindowRect{1940, 100, 500, 400}));
+}
+
+TEST_F(SectionSnapperTest, ADragAwayGivesBackTheSizeBeforeTheFirstSnap) {
+    snap(SectionSnapTarget::section(1));
+    snap(SectionSnapTarget::next());
+    EXPECT_EQ(bounds(), upperRightTarget);
+    EXPECT_EQ(tracker().sizeFallback().originalWindowProperties().at(window), windowStart.size());
+    dragFromTitleBar({{1000, 440}});
+    EXPECT_FALSE(placed());
+    EXPECT_EQ(bounds().size(), windowStart.size());
+}
+
+}  // namespace zelvaro
