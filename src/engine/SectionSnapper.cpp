@@ -154,7 +154,7 @@ SectionSnapper::Result SectionSnapper::snapActiveWindow(SectionSnapTarget target
                           fallback_.originalWindowProperties().contains(*number);
     if (!sizeKept) fallback_.recordOriginalSize(*number);
     access_.setWindowFrame(*active, *placement);
-    fallback_.markPlaced(*number);
+    fallback_.markPlaced(*number, bounds, *placement);
     result.outcome = Outcome::snapped;
     return result;
 }

@@ -26,7 +26,8 @@ namespace zelvaro {
 // A desktop held in memory, scripted by tests: screens, a pointer with buttons and
 // modifier keys, other applications' windows, desktops, a clock, and failures on demand.
 // Like a real window server it reports the move that a request causes later, not inside
-// the request: such notifications wait until flush() or the next scripted input.
+// the request: such notifications wait until flush() or the next scripted input. Only moves
+// are reported; a window resized in place, as on X11, gives no notification.
 class SimDesktop : public ScreenSource,
                    public PointerSource,
                    public WindowServer,
