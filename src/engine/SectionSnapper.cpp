@@ -73,6 +73,10 @@ SectionSnapper::Result SectionSnapper::snapActiveWindow(SectionSnapTarget target
     if (deps_.activeWindow == nullptr) return result;
     const std::optional<ClientWindow> active = deps_.activeWindow->activeWindow();
     if (!active) return result;
+    if (deps_.activeWindow->isOwnWindow(*active)) {
+        result.outcome = Outcome::ownWindow;
+        return result;
+    }
     const std::optional<ClientWindow> number = access_.getWindowID(*active);
     if (!number) return result;
     const std::optional<WindowRect> bounds = access_.getWindowBounds(*number);
