@@ -74,17 +74,41 @@ TEST_P(X11PlacementTest, MoveAndResizeFillsTheRequestedFrameOnEitherMonitor) {
     }
 }
 
-TEST_P(X11PlacementTest, AMaximizedWindowIsRestoredAndPlaced) {
-    const TestWindow window = desktop_.startClient({"xlogo", "-geometry", "200x150+300+300"});
-    desktop_.maximize(window.client);
-    ASSERT_TRUE(waitUntil([&] { return desktop_.isMaximized(window.client); }));
-    const Rect target{1440 + 100, 100, 800, 500};
-    backend_.windowServer().setFrame(
-        {window.client},
-        {double(target.x), double(target.y), double(target.width), double(target.height)});
-    EXPECT_TRUE(waitUntil([&] { return desktop_.outerFrame(window.client) == target; }))
-        << "now at " << ::testing::PrintToString(desktop_.outerFrame(window.client));
-    EXPECT_FALSE(desktop_.isMaximized(window.client));
+TEST_P(X11PlacementTest, AMaximizedOrFullscreenWindowIsRestoredAndPlaced) {
+    const auto fullscreen = [&](xcb_window_t client) {
+        const auto state = desktop_.property32(client, "_NET_WM_STATE", XCB_ATOM_ATOM);
+        return std::count(state.begin(), state.end(), desktop_.atom("_NET_WM_STATE_FULLSCREEN")) >
+               0;
+    };
+    for (const bool makeFullscreen : {false, true}) {
+        SCOPED_TRACE(makeFullscreen ? "fullscreen" : "maximized");
+        const TestWindow window = desktop_.startClient({"xlogo", "-geometry", "200x150+300+300"});
+        if (makeFullscreen) {
+            // As a player's F11 asks for it: add, from an application.
+            desktop_.control().sendRootMessage(
+                window.client, "_NET_WM_STATE",
+                {1, desktop_.atom("_NET_WM_STATE_FULLSCREEN"), 0, 1});
+            desktop_.sync();
+            // The state is written before the frame grows to the monitor.
+            ASSERT_TRUE(waitUntil([&] {
+                const auto outer = desktop_.outerFrame(window.client);
+                return fullscreen(window.client) && outer && outer->width >= 1440;
+            })) << "now at "
+                << ::testing::PrintToString(desktop_.outerFrame(window.client));
+        } else {
+            desktop_.maximize(window.client);
+            ASSERT_TRUE(waitUntil([&] { return desktop_.isMaximized(window.client); }));
+        }
+        const Rect target{1440 + 100, 100, 800, 500};
+        backend_.windowServer().setFrame(
+            {window.client},
+            {double(target.x), double(target.y), double(target.width), double(target.height)});
+        EXPECT_TRUE(waitUntil([&] { return desktop_.outerFrame(window.client) == target; }))
+            << "now at " << ::testing::PrintToString(desktop_.outerFrame(window.client));
+        EXPECT_FALSE(desktop_.isMaximized(window.client));
+        EXPECT_FALSE(fullscreen(window.client));
+        desktop_.destroyWindow(window);
+    }
 }
 
 TEST_P(X11PlacementTest, AWindowThatIsGoneGivesBadWindowEverywhere) {
