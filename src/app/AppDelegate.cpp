@@ -289,6 +289,10 @@ std::optional<ControlError> AppDelegate::snap(const std::string& target) {
             return std::nullopt;
         case SectionSnapper::Outcome::noActiveWindow:
             return ControlError{"NoActiveWindow", "No window is active."};
+        case SectionSnapper::Outcome::ownWindow:
+            return ControlError{"OwnWindow",
+                                "The active window is Zelvaro's own; Zelvaro does not snap its "
+                                "own windows."};
         case SectionSnapper::Outcome::noSuchSection:
             if (result.sectionCount == 0) {
                 return ControlError{"NoSuchSection", "The layout " + layout + " has no sections."};

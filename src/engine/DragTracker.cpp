@@ -137,9 +137,9 @@ void DragTracker::mouseUp() {
                                " lies off the screens or is too small to hold a window; the "
                                "window is not snapped");
         } else {
-            sizeFallback_.recordOriginalSize(*number);
+            const auto before = sizeFallback_.recordOriginalSize(*number);
             windowAccess_.setWindowFrame(*window, *target);
-            sizeFallback_.markPlaced(*number);
+            sizeFallback_.markPlaced(*number, before, *target);
         }
         deps_.flags->isOverlayShown = false;
         hideOverlay();

@@ -73,6 +73,10 @@ SectionSnapper::Result SectionSnapper::snapActiveWindow(SectionSnapTarget target
     if (deps_.activeWindow == nullptr) return result;
     const std::optional<ClientWindow> active = deps_.activeWindow->activeWindow();
     if (!active) return result;
+    if (deps_.activeWindow->isOwnWindow(*active)) {
+        result.outcome = Outcome::ownWindow;
+        return result;
+    }
     const std::optional<ClientWindow> number = access_.getWindowID(*active);
     if (!number) return result;
     const std::optional<WindowRect> bounds = access_.getWindowBounds(*number);
@@ -154,7 +158,7 @@ SectionSnapper::Result SectionSnapper::snapActiveWindow(SectionSnapTarget target
                           fallback_.originalWindowProperties().contains(*number);
     if (!sizeKept) fallback_.recordOriginalSize(*number);
     access_.setWindowFrame(*active, *placement);
-    fallback_.markPlaced(*number);
+    fallback_.markPlaced(*number, bounds, *placement);
     result.outcome = Outcome::snapped;
     return result;
 }

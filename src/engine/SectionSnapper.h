@@ -41,7 +41,8 @@ class SectionSnapper {
         AppSettings* settings = nullptr;
     };
 
-    enum class Outcome { snapped, noActiveWindow, noSuchSection, offScreen };
+    // ownWindow: the active window is one of Zelvaro's own, never moved.
+    enum class Outcome { snapped, noActiveWindow, ownWindow, noSuchSection, offScreen };
     struct Result {
         Outcome outcome = Outcome::noActiveWindow;
         std::string layoutName;         // the layout looked at, once a window was found

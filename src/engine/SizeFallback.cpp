@@ -1,5 +1,7 @@
 #include "engine/SizeFallback.h"
 
+#include <cmath>
+
 #include "model/AppSettings.h"
 #include "platform/Console.h"
 
@@ -8,15 +10,20 @@ namespace zelvaro {
 SizeFallback::SizeFallback(WindowAccess& access, PointerSource& pointer, AppSettings& settings)
     : access_(access), pointer_(pointer), settings_(settings) {}
 
-void SizeFallback::recordOriginalSize(ClientWindow window) {
+std::optional<WindowRect> SizeFallback::recordOriginalSize(ClientWindow window) {
     const auto bounds = access_.getWindowBounds(window);
-    if (!bounds) return;
-    originalWindowProperties_[window] = bounds->size();
+    if (bounds) originalWindowProperties_[window] = bounds->size();
+    return bounds;
 }
 
-void SizeFallback::markPlaced(ClientWindow window) {
+void SizeFallback::markPlaced(ClientWindow window, const std::optional<WindowRect>& from,
+                              const WindowRect& to) {
     placedWindows_.insert(window);
-    justSnapped_ = true;
+    // Frames are whole pixels: a corner less than half a pixel away does not move. A guard
+    // still waiting for an earlier snap's move stays.
+    const bool moves = !from || std::lround(from->x) != std::lround(to.x) ||
+                       std::lround(from->y) != std::lround(to.y);
+    if (moves) justSnapped_ = true;
 }
 
 SizeFallback::Outcome SizeFallback::fallBackToOriginalSize(ClientWindow window) {

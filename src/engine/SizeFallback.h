@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <set>
 
 #include "engine/WindowAccess.h"
@@ -20,11 +21,15 @@ class SizeFallback {
 
     SizeFallback(WindowAccess& access, PointerSource& pointer, AppSettings& settings);
 
-    // Remembers the window's current size (overwriting an earlier one); on a failed bounds
-    // query nothing is stored.
-    void recordOriginalSize(ClientWindow window);
-    // The window is now snapped; the move that the snap itself causes is not a drag away.
-    void markPlaced(ClientWindow window);
+    // Remembers the window's current size (overwriting an earlier one) and gives the bounds
+    // read; on a failed bounds query nothing is stored.
+    std::optional<WindowRect> recordOriginalSize(ClientWindow window);
+    // The window is now snapped, asked to go from `from` (none: not known) to `to`. The move
+    // that the snap itself causes is not a drag away. Only moves are reported: a snap that
+    // keeps the top-left corner (a half of the screen made the whole) causes none, and sets
+    // no guard that would swallow the next drag's first move.
+    void markPlaced(ClientWindow window, const std::optional<WindowRect>& from,
+                    const WindowRect& to);
     // Run for every window-moved notification once the window number is known; `stop`
     // ends the handling of that notification.
     Outcome fallBackToOriginalSize(ClientWindow window);
@@ -43,7 +48,8 @@ class SizeFallback {
     AppSettings& settings_;
     std::map<ClientWindow, Size> originalWindowProperties_;
     std::set<ClientWindow> placedWindows_;
-    // One guard for all windows: it absorbs the next notification of any window.
+    // One guard for all windows: it absorbs the next notification of any window, set only
+    // while the snap's own move is still to come.
     bool justSnapped_ = false;
 };
 

@@ -385,12 +385,17 @@ TEST_F(DelegateTest, TheScriptedOperationsAnswerWithOneLineWhenRefused) {
          "A section number from 1, \"next\" or \"previous\" is needed, not '0'."},
         {"snap", "2x", "InvalidTarget",
          "A section number from 1, \"next\" or \"previous\" is needed, not '2x'."},
+        {"activateOwn", "", std::nullopt, ""},
+        {"snap", "1", "OwnWindow",
+         "The active window is Zelvaro's own; Zelvaro does not snap its own windows."},
         {"activate", "", std::nullopt, ""},
         {"snap", "2", "NoSuchSection", "The layout " + layout + " has no section 2; it has 1."},
         {"snap", "1", std::nullopt, ""},
         {"snap", "next", std::nullopt, ""},
     };
     const ClientWindow window = desktop().createWindow({100, 100, 300, 200});
+    const ClientWindow own = desktop().createWindow({500, 300, 320, 480});
+    desktop().markOwnWindow(own);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.operation + " " + c.argument);
         std::optional<ControlError> error;
@@ -399,7 +404,7 @@ TEST_F(DelegateTest, TheScriptedOperationsAnswerWithOneLineWhenRefused) {
         } else if (c.operation == "snap") {
             error = delegate().snap(c.argument);
         } else {
-            desktop().setActiveWindow(window);
+            desktop().setActiveWindow(c.operation == "activateOwn" ? own : window);
         }
         EXPECT_EQ(error ? std::optional<std::string>(error->name) : std::nullopt, c.errorName);
         if (error) {
@@ -408,8 +413,10 @@ TEST_F(DelegateTest, TheScriptedOperationsAnswerWithOneLineWhenRefused) {
     }
     desktop().flush();
     EXPECT_EQ(desktop().boundsOf(window), (WindowRect{360, 225, 720, 450}));
+    EXPECT_EQ(desktop().boundsOf(own), (WindowRect{500, 300, 320, 480}));
     desktop().setActiveWindow(std::nullopt);
     desktop().destroyWindow(window);
+    desktop().destroyWindow(own);
 }
 
 }  // namespace

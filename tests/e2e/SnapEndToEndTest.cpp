@@ -302,6 +302,38 @@ TEST_F(SnapEndToEnd, SnapsIntoTheSectionAndGivesTheSizeBackWhenDraggedAway) {
         << "pointer " << pointer.x << ", frame " << after;
 }
 
+// Dropped with its corner where the section's is, the window is only resized: the window
+// manager reports no move for it, and the next drag's first move gives the size back.
+TEST_F(SnapEndToEnd, ASnapThatOnlyResizesLeavesTheNextDragItsFirstMove) {
+    start({}, {{"UserLayouts.json",
+                R"({"Default":[{"widthPercentage":1,"heightPercentage":1,"xPercentage":0,)"
+                R"("yPercentage":0}]})"}});
+    const TestWindow logo = desktop_->startClient({"xlogo", "-geometry", "300x200+80+80"});
+    ASSERT_NE(logo.client, XCB_WINDOW_NONE);
+    const Rect before = *desktop_->outerFrame(logo.client);
+    const auto extents = desktop_->property32(logo.client, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL);
+    ASSERT_EQ(extents.size(), 4u);
+    // The frame follows the pointer at the grab's offset; the two last steps go left by one,
+    // so it is dropped at (0, 0).
+    snapWithControl(logo, before.width / 2 + 2, static_cast<std::int32_t>(extents[2]) / 2, -1);
+    const Rect whole{0, 0, 1440, 900};
+    EXPECT_TRUE(waitUntil([&] { return desktop_->outerFrame(logo.client) == whole; }))
+        << "outer frame " << *desktop_->outerFrame(logo.client) << "\n"
+        << zelvaro_->output();
+    EXPECT_TRUE(waitUntil([&] { return zelvaro_->mappedWindowsTitled("Zelva Section") == 0; }));
+    desktop_->releaseKey(keyControlL);
+
+    // The drag's first move is the only one: the window manager moves the frame once.
+    ASSERT_TRUE(desktop_->beginTitleBarDrag(logo));
+    EXPECT_TRUE(waitUntil([&] {
+        const auto now = desktop_->outerFrame(logo.client);
+        return now && now->width == before.width && now->height == before.height;
+    })) << "outer frame "
+        << *desktop_->outerFrame(logo.client) << "\n"
+        << zelvaro_->output();
+    desktop_->releaseButton(1);
+}
+
 TEST_F(SnapEndToEnd, SnapsOnTheSecondOfTwoMonitorsOfDifferentHeights) {
     start({.monitors = TestDesktop::twoMonitors()});
     const TestWindow logo = desktop_->startClient({"xlogo", "-geometry", "300x200+80+80"});

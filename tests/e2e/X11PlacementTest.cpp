@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <iostream>
+#include <optional>
 
 #include "e2e/harness/BackendEvents.h"
 #include "e2e/harness/TestDesktop.h"
+#include "platform/x11/X11ActiveWindow.h"
 #include "platform/x11/X11Backend.h"
 #include "platform/x11/X11Pointer.h"
 #include "platform/x11/X11Screens.h"
@@ -74,17 +77,70 @@ TEST_P(X11PlacementTest, MoveAndResizeFillsTheRequestedFrameOnEitherMonitor) {
     }
 }
 
-TEST_P(X11PlacementTest, AMaximizedWindowIsRestoredAndPlaced) {
-    const TestWindow window = desktop_.startClient({"xlogo", "-geometry", "200x150+300+300"});
-    desktop_.maximize(window.client);
-    ASSERT_TRUE(waitUntil([&] { return desktop_.isMaximized(window.client); }));
-    const Rect target{1440 + 100, 100, 800, 500};
-    backend_.windowServer().setFrame(
-        {window.client},
-        {double(target.x), double(target.y), double(target.width), double(target.height)});
-    EXPECT_TRUE(waitUntil([&] { return desktop_.outerFrame(window.client) == target; }))
-        << "now at " << ::testing::PrintToString(desktop_.outerFrame(window.client));
-    EXPECT_FALSE(desktop_.isMaximized(window.client));
+TEST_P(X11PlacementTest, AMaximizedOrFullscreenWindowIsRestoredAndPlaced) {
+    const auto fullscreen = [&](xcb_window_t client) {
+        const auto state = desktop_.property32(client, "_NET_WM_STATE", XCB_ATOM_ATOM);
+        return std::count(state.begin(), state.end(), desktop_.atom("_NET_WM_STATE_FULLSCREEN")) >
+               0;
+    };
+    for (const bool makeFullscreen : {false, true}) {
+        SCOPED_TRACE(makeFullscreen ? "fullscreen" : "maximized");
+        const TestWindow window = desktop_.startClient({"xlogo", "-geometry", "200x150+300+300"});
+        if (makeFullscreen) {
+            // As a player's F11 asks for it: add, from an application.
+            desktop_.control().sendRootMessage(
+                window.client, "_NET_WM_STATE",
+                {1, desktop_.atom("_NET_WM_STATE_FULLSCREEN"), 0, 1});
+            desktop_.sync();
+            // The state is written before the frame grows to the monitor.
+            ASSERT_TRUE(waitUntil([&] {
+                const auto outer = desktop_.outerFrame(window.client);
+                return fullscreen(window.client) && outer && outer->width >= 1440;
+            })) << "now at "
+                << ::testing::PrintToString(desktop_.outerFrame(window.client));
+        } else {
+            desktop_.maximize(window.client);
+            ASSERT_TRUE(waitUntil([&] { return desktop_.isMaximized(window.client); }));
+        }
+        const Rect target{1440 + 100, 100, 800, 500};
+        backend_.windowServer().setFrame(
+            {window.client},
+            {double(target.x), double(target.y), double(target.width), double(target.height)});
+        EXPECT_TRUE(waitUntil([&] { return desktop_.outerFrame(window.client) == target; }))
+            << "now at " << ::testing::PrintToString(desktop_.outerFrame(window.client));
+        EXPECT_FALSE(desktop_.isMaximized(window.client));
+        EXPECT_FALSE(fullscreen(window.client));
+        desktop_.destroyWindow(window);
+    }
+}
+
+// Zelvaro never places its own windows; they are told by _NET_WM_PID.
+TEST_P(X11PlacementTest, OnlyThisProcesssWindowsCountAsOwn) {
+    X11ActiveWindow active(backend_.connection());
+    const TestWindow logo = desktop_.startClient({"xlogo", "-geometry", "200x150+300+300"});
+    EXPECT_FALSE(active.isOwnWindow({logo.client}));
+
+    xcb_connection_t* c = desktop_.connection();
+    const auto windowWithPid = [&](std::optional<std::uint32_t> pid) {
+        const xcb_window_t window = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, window, desktop_.root(), 0, 0, 100, 100, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        if (pid) {
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, desktop_.atom("_NET_WM_PID"),
+                                XCB_ATOM_CARDINAL, 32, 1, &*pid);
+        }
+        desktop_.sync();
+        return ClientWindow{window};
+    };
+    const auto self = static_cast<std::uint32_t>(getpid());
+    EXPECT_TRUE(active.isOwnWindow(windowWithPid(self)));
+    EXPECT_FALSE(active.isOwnWindow(windowWithPid(self + 1)));
+    EXPECT_FALSE(active.isOwnWindow(windowWithPid(std::nullopt)));
+    // A window that has gone is no one's.
+    const ClientWindow gone = windowWithPid(self);
+    xcb_destroy_window(c, gone.xid);
+    desktop_.sync();
+    EXPECT_FALSE(active.isOwnWindow(gone));
 }
 
 TEST_P(X11PlacementTest, AWindowThatIsGoneGivesBadWindowEverywhere) {

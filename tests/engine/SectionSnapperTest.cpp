@@ -100,6 +100,20 @@ TEST_F(SectionSnapperTest, NoActiveWindowMovesNothing) {
     EXPECT_TRUE(desktop.setFrameRequests().empty());
 }
 
+TEST_F(SectionSnapperTest, ZelvarosOwnWindowIsNeverMoved) {
+    // The panel without a tray host: an ordinary managed window, and it may be active.
+    const ClientWindow panel = desktop.createWindow({500, 300, 320, 480});
+    desktop.markOwnWindow(panel);
+    desktop.setActiveWindow(panel);
+    for (const SectionSnapTarget target :
+         {SectionSnapTarget::section(1), SectionSnapTarget::next()}) {
+        EXPECT_EQ(snap(target).outcome, Outcome::ownWindow);
+    }
+    EXPECT_TRUE(desktop.setFrameRequests().empty());
+    EXPECT_EQ(desktop.boundsOf(panel), (WindowRect{500, 300, 320, 480}));
+    EXPECT_FALSE(tracker().sizeFallback().placedWindows().contains(panel));
+}
+
 TEST_F(SectionSnapperTest, UsesTheMonitorHoldingTheWindowAndItsLayout) {
     // A second monitor right of the primary one, its top 100 px below the primary's.
     desktop.setScreens({SimDesktop::makeScreen("primary", {0, 0, 1440, 900}),

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "EngineFixture.h"
+#include "engine/SectionSnapper.h"
 #include "model/AppSettings.h"
 #include "support/ConsoleCapture.h"
 #include "support/SimDesktop.h"
@@ -24,9 +25,9 @@ class SizeFallbackUnit : public testing::Test {
     // Records the window's size now, gives it `snapped` as the snap would, and lets the
     // guard absorb the snap's own notification.
     void snapAs(WindowRect snapped) {
-        fallback.recordOriginalSize(window);
+        const auto before = fallback.recordOriginalSize(window);
         desktop.setFrame(window, snapped);
-        fallback.markPlaced(window);
+        fallback.markPlaced(window, before, snapped);
         EXPECT_EQ(fallback.fallBackToOriginalSize(window), SizeFallback::Outcome::continueHandling);
         desktop.clearRequests();
         console.clear();
@@ -239,6 +240,39 @@ TEST_F(SizeFallbackTest, MissingRecordedSizeEndsTheNotification) {
     dragTo({990, 440});
     EXPECT_EQ(tracker().shakeTracker().lastMouseTime(), desktop.now());
 }
+
+// A snap that keeps the window's top-left corner (the left half made the whole screen)
+// causes no move notification: nothing is left to absorb the next drag's first move.
+class ResizeOnlySnap : public EngineFixture, public testing::WithParamInterface<bool> {};
+
+TEST_P(ResizeOnlySnap, TheNextDragGivesTheSizeBackAtOnce) {
+    const bool scripted = GetParam();
+    layouts->setCurrentLayoutName("Whole");
+    if (scripted) {
+        desktop.setFrame(window, {0, 0, 400, 300});
+        desktop.flush();
+        desktop.setActiveWindow(window);
+        ASSERT_EQ(engine->snapActiveWindow(SectionSnapTarget::section(1)).outcome,
+                  SectionSnapper::Outcome::snapped);
+        desktop.flush();
+    } else {
+        // Dropped with its corner at the screen's: 100 left and 100 up from where it began.
+        snapTo({titleBar.x - 100, titleBar.y + 100});
+    }
+    ASSERT_EQ(bounds(), (WindowRect{0, 0, 1440, 900}));
+    ASSERT_TRUE(placed());
+    EXPECT_FALSE(tracker().sizeFallback().justSnapped());
+
+    // A short drag of a single step.
+    desktop.dragWindow(window, {700, 890}, {{700, 870}});
+    EXPECT_FALSE(placed());
+    EXPECT_EQ(bounds().size(), (Size{400, 300}));
+}
+
+INSTANTIATE_TEST_SUITE_P(SizeFallback, ResizeOnlySnap, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "ScriptedSnap" : "Drop";
+                         });
 
 TEST_F(SizeFallbackTest, DragAwayKeepsThePointerAtItsPlaceInTheWindow) {
     snapTo(overUpperRight);  // now 720 wide at x 720; recorded 400 wide

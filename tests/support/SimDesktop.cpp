@@ -188,7 +188,8 @@ SetFrameResult SimDesktop::setFrame(ClientWindow element, const WindowRect& fram
         window->bounds.y = frame.y;
     }
     result.sizeError = applySize(*window, frame.size());
-    if (!(window->bounds == before)) pendingMoves_.push_back(element);
+    // As on X11, only moves are reported, not resizing in place.
+    if (window->bounds.topLeft() != before.topLeft()) pendingMoves_.push_back(element);
     return result;
 }
 
@@ -196,10 +197,7 @@ WindowErrorCode SimDesktop::setSize(ClientWindow element, Size size) {
     requests_.push_back({element, std::nullopt, size});
     SimWindow* window = find(element);
     if (!window) return badWindow;
-    const WindowRect before = window->bounds;
-    WindowErrorCode code = applySize(*window, size);
-    if (!(window->bounds == before)) pendingMoves_.push_back(element);
-    return code;
+    return applySize(*window, size);
 }
 
 WindowErrorCode SimDesktop::applySize(SimWindow& window, Size size) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,8 @@ namespace zelvaro {
 // A desktop held in memory, scripted by tests: screens, a pointer with buttons and
 // modifier keys, other applications' windows, desktops, a clock, and failures on demand.
 // Like a real window server it reports the move that a request causes later, not inside
-// the request: such notifications wait until flush() or the next scripted input.
+// the request: such notifications wait until flush() or the next scripted input. Only moves
+// are reported; a window resized in place, as on X11, gives no notification.
 class SimDesktop : public ScreenSource,
                    public PointerSource,
                    public WindowServer,
@@ -105,6 +107,8 @@ class SimDesktop : public ScreenSource,
     void setWaylandSession(bool wayland) { waylandSession_ = wayland; }
     // The window the window manager names as active; none by default.
     void setActiveWindow(std::optional<ClientWindow> window) { active_ = window; }
+    // The window counts as one of Zelvaro's own from now on.
+    void markOwnWindow(ClientWindow window) { ownWindows_.insert(window.xid); }
     void setAutostartStatus(AutostartStatus status) { loginStatus_ = status; }
     void failAutostart(std::optional<std::string> error) { loginError_ = std::move(error); }
     const std::vector<std::string>& openedUrls() const { return openedUrls_; }
@@ -134,6 +138,7 @@ class SimDesktop : public ScreenSource,
     // DesktopSpaces
     std::optional<std::int64_t> currentSpaceId() const override { return space_; }
     std::optional<ClientWindow> activeWindow() override { return active_; }
+    bool isOwnWindow(ClientWindow window) override { return ownWindows_.contains(window.xid); }
     void observeSpaceChanges(std::function<void()> onChange) override;
     // AutostartEntry
     AutostartStatus status() const override { return loginStatus_; }
@@ -171,6 +176,7 @@ class SimDesktop : public ScreenSource,
     std::uint32_t nextHandle_ = 0x400001;
     std::vector<SetFrameRequest> requests_;
     std::deque<ClientWindow> pendingMoves_;
+    std::set<std::uint32_t> ownWindows_;
     bool observing_ = false;
     Handlers handlers_;
     std::map<MonitorHandle, std::function<void()>> mouseUpMonitors_;

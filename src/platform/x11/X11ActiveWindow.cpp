@@ -1,5 +1,7 @@
 #include "platform/x11/X11ActiveWindow.h"
 
+#include <unistd.h>
+
 #include "platform/x11/XcbConnection.h"
 
 namespace zelvaro {
@@ -42,6 +44,13 @@ std::optional<ClientWindow> X11ActiveWindow::activeWindow() {
     // A window that has gone since the property was set answers with an error: none then.
     if (auto client = clientAtOrBelow(active.front(), frameDepth)) return ClientWindow{*client};
     return std::nullopt;
+}
+
+bool X11ActiveWindow::isOwnWindow(ClientWindow window) {
+    if (!connection_.isConnected()) return false;
+    const std::vector<std::uint32_t> pid =
+        connection_.property32(window.xid, connection_.atoms().netWmPid, XCB_ATOM_CARDINAL, 1);
+    return !pid.empty() && pid.front() == static_cast<std::uint32_t>(getpid());
 }
 
 }  // namespace zelvaro

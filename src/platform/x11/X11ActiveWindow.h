@@ -12,6 +12,8 @@ class X11ActiveWindow : public ActiveWindowSource {
   public:
     explicit X11ActiveWindow(XcbConnection& connection) : connection_(connection) {}
     std::optional<ClientWindow> activeWindow() override;
+    // Its _NET_WM_PID is this process's.
+    bool isOwnWindow(ClientWindow window) override;
 
   private:
     bool hasWmState(std::uint32_t window);

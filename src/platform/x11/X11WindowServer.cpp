@@ -224,7 +224,8 @@ WindowErrorCode X11WindowServer::setSize(ClientWindow window, Size size) {
 bool X11WindowServer::isMaximized(const std::vector<std::uint32_t>& state) const {
     const X11Atoms& atoms = connection_.atoms();
     return std::any_of(state.begin(), state.end(), [&](std::uint32_t atom) {
-        return atom == atoms.netWmStateMaximizedVert || atom == atoms.netWmStateMaximizedHorz;
+        return atom == atoms.netWmStateMaximizedVert || atom == atoms.netWmStateMaximizedHorz ||
+               atom == atoms.netWmStateFullscreen;
     });
 }
 
@@ -234,8 +235,9 @@ bool X11WindowServer::isMaximized(xcb_window_t window) {
 }
 
 void X11WindowServer::unmaximize(xcb_window_t window) {
-    // A maximized window ignores move requests, and its decorations change when it is
-    // restored: wait (briefly) until the window manager has restored it.
+    // A maximized window ignores move requests, a fullscreen one moves but keeps its size,
+    // and the decorations of both change when they are restored: wait (briefly) until the
+    // window manager has restored it.
     const X11Atoms& atoms = connection_.atoms();
     const auto extents = [&] {
         return connection_.property32(window, atoms.netFrameExtents, XCB_ATOM_CARDINAL, 4);
@@ -245,6 +247,9 @@ void X11WindowServer::unmaximize(xcb_window_t window) {
     connection_.sendRootMessage(window, atoms.netWmState, netWmStateRemove,
                                 atoms.netWmStateMaximizedVert, atoms.netWmStateMaximizedHorz,
                                 sourcePager);
+    // One message names at most two states.
+    connection_.sendRootMessage(window, atoms.netWmState, netWmStateRemove,
+                                atoms.netWmStateFullscreen, 0, sourcePager);
     auto deadline = std::chrono::steady_clock::now() + unmaximizeTimeout;
     while (isMaximized(window) && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::microseconds(500));

@@ -88,8 +88,11 @@ class X11WindowServer : public WindowServer {
     // Sends the request again once when the window manager moved the window but kept its size.
     void askAgainIfIgnored(xcb_window_t window, const X11WindowGeometry::Geometry& before,
                            const Request& wanted);
-    // Asks the window manager to restore a maximized window and waits (bounded) until it has.
+    // Asks the window manager to restore a maximized or fullscreen window and waits (bounded)
+    // until it has.
     void unmaximize(xcb_window_t window);
+    // Maximized in either direction, or fullscreen: a state the window manager holds the
+    // window's frame to.
     bool isMaximized(xcb_window_t window);
     bool isMaximized(const std::vector<std::uint32_t>& state) const;
     // Moves and/or resizes; `position` and `size` in device pixels of the outer frame.

@@ -103,6 +103,7 @@ void XcbConnection::internAtoms() {
         Entry{"_NET_WM_STATE", &X11Atoms::netWmState},
         Entry{"_NET_WM_STATE_MAXIMIZED_VERT", &X11Atoms::netWmStateMaximizedVert},
         Entry{"_NET_WM_STATE_MAXIMIZED_HORZ", &X11Atoms::netWmStateMaximizedHorz},
+        Entry{"_NET_WM_STATE_FULLSCREEN", &X11Atoms::netWmStateFullscreen},
         Entry{"_NET_CURRENT_DESKTOP", &X11Atoms::netCurrentDesktop},
         Entry{"_NET_SUPPORTING_WM_CHECK", &X11Atoms::netSupportingWmCheck},
         Entry{"_NET_SUPPORTED", &X11Atoms::netSupported},
