@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTimer>
 #include <algorithm>
 
 #include "platform/qt/QtCoordinates.h"
@@ -135,9 +136,11 @@ void QtPlatformWindow::orderFront() {
     applyShapes();
     if (unmappedDirectly_ && widget_->isVisible() && QtX11Native::map(*widget_)) {
         unmappedDirectly_ = false;
+        if (composited_) repaintForCompositor();
     } else {
         unmappedDirectly_ = false;
         widget_->show();
+        if (composited_ && mapsDirectly()) repaintForCompositor();
     }
     frontSequence_ = windowing_.nextFrontSequence();
     windowing_.restack(this);
@@ -155,6 +158,16 @@ void QtPlatformWindow::orderOut() {
         if (unmappedDirectly_) return;
     }
     widget_->hide();
+}
+
+void QtPlatformWindow::repaintForCompositor() {
+    // Twice, for a compositor slowed by load; a repaint it did not need costs it one frame.
+    const long shown = ++maps_;
+    for (const int delay : {40, 250}) {
+        QTimer::singleShot(delay, this, [this, shown] {
+            if (shown == maps_ && isVisible()) QtX11Native::repaintBackground(*widget_);
+        });
+    }
 }
 
 void QtPlatformWindow::place(const QRect& rect) {

@@ -84,6 +84,13 @@ class QtPlatformWindow : public QObject, public PlatformWindow {
     // directly, while Qt goes on taking it for shown: its later shows wait for nothing.
     bool mapsDirectly() const;
     bool unmappedDirectly_ = false;
+    // A compositor paints a window once it reads damage after the window's map, and damage
+    // it had not read yet when the window was unmapped swallows the map's own: xcompmgr then
+    // left a section mapped and off screen until it next changed (a highlight changing just
+    // before a hide and a show). A click-through window is painted again from its
+    // background shortly after each map, when the compositor has caught up.
+    void repaintForCompositor();
+    long maps_ = 0;
     // The frame last asked for and where it landed in Qt coordinates: the frame is given back
     // exactly while the window has not been moved since.
     Frame lastFrame_;

@@ -39,6 +39,13 @@ bool QtX11Native::unmap(QWidget& window) {
     return true;
 }
 
+void QtX11Native::repaintBackground(QWidget& window) {
+    xcb_connection_t* c = connection();
+    if (!c) return;
+    xcb_clear_area(c, 0, static_cast<std::uint32_t>(window.winId()), 0, 0, 0, 0);
+    xcb_flush(c);
+}
+
 void QtX11Native::setBlurBehind(QWidget& window, const QRect& region) {
     xcb_connection_t* c = connection();
     if (!c) return;

@@ -25,6 +25,9 @@ class QtX11Native {
     // two round trips per window. False when not on X11 (nothing was done).
     static bool map(QWidget& window);
     static bool unmap(QWidget& window);
+    // The server paints the window's background over it again (nothing for a window whose
+    // background is none, as Qt makes them).
+    static void repaintBackground(QWidget& window);
     // Asks the compositor to blur what lies behind `region` of the window (logical pixels),
     // through the _KDE_NET_WM_BLUR_BEHIND_REGION property that KWin and picom read; other
     // compositors ignore it and show the translucent panel unblurred.
