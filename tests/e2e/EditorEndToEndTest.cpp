@@ -41,29 +41,7 @@ std::string readText(const std::filesystem::path& path) {
 
 // Mapped top-level windows of this title, as root rectangles in stacking order (lowest first).
 std::vector<Rect> mappedWindowsTitled(const TestDesktop& desktop, const std::string& title) {
-    xcb_connection_t* c = desktop.connection();
-    Owned<xcb_query_tree_reply_t> tree(
-        xcb_query_tree_reply(c, xcb_query_tree(c, desktop.root()), nullptr));
-    std::vector<Rect> found;
-    if (!tree) return found;
-    const xcb_window_t* children = xcb_query_tree_children(tree.get());
-    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-        Owned<xcb_get_window_attributes_reply_t> attributes(
-            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr));
-        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) continue;
-        Owned<xcb_get_property_reply_t> name(xcb_get_property_reply(
-            c, xcb_get_property(c, 0, children[i], XCB_ATOM_WM_NAME, XCB_ATOM_ANY, 0, 256),
-            nullptr));
-        if (!name) continue;
-        const std::string text(static_cast<const char*>(xcb_get_property_value(name.get())),
-                               xcb_get_property_value_length(name.get()));
-        if (text != title) continue;
-        Owned<xcb_get_geometry_reply_t> geometry(
-            xcb_get_geometry_reply(c, xcb_get_geometry(c, children[i]), nullptr));
-        if (geometry)
-            found.push_back({geometry->x, geometry->y, geometry->width, geometry->height});
-    }
-    return found;
+    return desktop.mappedTopLevelsTitled(title);
 }
 
 struct PointerPosition {

@@ -71,29 +71,7 @@ class RunningZelvaro {
 
     // Where those windows are, in root coordinates.
     std::vector<Rect> mappedRectsTitled(const std::string& title) const {
-        std::vector<Rect> rects;
-        xcb_connection_t* c = desktop_.connection();
-        XcbReply<xcb_query_tree_reply_t> tree(
-            xcb_query_tree_reply(c, xcb_query_tree(c, desktop_.root()), nullptr));
-        if (!tree) return rects;
-        const xcb_window_t* children = xcb_query_tree_children(tree.get());
-        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-            XcbReply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
-                c, xcb_get_window_attributes(c, children[i]), nullptr));
-            if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) continue;
-            XcbReply<xcb_get_property_reply_t> name(xcb_get_property_reply(
-                c, xcb_get_property(c, 0, children[i], XCB_ATOM_WM_NAME, XCB_ATOM_ANY, 0, 256),
-                nullptr));
-            if (!name) continue;
-            const std::string text(static_cast<const char*>(xcb_get_property_value(name.get())),
-                                   xcb_get_property_value_length(name.get()));
-            if (text != title) continue;
-            XcbReply<xcb_get_geometry_reply_t> geometry(
-                xcb_get_geometry_reply(c, xcb_get_geometry(c, children[i]), nullptr));
-            if (!geometry) continue;
-            rects.push_back({geometry->x, geometry->y, geometry->width, geometry->height});
-        }
-        return rects;
+        return desktop_.mappedTopLevelsTitled(title);
     }
 
   private:

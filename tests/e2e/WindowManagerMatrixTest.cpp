@@ -62,25 +62,7 @@ class WindowManagerMatrix : public ::testing::TestWithParam<WindowManager> {
     }
 
     int mappedSections() const {
-        xcb_connection_t* c = desktop_->connection();
-        XcbReply<xcb_query_tree_reply_t> tree(
-            xcb_query_tree_reply(c, xcb_query_tree(c, desktop_->root()), nullptr));
-        if (!tree) return 0;
-        const xcb_window_t* children = xcb_query_tree_children(tree.get());
-        int count = 0;
-        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-            XcbReply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
-                c, xcb_get_window_attributes(c, children[i]), nullptr));
-            if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) continue;
-            XcbReply<xcb_get_property_reply_t> name(xcb_get_property_reply(
-                c, xcb_get_property(c, 0, children[i], XCB_ATOM_WM_NAME, XCB_ATOM_ANY, 0, 64),
-                nullptr));
-            if (!name) continue;
-            const std::string text(static_cast<const char*>(xcb_get_property_value(name.get())),
-                                   xcb_get_property_value_length(name.get()));
-            count += text == "Zelva Section" ? 1 : 0;
-        }
-        return count;
+        return static_cast<int>(desktop_->mappedTopLevelsTitled("Zelva Section").size());
     }
 
     std::pair<std::int32_t, std::int32_t> pointer() const {

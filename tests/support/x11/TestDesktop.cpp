@@ -597,4 +597,30 @@ bool TestDesktop::dragStep(const TestWindow& window, std::int32_t dx, std::int32
                      std::chrono::milliseconds(2000));
 }
 
+std::vector<Rect> TestDesktop::mappedTopLevelsTitled(const std::string& title) const {
+    xcb_connection_t* c = connection();
+    std::vector<Rect> found;
+    XcbReply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(c, xcb_query_tree(c, root()), nullptr));
+    if (!tree) return found;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+        XcbReply<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr));
+        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) continue;
+        XcbReply<xcb_get_property_reply_t> name(xcb_get_property_reply(
+            c, xcb_get_property(c, 0, children[i], XCB_ATOM_WM_NAME, XCB_ATOM_ANY, 0, 256),
+            nullptr));
+        if (!name) continue;
+        const std::string text(static_cast<const char*>(xcb_get_property_value(name.get())),
+                               static_cast<std::size_t>(xcb_get_property_value_length(name.get())));
+        if (text != title) continue;
+        XcbReply<xcb_get_geometry_reply_t> geometry(
+            xcb_get_geometry_reply(c, xcb_get_geometry(c, children[i]), nullptr));
+        if (geometry)
+            found.push_back({geometry->x, geometry->y, geometry->width, geometry->height});
+    }
+    return found;
+}
+
 }  // namespace zelvaro::x11test

@@ -143,6 +143,9 @@ class TestDesktop {
     std::optional<Rect> frameWindow(xcb_window_t client) const;
     // _NET_CLIENT_LIST, or the windows with WM_STATE where the manager keeps it empty.
     std::vector<xcb_window_t> clientList() const;
+    // Viewable top-level windows whose WM_NAME is `title` (Zelvaro's own unmanaged ones), as
+    // root rectangles in stacking order, lowest first.
+    std::vector<Rect> mappedTopLevelsTitled(const std::string& title) const;
     // Whether the window manager lists the hint in _NET_SUPPORTED.
     bool supports(const std::string& hint) const;
     std::vector<std::uint32_t> property32(xcb_window_t window, const std::string& name,
