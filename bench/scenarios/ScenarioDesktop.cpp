@@ -347,6 +347,14 @@ bool ScenarioDesktop::beginTitleBarDrag(xcb_window_t client) {
 
 bool ScenarioDesktop::dragStep(xcb_window_t client, std::int32_t dx, std::int32_t dy) {
     const xcb_window_t frame = frameOf(client);
+    // Only a configure that moves the frame counts: the window manager also configures it
+    // when it raises the window at the press, and that is no move for anyone watching.
+    std::optional<Rect> before;
+    if (auto seen = lastConfigure_.find(frame); seen != lastConfigure_.end()) {
+        before = seen->second.rect;
+    } else {
+        before = frameRect(client);
+    }
     const std::int64_t sent = monotonicNs();
     control().movePointerBy(dx, dy);
     pointerX_ += dx;
@@ -354,7 +362,9 @@ bool ScenarioDesktop::dragStep(xcb_window_t client, std::int32_t dx, std::int32_
     return pump(
         [&] {
             auto seen = lastConfigure_.find(frame);
-            return seen != lastConfigure_.end() && seen->second.ns >= sent;
+            if (seen == lastConfigure_.end() || seen->second.ns < sent) return false;
+            const Rect& now = seen->second.rect;
+            return !before || now.x != before->x || now.y != before->y;
         },
         stepTimeoutMs);
 }
