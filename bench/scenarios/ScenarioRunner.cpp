@@ -286,7 +286,15 @@ json ScenarioRunner::snapLatency() {
 // overlay; each runs alone, the other stopped.
 json ScenarioRunner::overlayLatency() {
     json result = json::array();
+    const auto wanted = [&](int monitors, int sections) {
+        return config_.overlayCases.empty() ||
+               config_.overlayCases.contains(std::to_string(monitors) + "x" +
+                                             std::to_string(sections));
+    };
     for (int monitors : {1, 2, 4}) {
+        if (!wanted(monitors, 1) && !wanted(monitors, 12) && !wanted(monitors, 50) &&
+            !wanted(monitors, 100))
+            continue;
         TestDesktop::Options options;
         options.monitors = monitorsFor(monitors);
         ScenarioDesktop desktop(folderFor("overlay-" + std::to_string(monitors)), options,
@@ -300,6 +308,7 @@ json ScenarioRunner::overlayLatency() {
         const xcb_window_t client = clients.windows.front();
         const Rect start = *desktop.frameRect(client);
         for (int sections : {1, 12, 50, 100}) {
+            if (!wanted(monitors, sections)) continue;
             progress("overlay: " + std::to_string(monitors) + " monitor(s), " +
                      std::to_string(sections) + " sections");
             const auto fractions = gridFractions(sections);

@@ -22,6 +22,8 @@ class ScenarioRunner {
         int dragSteps = 1000;
         double idleSeconds = 30;
         std::set<std::string> only;  // empty: all
+        // Overlay cases as "MONITORSxSECTIONS" ("2x12"); empty: every one.
+        std::set<std::string> overlayCases;
     };
 
     explicit ScenarioRunner(Config config);

@@ -23,6 +23,7 @@ void usage() {
                  "zelvaro_scenarios run --zelvaro PATH --tray-baseline PATH --work DIR --out FILE\n"
                  "                      [--only snap,overlay,drag,idle,memory,scale] [--reps N]\n"
                  "                      [--cpu-reps N] [--steps N] [--idle SECONDS]\n"
+                 "                      [--overlay-cases 2x12,1x100]\n"
                  "zelvaro_scenarios report --micro FILE --scenarios FILE --notes FILE --out FILE\n"
                  "                      [--command TEXT] [--seconds N]\n");
 }
@@ -63,6 +64,10 @@ int main(int argc, char** argv) {
             std::stringstream only(given["--only"]);
             for (std::string name; std::getline(only, name, ',');) {
                 if (!name.empty()) config.only.insert(name);
+            }
+            std::stringstream cases(given["--overlay-cases"]);
+            for (std::string name; std::getline(cases, name, ',');) {
+                if (!name.empty()) config.overlayCases.insert(name);
             }
             if (config.zelvaro.empty() || config.workFolder.empty() || !given.contains("--out")) {
                 usage();
