@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <cstdlib>
 #include <string>
 
@@ -116,6 +117,21 @@ void AppDelegate::applicationDidFinishLaunching() {
     modifierFlagsMonitor_ = engine_->addModifierFlagsMonitor();
     engine_->announceWindowObservation();
     ready().setReady(true);
+    // Made ahead, the overlay's first show only maps windows; made at the key, it took a good
+    // part of a second for a large layout. Again whenever another layout becomes current.
+    connect(&UserLayouts::shared(), &UserLayouts::changed, this,
+            &AppDelegate::prepareCurrentOverlaySoon);
+    prepareCurrentOverlaySoon();
+}
+
+void AppDelegate::prepareCurrentOverlaySoon() {
+    if (overlayPreparePending_) return;
+    overlayPreparePending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        overlayPreparePending_ = false;
+        const auto layout = UserLayouts::shared().currentLayout();
+        if (layout && layout->layoutWindow) layout->layoutWindow->prepare();
+    });
 }
 
 void AppDelegate::applicationWillTerminate() {

@@ -79,6 +79,9 @@ class AppDelegate : public QObject {
     bool trayAvailable() const;
     // The icon's menu: the panel, the layouts (the selected one checked) and Quit.
     void rebuildTrayMenu();
+    // Makes the current layout's overlay ready for its first show, once the events being
+    // handled now are done (many changes in a row make it ready once).
+    void prepareCurrentOverlaySoon();
 
     Services services_;
     std::unique_ptr<AlertPresenter> ownAlerts_;
@@ -92,6 +95,7 @@ class AppDelegate : public QObject {
     std::optional<PanelServices> panelServices_;
     // The panel was asked for before it was made.
     bool panelRequested_ = false;
+    bool overlayPreparePending_ = false;
     std::optional<MonitorHandle> mouseUpMonitor_;
     // Only so that a delegate that goes away before the process leaves no handler behind.
     std::optional<MonitorHandle> modifierFlagsMonitor_;

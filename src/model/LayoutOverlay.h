@@ -38,6 +38,9 @@ class LayoutOverlay {
     virtual void hideSectionWindows() = 0;
     // Closes every window for good (the layout was deleted).
     virtual void closeWindows() = 0;
+    // Makes the overlay's windows ahead of its next show, so that the show has only to put
+    // them on screen. Nothing for an overlay without windows.
+    virtual void prepare() {}
     virtual void startEditing() = 0;
     virtual void stopEditing() = 0;
     virtual bool isEditing() const = 0;

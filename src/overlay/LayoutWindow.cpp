@@ -168,6 +168,15 @@ void LayoutWindow::hideSectionWindows() {
     for (const auto& section : sectionWindows_) section->window().orderOut();
 }
 
+void LayoutWindow::prepare() {
+    if (closed_) return;
+    makeWindows();
+    // Only the overlay's windows: the editor's are rare and shown without a race to win.
+    for (const auto& section : sectionWindows_) {
+        if (!section->window().isVisible()) section->window().prepare();
+    }
+}
+
 void LayoutWindow::closeWindows() {
     closed_ = true;
     if (!window_) return;

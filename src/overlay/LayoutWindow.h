@@ -53,6 +53,7 @@ class LayoutWindow : public LayoutOverlay {
     void hide() override;
     void hideSectionWindows() override;
     void closeWindows() override;
+    void prepare() override;
     void startEditing() override;
     void stopEditing() override;
     bool isEditing() const override { return isEditing_; }

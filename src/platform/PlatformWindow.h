@@ -46,6 +46,9 @@ class PlatformWindow {
     virtual void attachAbove(PlatformWindow& parent) = 0;
     // Closes for good; later calls do nothing.
     virtual void close() = 0;
+    // Gets the hidden window ready, so that its next orderFront only puts it on screen. A
+    // window that has nothing to get ready ignores it.
+    virtual void prepare() {}
     // Consulted at each step while the user moves or resizes the window; none: the frame
     // follows the pointer.
     virtual void setPlacementAdjuster(PlacementAdjuster adjuster) = 0;

@@ -29,6 +29,7 @@
 #include "platform/Console.h"
 #include "platform/ProcessStarter.h"
 #include "support/SimDesktop.h"
+#include "support/SimWindowing.h"
 #include "tray/PanelWindow.h"
 #include "tray/TrayPopover.h"
 #include "tray/TrayPopupView.h"
@@ -279,6 +280,31 @@ TEST_F(DelegateTest, ThePopupWorksOnTheProcessWideObjects) {
     EXPECT_EQ(quit->text(), "Quit Zelvaro");
     quit->click();
     EXPECT_TRUE(printed("terminate"));
+}
+
+TEST_F(DelegateTest, TheCurrentLayoutsOverlayIsMadeReadyAfterTheLaunchAndAtEachChange) {
+    SimWindowing& windowing = AppTestEnvironment::windowing();
+    const auto preparedCount = [&] {
+        return std::count_if(windowing.log().begin(), windowing.log().end(), [](const auto& call) {
+            return call.operation == SimWindow::Operation::prepare;
+        });
+    };
+    windowing.clearLog();
+    delegate().applicationDidFinishLaunching();
+    // Not within the launch: whoever waits for the ready line is not held up by it.
+    EXPECT_EQ(preparedCount(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(preparedCount(),
+              static_cast<long>(UserLayouts::shared().currentLayout()->sectionConfigs.size()));
+
+    windowing.clearLog();
+    ASSERT_TRUE(UserLayouts::shared().createLayout("Readied"));
+    ASSERT_EQ(UserLayouts::shared().currentLayoutName(), "Readied");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(preparedCount(),
+              static_cast<long>(UserLayouts::shared().currentLayout()->sectionConfigs.size()));
+    UserLayouts::shared().deleteLayout("Readied");
+    QCoreApplication::processEvents();
 }
 
 TEST_F(DelegateTest, WithoutATrayThePanelIsAnOrdinaryWindowOpenedAtLaunchAndOnRequest) {

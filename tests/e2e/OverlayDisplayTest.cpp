@@ -21,6 +21,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "e2e/harness/TestDesktop.h"
@@ -58,8 +59,15 @@ int runOverlayProcess() {
     QtWindowing windowing;
     QtOverlayViews views;
     LayoutWindow layout("Display", layoutSections, windowing, views, desktop, desktop);
-    layout.show();
-    QTimer::singleShot(0, [&layout] { layout.sectionWindows()[1]->setHighlighted(true); });
+    // Made ready ahead, as Zelvaro makes its current layout after the launch, the windows
+    // are first shown off every screen and then mapped directly.
+    const bool prepared = std::getenv("ZELVARO_OVERLAY_PREPARED") != nullptr;
+    if (prepared) layout.prepare();
+    QTimer::singleShot(0, [&layout, prepared] {
+        if (prepared) layout.show();
+        QTimer::singleShot(0, [&layout] { layout.sectionWindows()[1]->setHighlighted(true); });
+    });
+    if (!prepared) layout.show();
     std::cout << "highlight " << SectionView::selectionColour().name().toStdString()
               << " background "
               << application.palette().color(QPalette::Window).name().toStdString() << std::endl;
@@ -188,10 +196,11 @@ struct Expectation {
     Rgb colour;
 };
 
-class OverlayDisplayTest : public ::testing::TestWithParam<bool> {};
+// Composited or shaped; shown at once or made ready ahead of the show.
+class OverlayDisplayTest : public ::testing::TestWithParam<std::tuple<bool, bool>> {};
 
 TEST_P(OverlayDisplayTest, sectionsAreDrawnWhereTheirFramesSayAndClicksPassThrough) {
-    const bool composited = GetParam();
+    const auto [composited, prepared] = GetParam();
     TestDesktop desktop({.windowManager = e2e::WindowManager::openbox,
                          .width = 1440,
                          .height = 900,
@@ -229,10 +238,13 @@ TEST_P(OverlayDisplayTest, sectionsAreDrawnWhereTheirFramesSayAndClicksPassThrou
     })) << "the window manager did not show the client";
 
     const auto overlayLog = desktop.logDirectory() / "overlay.log";
-    ChildProcess overlay({"/proc/self/exe"}, {.environment = {{"DISPLAY", desktop.display()},
-                                                              {"QT_QPA_PLATFORM", "xcb"},
-                                                              {"ZELVARO_OVERLAY_PROCESS", "1"}},
-                                              .logFile = overlayLog.string()});
+    ChildProcess overlay(
+        {"/proc/self/exe"},
+        {.environment = {{"DISPLAY", desktop.display()},
+                         {"QT_QPA_PLATFORM", "xcb"},
+                         {"ZELVARO_OVERLAY_PROCESS", "1"},
+                         {prepared ? "ZELVARO_OVERLAY_PREPARED" : "ZELVARO_UNUSED", "1"}},
+         .logFile = overlayLog.string()});
     Rgb highlight, background;
     ASSERT_TRUE(waitUntil(
         [&] {
@@ -303,8 +315,9 @@ TEST_P(OverlayDisplayTest, sectionsAreDrawnWhereTheirFramesSayAndClicksPassThrou
             << after.at(e.at.x(), e.at.y()) << ", wanted " << e.colour;
     }
 
-    auto shot = artefactFolder() /
-                (std::string("overlay-") + (composited ? "composited" : "shaped") + ".png");
+    auto shot =
+        artefactFolder() / (std::string("overlay-") + (composited ? "composited" : "shaped") +
+                            (prepared ? "-prepared" : "") + ".png");
     EXPECT_EQ(
         desktop.run({"import", "-display", desktop.display(), "-window", "root", shot.string()}),
         0);
@@ -322,8 +335,12 @@ TEST_P(OverlayDisplayTest, sectionsAreDrawnWhereTheirFramesSayAndClicksPassThrou
     EXPECT_EQ(target.pressed(), middle);
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktop, OverlayDisplayTest, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "Composited" : "Shaped"; });
+INSTANTIATE_TEST_SUITE_P(Desktop, OverlayDisplayTest,
+                         ::testing::Combine(::testing::Bool(), ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param) ? "Composited" : "Shaped") +
+                                    (std::get<1>(info.param) ? "Prepared" : "");
+                         });
 
 }  // namespace
 }  // namespace zelvaro

@@ -321,6 +321,7 @@ TEST_F(LayoutWindowTest, windowsAreMadeOnlyWhenFirstNeeded) {
         {"show", [](LayoutWindow& l) { l.show(); }, true},
         {"startEditing", [](LayoutWindow& l) { l.startEditing(); }, true},
         {"sectionOverlays", [](LayoutWindow& l) { l.sectionOverlays(); }, true},
+        {"prepare", [](LayoutWindow& l) { l.prepare(); }, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -342,6 +343,34 @@ TEST_F(LayoutWindowTest, windowsAreMadeOnlyWhenFirstNeeded) {
     ASSERT_EQ(own.windows().size(), 2u + 2u * threeSections.size());
     for (auto* window : own.windows()) EXPECT_TRUE(window->isClosed()) << window->title();
     EXPECT_TRUE(own.visibleWindows().empty());
+}
+
+TEST_F(LayoutWindowTest, prepareReadiesEachHiddenOverlayWindowAndShowsNothing) {
+    auto layout = make(threeSections);
+    const auto prepared = [&] {
+        std::vector<int> ids;
+        for (const auto& call : windowing.log()) {
+            if (call.operation == Operation::prepare) ids.push_back(call.window);
+        }
+        return ids;
+    };
+    layout->prepare();
+    std::vector<int> overlays;
+    for (std::size_t i = 0; i < threeSections.size(); ++i)
+        overlays.push_back(overlayOf(*layout, i).id());
+    // Only the overlay windows: the editor windows and the bar wait for the editor.
+    EXPECT_EQ(prepared(), overlays);
+    EXPECT_TRUE(windowing.visibleWindows().empty());
+
+    // A shown section is ready already; a closed layout makes nothing ready.
+    layout->show();
+    windowing.clearLog();
+    layout->prepare();
+    EXPECT_TRUE(prepared().empty());
+    layout->hide();
+    layout->closeWindows();
+    layout->prepare();
+    EXPECT_TRUE(prepared().empty());
 }
 
 TEST_F(LayoutWindowTest, closeWindowsClosesEveryWindowForGood) {

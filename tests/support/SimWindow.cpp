@@ -38,6 +38,11 @@ void SimWindow::orderOut() {
     record(Operation::orderOut);
 }
 
+void SimWindow::prepare() {
+    if (closed_) return;
+    record(Operation::prepare);
+}
+
 void SimWindow::setFrame(const Frame& frame) {
     if (closed_) return;
     frame_ = frame;

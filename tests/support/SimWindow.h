@@ -27,7 +27,8 @@ class SimWindow : public PlatformWindow {
         setLevel,
         center,
         attachAbove,
-        close
+        close,
+        prepare
     };
 
     struct Call {
@@ -75,6 +76,7 @@ class SimWindow : public PlatformWindow {
 
     void orderFront() override;
     void orderOut() override;
+    void prepare() override;
     void setFrame(const Frame& frame) override;
     Frame frame() const override { return frame_; }
     void setLevel(int level) override;

@@ -17,6 +17,9 @@ namespace zelvaro {
 namespace {
 constexpr int resizeMargin = 6;
 constexpr int minimumSize = 20;
+// Where a window is shown while it is made ready: beyond any screen X can address, so no
+// frame of it is ever seen.
+constexpr QPoint offScreenCorner(-30000, -30000);
 
 // The cursor that tells which edges a press there would drag.
 Qt::CursorShape cursorFor(Qt::Edges edges) {
@@ -113,6 +116,8 @@ bool QtPlatformWindow::remake(bool composited) {
         widget_->winId();
         applyShapes();
         widget_->show();
+    } else if (prepared_) {
+        prepare();
     }
     return true;
 }
@@ -158,6 +163,22 @@ void QtPlatformWindow::orderOut() {
         if (unmappedDirectly_) return;
     }
     widget_->hide();
+}
+
+void QtPlatformWindow::prepare() {
+    if (closed_ || !qtContent_ || !mapsDirectly()) return;
+    prepared_ = true;
+    if (isVisible() || !widget() || widget_->isVisible() || !QtX11Native::connection()) return;
+    // Qt's show of a new native window waits for a few round trips each; at the first show of
+    // a large layout they added up to most of the time before the overlay was on screen.
+    const QRect rect = widget_->geometry();
+    widget_->move(offScreenCorner);
+    widget_->winId();
+    applyShapes();
+    widget_->show();
+    unmappedDirectly_ = QtX11Native::unmap(*widget_);
+    if (!unmappedDirectly_) widget_->hide();
+    place(rect);
 }
 
 void QtPlatformWindow::repaintForCompositor() {

@@ -50,6 +50,9 @@ class QtPlatformWindow : public QObject, public PlatformWindow {
     void attachAbove(PlatformWindow& parent) override;
     void close() override;
     void setPlacementAdjuster(PlacementAdjuster adjuster) override;
+    // A click-through window is made and shown by Qt once, off every screen, and taken off
+    // at once: its first show is then as quick as the later ones. Others are left as they are.
+    void prepare() override;
 
   protected:
     // Moves the window by its background and resizes it by its edges, with the cursor showing
@@ -84,6 +87,8 @@ class QtPlatformWindow : public QObject, public PlatformWindow {
     // directly, while Qt goes on taking it for shown: its later shows wait for nothing.
     bool mapsDirectly() const;
     bool unmappedDirectly_ = false;
+    // prepare() was asked for: a widget remade for a compositor change is prepared again.
+    bool prepared_ = false;
     // A compositor paints a window once it reads damage after the window's map, and damage
     // it had not read yet when the window was unmapped swallows the map's own: xcompmgr then
     // left a section mapped and off screen until it next changed (a highlight changing just
