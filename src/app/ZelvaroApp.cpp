@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMetaObject>
+#include <QPixmapCache>
 #include <QThreadPool>
 #include <cstdio>
 #include <cstdlib>
@@ -74,6 +75,10 @@ int ZelvaroApp::run(int argc, char** argv) {
     // no work at all while nothing happens on the desktop.
     QThreadPool::globalInstance()->setExpiryTimeout(-1);
     QThreadPool::globalInstance()->setMaxThreadCount(2);  // and few, since they never expire
+    // Qt's pixmap cache starts a 30-second flush timer at its first entry (an icon drawn in
+    // the panel or the tray), which woke the idle program once; the few icons are cheap to
+    // draw again.
+    QPixmapCache::setCacheLimit(0);
     QApplication::setApplicationName(QStringLiteral("Zelvaro"));
     QApplication::setApplicationVersion(QString::fromStdString(appVersion()));
 
