@@ -656,6 +656,12 @@ json ScenarioRunner::scale() {
     };
     const auto startOnce = [&](ScenarioDesktop& desktop, const std::optional<std::string>& file,
                                std::unique_ptr<ChildProcess>* keep) -> std::optional<Start> {
+        // Openbox goes on working for seconds after a thousand windows were mapped, and after
+        // a drag: a start measured meanwhile shares the machine and the server with it.
+        for (const Crowd& crowd : crowds) {
+            waitUntilQuiet(crowd.desktop->session().windowManagerPid(), 300, 20'000);
+            waitUntilQuiet(crowd.desktop->session().serverPid(), 300, 20'000);
+        }
         std::int64_t readyNs = 0;
         std::int64_t settledNs = 0;
         auto zelvaro = desktop.startZelvaro(config_.zelvaro, file, &readyNs, &settledNs);

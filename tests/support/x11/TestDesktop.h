@@ -121,6 +121,7 @@ class TestDesktop {
     const std::filesystem::path& folder() const { return options_.folder; }
     WindowManager windowManager() const { return options_.windowManager; }
     pid_t windowManagerPid() const { return windowManager_ ? windowManager_->pid() : -1; }
+    pid_t serverPid() const { return server_ ? server_->pid() : -1; }
     // The monitors asked for, or the whole screen when none were.
     std::vector<TestMonitor> monitors() const;
     // The environment of a program run on this desktop, with private home, data,
