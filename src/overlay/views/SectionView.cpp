@@ -137,23 +137,22 @@ void SectionView::updateBackground() {
     if (badge_) badge_->background().show(slot);
 }
 
-QRect SectionView::badgeDeviceRect() const {
+QRect SectionView::badgeCircle() const {
     const qreal ratio = devicePixelRatioF();
     const QRect badge = badgeRect();
-    const QRect device(
+    return QRect(
         QPoint(qRound(badge.left() * ratio), qRound(badge.top() * ratio)),
         QPoint(qRound((badge.right() + 1) * ratio) - 1, qRound((badge.bottom() + 1) * ratio) - 1));
-    return device & QRect(QPoint(), size() * ratio);
+}
+
+QRect SectionView::badgeDeviceRect() const {
+    return badgeCircle() & QRect(QPoint(), size() * devicePixelRatioF());
 }
 
 void SectionView::placeBadge() {
     if (!badge_) return;
-    const qreal ratio = devicePixelRatioF();
-    const QRect badge = badgeRect();
-    // The ellipse drawn at device pixels, where Qt would scale the logical one's bands.
-    const QRect circle(
-        QPoint(qRound(badge.left() * ratio), qRound(badge.top() * ratio)),
-        QPoint(qRound((badge.right() + 1) * ratio) - 1, qRound((badge.bottom() + 1) * ratio) - 1));
+    // The ellipse made at device pixels, smoother than the logical one scaled up.
+    const QRect circle = badgeCircle();
     const QRect shown = badgeDeviceRect();
     std::vector<X11CompanionWindow::Box> boxes;
     if (!shown.isEmpty()) {

@@ -83,7 +83,8 @@ class SectionView : public QWidget {
     // Whether the circle is shown in the badge window rather than in the view's own.
     bool badgeApart() const { return shaped_ && drawnByServer_ && !badgeFailed_; }
     QRegion windowShape() const { return badgeApart() ? borderRegion() : outlineRegion(); }
-    // The badge's part of the window, in the window's device pixels.
+    // badgeRect in the window's device pixels, and the part of it inside the window.
+    QRect badgeCircle() const;
     QRect badgeDeviceRect() const;
     // Puts the badge window over the circle, shaped to it.
     void placeBadge();
