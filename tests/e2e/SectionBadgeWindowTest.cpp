@@ -48,9 +48,10 @@ using e2e::waitUntil;
 //   show / hide            orderFront / orderOut, as the overlay shows and hides it
 //   highlight 0|1          the section's highlight
 //   picture PATH           saves the view's picture (device pixels) as PNG
+//   frame X Y W H          setFrame
 //   unshape / shape        setShaped(false / true)
 //   close                  closes the window; answered once its view is destroyed
-// "shown", "shaped" and "picture" answer with the section's and the badge's XIDs and the
+// "shown", "framed", "shaped" and "picture" answer with the section's and the badge's XIDs and the
 // circle's centre and radius in the window's device pixels.
 int runBadgeProcess() {
     static char name[] = "badge";
@@ -96,6 +97,13 @@ int runBadgeProcess() {
         } else if (command == "picture") {
             const bool saved = view()->contentImage().save(QString::fromStdString(argument));
             std::cout << (saved ? "picture " : "failed ") << describe() << std::endl;
+        } else if (command == "frame") {
+            Frame frame{};
+            words.clear();
+            words.str(line.substr(command.size()));
+            words >> frame.x >> frame.y >> frame.width >> frame.height;
+            window->setFrame(frame);
+            std::cout << "framed " << describe() << std::endl;
         } else if (command == "unshape" || command == "shape") {
             view()->setShaped(command == "shape");
             std::cout << "shaped " << describe() << std::endl;
@@ -399,8 +407,8 @@ INSTANTIATE_TEST_SUITE_P(Scale, SectionBadgeWindowTest, ::testing::Values(1.0, 2
                          [](const auto& info) { return info.param > 1 ? "Double" : "Single"; });
 
 // Unshaped (as a view made for a compositor) the section has no badge and its whole shape;
-// shaped again it has a new badge; closed, neither window is left.
-TEST(SectionBadgeWindowLifetimeTest, theBadgeGoesWhenTheSectionIsUnshapedOrClosed) {
+// shaped again it has a new badge; small it has none; closed, no badge is left.
+TEST(SectionBadgeWindowLifetimeTest, theBadgeGoesWhenTheSectionIsUnshapedSmallOrClosed) {
     TestDesktop desktop(desktopOptions());
     BadgeFixture f(desktop, 1.0, 5);
     ASSERT_TRUE(f.started()) << "the section process did not start";
@@ -424,8 +432,25 @@ TEST(SectionBadgeWindowLifetimeTest, theBadgeGoesWhenTheSectionIsUnshapedOrClose
     ASSERT_TRUE(again);
     expectShownWithItsBadge(f, *again);
 
+    // In a small section the circle, cut by the edges, adds few rectangles to the shape: it
+    // stays in the section's own. Large again, the section has a badge again, on screen.
+    auto small = f.ask("frame 100 100 144 90", "framed ");
+    ASSERT_TRUE(small);
+    EXPECT_EQ(parseShown(*small)->badge, 0u);
+    EXPECT_TRUE(waitUntil([&] { return !f.exists(again->badge); }));
+    EXPECT_TRUE(waitUntil([&] {
+        const QRect r = f.rootRect(shown->section);
+        return r.width() == 144 &&
+               f.shape(shown->section, XCB_SHAPE_SK_BOUNDING).contains(r.center());
+    })) << "the small section lost its circle";
+    auto large = f.ask("frame 100 100 420 300", "framed ");
+    ASSERT_TRUE(large);
+    auto grown = parseShown(*large);
+    ASSERT_TRUE(grown);
+    expectShownWithItsBadge(f, *grown);
+
     ASSERT_TRUE(f.ask("close", "closed"));
-    EXPECT_TRUE(waitUntil([&] { return !f.exists(again->badge); }))
+    EXPECT_TRUE(waitUntil([&] { return !f.exists(grown->badge); }))
         << "the badge window outlived its section";
 }
 

@@ -30,6 +30,21 @@ QColor withAlpha(QColor colour, double alpha) {
     colour.setAlphaF(static_cast<float>(alpha));
     return colour;
 }
+
+// The X server clips each rectangle it fills against every rectangle of the window's clip
+// list, so a window's paint costs about the square of its shape's rectangles; on Xvfb one
+// more mapped window (the badge's) cost about as much as 30000 of those tests. A circle well
+// inside the section adds hundreds of one-row bands to the shape and pays for a window of
+// its own; one cut by the edges of a small section adds only a few and does not.
+constexpr long badgeWindowCost = 30000;
+
+bool badgePays(const QRegion& outline, const QRegion& border, const QRegion& badge) {
+    auto cost = [](const QRegion& region) {
+        const long rects = region.rectCount();
+        return rects * rects;
+    };
+    return cost(outline) - cost(border) - cost(badge) > badgeWindowCost;
+}
 }  // namespace
 
 SectionView::SectionView(int number, QWidget* parent) : QWidget(parent), number_(number) {
@@ -53,7 +68,7 @@ SectionView::~SectionView() {
 
 void SectionView::setNumber(int number) {
     number_ = number;
-    if (shaped_) setMask(windowShape());
+    reshape();
     if (drawnByServer_) {
         if (isVisible()) {
             updateBackground();
@@ -103,6 +118,7 @@ void SectionView::updateBackground() {
             return;
         }
     }
+    bool newBadge = false;
     if (badgeApart() && (!badge_ || badge_->owner() != window)) {
         dropBadge();
         badge_ = QtX11Native::makeCompanion(*this);
@@ -110,11 +126,12 @@ void SectionView::updateBackground() {
             QtX11Native::setCompanion(*this, badge_->window());
             // Both sets of pictures are made again, so that they show the same.
             backgroundSize_ = {};
+            newBadge = true;
         } else {
             // The circle goes back into the window's own shape.
             dropBadge();
             badgeFailed_ = true;
-            setMask(windowShape());
+            reshape();
         }
     }
     const QSize pixels = size() * devicePixelRatioF();
@@ -135,6 +152,8 @@ void SectionView::updateBackground() {
     }
     background_->show(slot);
     if (badge_) badge_->background().show(slot);
+    // Made while the section is on screen (a new size or number, or shaped again).
+    if (newBadge && QtX11Native::isMapped(*this)) badge_->map();
 }
 
 QRect SectionView::badgeCircle() const {
@@ -178,7 +197,7 @@ void SectionView::stopDrawingByServer() {
     dropBadge();
     drawnByServer_ = false;
     background_.reset();
-    if (shaped_) setMask(windowShape());
+    reshape();
     setAttribute(Qt::WA_PaintOnScreen, false);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     if (!testAttribute(Qt::WA_TranslucentBackground))
@@ -234,10 +253,19 @@ QRegion SectionView::borderRegion() const {
     return outer - inner;
 }
 
-QRegion SectionView::outlineRegion() const {
-    QRegion outer(clipPath().toFillPolygon().toPolygon());
-    QRegion circle(badgeRect(), QRegion::Ellipse);
-    return borderRegion() + (circle & outer);
+QRegion SectionView::badgeRegion() const {
+    return QRegion(badgeRect(), QRegion::Ellipse) & QRegion(clipPath().toFillPolygon().toPolygon());
+}
+
+QRegion SectionView::outlineRegion() const { return borderRegion() + badgeRegion(); }
+
+void SectionView::reshape() {
+    if (!shaped_) return;
+    const QRegion outline = outlineRegion();
+    const QRegion border = borderRegion();
+    badgeApart_ = drawnByServer_ && !badgeFailed_ && badgePays(outline, border, badgeRegion());
+    if (!badgeApart_) dropBadge();
+    setMask(badgeApart_ ? border : outline);
 }
 
 void SectionView::setShaped(bool shaped) {
@@ -247,11 +275,8 @@ void SectionView::setShaped(bool shaped) {
         clearMask();
         return;
     }
-    setMask(windowShape());
-    if (drawnByServer_ && isVisible()) {
-        updateBackground();
-        if (badge_) badge_->map();
-    }
+    reshape();
+    if (drawnByServer_ && isVisible()) updateBackground();
 }
 
 void SectionView::paint(QPainter& painter) const {
@@ -296,7 +321,7 @@ void SectionView::paintEvent(QPaintEvent*) {
 
 void SectionView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (shaped_) setMask(windowShape());
+    reshape();
     if (drawnByServer_ && isVisible()) {
         updateBackground();
     } else {
@@ -319,6 +344,7 @@ void SectionView::showEvent(QShowEvent* event) {
 
 void SectionView::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
+    QtX11Native::forgetUnmap(*this);
     if (badge_) badge_->unmap();
 }
 

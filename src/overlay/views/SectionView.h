@@ -39,12 +39,13 @@ class SectionView : public QWidget {
     QRect badgeRect() const;
     // The border ring and the circle, to shape the window to when nothing can be translucent.
     QRegion outlineRegion() const;
-    // The border ring alone.
+    // The border ring alone, and the circle (cut to the view's rounded rectangle).
     QRegion borderRegion() const;
-    // Shape the window to outlineRegion at every size. Where the server draws the view, the
-    // window is shaped to borderRegion and the circle is a small window of its own above it
-    // (its badge window): the circle's hundreds of bands made each paint of the section
-    // window cost their square.
+    QRegion badgeRegion() const;
+    // Shape the window to outlineRegion at every size. Where the server draws the view and
+    // the circle would add many rectangles to the shape, the window is shaped to
+    // borderRegion and the circle is a small window of its own above it (its badge window):
+    // the circle's hundreds of bands made each paint of the section window cost their square.
     void setShaped(bool shaped);
     // The badge window's XID while there is one; 0 otherwise.
     std::uint32_t badgeWindow() const;
@@ -81,8 +82,9 @@ class SectionView : public QWidget {
     void updateBackground();
     void stopDrawingByServer();
     // Whether the circle is shown in the badge window rather than in the view's own.
-    bool badgeApart() const { return shaped_ && drawnByServer_ && !badgeFailed_; }
-    QRegion windowShape() const { return badgeApart() ? borderRegion() : outlineRegion(); }
+    bool badgeApart() const { return shaped_ && badgeApart_; }
+    // Shapes the window for its size and number, deciding where the circle goes.
+    void reshape();
     // badgeRect in the window's device pixels, and the part of it inside the window.
     QRect badgeCircle() const;
     QRect badgeDeviceRect() const;
@@ -97,6 +99,7 @@ class SectionView : public QWidget {
     std::unique_ptr<X11WindowBackground> background_;
     std::unique_ptr<X11CompanionWindow> badge_;
     bool badgeFailed_ = false;
+    bool badgeApart_ = false;
     // What the pictures in background_ show.
     QSize backgroundSize_;
     int backgroundNumber_ = 0;

@@ -14,6 +14,8 @@ namespace zelvaro {
 namespace {
 // A dynamic property: widgets of every kind can have a companion.
 constexpr const char* companionProperty = "zelvaroCompanionWindow";
+// Set while the window is unmapped behind Qt's back.
+constexpr const char* unmappedProperty = "zelvaroUnmapped";
 }  // namespace
 
 xcb_connection_t* QtX11Native::connection() {
@@ -35,6 +37,7 @@ bool QtX11Native::map(QWidget& window) {
     xcb_connection_t* c = connection();
     if (!c) return false;
     X11OwnWindows::map(c, static_cast<std::uint32_t>(window.winId()), companion(window));
+    forgetUnmap(window);
     return true;
 }
 
@@ -42,8 +45,15 @@ bool QtX11Native::unmap(QWidget& window) {
     xcb_connection_t* c = connection();
     if (!c) return false;
     X11OwnWindows::unmap(c, static_cast<std::uint32_t>(window.winId()), companion(window));
+    window.setProperty(unmappedProperty, true);
     return true;
 }
+
+bool QtX11Native::isMapped(const QWidget& window) {
+    return window.isVisible() && !window.property(unmappedProperty).toBool();
+}
+
+void QtX11Native::forgetUnmap(QWidget& window) { window.setProperty(unmappedProperty, QVariant()); }
 
 void QtX11Native::setCompanion(QWidget& window, std::uint32_t companion) {
     window.setProperty(companionProperty, companion ? QVariant::fromValue(companion) : QVariant());

@@ -28,6 +28,10 @@ class QtX11Native {
     // directly above it. False when not on X11 (nothing was done).
     static bool map(QWidget& window);
     static bool unmap(QWidget& window);
+    // Whether the window is on screen as far as Qt and these know: shown by Qt and not
+    // unmapped by unmap since. Qt's hide ends an unmap's mark (forgetUnmap).
+    static bool isMapped(const QWidget& window);
+    static void forgetUnmap(QWidget& window);
     // A window (an XID) that map and unmap show and hide with `window`; 0 for none. Held by
     // the widget, so that whoever maps it needs not know what made it.
     static void setCompanion(QWidget& window, std::uint32_t companion);
