@@ -449,6 +449,21 @@ TEST(SectionBadgeWindowLifetimeTest, theBadgeGoesWhenTheSectionIsUnshapedSmallOr
     ASSERT_TRUE(grown);
     expectShownWithItsBadge(f, *grown);
 
+    // The same while the section is unmapped behind Qt's back: the new badge waits for it.
+    ASSERT_TRUE(f.ask("hide", "hidden"));
+    ASSERT_TRUE(f.ask("frame 100 100 144 90", "framed "));
+    auto hiddenLarge = f.ask("frame 100 100 420 300", "framed ");
+    ASSERT_TRUE(hiddenLarge);
+    auto waiting = parseShown(*hiddenLarge);
+    ASSERT_TRUE(waiting);
+    ASSERT_NE(waiting->badge, 0u);
+    EXPECT_TRUE(waitUntil([&] { return f.exists(waiting->badge); }));
+    EXPECT_TRUE(f.unmapped(waiting->badge)) << "a badge shows without its section";
+    auto shownAgain = f.show();
+    ASSERT_TRUE(shownAgain);
+    expectShownWithItsBadge(f, *shownAgain);
+    grown = shownAgain;
+
     ASSERT_TRUE(f.ask("close", "closed"));
     EXPECT_TRUE(waitUntil([&] { return !f.exists(grown->badge); }))
         << "the badge window outlived its section";
