@@ -6,8 +6,10 @@
 #include <QPainter>
 #include <QPalette>
 #include <algorithm>
+#include <vector>
 
 #include "platform/qt/QtX11Native.h"
+#include "platform/x11/X11CompanionWindow.h"
 #include "platform/x11/X11WindowBackground.h"
 
 namespace zelvaro {
@@ -28,6 +30,21 @@ QColor withAlpha(QColor colour, double alpha) {
     colour.setAlphaF(static_cast<float>(alpha));
     return colour;
 }
+
+// The X server clips each rectangle it fills against every rectangle of the window's clip
+// list, so a window's paint costs about the square of its shape's rectangles; on Xvfb one
+// more mapped window (the badge's) cost about as much as 30000 of those tests. A circle well
+// inside the section adds hundreds of one-row bands to the shape and pays for a window of
+// its own; one cut by the edges of a small section adds only a few and does not.
+constexpr long badgeWindowCost = 30000;
+
+bool badgePays(const QRegion& outline, const QRegion& border, const QRegion& badge) {
+    auto cost = [](const QRegion& region) {
+        const long rects = region.rectCount();
+        return rects * rects;
+    };
+    return cost(outline) - cost(border) - cost(badge) > badgeWindowCost;
+}
 }  // namespace
 
 SectionView::SectionView(int number, QWidget* parent) : QWidget(parent), number_(number) {
@@ -42,15 +59,22 @@ SectionView::SectionView(int number, QWidget* parent) : QWidget(parent), number_
 }
 
 SectionView::~SectionView() {
-    // The pixmaps went with a connection that closed before this view.
-    if (background_ && !QtX11Native::connection()) background_->abandon();
+    // The pixmaps and the badge window went with a connection that closed before this view.
+    if (!QtX11Native::connection()) {
+        if (background_) background_->abandon();
+        if (badge_) badge_->abandon();
+    }
 }
 
 void SectionView::setNumber(int number) {
     number_ = number;
-    if (shaped_) setMask(outlineRegion());
+    reshape();
     if (drawnByServer_) {
-        if (isVisible()) updateBackground();
+        if (isVisible()) {
+            updateBackground();
+        } else {
+            placeBadge();
+        }
         return;
     }
     update();
@@ -85,7 +109,8 @@ QImage SectionView::contentImage() const {
 }
 
 void SectionView::updateBackground() {
-    if (!background_ || background_->window() != static_cast<std::uint32_t>(winId())) {
+    const auto window = static_cast<std::uint32_t>(winId());
+    if (!background_ || background_->window() != window) {
         background_ = QtX11Native::makeBackground(*this);
         backgroundSize_ = {};
         if (!background_ || !background_->usable()) {
@@ -93,20 +118,86 @@ void SectionView::updateBackground() {
             return;
         }
     }
+    bool newBadge = false;
+    if (badgeApart() && (!badge_ || badge_->owner() != window)) {
+        dropBadge();
+        badge_ = QtX11Native::makeCompanion(*this);
+        if (badge_ && badge_->usable()) {
+            QtX11Native::setCompanion(*this, badge_->window());
+            // Both sets of pictures are made again, so that they show the same.
+            backgroundSize_ = {};
+            newBadge = true;
+        } else {
+            // The circle goes back into the window's own shape.
+            dropBadge();
+            badgeFailed_ = true;
+            reshape();
+        }
+    }
     const QSize pixels = size() * devicePixelRatioF();
     if (pixels != backgroundSize_ || number_ != backgroundNumber_) {
         background_->clear();
+        if (badge_) badge_->background().clear();
         backgroundSize_ = pixels;
         backgroundNumber_ = number_;
     }
+    placeBadge();
     const int slot = highlighted_ ? 1 : 0;
-    if (!background_->holds(slot)) QtX11Native::upload(*background_, slot, contentImage());
+    if (!background_->holds(slot)) {
+        const QImage picture = contentImage();
+        QtX11Native::upload(*background_, slot, picture);
+        const QRect badge = badgeDeviceRect();
+        if (badge_ && !badge.isEmpty())
+            QtX11Native::upload(badge_->background(), slot, picture.copy(badge));
+    }
     background_->show(slot);
+    if (badge_) badge_->background().show(slot);
+    // Made while the section is on screen (a new size or number, or shaped again).
+    if (newBadge && QtX11Native::isMapped(*this)) badge_->map();
 }
 
+QRect SectionView::badgeCircle() const {
+    const qreal ratio = devicePixelRatioF();
+    const QRect badge = badgeRect();
+    return QRect(
+        QPoint(qRound(badge.left() * ratio), qRound(badge.top() * ratio)),
+        QPoint(qRound((badge.right() + 1) * ratio) - 1, qRound((badge.bottom() + 1) * ratio) - 1));
+}
+
+QRect SectionView::badgeDeviceRect() const {
+    return badgeCircle() & QRect(QPoint(), size() * devicePixelRatioF());
+}
+
+void SectionView::placeBadge() {
+    if (!badge_) return;
+    // The ellipse made at device pixels, smoother than the logical one scaled up.
+    const QRect circle = badgeCircle();
+    const QRect shown = badgeDeviceRect();
+    std::vector<X11CompanionWindow::Box> boxes;
+    if (!shown.isEmpty()) {
+        const QRegion shape =
+            (QRegion(circle, QRegion::Ellipse) & shown).translated(-shown.topLeft());
+        for (const QRect& r : shape) boxes.push_back({r.x(), r.y(), r.width(), r.height()});
+    }
+    const QPoint origin = QtX11Native::nativePosition(*this) + shown.topLeft();
+    badge_->setGeometry(origin.x(), origin.y(), shown.width(), shown.height());
+    badge_->setShape(boxes);
+}
+
+void SectionView::dropBadge() {
+    if (!badge_) return;
+    if (!QtX11Native::connection()) badge_->abandon();
+    badge_.reset();
+    QtX11Native::setCompanion(*this, 0);
+}
+
+std::uint32_t SectionView::badgeWindow() const { return badge_ ? badge_->window() : 0; }
+
 void SectionView::stopDrawingByServer() {
+    dropBadge();
     drawnByServer_ = false;
     background_.reset();
+    reshape();
     setAttribute(Qt::WA_PaintOnScreen, false);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     if (!testAttribute(Qt::WA_TranslucentBackground))
@@ -151,22 +242,41 @@ QPainterPath SectionView::clipPath() const {
     return path;
 }
 
-QRegion SectionView::outlineRegion() const {
+QRect SectionView::badgeRect() const {
+    const int grow = static_cast<int>(circleStrokeWidth / 2);
+    return circleRect().toAlignedRect().adjusted(-grow, -grow, grow, grow);
+}
+
+QRegion SectionView::borderRegion() const {
     QRegion outer(clipPath().toFillPolygon().toPolygon());
     QRegion inner(rect().adjusted(borderWidth, borderWidth, -borderWidth, -borderWidth));
-    const int grow = static_cast<int>(circleStrokeWidth / 2);
-    QRegion circle(circleRect().toAlignedRect().adjusted(-grow, -grow, grow, grow),
-                   QRegion::Ellipse);
-    return (outer - inner) + (circle & outer);
+    return outer - inner;
+}
+
+QRegion SectionView::badgeRegion() const {
+    return QRegion(badgeRect(), QRegion::Ellipse) & QRegion(clipPath().toFillPolygon().toPolygon());
+}
+
+QRegion SectionView::outlineRegion() const { return borderRegion() + badgeRegion(); }
+
+void SectionView::reshape() {
+    if (!shaped_) return;
+    const QRegion outline = outlineRegion();
+    const QRegion border = borderRegion();
+    badgeApart_ = drawnByServer_ && !badgeFailed_ && badgePays(outline, border, badgeRegion());
+    if (!badgeApart_) dropBadge();
+    setMask(badgeApart_ ? border : outline);
 }
 
 void SectionView::setShaped(bool shaped) {
     shaped_ = shaped;
-    if (shaped_) {
-        setMask(outlineRegion());
-    } else {
+    if (!shaped_) {
+        dropBadge();
         clearMask();
+        return;
     }
+    reshape();
+    if (drawnByServer_ && isVisible()) updateBackground();
 }
 
 void SectionView::paint(QPainter& painter) const {
@@ -211,14 +321,37 @@ void SectionView::paintEvent(QPaintEvent*) {
 
 void SectionView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (shaped_) setMask(outlineRegion());
-    if (drawnByServer_ && isVisible()) updateBackground();
+    reshape();
+    if (drawnByServer_ && isVisible()) {
+        updateBackground();
+    } else {
+        placeBadge();
+    }
+}
+
+void SectionView::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    placeBadge();
 }
 
 void SectionView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    // Sent before the window is mapped, so the server has the picture for the map itself.
+    // Sent before the window is mapped, so the server has the picture for the map itself;
+    // the badge is mapped first, as QtX11Native::map does.
     if (drawnByServer_) updateBackground();
+    if (badge_) badge_->map();
+}
+
+void SectionView::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    QtX11Native::forgetUnmap(*this);
+    if (badge_) badge_->unmap();
+}
+
+bool SectionView::event(QEvent* event) {
+    // Qt raised the window (QWidget::raise): its badge goes back above it.
+    if (event->type() == QEvent::ZOrderChange && badge_) badge_->stackAboveOwner();
+    return QWidget::event(event);
 }
 
 }  // namespace zelvaro

@@ -4,10 +4,12 @@
 #include <QPainterPath>
 #include <QRegion>
 #include <QWidget>
+#include <cstdint>
 #include <memory>
 
 namespace zelvaro {
 
+class X11CompanionWindow;
 class X11WindowBackground;
 
 // The content of a section's overlay window: a faint fill, the section's number on a circle
@@ -32,10 +34,21 @@ class SectionView : public QWidget {
     // Where the circle behind the number lies in a view of this size: inscribed in the
     // number's text box padded by 50 on every side, centred.
     QRectF circleRect() const;
+    // The circle with its outline's line, as the window shows it: the circle rectangle grown
+    // by half the line and aligned to whole pixels.
+    QRect badgeRect() const;
     // The border ring and the circle, to shape the window to when nothing can be translucent.
     QRegion outlineRegion() const;
-    // Shape the window to outlineRegion at every size.
+    // The border ring alone, and the circle (cut to the view's rounded rectangle).
+    QRegion borderRegion() const;
+    QRegion badgeRegion() const;
+    // Shape the window to outlineRegion at every size. Where the server draws the view and
+    // the circle would add many rectangles to the shape, the window is shaped to
+    // borderRegion and the circle is a small window of its own above it (its badge window):
+    // the circle's hundreds of bands made each paint of the section window cost their square.
     void setShaped(bool shaped);
+    // The badge window's XID while there is one; 0 otherwise.
+    std::uint32_t badgeWindow() const;
 
     // Brighter fill and border while the dragged window would land here; the number and its
     // circle stay as they are. Redraws only when it changes.
@@ -57,7 +70,10 @@ class SectionView : public QWidget {
   protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool event(QEvent* event) override;
 
   private:
     QPainterPath clipPath() const;
@@ -65,12 +81,25 @@ class SectionView : public QWidget {
     // and highlight and kept on the server; only while shown, since it is redone at each show.
     void updateBackground();
     void stopDrawingByServer();
+    // Whether the circle is shown in the badge window rather than in the view's own.
+    bool badgeApart() const { return shaped_ && badgeApart_; }
+    // Shapes the window for its size and number, deciding where the circle goes.
+    void reshape();
+    // badgeRect in the window's device pixels, and the part of it inside the window.
+    QRect badgeCircle() const;
+    QRect badgeDeviceRect() const;
+    // Puts the badge window over the circle, shaped to it.
+    void placeBadge();
+    void dropBadge();
 
     int number_;
     bool shaped_ = false;
     bool highlighted_ = false;
     bool drawnByServer_ = false;
     std::unique_ptr<X11WindowBackground> background_;
+    std::unique_ptr<X11CompanionWindow> badge_;
+    bool badgeFailed_ = false;
+    bool badgeApart_ = false;
     // What the pictures in background_ show.
     QSize backgroundSize_;
     int backgroundNumber_ = 0;

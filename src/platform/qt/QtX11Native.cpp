@@ -4,11 +4,19 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/x11/X11CompanionWindow.h"
 #include "platform/x11/X11OwnWindows.h"
 #include "platform/x11/X11WindowBackground.h"
 #include "platform/x11/XcbReply.h"
 
 namespace zelvaro {
+
+namespace {
+// A dynamic property: widgets of every kind can have a companion.
+constexpr const char* companionProperty = "zelvaroCompanionWindow";
+// Set while the window is unmapped behind Qt's back.
+constexpr const char* unmappedProperty = "zelvaroUnmapped";
+}  // namespace
 
 xcb_connection_t* QtX11Native::connection() {
     auto* app = qGuiApp;
@@ -28,15 +36,43 @@ void QtX11Native::clearInputShape(QWidget& window) {
 bool QtX11Native::map(QWidget& window) {
     xcb_connection_t* c = connection();
     if (!c) return false;
-    X11OwnWindows::map(c, static_cast<std::uint32_t>(window.winId()));
+    X11OwnWindows::map(c, static_cast<std::uint32_t>(window.winId()), companion(window));
+    forgetUnmap(window);
     return true;
 }
 
 bool QtX11Native::unmap(QWidget& window) {
     xcb_connection_t* c = connection();
     if (!c) return false;
-    X11OwnWindows::unmap(c, static_cast<std::uint32_t>(window.winId()));
+    X11OwnWindows::unmap(c, static_cast<std::uint32_t>(window.winId()), companion(window));
+    window.setProperty(unmappedProperty, true);
     return true;
+}
+
+bool QtX11Native::isMapped(const QWidget& window) {
+    return window.isVisible() && !window.property(unmappedProperty).toBool();
+}
+
+void QtX11Native::forgetUnmap(QWidget& window) { window.setProperty(unmappedProperty, QVariant()); }
+
+void QtX11Native::setCompanion(QWidget& window, std::uint32_t companion) {
+    window.setProperty(companionProperty, companion ? QVariant::fromValue(companion) : QVariant());
+}
+
+std::uint32_t QtX11Native::companion(const QWidget& window) {
+    return window.property(companionProperty).value<std::uint32_t>();
+}
+
+std::unique_ptr<X11CompanionWindow> QtX11Native::makeCompanion(QWidget& window) {
+    xcb_connection_t* c = connection();
+    if (!c) return nullptr;
+    return std::make_unique<X11CompanionWindow>(c, static_cast<std::uint32_t>(window.winId()));
+}
+
+QPoint QtX11Native::nativePosition(const QWidget& window) {
+    const qreal ratio = window.devicePixelRatioF();
+    const QPoint logical = window.geometry().topLeft();
+    return {qRound(logical.x() * ratio), qRound(logical.y() * ratio)};
 }
 
 void QtX11Native::repaintBackground(QWidget& window) {

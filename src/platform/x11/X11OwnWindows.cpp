@@ -40,16 +40,29 @@ void X11OwnWindows::clearInputShape(xcb_connection_t* c, std::uint32_t window) {
     setEmptyShape(c, window, XCB_SHAPE_SK_INPUT);
 }
 
-void X11OwnWindows::map(xcb_connection_t* c, std::uint32_t window) {
+void X11OwnWindows::map(xcb_connection_t* c, std::uint32_t window, std::uint32_t companion) {
     if (!c) return;
+    // The companion first: the window's own drawing then means both are drawn.
+    if (companion) {
+        stackAbove(c, companion, window);
+        xcb_map_window(c, companion);
+    }
     xcb_map_window(c, window);
     xcb_flush(c);
 }
 
-void X11OwnWindows::unmap(xcb_connection_t* c, std::uint32_t window) {
+void X11OwnWindows::unmap(xcb_connection_t* c, std::uint32_t window, std::uint32_t companion) {
     if (!c) return;
+    if (companion) xcb_unmap_window(c, companion);
     xcb_unmap_window(c, window);
     xcb_flush(c);
+}
+
+void X11OwnWindows::stackAbove(xcb_connection_t* c, std::uint32_t window, std::uint32_t below) {
+    if (!c || !window || !below) return;
+    const std::uint32_t values[] = {below, XCB_STACK_MODE_ABOVE};
+    xcb_configure_window(c, window, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE,
+                         values);
 }
 
 }  // namespace zelvaro

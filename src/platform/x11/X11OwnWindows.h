@@ -15,9 +15,15 @@ class X11OwnWindows {
     static bool compositorRunning(xcb_connection_t* connection);
     // Clicks pass through the window to whatever lies beneath it.
     static void clearInputShape(xcb_connection_t* connection, std::uint32_t window);
-    // Maps or unmaps the window and flushes, with no round trip.
-    static void map(xcb_connection_t* connection, std::uint32_t window);
-    static void unmap(xcb_connection_t* connection, std::uint32_t window);
+    // Maps or unmaps the window and flushes, with no round trip. A `companion` (0 for none)
+    // is mapped just before the window, directly above it, and unmapped just before it: the
+    // two appear and go together.
+    static void map(xcb_connection_t* connection, std::uint32_t window,
+                    std::uint32_t companion = 0);
+    static void unmap(xcb_connection_t* connection, std::uint32_t window,
+                      std::uint32_t companion = 0);
+    // Restacks `window` directly above its sibling `below`; not flushed.
+    static void stackAbove(xcb_connection_t* connection, std::uint32_t window, std::uint32_t below);
 };
 
 }  // namespace zelvaro

@@ -22,6 +22,12 @@ bool wordsAsTheClientHasThem(const xcb_setup_t* setup, int depth) {
     return false;
 }
 
+// `depth` where client images can be sent as they are, else 0.
+int usableDepth(xcb_connection_t* connection, int depth) {
+    if (depth != 24 && depth != 32) return 0;
+    return wordsAsTheClientHasThem(xcb_get_setup(connection), depth) ? depth : 0;
+}
+
 }  // namespace
 
 X11WindowBackground::X11WindowBackground(xcb_connection_t* connection, std::uint32_t window)
@@ -29,10 +35,13 @@ X11WindowBackground::X11WindowBackground(xcb_connection_t* connection, std::uint
     if (!connection_ || !window_) return;
     XcbReply<xcb_get_geometry_reply_t> geometry(
         xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window_), nullptr));
-    if (!geometry) return;
-    const int depth = geometry->depth;
-    if ((depth == 24 || depth == 32) && wordsAsTheClientHasThem(xcb_get_setup(connection_), depth))
-        depth_ = depth;
+    if (geometry) depth_ = usableDepth(connection_, geometry->depth);
+}
+
+X11WindowBackground::X11WindowBackground(xcb_connection_t* connection, std::uint32_t window,
+                                         int depth)
+    : connection_(connection), window_(window) {
+    if (connection_ && window_) depth_ = usableDepth(connection_, depth);
 }
 
 X11WindowBackground::~X11WindowBackground() { clear(); }

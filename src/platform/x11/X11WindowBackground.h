@@ -19,6 +19,8 @@ class X11WindowBackground {
     // the depth's pixels are 32-bit words in the client's byte order (depths 24 and 32 on
     // every common server): otherwise `usable()` is false and nothing is sent.
     X11WindowBackground(xcb_connection_t* connection, std::uint32_t window);
+    // The same for a window whose depth is known, without asking the server.
+    X11WindowBackground(xcb_connection_t* connection, std::uint32_t window, int depth);
     ~X11WindowBackground();
     X11WindowBackground(const X11WindowBackground&) = delete;
     X11WindowBackground& operator=(const X11WindowBackground&) = delete;
