@@ -172,9 +172,20 @@ void LayoutWindow::prepare() {
     if (closed_) return;
     makeWindows();
     // Only the overlay's windows: the editor's are rare and shown without a race to win.
+    std::vector<SectionWindow*> hidden;
     for (const auto& section : sectionWindows_) {
-        if (!section->window().isVisible()) section->window().prepare();
+        if (section->window().isVisible()) continue;
+        section->window().prepare();
+        hidden.push_back(section.get());
     }
+    if (hidden.empty()) return;
+    // Placed once on every screen, so that what each size needs (its pictures) is made now
+    // and not at the first show there; the screen under the pointer last.
+    for (const Screen& screen : screens_.screens()) {
+        for (SectionWindow* section : hidden) placeSection(*section, screen);
+    }
+    const auto screen = screenUnderPointer(screens_, pointer_);
+    for (SectionWindow* section : hidden) placeSection(*section, screen);
 }
 
 void LayoutWindow::closeWindows() {

@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QRegion>
 #include <QSocketNotifier>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -401,6 +402,54 @@ TEST_P(SectionBadgeWindowTest, showsAndHidesWithItsSectionAndDrawsTheCircleAsThe
         })) << mismatches
             << " pixels of the circle differ from the section's picture, first " << firstMismatch;
     }
+}
+
+// A section placed on a monitor of another size and back (as a layout shown on two
+// monitors is) shows each size's own pictures, the kept ones when it comes back.
+TEST(SectionBadgePicturesTest, eachSizeShowsItsOwnPicturesWhenTheSectionComesBack) {
+    TestDesktop desktop(desktopOptions());
+    BadgeFixture f(desktop, 1.0, 3);
+    ASSERT_TRUE(f.started()) << "the section process did not start";
+    ASSERT_TRUE(f.show());
+    const auto expectDrawnAsItsPicture = [&](const char* what) {
+        SCOPED_TRACE(what);
+        auto shown = f.show();
+        ASSERT_TRUE(shown);
+        expectShownWithItsBadge(f, *shown);
+        const QRect section = f.rootRect(shown->section);
+        const QImage picture = f.picture();
+        ASSERT_EQ(picture.size(), section.size());
+        // The border on every side: a picture of another size puts its edges elsewhere.
+        const QPoint borders[] = {{2, section.height() / 2},
+                                  {section.width() - 3, section.height() / 2},
+                                  {section.width() / 2, 2},
+                                  {section.width() / 2, section.height() - 3}};
+        std::string firstMismatch;
+        int mismatches = -1;
+        EXPECT_TRUE(waitUntil([&] {
+            mismatches = circleMismatches(f, *shown, section, picture, firstMismatch);
+            const QImage screen = f.rootPixels(section);
+            if (mismatches != 0 || screen.isNull()) return false;
+            return std::all_of(std::begin(borders), std::end(borders), [&](QPoint p) {
+                return (screen.pixel(p) & 0xffffff) == (picture.pixel(p) & 0xffffff);
+            });
+        })) << mismatches
+            << " pixels of the circle differ from the section's picture, first " << firstMismatch;
+        ASSERT_TRUE(f.ask("hide", "hidden"));
+    };
+    expectDrawnAsItsPicture("first size");
+    ASSERT_TRUE(f.ask("frame 300 200 640 480", "framed"));
+    expectDrawnAsItsPicture("second size");
+    ASSERT_TRUE(f.ask("highlight 1", "highlighted"));
+    ASSERT_TRUE(f.ask("frame 100 100 420 300", "framed"));
+    expectDrawnAsItsPicture("first size again, highlighted");
+    ASSERT_TRUE(f.ask("highlight 0", "highlighted"));
+    expectDrawnAsItsPicture("first size again");
+    ASSERT_TRUE(f.ask("frame 50 50 800 500", "framed"));
+    expectDrawnAsItsPicture("third size");
+    // Both other sizes are kept now; the one asked for, not the oldest, comes back.
+    ASSERT_TRUE(f.ask("frame 300 200 640 480", "framed"));
+    expectDrawnAsItsPicture("second size again");
 }
 
 INSTANTIATE_TEST_SUITE_P(Scale, SectionBadgeWindowTest, ::testing::Values(1.0, 2.0),

@@ -361,6 +361,18 @@ TEST_F(LayoutWindowTest, prepareReadiesEachHiddenOverlayWindowAndShowsNothing) {
     // Only the overlay windows: the editor windows and the bar wait for the editor.
     EXPECT_EQ(prepared(), overlays);
     EXPECT_TRUE(windowing.visibleWindows().empty());
+    // Placed on each screen in turn, after being made ready, and left on the pointer's.
+    std::vector<Frame> placed;
+    bool readied = false;
+    for (const auto& call : windowing.log()) {
+        if (call.window != overlays[1]) continue;
+        if (call.operation == Operation::prepare) readied = true;
+        if (readied && call.operation == Operation::setFrame) placed.push_back(call.frame);
+    }
+    const SectionConfig& second = threeSections[1];
+    EXPECT_EQ(placed, (std::vector<Frame>{sectionFrame(second, leftScreen),
+                                          sectionFrame(second, rightScreen),
+                                          sectionFrame(second, rightScreen)}));
 
     // A shown section is ready already; a closed layout makes nothing ready.
     layout->show();

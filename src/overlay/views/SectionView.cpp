@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "platform/qt/QtX11Native.h"
@@ -63,6 +64,10 @@ SectionView::~SectionView() {
     if (!QtX11Native::connection()) {
         if (background_) background_->abandon();
         if (badge_) badge_->abandon();
+        for (auto& kept : keptPictures_) {
+            if (kept.section) kept.section->abandon();
+            if (kept.badge) kept.badge->abandon();
+        }
     }
 }
 
@@ -113,6 +118,7 @@ void SectionView::updateBackground() {
     if (!background_ || background_->window() != window) {
         background_ = QtX11Native::makeBackground(*this);
         backgroundSize_ = {};
+        keptPictures_.clear();
         if (!background_ || !background_->usable()) {
             stopDrawingByServer();
             return;
@@ -126,6 +132,7 @@ void SectionView::updateBackground() {
             QtX11Native::setCompanion(*this, badge_->window());
             // Both sets of pictures are made again, so that they show the same.
             backgroundSize_ = {};
+            keptPictures_.clear();
             newBadge = true;
         } else {
             // The circle goes back into the window's own shape.
@@ -135,25 +142,52 @@ void SectionView::updateBackground() {
         }
     }
     const QSize pixels = size() * devicePixelRatioF();
-    if (pixels != backgroundSize_ || number_ != backgroundNumber_) {
-        background_->clear();
-        if (badge_) badge_->background().clear();
-        backgroundSize_ = pixels;
-        backgroundNumber_ = number_;
-    }
+    if (pixels != backgroundSize_ || number_ != backgroundNumber_) switchPictures(pixels);
     placeBadge();
     const int slot = highlighted_ ? 1 : 0;
-    if (!background_->holds(slot)) {
+    const QRect badge = badgeDeviceRect();
+    const bool badgeMissing = badge_ && !badge.isEmpty() && !badge_->background().holds(slot);
+    if (!background_->holds(slot) || badgeMissing) {
         const QImage picture = contentImage();
-        QtX11Native::upload(*background_, slot, picture);
-        const QRect badge = badgeDeviceRect();
-        if (badge_ && !badge.isEmpty())
-            QtX11Native::upload(badge_->background(), slot, picture.copy(badge));
+        if (!background_->holds(slot)) QtX11Native::upload(*background_, slot, picture);
+        if (badgeMissing) QtX11Native::upload(badge_->background(), slot, picture.copy(badge));
     }
     background_->show(slot);
     if (badge_) badge_->background().show(slot);
     // Made while the section is on screen (a new size or number, or shaped again).
     if (newBadge && QtX11Native::isMapped(*this)) badge_->map();
+}
+
+void SectionView::switchPictures(QSize pixels) {
+    xcb_connection_t* connection = QtX11Native::connection();
+    const auto window = static_cast<std::uint32_t>(winId());
+    std::unique_ptr<X11WindowBackground> section;
+    std::unique_ptr<X11WindowBackground> badge;
+    const auto found = std::find_if(keptPictures_.begin(), keptPictures_.end(), [&](auto& kept) {
+        return kept.pixels == pixels && kept.number == number_;
+    });
+    if (found != keptPictures_.end()) {
+        section = std::move(found->section);
+        badge = std::move(found->badge);
+        keptPictures_.erase(found);
+    } else {
+        section = std::make_unique<X11WindowBackground>(connection, window, background_->depth());
+    }
+    if (badge_ && !badge) {
+        badge = std::make_unique<X11WindowBackground>(connection, badge_->window(),
+                                                      badge_->background().depth());
+    }
+    std::unique_ptr<X11WindowBackground> shownSection =
+        std::exchange(background_, std::move(section));
+    std::unique_ptr<X11WindowBackground> shownBadge;
+    if (badge_) shownBadge = badge_->swapBackground(std::move(badge));
+    if (!backgroundSize_.isEmpty()) {
+        keptPictures_.push_back(
+            {backgroundSize_, backgroundNumber_, std::move(shownSection), std::move(shownBadge)});
+        if (keptPictures_.size() > keptPictureSizes) keptPictures_.erase(keptPictures_.begin());
+    }
+    backgroundSize_ = pixels;
+    backgroundNumber_ = number_;
 }
 
 QRect SectionView::badgeCircle() const {
@@ -188,6 +222,11 @@ void SectionView::dropBadge() {
     if (!badge_) return;
     if (!QtX11Native::connection()) badge_->abandon();
     badge_.reset();
+    // Their window is gone; a new badge window gets new ones.
+    for (auto& kept : keptPictures_) {
+        if (kept.badge && !QtX11Native::connection()) kept.badge->abandon();
+        kept.badge.reset();
+    }
     QtX11Native::setCompanion(*this, 0);
 }
 
@@ -197,6 +236,7 @@ void SectionView::stopDrawingByServer() {
     dropBadge();
     drawnByServer_ = false;
     background_.reset();
+    keptPictures_.clear();
     reshape();
     setAttribute(Qt::WA_PaintOnScreen, false);
     setAttribute(Qt::WA_OpaquePaintEvent, false);

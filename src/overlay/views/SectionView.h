@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace zelvaro {
 
@@ -91,6 +92,9 @@ class SectionView : public QWidget {
     // Puts the badge window over the circle, shaped to it.
     void placeBadge();
     void dropBadge();
+    // Makes the pictures of the current size and number the shown ones: those kept from
+    // before, else new empty ones; the ones shown until now are kept.
+    void switchPictures(QSize pixels);
 
     int number_;
     bool shaped_ = false;
@@ -103,6 +107,17 @@ class SectionView : public QWidget {
     // What the pictures in background_ show.
     QSize backgroundSize_;
     int backgroundNumber_ = 0;
+    // Pictures of other sizes (and numbers), the oldest first: a layout shown on monitors of
+    // different sizes goes back and forth between a few, and each is made ahead of its first
+    // show. Made for the current native window and badge window only.
+    struct KeptPictures {
+        QSize pixels;
+        int number = 0;
+        std::unique_ptr<X11WindowBackground> section;
+        std::unique_ptr<X11WindowBackground> badge;  // null: none kept
+    };
+    std::vector<KeptPictures> keptPictures_;
+    static constexpr std::size_t keptPictureSizes = 4;
 };
 
 }  // namespace zelvaro

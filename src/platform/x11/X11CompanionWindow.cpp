@@ -122,6 +122,12 @@ void X11CompanionWindow::stackAboveOwner() {
     xcb_flush(connection_);
 }
 
+std::unique_ptr<X11WindowBackground> X11CompanionWindow::swapBackground(
+    std::unique_ptr<X11WindowBackground> next) {
+    std::swap(background_, next);
+    return next;
+}
+
 void X11CompanionWindow::abandon() {
     if (background_) background_->abandon();
     background_.reset();

@@ -39,6 +39,9 @@ class X11CompanionWindow {
     std::uint32_t owner() const { return owner_; }
     // Its pictures; upload and show them as for any window. Only while usable.
     X11WindowBackground& background() { return *background_; }
+    // Makes `next` (pictures made for this window) its pictures and gives back the ones it
+    // had, so that the owner can keep pictures of several sizes. Only while usable.
+    std::unique_ptr<X11WindowBackground> swapBackground(std::unique_ptr<X11WindowBackground> next);
 
     // Root coordinates in device pixels; sent only when changed. At least 1x1, as X wants:
     // give an empty shape for a window that should show nothing.
