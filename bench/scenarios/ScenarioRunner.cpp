@@ -330,6 +330,9 @@ json ScenarioRunner::overlayLatency() {
             desktop.placeFrame(client, start);
             if (!desktop.beginTitleBarDrag(client))
                 throw std::runtime_error("the drag did not start");
+            // The drag's first move is Zelvaro's to handle before the key, as when a user
+            // presses it a moment into the drag: the show is timed, not the drag's start.
+            waitUntilQuiet(zelvaro->pid(), 50, 3000);
 
             std::set<xcb_window_t> sectionWindows;
             PairedRounds rounds;
