@@ -212,8 +212,14 @@ class CompositorChangeTest : public ::testing::Test {
             },
             std::chrono::seconds(10));
         const ScreenImage image = picture();
+        std::ostringstream sections;
+        for (const auto& rect : desktop_->mappedTopLevelsTitled("Zelva Section")) {
+            sections << " " << rect.width << "x" << rect.height << "+" << rect.x << "+" << rect.y;
+        }
         EXPECT_TRUE(drawn) << "border " << image.at(border_.x, border_.y) << ", inside "
-                           << image.at(inside_.x, inside_.y);
+                           << image.at(inside_.x, inside_.y)
+                           << "; mapped sections:" << sections.str() << "\n"
+                           << output();
         EXPECT_EQ(image.blackPixels(), 0);
         // Outside the section the sheet shows as it is.
         EXPECT_EQ(image.at(100, 100), white);

@@ -600,9 +600,22 @@ bool TestDesktop::dragStep(const TestWindow& window, std::int32_t dx, std::int32
 std::vector<Rect> TestDesktop::mappedTopLevelsTitled(const std::string& title) const {
     xcb_connection_t* c = connection();
     std::vector<Rect> found;
+    // One consistent reading: Zelvaro maps a window far off screen and moves it back while
+    // it makes it ready, and a map state and a place read a moment apart could show it
+    // viewable where it never was.
+    xcb_grab_server(c);
+    struct Ungrab {
+        xcb_connection_t* c;
+        ~Ungrab() {
+            xcb_ungrab_server(c);
+            xcb_flush(c);
+        }
+    } ungrab{c};
+    XcbReply<xcb_get_geometry_reply_t> rootGeometry(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, root()), nullptr));
     XcbReply<xcb_query_tree_reply_t> tree(
         xcb_query_tree_reply(c, xcb_query_tree(c, root()), nullptr));
-    if (!tree) return found;
+    if (!tree || !rootGeometry) return found;
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
     for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
         XcbReply<xcb_get_window_attributes_reply_t> attributes(
@@ -617,8 +630,11 @@ std::vector<Rect> TestDesktop::mappedTopLevelsTitled(const std::string& title) c
         if (text != title) continue;
         XcbReply<xcb_get_geometry_reply_t> geometry(
             xcb_get_geometry_reply(c, xcb_get_geometry(c, children[i]), nullptr));
-        if (geometry)
-            found.push_back({geometry->x, geometry->y, geometry->width, geometry->height});
+        if (!geometry) continue;
+        const bool onRoot = geometry->x + geometry->width > 0 &&
+                            geometry->y + geometry->height > 0 &&
+                            geometry->x < rootGeometry->width && geometry->y < rootGeometry->height;
+        if (onRoot) found.push_back({geometry->x, geometry->y, geometry->width, geometry->height});
     }
     return found;
 }

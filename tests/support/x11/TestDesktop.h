@@ -145,7 +145,8 @@ class TestDesktop {
     // _NET_CLIENT_LIST, or the windows with WM_STATE where the manager keeps it empty.
     std::vector<xcb_window_t> clientList() const;
     // Viewable top-level windows whose WM_NAME is `title` (Zelvaro's own unmanaged ones), as
-    // root rectangles in stacking order, lowest first.
+    // root rectangles in stacking order, lowest first; only those on the root, since Zelvaro
+    // shows windows once far off every screen to make them ready, and no one sees those.
     std::vector<Rect> mappedTopLevelsTitled(const std::string& title) const;
     // Whether the window manager lists the hint in _NET_SUPPORTED.
     bool supports(const std::string& hint) const;
