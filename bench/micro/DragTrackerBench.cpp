@@ -26,7 +26,10 @@ void windowMovedWithOverlayShown(benchmark::State& state) {
         const double angle = 2 * std::numbers::pi * i / stepsPerTurn;
         path.push_back({720 + radius * std::cos(angle), 450 + radius * std::sin(angle)});
     }
-    rig.desktop.movePointer(path.back());
+    // The modifier shows the overlay only during a drag: the window is moved by one step
+    // with the button held first.
+    rig.desktop.movePointer(path[path.size() - 2]);
+    rig.desktop.dragWindow(rig.window, rig.desktop.mouseLocation(), {path.back()});
     rig.desktop.pressModifier(modifierControl);
     if (!rig.flags.isOverlayShown) {
         state.SkipWithError("the modifier did not show the overlay");

@@ -294,6 +294,13 @@ std::string ReportWriter::write(const Inputs& inputs) {
                 }
                 continue;
             }
+            // A benchmark that skipped itself measured nothing: say why instead of a zero.
+            if (b.value("error_occurred", false)) {
+                out << "| `" << b["name"].get<std::string>()
+                    << "` | did not run: " << b.value("error_message", "no reason given")
+                    << " | | | |\n";
+                continue;
+            }
             std::string counters;
             for (const auto& [key, value] : b.items()) {
                 if (key == "hitRate" || key == "hoveredRate" || key == "sections") {
