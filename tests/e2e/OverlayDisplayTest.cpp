@@ -200,7 +200,8 @@ struct Expectation {
 class OverlayDisplayTest : public ::testing::TestWithParam<std::tuple<bool, bool>> {};
 
 TEST_P(OverlayDisplayTest, sectionsAreDrawnWhereTheirFramesSayAndClicksPassThrough) {
-    const auto [composited, prepared] = GetParam();
+    const bool composited = std::get<0>(GetParam());
+    const bool prepared = std::get<1>(GetParam());
     TestDesktop desktop({.windowManager = e2e::WindowManager::openbox,
                          .width = 1440,
                          .height = 900,
