@@ -2,6 +2,7 @@
 #include <xcb/xcb.h>
 
 #include <optional>
+#include <vector>
 
 #include "e2e/harness/BackendEvents.h"
 #include "e2e/harness/TestDesktop.h"
@@ -79,6 +80,41 @@ TEST_P(X11ObservationTest, MovesThatQueuedUpAreReportedOnce) {
     desktop_.sync();
     waitUntil([] { return false; }, std::chrono::milliseconds(100));
     EXPECT_EQ(events.movesOf({dragged.client}), before + 1);
+    desktop_.releaseButton(1);
+}
+
+// The press that begins a drag comes on the input connection and the window's moves on the
+// other: a move read first must still count as a move with the button held, or no drag
+// would begin (the overlay then never showed at the key, about once in 20 runs under load).
+TEST_P(X11ObservationTest, AMoveReadBeforeThePressThatBeganItsDragIsADragMove) {
+    TestWindow dragged = desktop_.startClient({"xlogo", "-geometry", "200x150+100+100"});
+    X11Backend backend(desktop_.display().c_str());
+    std::vector<bool> heldAtMoves;
+    WindowEventSource::Handlers handlers;
+    handlers.windowMoved = [&](ClientWindow) {
+        heldAtMoves.push_back(backend.pointer().primaryButtonHeld().value_or(false));
+    };
+    backend.windowObserver().startObserving(handlers);
+    backend.monitors().addMouseUpMonitor([] {});
+    const Rect outer = desktop_.outerFrame(dragged.client).value();
+    const Rect inner = desktop_.clientRect(dragged.client).value();
+    ASSERT_GT(inner.y, outer.y) << "no title bar";
+
+    // From here the event loop does not run: the window's connection is read by hand, before
+    // the input connection has been read at all.
+    desktop_.movePointer(outer.x + outer.width / 2, (outer.y + inner.y) / 2);
+    desktop_.pressButton(1);
+    bool moved = false;
+    for (int step = 0; step < 10 && !moved; ++step) {
+        desktop_.movePointerBy(4, 0);
+        for (int poll = 0; poll < 2000 && !moved; ++poll) {
+            moved = desktop_.outerFrame(dragged.client) != outer;
+        }
+    }
+    ASSERT_TRUE(moved) << "the window manager did not move the window";
+    backend.connection().processEvents();
+    ASSERT_FALSE(heldAtMoves.empty()) << "the move was not read";
+    EXPECT_TRUE(heldAtMoves.front());
     desktop_.releaseButton(1);
 }
 

@@ -29,6 +29,7 @@ X11Backend::X11Backend(const char* displayName, double devicePixelRatio)
     // One loss, one report: the main connection's handler tells it, whichever socket closes
     // first.
     inputConnection_->setConnectionLostHandler([this] { connection_->readNow(); });
+    observer_->setInputCatchUp([this] { inputConnection_->processEvents(); });
 }
 
 // The services go first: they hold references to the connection.

@@ -319,6 +319,7 @@ void X11WindowObserver::configured(const xcb_configure_notify_event_t& e) {
     entry.x = e.x;
     entry.y = e.y;
     if (!entry.mapped) return;
+    if (!pointer_.primaryButtonHeld().value_or(false) && inputCatchUp_) inputCatchUp_();
     const bool dragged = pointer_.primaryButtonHeld().value_or(false);
     if (dragged) pointer_.frameDragged();
     if (handlers_.windowMoved) handlers_.windowMoved(ClientWindow{client});

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -36,6 +37,10 @@ class X11WindowObserver : public WindowEventSource {
     X11WindowObserver(XcbConnection& connection, X11Pointer& pointer);
 
     void startObserving(Handlers handlers) override;
+    // Reads what has arrived on the input connection. A move is read on this connection and
+    // the press that began its drag on the other, and either socket may be read first: a
+    // move seen with the button up is looked at again after the input has caught up.
+    void setInputCatchUp(std::function<void()> catchUp) { inputCatchUp_ = std::move(catchUp); }
 
     // The client is observed and has not been destroyed (its DestroyNotify not yet read
     // counts as there).
@@ -94,6 +99,7 @@ class X11WindowObserver : public WindowEventSource {
     XcbConnection& connection_;
     X11Pointer& pointer_;
     Handlers handlers_;
+    std::function<void()> inputCatchUp_;
     bool observing_ = false;
     std::map<xcb_window_t, Client> clients_;
     std::map<xcb_window_t, xcb_window_t> frameToClient_;
