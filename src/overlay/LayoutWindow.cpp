@@ -169,7 +169,8 @@ void LayoutWindow::hideSectionWindows() {
 }
 
 void LayoutWindow::prepare() {
-    if (closed_) return;
+    // While editing, the editor windows hold the user's unsaved frames: nothing is moved.
+    if (closed_ || isEditing_) return;
     makeWindows();
     // Only the overlay's windows: the editor's are rare and shown without a race to win.
     std::vector<SectionWindow*> hidden;
@@ -181,11 +182,12 @@ void LayoutWindow::prepare() {
     if (hidden.empty()) return;
     // Placed once on every screen, so that what each size needs (its pictures) is made now
     // and not at the first show there; the screen under the pointer last.
-    for (const Screen& screen : screens_.screens()) {
-        for (SectionWindow* section : hidden) placeSection(*section, screen);
-    }
-    const auto screen = screenUnderPointer(screens_, pointer_);
-    for (SectionWindow* section : hidden) placeSection(*section, screen);
+    const auto place = [&](const std::optional<Screen>& screen) {
+        for (SectionWindow* section : hidden)
+            section->window().setFrame(sectionFrame(section->sectionConfig(), screen));
+    };
+    for (const Screen& screen : screens_.screens()) place(screen);
+    place(screenUnderPointer(screens_, pointer_));
 }
 
 void LayoutWindow::closeWindows() {

@@ -374,6 +374,16 @@ TEST_F(LayoutWindowTest, prepareReadiesEachHiddenOverlayWindowAndShowsNothing) {
                                           sectionFrame(second, rightScreen),
                                           sectionFrame(second, rightScreen)}));
 
+    // While editing nothing is readied or moved: the editor windows hold unsaved frames.
+    layout->startEditing();
+    const Frame edited{10, 20, 300, 200};
+    editorOf(*layout, 0).dragTo(edited);
+    windowing.clearLog();
+    layout->prepare();
+    EXPECT_TRUE(prepared().empty());
+    EXPECT_EQ(editorOf(*layout, 0).frame(), edited);
+    layout->cancelEdits();
+
     // A shown section is ready already; a closed layout makes nothing ready.
     layout->show();
     windowing.clearLog();
