@@ -17,8 +17,8 @@ namespace zelvaro {
 namespace {
 constexpr int resizeMargin = 6;
 constexpr int minimumSize = 20;
-// Where a window is shown while it is made ready: beyond any screen X can address, so no
-// frame of it is ever seen.
+// Where a window is shown while it is made ready: far beyond every screen, so no frame of it
+// is ever seen.
 constexpr QPoint offScreenCorner(-30000, -30000);
 
 // The cursor that tells which edges a press there would drag.
