@@ -147,6 +147,8 @@ void DragTracker::mouseUp() {
     shakeTracker_.reset(deps_.clock->now());
 }
 
+void DragTracker::windowDestroyed(ClientWindow window) { sizeFallback_.forget(window); }
+
 void DragTracker::modifierFlagsChanged(ModifierFlags flags) {
     const auto mask = AppSettings::modifierMask(deps_.settings->modifierKey());
     if (!mask) return;

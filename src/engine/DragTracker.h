@@ -53,6 +53,7 @@ class DragTracker {
     void windowMoved(ClientWindow window);
     void mouseUp();
     void modifierFlagsChanged(ModifierFlags flags);
+    void windowDestroyed(ClientWindow window);
 
     // Shows the overlay when hidden, hides it when shown.
     void toggleOverlay();

@@ -45,6 +45,11 @@ SizeFallback::Outcome SizeFallback::fallBackToOriginalSize(ClientWindow window) 
     return Outcome::continueHandling;
 }
 
+void SizeFallback::forget(ClientWindow window) {
+    placedWindows_.erase(window);
+    originalWindowProperties_.erase(window);
+}
+
 void SizeFallback::restoreSize(ClientWindow window, Size recorded) {
     const auto bounds = access_.getWindowBounds(window);
     if (!bounds) {

@@ -33,6 +33,9 @@ class SizeFallback {
     // Run for every window-moved notification once the window number is known; `stop`
     // ends the handling of that notification.
     Outcome fallBackToOriginalSize(ClientWindow window);
+    // The window has gone: X gives its number to a later window, which must not inherit its
+    // placement or its recorded size.
+    void forget(ClientWindow window);
 
     const std::map<ClientWindow, Size>& originalWindowProperties() const {
         return originalWindowProperties_;

@@ -12,8 +12,9 @@ WindowObserver::WindowObserver(DragTracker& tracker) : tracker_(tracker) {}
 void WindowObserver::startObserving(WindowEventSource& source) {
     WindowEventSource::Handlers handlers;
     handlers.windowMoved = [this](ClientWindow window) { tracker_.windowMoved(window); };
-    handlers.elementDestroyed = [](const std::string& title) {
+    handlers.elementDestroyed = [this](ClientWindow window, const std::string& title) {
         Console::printLine("App exited: " + title);
+        tracker_.windowDestroyed(window);
     };
     handlers.applicationLaunched = [](const std::string& description) {
         Console::printLine("Newly launched app is being observed: " + description);

@@ -14,7 +14,8 @@ class WindowEventSource {
         // A window of some application moved (once per step of a drag).
         std::function<void(ClientWindow)> windowMoved;
         // A window went away; `title` is its application's or window's title, maybe empty.
-        std::function<void(const std::string& title)> elementDestroyed;
+        // Its number may be given to a new window later (X reuses them).
+        std::function<void(ClientWindow window, const std::string& title)> elementDestroyed;
         // An application started after observation began; `description` names it.
         std::function<void(const std::string& description)> applicationLaunched;
     };

@@ -239,9 +239,12 @@ TEST_P(X11ObservationTest, LaunchedApplicationsAndClosedWindowsAreReported) {
     desktop_.destroyWindow(launched);
     ASSERT_TRUE(waitUntil([&] { return events.destroyedTitles.size() == 1; }));
     EXPECT_EQ(events.destroyedTitles.front(), "Later");
+    // The window's number goes with it: X may give it to a later window.
+    EXPECT_EQ(events.destroyedWindows.front(), ClientWindow{launched.client});
     desktop_.destroyWindow(present);
     ASSERT_TRUE(waitUntil([&] { return events.destroyedTitles.size() == 2; }));
     EXPECT_EQ(events.destroyedTitles.back(), "Present");
+    EXPECT_EQ(events.destroyedWindows.back(), ClientWindow{present.client});
     EXPECT_EQ(events.launched.size(), 2u);
 }
 

@@ -274,6 +274,34 @@ INSTANTIATE_TEST_SUITE_P(SizeFallback, ResizeOnlySnap, testing::Bool(),
                              return info.param ? "ScriptedSnap" : "Drop";
                          });
 
+// X gives a destroyed window's number to a later window: the later one is not snapped and
+// keeps its own size when dragged, also when its own snap cannot read its size.
+TEST_F(SizeFallbackTest, AWindowGivenTheNumberOfAGoneSnappedWindowInheritsNothing) {
+    snapTo(overUpperRight);
+    ASSERT_TRUE(placed());
+    desktop.destroyWindow(window);
+    const WindowRect laterStart{100, 100, 600, 500};
+    window = desktop.createWindow(laterStart, {.title = "Later", .reusedNumber = window});
+    ASSERT_TRUE(desktop.boundsOf(window));
+    EXPECT_FALSE(placed());
+    EXPECT_FALSE(tracker().sizeFallback().originalWindowProperties().contains(window));
+
+    desktop.advanceTime(1);
+    desktop.dragWindow(window, titleBar, {{titleBar.x + 40, titleBar.y - 30}});
+    desktop.releaseButton();
+    EXPECT_EQ(bounds().size(), laterStart.size());
+    desktop.advanceTime(1);
+
+    // Snapped without a readable size, dragged away: no size of the gone window comes back.
+    desktop.failWindowInfo(window, true);
+    snapTo(overUpperRight);
+    desktop.failWindowInfo(window, false);
+    ASSERT_TRUE(placed());
+    desktop.dragWindow(window, {1080, 890}, {{1080, 880}});
+    EXPECT_FALSE(placed());
+    EXPECT_EQ(bounds().size(), upperRightTarget.size());
+}
+
 TEST_F(SizeFallbackTest, DragAwayKeepsThePointerAtItsPlaceInTheWindow) {
     snapTo(overUpperRight);  // now 720 wide at x 720; recorded 400 wide
     // Grabbed on its title bar half-way across, and pulled down a little.

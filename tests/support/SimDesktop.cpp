@@ -79,7 +79,12 @@ void SimDesktop::setModifiers(ModifierFlags flags) {
 }
 
 ClientWindow SimDesktop::createWindow(WindowRect bounds, WindowOptions options) {
-    ClientWindow element{nextHandle_++};
+    ClientWindow element{nextHandle_};
+    if (options.reusedNumber && !find(*options.reusedNumber)) {
+        element = *options.reusedNumber;
+    } else {
+        ++nextHandle_;
+    }
     SimWindow window;
     window.bounds = bounds;
     window.options = std::move(options);
@@ -120,7 +125,9 @@ void SimDesktop::destroyWindow(ClientWindow element) {
     SimWindow* window = find(element);
     if (!window) return;
     window->alive = false;
-    if (observing_ && handlers_.elementDestroyed) handlers_.elementDestroyed(window->options.title);
+    if (observing_ && handlers_.elementDestroyed) {
+        handlers_.elementDestroyed(element, window->options.title);
+    }
 }
 
 std::optional<WindowRect> SimDesktop::boundsOf(ClientWindow element) const {

@@ -46,6 +46,8 @@ class SimDesktop : public ScreenSource,
         WindowErrorCode positionError = 0;  // nonzero: refuses to move, with this code
         WindowErrorCode sizeError = 0;      // nonzero: refuses to resize
         double widthIncrement = 0;          // sizes round down to multiples (terminals)
+        // The number of a destroyed window, which X gives to a later window.
+        std::optional<ClientWindow> reusedNumber;
     };
 
     struct SetFrameRequest {

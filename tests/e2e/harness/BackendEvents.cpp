@@ -16,7 +16,8 @@ void BackendEvents::attach(X11Backend& backend) {
         moves.push_back(element);
         moveTimes.push_back(std::chrono::steady_clock::now());
     };
-    handlers.elementDestroyed = [this](const std::string& title) {
+    handlers.elementDestroyed = [this](ClientWindow window, const std::string& title) {
+        destroyedWindows.push_back(window);
         destroyedTitles.push_back(title);
     };
     handlers.applicationLaunched = [this](const std::string& description) {

@@ -19,6 +19,7 @@ struct BackendEvents {
     std::vector<std::chrono::steady_clock::time_point> moveTimes;  // when each move arrived
     int mouseUps = 0;
     std::vector<ModifierFlags> modifierChanges;
+    std::vector<ClientWindow> destroyedWindows;
     std::vector<std::string> destroyedTitles;
     std::vector<std::string> launched;
     int spaceChanges = 0;
