@@ -187,8 +187,8 @@ void AppDelegate::setupPopover() {
     panel.buildNumber = buildNumber();
     panel.quit = [this] { quitApp(); };
     panelServices_ = panel;
-    auto* view = new TrayPopupView(ready(), "main", std::move(panel));
-    popover_ = std::make_unique<TrayPopover>(view);
+    popover_ = std::make_unique<TrayPopover>(
+        [this, panel = std::move(panel)] { return new TrayPopupView(ready(), "main", panel); });
     connect(&layouts, &UserLayouts::changed, this, &AppDelegate::rebuildTrayMenu);
     connect(&selected, &ActualSelectedLayout::selectedLayoutChanged, this,
             &AppDelegate::rebuildTrayMenu);

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
+#include <utility>
 
 #include "tray/TrayPopupView.h"
 
@@ -17,8 +18,19 @@ namespace zelvaro {
 
 TrayPopover::TrayPopover(TrayPopupView* content)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint |
+                           Qt::WindowStaysOnTopHint | Qt::NoDropShadowWindowHint) {
+    setUp();
+    attach(content);
+}
+
+TrayPopover::TrayPopover(std::function<TrayPopupView*()> makeContent)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint |
                            Qt::WindowStaysOnTopHint | Qt::NoDropShadowWindowHint),
-      content_(content) {
+      makeContent_(std::move(makeContent)) {
+    setUp();
+}
+
+void TrayPopover::setUp() {
     setObjectName(QStringLiteral("trayPopover"));
     setWindowTitle(QStringLiteral("Zelvaro"));
     setAccessibleName(QStringLiteral("Zelvaro"));
@@ -28,15 +40,24 @@ TrayPopover::TrayPopover(TrayPopupView* content)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->addWidget(content_);
-    connect(content_, &TrayPopupView::contentChanged, this, [this] {
-        if (isVisible()) reposition();
-    });
     // Focus comes back to the popup after its own pickers' menus close; the pointer grab
     // went with the menu and is taken again.
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
         if (isVisible() && window != nullptr && window == windowHandle()) takeInput();
     });
+}
+
+void TrayPopover::attach(TrayPopupView* content) {
+    content_ = content;
+    layout()->addWidget(content_);
+    connect(content_, &TrayPopupView::contentChanged, this, [this] {
+        if (isVisible()) reposition();
+    });
+}
+
+TrayPopupView* TrayPopover::content() {
+    if (content_ == nullptr && makeContent_) attach(makeContent_());
+    return content_;
 }
 
 QPoint TrayPopover::placement(const QRect& anchor, const QSize& size, const QRect& screen) {
@@ -49,6 +70,7 @@ QPoint TrayPopover::placement(const QRect& anchor, const QSize& size, const QRec
 }
 
 void TrayPopover::showNextTo(const QRect& anchor) {
+    content();
     anchor_ = anchor;
     reposition();
     show();

@@ -2,6 +2,7 @@
 
 #include <QRect>
 #include <QWidget>
+#include <functional>
 
 namespace zelvaro {
 
@@ -19,8 +20,12 @@ class TrayPopover : public QWidget {
     Q_OBJECT
   public:
     explicit TrayPopover(TrayPopupView* content);
+    // The view is made when first needed: most sessions never open the popup, and its
+    // widgets are a good part of the program's memory.
+    explicit TrayPopover(std::function<TrayPopupView*()> makeContent);
 
-    TrayPopupView* content() const { return content_; }
+    TrayPopupView* content();
+    bool hasContent() const { return content_ != nullptr; }
     // Opens next to `anchor` (the tray icon's global rectangle; a point's rectangle will do).
     void showNextTo(const QRect& anchor);
     // Where a popup of `size` goes for an icon at `anchor` on a screen of `screen`: under the
@@ -46,7 +51,11 @@ class TrayPopover : public QWidget {
     static bool modalDialogShown();
     static bool onWindowSystem();
 
-    TrayPopupView* content_;
+    void setUp();
+    void attach(TrayPopupView* content);
+
+    std::function<TrayPopupView*()> makeContent_;
+    TrayPopupView* content_ = nullptr;
     QRect anchor_;
 };
 

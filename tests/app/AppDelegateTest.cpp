@@ -147,6 +147,8 @@ TEST_F(DelegateTest, LaunchSetsEverythingUpAndBecomesReadyLast) {
     EXPECT_FALSE(delegate().statusItem()->icon().isNull());
     ASSERT_NE(delegate().popover(), nullptr);
     EXPECT_FALSE(delegate().popover()->isVisible());
+    // Its view waits until the popup is first wanted.
+    EXPECT_FALSE(delegate().popover()->hasContent());
     EXPECT_TRUE(desktop().isObserving());
     EXPECT_TRUE(delegate().mouseUpMonitor().has_value());
     EXPECT_EQ(desktop().monitorCount(), monitorsBefore_ + 2);
@@ -237,6 +239,8 @@ TEST_F(DelegateTest, TheTrayIconTogglesThePopup) {
 
     emit icon->activated(QSystemTrayIcon::Trigger);
     EXPECT_TRUE(popover->isVisible());
+    ASSERT_TRUE(popover->hasContent());
+    EXPECT_TRUE(popover->content()->isVisible());
     emit icon->activated(QSystemTrayIcon::Trigger);
     EXPECT_FALSE(popover->isVisible());
     // Other clicks (the context menu, a double click's second half) leave it alone.
