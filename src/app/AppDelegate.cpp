@@ -52,14 +52,14 @@ AppDelegate::AppDelegate(Services services, QObject* parent)
     }
     if (QCoreApplication::instance() != nullptr) {
         connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
-                &AppDelegate::applicationWillTerminate);
+                &AppDelegate::quitting);
     }
 }
 
 AppDelegate::~AppDelegate() {
     // The program's delegate lives until the process ends; this matters for one that does
     // not, whose handlers must not outlive it.
-    applicationWillTerminate();
+    quitting();
     if (modifierFlagsMonitor_ && Platform::current().monitors != nullptr) {
         Platform::current().monitors->removeMonitor(*modifierFlagsMonitor_);
     }
@@ -74,7 +74,7 @@ bool AppDelegate::trayAvailable() const {
                                    : QSystemTrayIcon::isSystemTrayAvailable();
 }
 
-void AppDelegate::applicationDidFinishLaunching() {
+void AppDelegate::launched() {
     // Under the preview renderer of the development tools nothing is set up.
     if (std::getenv("XCODE_RUNNING_FOR_PREVIEWS") != nullptr) {
         return;
@@ -134,7 +134,7 @@ void AppDelegate::prepareCurrentOverlaySoon() {
     });
 }
 
-void AppDelegate::applicationWillTerminate() {
+void AppDelegate::quitting() {
     if (mouseUpMonitor_) {
         if (Platform::current().monitors != nullptr) {
             Platform::current().monitors->removeMonitor(*mouseUpMonitor_);

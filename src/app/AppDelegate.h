@@ -51,9 +51,9 @@ class AppDelegate : public QObject {
     ~AppDelegate() override;
 
     // The launch sequence; runs once the event loop has started.
-    void applicationDidFinishLaunching();
+    void launched();
     // Connected to the application's aboutToQuit.
-    void applicationWillTerminate();
+    void quitting();
     void togglePopover();
     void quitApp();
     void setupStatusItem();

@@ -108,8 +108,7 @@ int ZelvaroApp::run(int argc, char** argv) {
     services.arguments = arguments;
     AppDelegate delegate(services);
     control.setHandlers(delegate.controlHandlers());
-    QMetaObject::invokeMethod(&delegate, &AppDelegate::applicationDidFinishLaunching,
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(&delegate, &AppDelegate::launched, Qt::QueuedConnection);
     return application.exec();
 }
 

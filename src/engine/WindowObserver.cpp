@@ -12,7 +12,7 @@ WindowObserver::WindowObserver(DragTracker& tracker) : tracker_(tracker) {}
 void WindowObserver::startObserving(WindowEventSource& source) {
     WindowEventSource::Handlers handlers;
     handlers.windowMoved = [this](ClientWindow window) { tracker_.windowMoved(window); };
-    handlers.elementDestroyed = [this](ClientWindow window, const std::string& title) {
+    handlers.windowDestroyed = [this](ClientWindow window, const std::string& title) {
         Console::printLine("App exited: " + title);
         tracker_.windowDestroyed(window);
     };

@@ -162,23 +162,23 @@ void SpaceLayoutPreferences::setLayoutForCurrentSpace(const std::string& name) {
 
 void SpaceLayoutPreferences::startObservingSpaces() {
     if (dependencies_.spaces) {
-        dependencies_.spaces->observeSpaceChanges([this] { activeSpaceDidChange(); });
+        dependencies_.spaces->observeSpaceChanges([this] { desktopChanged(); });
     }
     if (dependencies_.screens) {
-        dependencies_.screens->observeScreenChanges([this] { screenParametersDidChange(); });
+        dependencies_.screens->observeScreenChanges([this] { monitorsChanged(); });
     }
 }
 
-void SpaceLayoutPreferences::activeSpaceDidChange() {
+void SpaceLayoutPreferences::desktopChanged() {
     if (dependencies_.layouts) {
         UserLayouts& layouts = dependencies_.layouts();
         if (dependencies_.flags) closeEditor(layouts, dependencies_.flags());
         layouts.hideAllSectionWindows();
     }
-    screenParametersDidChange();
+    monitorsChanged();
 }
 
-void SpaceLayoutPreferences::screenParametersDidChange() {
+void SpaceLayoutPreferences::monitorsChanged() {
     if (!dependencies_.settings || !dependencies_.settings().selectPerDesktopLayout()) return;
     std::optional<std::string> name = layoutForCurrentSpace();
     if (!name) return;

@@ -62,8 +62,8 @@ class SpaceLayoutPreferences : public UserData {
 
     // Starts reacting to desktop and screen changes (once, at launch).
     void startObservingSpaces();
-    void activeSpaceDidChange();
-    void screenParametersDidChange();
+    void desktopChanged();
+    void monitorsChanged();
 
     void load() override;
     void save() override;

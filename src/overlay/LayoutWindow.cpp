@@ -67,14 +67,14 @@ void LayoutWindow::makeWindowsNow() {
     bar.movableByBackground = true;
     bar.acceptsKeys = true;
     editorBarWindow_ = windowing_.createWindow(bar, views_.editorBar(editorActions()));
-    editorBarWindow_->orderOut();
-    editorBarWindow_->setLevel(editorBarLevel);
+    editorBarWindow_->hide();
+    editorBarWindow_->setStackingLevel(editorBarLevel);
 
     for (const auto& [number, config] : sectionConfigs_)
         sectionWindows_.push_back(makeSection(number, config));
 
-    window_->orderOut();
-    editorBarWindow_->orderOut();
+    window_->hide();
+    editorBarWindow_->hide();
     constructing_ = false;
     // Closed before they were needed: they are made closed, and stay so.
     if (closed_) closeWindows();
@@ -137,16 +137,16 @@ void LayoutWindow::placeSection(SectionWindow& sectionWindow, const std::optiona
 
 void LayoutWindow::show() {
     makeWindows();
-    window_->orderFront();
-    editorBarWindow_->orderOut();
+    window_->show();
+    editorBarWindow_->hide();
     // One reading of the pointer for the whole placement, so every section lands on the same
     // screen even if the pointer crosses an edge meanwhile.
     auto screen = screenUnderPointer(screens_, pointer_);
     if (screen) window_->setFrame(screen->visibleFrame);
     for (const auto& section : sectionWindows_) {
-        section->editorWindow().orderOut();
+        section->editorWindow().hide();
         placeSection(*section, screen);
-        section->window().orderFront();
+        section->window().show();
     }
 }
 
@@ -156,16 +156,16 @@ void LayoutWindow::hide() {
     for (const auto& section : sectionWindows_) {
         // The next show starts with every section alike.
         section->setHighlighted(false);
-        section->window().orderOut();
-        section->editorWindow().orderOut();
+        section->window().hide();
+        section->editorWindow().hide();
     }
-    window_->orderOut();
-    editorBarWindow_->orderOut();
+    window_->hide();
+    editorBarWindow_->hide();
 }
 
 void LayoutWindow::hideSectionWindows() {
     if (!window_) return;
-    for (const auto& section : sectionWindows_) section->window().orderOut();
+    for (const auto& section : sectionWindows_) section->window().hide();
 }
 
 void LayoutWindow::prepare() {
@@ -204,27 +204,27 @@ void LayoutWindow::closeWindows() {
 void LayoutWindow::startEditing() {
     makeWindows();
     isEditing_ = true;
-    window_->orderFront();
+    window_->show();
     auto screen = screenUnderPointer(screens_, pointer_);
     if (screen) window_->setFrame(screen->visibleFrame);
     for (const auto& section : sectionWindows_) {
         // Without a screen the editor windows stay where they were last placed.
         if (screen) placeSection(*section, screen);
-        section->editorWindow().orderFront();
-        section->editorWindow().setLevel(sectionEditorLevel);
-        section->window().orderOut();
+        section->editorWindow().show();
+        section->editorWindow().setStackingLevel(sectionEditorLevel);
+        section->window().hide();
     }
-    editorBarWindow_->orderFront();
-    editorBarWindow_->setLevel(editorBarLevel);
+    editorBarWindow_->show();
+    editorBarWindow_->setStackingLevel(editorBarLevel);
     editorBarWindow_->center();
 }
 
 void LayoutWindow::stopEditing() {
     isEditing_ = false;
     if (!window_) return;
-    for (const auto& section : sectionWindows_) section->editorWindow().orderOut();
-    window_->orderOut();
-    editorBarWindow_->orderOut();
+    for (const auto& section : sectionWindows_) section->editorWindow().hide();
+    window_->hide();
+    editorBarWindow_->hide();
 }
 
 std::vector<std::shared_ptr<SectionOverlay>> LayoutWindow::sectionOverlays() const {
@@ -239,8 +239,8 @@ void LayoutWindow::removeSection(SectionWindow& sectionWindow) {
     for (const auto& section : sectionWindows_) {
         if (section.get() == &sectionWindow) keep = section;
     }
-    sectionWindow.window().orderOut();
-    sectionWindow.editorWindow().orderOut();
+    sectionWindow.window().hide();
+    sectionWindow.editorWindow().hide();
     int number = sectionWindow.number();
     sectionConfigs_.erase(number);
     unsavedNewSectionConfigs_.erase(number);
@@ -261,7 +261,7 @@ void LayoutWindow::addSection() {
     auto section = makeSection(number, defaultSection);
     sectionWindows_.push_back(section);
     ++numberI_;
-    section->editorWindow().orderFront();
+    section->editorWindow().show();
     unsavedNewSectionWindows_.push_back(section);
     unsavedNewSectionConfigs_[number] = defaultSection;
 }

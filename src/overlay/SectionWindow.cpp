@@ -42,8 +42,8 @@ SectionWindow::SectionWindow(int number, LayoutWindow& layoutWindow, DeleteCallb
         return snapEdges(placement.frame, placement.edges, layoutWindow_.snapTargets(*this));
     });
 
-    window_->orderOut();
-    editorWindow_->orderOut();
+    window_->hide();
+    editorWindow_->hide();
 }
 
 void SectionWindow::deleteSection() {

@@ -33,12 +33,12 @@ using PlacementAdjuster = std::function<Frame(const UserPlacement&)>;
 class PlatformWindow {
   public:
     virtual ~PlatformWindow() = default;
-    virtual void orderFront() = 0;
-    virtual void orderOut() = 0;
+    virtual void show() = 0;
+    virtual void hide() = 0;
     virtual void setFrame(const Frame& frame) = 0;
     virtual Frame frame() const = 0;
-    virtual void setLevel(int level) = 0;
-    virtual int level() const = 0;
+    virtual void setStackingLevel(int level) = 0;
+    virtual int stackingLevel() const = 0;
     virtual bool isVisible() const = 0;
     // Centres the window on the screen under the pointer (or the primary screen).
     virtual void center() = 0;
@@ -46,7 +46,7 @@ class PlatformWindow {
     virtual void attachAbove(PlatformWindow& parent) = 0;
     // Closes for good; later calls do nothing.
     virtual void close() = 0;
-    // Gets the hidden window ready, so that its next orderFront only puts it on screen. A
+    // Gets the hidden window ready, so that its next show only puts it on screen. A
     // window that has nothing to get ready ignores it.
     virtual void prepare() {}
     // Consulted at each step while the user moves or resizes the window; none: the frame

@@ -15,7 +15,7 @@ class WindowEventSource {
         std::function<void(ClientWindow)> windowMoved;
         // A window went away; `title` is its application's or window's title, maybe empty.
         // Its number may be given to a new window later (X reuses them).
-        std::function<void(ClientWindow window, const std::string& title)> elementDestroyed;
+        std::function<void(ClientWindow window, const std::string& title)> windowDestroyed;
         // An application started after observation began; `description` names it.
         std::function<void(const std::string& description)> applicationLaunched;
     };

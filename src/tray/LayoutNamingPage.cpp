@@ -85,8 +85,8 @@ void LayoutNamingPage::changeEvent(QEvent* event) {
 }
 
 void LayoutNamingPage::refreshIcons() {
-    cancel_->setIcon(SymbolIcons::icon(QStringLiteral("xmark"), palette()));
-    confirm_->setIcon(SymbolIcons::icon(QStringLiteral("checkmark"), palette()));
+    cancel_->setIcon(SymbolIcons::icon(QStringLiteral("dialog-cancel"), palette()));
+    confirm_->setIcon(SymbolIcons::icon(QStringLiteral("dialog-ok"), palette()));
 }
 
 void LayoutNamingPage::create() {

@@ -165,11 +165,10 @@ void LayoutsSection::refresh() {
 
 void LayoutsSection::refreshIcons() {
     const QPalette& colours = palette();
-    edit_->setIcon(SymbolIcons::icon(QStringLiteral("pencil"), colours));
-    rename_->setIcon(
-        SymbolIcons::icon(QStringLiteral("rectangle.and.pencil.and.ellipsis"), colours));
-    new_->setIcon(SymbolIcons::icon(QStringLiteral("plus"), colours));
-    delete_->setIcon(SymbolIcons::icon(QStringLiteral("trash"), colours));
+    edit_->setIcon(SymbolIcons::icon(QStringLiteral("document-edit"), colours));
+    rename_->setIcon(SymbolIcons::icon(QStringLiteral("edit-rename"), colours));
+    new_->setIcon(SymbolIcons::icon(QStringLiteral("list-add"), colours));
+    delete_->setIcon(SymbolIcons::icon(QStringLiteral("edit-delete"), colours));
 }
 
 }  // namespace zelvaro

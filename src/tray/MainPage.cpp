@@ -235,7 +235,7 @@ MainPage::MainPage(PanelServices& services, std::function<void(const std::string
             &MainPage::refreshDependentRows);
     connect(&settings, &AppSettings::shakeToSnapChanged, this, &MainPage::refreshDependentRows);
     refreshDependentRows();
-    aboutButton_->setIcon(SymbolIcons::icon(QStringLiteral("info.circle"), palette()));
+    aboutButton_->setIcon(SymbolIcons::icon(QStringLiteral("help-about"), palette()));
 }
 
 void MainPage::refreshDependentRows() {
@@ -255,7 +255,7 @@ bool MainPage::eventFilter(QObject* watched, QEvent* event) {
 void MainPage::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange && aboutButton_ != nullptr) {
-        aboutButton_->setIcon(SymbolIcons::icon(QStringLiteral("info.circle"), palette()));
+        aboutButton_->setIcon(SymbolIcons::icon(QStringLiteral("help-about"), palette()));
     }
 }
 

@@ -14,30 +14,24 @@ namespace zelvaro {
 
 namespace {
 
-struct Glyph {
-    const char* symbol;
-    const char* themeName;
-};
-
-constexpr Glyph glyphs[] = {
-    {"pencil", "document-edit"},   {"rectangle.and.pencil.and.ellipsis", "edit-rename"},
-    {"plus", "list-add"},          {"trash", "edit-delete"},
-    {"info.circle", "help-about"}, {"checkmark", "dialog-ok"},
-    {"xmark", "dialog-cancel"},
+// The freedesktop icon names the popup uses; each has a drawn glyph below.
+constexpr const char* glyphNames[] = {
+    "document-edit", "edit-rename", "list-add",      "edit-delete",
+    "help-about",    "dialog-ok",   "dialog-cancel",
 };
 
 // Colours that the symbols carry whatever the palette: the cancel cross red, the confirming
 // check green, the info button gray.
 QColor glyphColour(const QString& symbol, const QPalette& palette) {
-    if (symbol == QLatin1String("xmark")) return QColor(0xe0, 0x3b, 0x3b);
-    if (symbol == QLatin1String("checkmark")) return QColor(0x2e, 0xa0, 0x43);
-    if (symbol == QLatin1String("info.circle")) return QColor(0x8e, 0x8e, 0x93);
+    if (symbol == QLatin1String("dialog-cancel")) return QColor(0xe0, 0x3b, 0x3b);
+    if (symbol == QLatin1String("dialog-ok")) return QColor(0x2e, 0xa0, 0x43);
+    if (symbol == QLatin1String("help-about")) return QColor(0x8e, 0x8e, 0x93);
     return palette.color(QPalette::Active, QPalette::ButtonText);
 }
 
 void drawGlyph(QPainter& p, const QString& symbol, double s) {
     const double m = s / 8;  // margin
-    if (symbol == QLatin1String("pencil")) {
+    if (symbol == QLatin1String("document-edit")) {
         QPainterPath body;
         body.moveTo(m * 1.5, s - m * 1.5);
         body.lineTo(m * 1.8, s - m * 3.3);
@@ -46,16 +40,16 @@ void drawGlyph(QPainter& p, const QString& symbol, double s) {
         body.lineTo(m * 3.3, s - m * 1.8);
         body.closeSubpath();
         p.drawPath(body);
-    } else if (symbol == QLatin1String("rectangle.and.pencil.and.ellipsis")) {
+    } else if (symbol == QLatin1String("edit-rename")) {
         p.drawRoundedRect(QRectF(m, s * 0.3, s - 2 * m, s * 0.4), m / 2, m / 2);
         for (int i = 0; i < 3; ++i) {
             p.drawPoint(QPointF(m * 2.2 + i * m * 1.3, s * 0.5));
         }
         p.drawLine(QPointF(s * 0.72, s * 0.2), QPointF(s * 0.72, s * 0.8));
-    } else if (symbol == QLatin1String("plus")) {
+    } else if (symbol == QLatin1String("list-add")) {
         p.drawLine(QPointF(s / 2, m * 1.5), QPointF(s / 2, s - m * 1.5));
         p.drawLine(QPointF(m * 1.5, s / 2), QPointF(s - m * 1.5, s / 2));
-    } else if (symbol == QLatin1String("trash")) {
+    } else if (symbol == QLatin1String("edit-delete")) {
         p.drawLine(QPointF(m * 1.2, m * 2.2), QPointF(s - m * 1.2, m * 2.2));
         p.drawLine(QPointF(s * 0.4, m * 1.2), QPointF(s * 0.6, m * 1.2));
         QPolygonF can;
@@ -64,16 +58,16 @@ void drawGlyph(QPainter& p, const QString& symbol, double s) {
         p.drawPolyline(can);
         p.drawLine(QPointF(s * 0.42, s * 0.4), QPointF(s * 0.42, s * 0.72));
         p.drawLine(QPointF(s * 0.58, s * 0.4), QPointF(s * 0.58, s * 0.72));
-    } else if (symbol == QLatin1String("info.circle")) {
+    } else if (symbol == QLatin1String("help-about")) {
         p.drawEllipse(QRectF(m, m, s - 2 * m, s - 2 * m));
         p.drawLine(QPointF(s / 2, s * 0.45), QPointF(s / 2, s * 0.72));
         p.drawPoint(QPointF(s / 2, s * 0.31));
-    } else if (symbol == QLatin1String("checkmark")) {
+    } else if (symbol == QLatin1String("dialog-ok")) {
         QPolygonF check;
         check << QPointF(m * 1.5, s * 0.52) << QPointF(s * 0.4, s - m * 2)
               << QPointF(s - m * 1.3, m * 1.8);
         p.drawPolyline(check);
-    } else if (symbol == QLatin1String("xmark")) {
+    } else if (symbol == QLatin1String("dialog-cancel")) {
         p.drawLine(QPointF(m * 2, m * 2), QPointF(s - m * 2, s - m * 2));
         p.drawLine(QPointF(s - m * 2, m * 2), QPointF(m * 2, s - m * 2));
     }
@@ -81,11 +75,11 @@ void drawGlyph(QPainter& p, const QString& symbol, double s) {
 
 }  // namespace
 
-QString SymbolIcons::themeName(const QString& symbol) {
-    for (const Glyph& glyph : glyphs) {
-        if (symbol == QLatin1String(glyph.symbol)) return QString::fromLatin1(glyph.themeName);
+bool SymbolIcons::hasGlyph(const QString& name) {
+    for (const char* glyph : glyphNames) {
+        if (name == QLatin1String(glyph)) return true;
     }
-    return {};
+    return false;
 }
 
 QIcon SymbolIcons::drawn(const QString& symbol, const QPalette& palette) {
@@ -107,9 +101,8 @@ QIcon SymbolIcons::drawn(const QString& symbol, const QPalette& palette) {
 }
 
 QIcon SymbolIcons::icon(const QString& symbol, const QPalette& palette) {
-    const QString name = themeName(symbol);
     QIcon fallback = drawn(symbol, palette);
-    return name.isEmpty() ? fallback : QIcon::fromTheme(name, fallback);
+    return hasGlyph(symbol) ? QIcon::fromTheme(symbol, fallback) : fallback;
 }
 
 }  // namespace zelvaro

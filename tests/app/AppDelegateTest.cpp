@@ -117,7 +117,7 @@ TEST_F(DelegateTest, UnderThePreviewRendererNothingIsSetUp) {
     for (const char* value : {"1", ""}) {
         SCOPED_TRACE(std::string("XCODE_RUNNING_FOR_PREVIEWS=") + value);
         qputenv("XCODE_RUNNING_FOR_PREVIEWS", value);
-        delegate().applicationDidFinishLaunching();
+        delegate().launched();
         EXPECT_FALSE(ready_.isReady());
         EXPECT_EQ(delegate().statusItem(), nullptr);
         EXPECT_EQ(delegate().popover(), nullptr);
@@ -140,7 +140,7 @@ TEST_F(DelegateTest, LaunchSetsEverythingUpAndBecomesReadyLast) {
         if (line == observing) monitorsWhenObserving = desktop().monitorCount();
     });
 
-    delegate().applicationDidFinishLaunching();
+    delegate().launched();
 
     ASSERT_NE(delegate().statusItem(), nullptr);
     EXPECT_EQ(delegate().statusItem()->toolTip(), "Zelvaro");
@@ -164,7 +164,7 @@ TEST_F(DelegateTest, LaunchSetsEverythingUpAndBecomesReadyLast) {
 TEST_F(DelegateTest, WithoutPermissionCancelGoesOnWithTheLaunch) {
     desktop().setSessionSupported(false);
     alerts_.answer = 1;
-    delegate().applicationDidFinishLaunching();
+    delegate().launched();
     EXPECT_EQ(alerts_.shown, 1);
     EXPECT_FALSE(printed(granted));
     EXPECT_LT(positionOf("alert"), positionOf(observing));
@@ -178,7 +178,7 @@ TEST_F(DelegateTest, WithoutPermissionCancelGoesOnWithTheLaunch) {
 TEST_F(DelegateTest, WithoutPermissionRestartRelaunchesAndStopsTheLaunch) {
     desktop().setSessionSupported(false);
     alerts_.answer = 0;
-    delegate().applicationDidFinishLaunching();
+    delegate().launched();
     ASSERT_EQ(starter_.started.size(), 1u);
     EXPECT_EQ(starter_.started[0].first, "/bin/sh");
     EXPECT_EQ(starter_.started[0].second,
@@ -193,7 +193,7 @@ TEST_F(DelegateTest, WithoutPermissionRestartRelaunchesAndStopsTheLaunch) {
 }
 
 TEST_F(DelegateTest, QuittingRemovesOnlyTheMouseUpMonitor) {
-    delegate().applicationDidFinishLaunching();
+    delegate().launched();
     ASSERT_EQ(desktop().monitorCount(), monitorsBefore_ + 2);
     // A real quit: the event loop ends and the application says it is about to quit.
     QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
@@ -211,7 +211,7 @@ TEST_F(DelegateTest, QuittingRemovesOnlyTheMouseUpMonitor) {
 }
 
 TEST_F(DelegateTest, TheMonitorsDriveASnap) {
-    delegate().applicationDidFinishLaunching();
+    delegate().launched();
     // The current layout is the default one: one section, the middle quarter of the screen.
     const ClientWindow window = desktop().createWindow({100, 100, 300, 200});
     desktop().clearRequests();
@@ -231,7 +231,7 @@ TEST_F(DelegateTest, TheMonitorsDriveASnap) {
 }
 
 TEST_F(DelegateTest, TheTrayIconTogglesThePopup) {
-    delegate().applicationDidFinishLaunching();
+    delegate().launched();
     QSystemTrayIcon* icon = delegate().statusItem();
     TrayPopover* popover = delegate().popover();
     ASSERT_NE(icon, nullptr);
@@ -259,7 +259,7 @@ TEST_F(DelegateTest, TheTrayIconTogglesThePopup) {
 
 // The popup the delegate makes works on the process-wide objects and services.
 TEST_F(DelegateTest, ThePopupWorksOnTheProcessWideObjects) {
-    delegate().applicationDidFinishLaunching();
+    delegate().launched();
     QWidget* page = delegate().popover()->content()->currentPageView();
     ASSERT_NE(page, nullptr);
     auto* picker = page->findChild<QComboBox*>("layoutPicker");
@@ -294,7 +294,7 @@ TEST_F(DelegateTest, TheCurrentLayoutsOverlayIsMadeReadyAfterTheLaunchAndAtEachC
         });
     };
     windowing.clearLog();
-    delegate().applicationDidFinishLaunching();
+    delegate().launched();
     // Not within the launch: whoever waits for the ready line is not held up by it.
     EXPECT_EQ(preparedCount(), 0);
     QCoreApplication::processEvents();
@@ -313,7 +313,7 @@ TEST_F(DelegateTest, TheCurrentLayoutsOverlayIsMadeReadyAfterTheLaunchAndAtEachC
 
 TEST_F(DelegateTest, WithoutATrayThePanelIsAnOrdinaryWindowOpenedAtLaunchAndOnRequest) {
     trayAvailable_ = false;
-    delegate().applicationDidFinishLaunching();
+    delegate().launched();
     PanelWindow* window = delegate().panelWindow();
     ASSERT_NE(window, nullptr) << "no panel window at launch";
     EXPECT_TRUE(window->isVisible());
@@ -337,7 +337,7 @@ TEST_F(DelegateTest, WithoutATrayThePanelIsAnOrdinaryWindowOpenedAtLaunchAndOnRe
 TEST_F(DelegateTest, WithATrayThePanelIsThePopupEvenWhenAskedForBeforeTheLaunch) {
     // A second start can ask before the launch has made the popup.
     delegate().openPanel();
-    delegate().applicationDidFinishLaunching();
+    delegate().launched();
     EXPECT_TRUE(delegate().popover()->isVisible());
     EXPECT_EQ(delegate().panelWindow(), nullptr);
     delegate().popover()->close();
@@ -347,7 +347,7 @@ TEST_F(DelegateTest, WithATrayThePanelIsThePopupEvenWhenAskedForBeforeTheLaunch)
 }
 
 TEST_F(DelegateTest, TheTrayMenuOffersThePanelTheLayoutsAndQuit) {
-    delegate().applicationDidFinishLaunching();
+    delegate().launched();
     UserLayouts& layouts = UserLayouts::shared();
     const std::string before = ActualSelectedLayout::shared().selectedLayout();
     ASSERT_TRUE(layouts.createLayout("Menu Choice"));
@@ -390,7 +390,7 @@ TEST_F(DelegateTest, TheTrayMenuOffersThePanelTheLayoutsAndQuit) {
 }
 
 TEST_F(DelegateTest, TheScriptedOperationsAnswerWithOneLineWhenRefused) {
-    delegate().applicationDidFinishLaunching();
+    delegate().launched();
     const std::string current = UserLayouts::shared().currentLayoutName();
     const std::size_t sections = UserLayouts::shared().currentLayout()->sectionConfigs.size();
     ASSERT_EQ(sections, 1u) << "the default layout: one section, the middle quarter";

@@ -46,7 +46,7 @@ using e2e::waitUntil;
 
 // The section process: one section window, shaped as without a compositor, and these
 // commands, each answered with a line once done:
-//   show / hide            orderFront / orderOut, as the overlay shows and hides it
+//   show / hide            show / hide, as the overlay shows and hides it
 //   highlight 0|1          the section's highlight
 //   picture PATH           saves the view's picture (device pixels) as PNG
 //   frame X Y W H          setFrame
@@ -87,10 +87,10 @@ int runBadgeProcess() {
         std::string command, argument;
         words >> command >> argument;
         if (command == "show") {
-            window->orderFront();
+            window->show();
             std::cout << "shown " << describe() << std::endl;
         } else if (command == "hide") {
-            window->orderOut();
+            window->hide();
             std::cout << "hidden" << std::endl;
         } else if (command == "highlight") {
             state->setHighlighted(argument == "1");

@@ -293,21 +293,20 @@ TEST_F(DragTrackerTest, ReleaseOffEveryScreenIsIgnored) {
 }
 
 TEST_F(DragTrackerTest, UnreadableWindowIdDropsTheNotification) {
-    desktop.failWindowNumber(window, -25204);
+    desktop.failWindowNumber(window, 3);
     desktop.pressModifier(modifierControl);
     console.clear();
     dragFromTitleBar({overUpperRight, {1310, 800}});
-    EXPECT_THAT(
-        console.lines(),
-        ElementsAre("Failed to get window ID, error code: -25204", "Failed to get window ID",
-                    "Failed to get window ID, error code: -25204", "Failed to get window ID"));
+    EXPECT_THAT(console.lines(),
+                ElementsAre("Failed to get window ID, error code: 3", "Failed to get window ID",
+                            "Failed to get window ID, error code: 3", "Failed to get window ID"));
     // No shake sample was taken.
     EXPECT_EQ(tracker().shakeTracker().lastMouseTime(), std::nullopt);
 
     // The release is ignored after the window-access message alone.
     console.clear();
     desktop.releaseButton();
-    EXPECT_THAT(console.lines(), ElementsAre("Failed to get window ID, error code: -25204"));
+    EXPECT_THAT(console.lines(), ElementsAre("Failed to get window ID, error code: 3"));
     EXPECT_TRUE(desktop.setFrameRequests().empty());
     EXPECT_TRUE(flags.isOverlayShown);
 
@@ -323,11 +322,11 @@ TEST_F(DragTrackerTest, UnreadableWindowIdDropsTheNotification) {
 
 TEST_F(DragTrackerTest, RefusedMoveStillCountsAsSnapped) {
     SimDesktop::WindowOptions options;
-    options.positionError = -25200;
+    options.positionError = 2;
     window = desktop.createWindow(windowStart, options);
     console.clear();
     snapTo(overUpperRight);
-    EXPECT_THAT(console.lines(), ElementsAre("Failed to set window position, error code: -25200"));
+    EXPECT_THAT(console.lines(), ElementsAre("Failed to set window position, error code: 2"));
     EXPECT_TRUE(placed());
     EXPECT_FALSE(flags.isOverlayShown);
     EXPECT_FALSE(overlay("Corners").isShown());

@@ -58,11 +58,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         AccessCase{"NegativeWindowIdCode",
                    {},
-                   [](SimDesktop& d, ClientWindow w) { d.failWindowNumber(w, -25204); },
+                   [](SimDesktop& d, ClientWindow w) { d.failWindowNumber(w, 3); },
                    [](const WindowAccess& a, ClientWindow w) {
                        EXPECT_EQ(a.getWindowID(w), std::nullopt);
                    },
-                   {"Failed to get window ID, error code: -25204"},
+                   {"Failed to get window ID, error code: 3"},
                    startBounds},
         AccessCase{"NoWindowInfo",
                    {},
@@ -100,10 +100,10 @@ INSTANTIATE_TEST_SUITE_P(
         AccessCase{"FrameAppliedSilently", {}, nullptr, setFrame, {}, {10, 20, 640, 480}},
         // A refused position does not stop the size.
         AccessCase{"PositionRefusedStillResized",
-                   refusing(-25200, 0),
+                   refusing(2, 0),
                    nullptr,
                    setFrame,
-                   {"Failed to set window position, error code: -25200"},
+                   {"Failed to set window position, error code: 2"},
                    {100, 50, 640, 480}},
         AccessCase{"SizeRefused",
                    refusing(0, 8),
@@ -119,12 +119,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "Failed to set window size, error code: 8"},
                    startBounds},
         AccessCase{"SizeOnlyRefused",
-                   refusing(0, -25205),
+                   refusing(0, 16),
                    nullptr,
                    [](const WindowAccess& a, ClientWindow w) {
                        a.setWindowSize(w, {640, 480});
                    },
-                   {"Failed to set window size, error code: -25205"},
+                   {"Failed to set window size, error code: 16"},
                    startBounds},
         AccessCase{"SizeOnlyKeepsPosition",
                    {},

@@ -249,7 +249,7 @@ TEST_F(SpaceLayoutPreferencesTest, ScreenChangeOnlySelectsTheLayout) {
 TEST_F(SpaceLayoutPreferencesTest, ANameOfADeletedLayoutLeadsToTheFallback) {
     folder.write(fileName, R"([{"screen":0,"space":3},"Gone"])");
     auto preferences = makePreferences();
-    preferences->activeSpaceDidChange();
+    preferences->desktopChanged();
     EXPECT_EQ(layouts().currentLayoutName(), "Gone");
     EXPECT_EQ(mirror.selectedLayout(), "Gone");
     auto fallback = layouts().currentLayout();

@@ -159,7 +159,7 @@ TEST_F(LayoutEditorTest, newSectionIsHalfTheScreenInItsMiddleOnTopAndPendingUnti
     EXPECT_EQ(section(4).sectionConfig(), defaultSection);
     EXPECT_EQ(editorOf(4).frame(), (Frame{1440 + 480, -180 + 270, 960, 540}));
     EXPECT_TRUE(editorOf(4).isVisible());
-    EXPECT_EQ(editorOf(4).level(), sectionEditorLevel);
+    EXPECT_EQ(editorOf(4).stackingLevel(), sectionEditorLevel);
     for (int number : {1, 2, 3})
         EXPECT_GT(editorOf(4).frontSequence(), editorOf(number).frontSequence());
     // The file is untouched until Save.

@@ -86,7 +86,7 @@ TEST_F(LayoutWindowTest, windowsAreMadeWithTheirSettingsAndAttachedAboveTheLayou
     auto layout = make(threeSections);
     SimWindow& base = sim(layout->window());
     EXPECT_EQ(base.title(), "Zelva Layout");
-    EXPECT_EQ(base.level(), layoutWindowLevel);
+    EXPECT_EQ(base.stackingLevel(), layoutWindowLevel);
     EXPECT_TRUE(base.settings().ignoresMouseEvents);
     EXPECT_TRUE(base.settings().borderless);
     EXPECT_EQ(base.content(), nullptr);
@@ -94,7 +94,7 @@ TEST_F(LayoutWindowTest, windowsAreMadeWithTheirSettingsAndAttachedAboveTheLayou
     SimWindow& bar = sim(layout->editorBarWindow());
     EXPECT_EQ(bar.title(), "Zelva Seciton Editor Bar");
     EXPECT_EQ(bar.frame(), (Frame{0, 0, 400, 100}));
-    EXPECT_EQ(bar.level(), editorBarLevel);
+    EXPECT_EQ(bar.stackingLevel(), editorBarLevel);
     EXPECT_FALSE(bar.settings().ignoresMouseEvents);
     EXPECT_TRUE(bar.settings().movableByBackground);
     ASSERT_NE(SimOverlayViews::viewOf(bar), nullptr);
@@ -105,14 +105,14 @@ TEST_F(LayoutWindowTest, windowsAreMadeWithTheirSettingsAndAttachedAboveTheLayou
         SimWindow& overlay = overlayOf(*layout, i);
         SimWindow& editor = editorOf(*layout, i);
         EXPECT_EQ(overlay.title(), "Zelva Section");
-        EXPECT_EQ(overlay.level(), sectionOverlayLevel);
+        EXPECT_EQ(overlay.stackingLevel(), sectionOverlayLevel);
         EXPECT_TRUE(overlay.settings().ignoresMouseEvents);
         const SimOverlayViews::View* overlayView = SimOverlayViews::viewOf(overlay);
         ASSERT_NE(overlayView, nullptr);
         EXPECT_EQ(overlayView->kind, "sectionView");
         EXPECT_EQ(overlayView->number, static_cast<int>(i) + 1);
         EXPECT_EQ(editor.title(), "Zelva Editor Section");
-        EXPECT_EQ(editor.level(), sectionEditorLevel);
+        EXPECT_EQ(editor.stackingLevel(), sectionEditorLevel);
         EXPECT_FALSE(editor.settings().ignoresMouseEvents);
         EXPECT_FALSE(editor.settings().borderless);
         EXPECT_TRUE(editor.settings().movableByBackground);
@@ -184,14 +184,14 @@ TEST_F(LayoutWindowTest, showOrdersTheLayoutWindowFirstThenEachSectionInListOrde
     int base = sim(layout->window()).id();
     int bar = sim(layout->editorBarWindow()).id();
     std::vector<std::pair<int, Operation>> expected{
-        {base, Operation::orderFront}, {bar, Operation::orderOut}, {base, Operation::setFrame}};
+        {base, Operation::show}, {bar, Operation::hide}, {base, Operation::setFrame}};
     for (std::size_t i = 0; i < 2; ++i) {
         int overlay = overlayOf(*layout, i).id();
         int editor = editorOf(*layout, i).id();
-        expected.insert(expected.end(), {{editor, Operation::orderOut},
+        expected.insert(expected.end(), {{editor, Operation::hide},
                                          {overlay, Operation::setFrame},
                                          {editor, Operation::setFrame},
-                                         {overlay, Operation::orderFront}});
+                                         {overlay, Operation::show}});
     }
     std::vector<std::pair<int, Operation>> actual;
     for (const auto& call : windowing.log()) actual.emplace_back(call.window, call.operation);
@@ -265,19 +265,19 @@ TEST_F(LayoutWindowTest, startEditingShowsTheEditorAtTheCommittedGeometry) {
         EXPECT_EQ(editorOf(*layout, i).frame(), committed);
         EXPECT_EQ(overlayOf(*layout, i).frame(), committed);
         EXPECT_TRUE(editorOf(*layout, i).isVisible());
-        EXPECT_EQ(editorOf(*layout, i).level(), sectionEditorLevel);
+        EXPECT_EQ(editorOf(*layout, i).stackingLevel(), sectionEditorLevel);
         EXPECT_FALSE(overlayOf(*layout, i).isVisible());
     }
     SimWindow& bar = sim(layout->editorBarWindow());
     EXPECT_TRUE(bar.isVisible());
-    EXPECT_EQ(bar.level(), editorBarLevel);
+    EXPECT_EQ(bar.stackingLevel(), editorBarLevel);
     const Frame& area = leftScreen.visibleFrame;
     EXPECT_EQ(bar.frame(),
               (Frame{area.x + (area.width - 400) / 2, area.y + (area.height - 100) / 2, 400, 100}));
     auto calls = windowing.callsTo(bar);
     ASSERT_GE(calls.size(), 3u);
-    EXPECT_EQ(calls[calls.size() - 3].operation, Operation::orderFront);
-    EXPECT_EQ(calls[calls.size() - 2].operation, Operation::setLevel);
+    EXPECT_EQ(calls[calls.size() - 3].operation, Operation::show);
+    EXPECT_EQ(calls[calls.size() - 2].operation, Operation::setStackingLevel);
     EXPECT_EQ(calls[calls.size() - 1].operation, Operation::center);
 }
 

@@ -122,7 +122,7 @@ TEST_F(QtWindowingTest, withoutACompositorASectionIsShapedToItsOutlineButItsEdit
     WindowSettings settings;
     settings.contentRect = {100, 100, 400, 300};
     auto window = windowing.createWindow(settings, views.sectionView(2, nullptr));
-    window->orderFront();
+    window->show();
     ASSERT_FALSE(qt(*window).isComposited());  // the offscreen platform has none
     auto* view = qobject_cast<SectionView*>(qt(*window).widget());
     ASSERT_NE(view, nullptr);
@@ -131,7 +131,7 @@ TEST_F(QtWindowingTest, withoutACompositorASectionIsShapedToItsOutlineButItsEdit
     EXPECT_FALSE(view->testAttribute(Qt::WA_TranslucentBackground));
 
     auto editor = windowing.createWindow(settings, views.editorSectionView(2, {}, {}));
-    editor->orderFront();
+    editor->show();
     auto* editorView = qobject_cast<EditorSectionView*>(qt(*editor).widget());
     ASSERT_NE(editorView, nullptr);
     // Shaped to its outline it could be dragged only by its border and circle: it stays a
@@ -163,9 +163,9 @@ TEST_F(QtWindowingTest, levelsAndFramesSurviveOrderingAndCloseEndsTheWindow) {
         auto window =
             windowing.createWindow(settings, withContent ? views.sectionView(1, nullptr) : nullptr);
         EXPECT_EQ(window->frame(), settings.contentRect);  // exact while not moved
-        window->orderFront();
-        window->setLevel(editorBarLevel);
-        EXPECT_EQ(window->level(), editorBarLevel);
+        window->show();
+        window->setStackingLevel(editorBarLevel);
+        EXPECT_EQ(window->stackingLevel(), editorBarLevel);
         EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(qt(*window).widget() != nullptr, withContent);
         QCursor::setPos(2000, 500);
@@ -175,14 +175,14 @@ TEST_F(QtWindowingTest, levelsAndFramesSurviveOrderingAndCloseEndsTheWindow) {
         if (withContent) {
             EXPECT_EQ(qt(*window).widget()->geometry(), centred);
         }
-        window->orderOut();
+        window->hide();
         EXPECT_FALSE(window->isVisible());
-        window->orderFront();
+        window->show();
 
         window->close();
         EXPECT_FALSE(window->isVisible());
         EXPECT_EQ(qt(*window).widget(), nullptr);
-        window->orderFront();  // does nothing now
+        window->show();  // does nothing now
         EXPECT_FALSE(window->isVisible());
     }
 }

@@ -125,8 +125,8 @@ void SimDesktop::destroyWindow(ClientWindow element) {
     SimWindow* window = find(element);
     if (!window) return;
     window->alive = false;
-    if (observing_ && handlers_.elementDestroyed) {
-        handlers_.elementDestroyed(element, window->options.title);
+    if (observing_ && handlers_.windowDestroyed) {
+        handlers_.windowDestroyed(element, window->options.title);
     }
 }
 

@@ -25,17 +25,17 @@ void SimWindow::record(Operation operation, int parent) {
     registry_->log.push_back(Call{id_, operation, frame_, level_, parent});
 }
 
-void SimWindow::orderFront() {
+void SimWindow::show() {
     if (closed_) return;
     visible_ = true;
     frontSequence_ = ++registry_->frontCounter;
-    record(Operation::orderFront);
+    record(Operation::show);
 }
 
-void SimWindow::orderOut() {
+void SimWindow::hide() {
     if (closed_) return;
     visible_ = false;
-    record(Operation::orderOut);
+    record(Operation::hide);
 }
 
 void SimWindow::prepare() {
@@ -49,10 +49,10 @@ void SimWindow::setFrame(const Frame& frame) {
     record(Operation::setFrame);
 }
 
-void SimWindow::setLevel(int level) {
+void SimWindow::setStackingLevel(int level) {
     if (closed_) return;
     level_ = level;
-    record(Operation::setLevel);
+    record(Operation::setStackingLevel);
 }
 
 void SimWindow::center() {

@@ -21,10 +21,10 @@ class SimWindow : public PlatformWindow {
   public:
     enum class Operation {
         create,
-        orderFront,
-        orderOut,
+        show,
+        hide,
         setFrame,
-        setLevel,
+        setStackingLevel,
         center,
         attachAbove,
         close,
@@ -44,7 +44,7 @@ class SimWindow : public PlatformWindow {
         std::vector<Call> log;
         std::vector<SimWindow*> live;  // creation order
         int nextId = 1;
-        // Bumped at each orderFront, to tell which window came to the front last.
+        // Bumped at each show, to tell which window came to the front last.
         long frontCounter = 0;
     };
 
@@ -63,7 +63,7 @@ class SimWindow : public PlatformWindow {
     bool isClosed() const { return closed_; }
     // The window this one was attached above; 0 when none.
     int parentId() const { return parentId_; }
-    // Order-front sequence number of the last orderFront; 0 if never ordered front.
+    // Show sequence number of the last show; 0 if never ordered front.
     long frontSequence() const { return frontSequence_; }
     // The user moves or resizes the window by hand; nothing is logged.
     void dragTo(const Frame& frame) { frame_ = frame; }
@@ -74,13 +74,13 @@ class SimWindow : public PlatformWindow {
         return frame_;
     }
 
-    void orderFront() override;
-    void orderOut() override;
+    void show() override;
+    void hide() override;
     void prepare() override;
     void setFrame(const Frame& frame) override;
     Frame frame() const override { return frame_; }
-    void setLevel(int level) override;
-    int level() const override { return level_; }
+    void setStackingLevel(int level) override;
+    int stackingLevel() const override { return level_; }
     bool isVisible() const override { return visible_; }
     void center() override;
     void attachAbove(PlatformWindow& parent) override;

@@ -127,7 +127,7 @@ void QtPlatformWindow::applyShapes() {
     if (settings_.ignoresMouseEvents) QtX11Native::clearInputShape(*widget_);
 }
 
-void QtPlatformWindow::orderFront() {
+void QtPlatformWindow::show() {
     if (closed_) return;
     if (!qtContent_) {
         // A full-screen window that draws nothing would cost a native window, a backing
@@ -155,7 +155,7 @@ bool QtPlatformWindow::mapsDirectly() const {
     return settings_.ignoresMouseEvents && !settings_.acceptsKeys;
 }
 
-void QtPlatformWindow::orderOut() {
+void QtPlatformWindow::hide() {
     placeHolderShown_ = false;
     if (closed_ || !widget_) return;
     if (mapsDirectly() && widget_->isVisible()) {
@@ -207,7 +207,7 @@ Frame QtPlatformWindow::frame() const {
     return QtCoordinates::fromQt(widget_->geometry());
 }
 
-void QtPlatformWindow::setLevel(int level) {
+void QtPlatformWindow::setStackingLevel(int level) {
     if (closed_) return;
     level_ = level;
     if (isVisible()) windowing_.restack();

@@ -39,12 +39,12 @@ class QtPlatformWindow : public QObject, public PlatformWindow {
     long frontSequence() const { return frontSequence_; }
     const QtPlatformWindow* parentWindow() const { return parent_; }
 
-    void orderFront() override;
-    void orderOut() override;
+    void show() override;
+    void hide() override;
     void setFrame(const Frame& frame) override;
     Frame frame() const override;
-    void setLevel(int level) override;
-    int level() const override { return level_; }
+    void setStackingLevel(int level) override;
+    int stackingLevel() const override { return level_; }
     bool isVisible() const override;
     void center() override;
     void attachAbove(PlatformWindow& parent) override;

@@ -37,7 +37,8 @@ void QtWindowing::restack(QtPlatformWindow* fronted) {
         return d;
     };
     std::stable_sort(shown.begin(), shown.end(), [&](const auto* a, const auto* b) {
-        if (a->level() != b->level()) return a->level() < b->level();
+        if (a->stackingLevel() != b->stackingLevel())
+            return a->stackingLevel() < b->stackingLevel();
         if (depth(a) != depth(b)) return depth(a) < depth(b);
         return a->frontSequence() < b->frontSequence();
     });

@@ -345,7 +345,7 @@ void X11WindowObserver::destroyed(const xcb_destroy_notify_event_t& e) {
         if (client->second.frame != e.window) forgetFrame(client->second.frame);
         frameToClient_.erase(e.window);
         clients_.erase(client);
-        if (handlers_.elementDestroyed) handlers_.elementDestroyed(ClientWindow{e.window}, title);
+        if (handlers_.windowDestroyed) handlers_.windowDestroyed(ClientWindow{e.window}, title);
     } else if (auto frame = frameToClient_.find(e.window); frame != frameToClient_.end()) {
         clients_[frame->second].frame = XCB_WINDOW_NONE;
         clients_[frame->second].mapped = false;

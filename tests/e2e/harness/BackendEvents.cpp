@@ -16,7 +16,7 @@ void BackendEvents::attach(X11Backend& backend) {
         moves.push_back(element);
         moveTimes.push_back(std::chrono::steady_clock::now());
     };
-    handlers.elementDestroyed = [this](ClientWindow window, const std::string& title) {
+    handlers.windowDestroyed = [this](ClientWindow window, const std::string& title) {
         destroyedWindows.push_back(window);
         destroyedTitles.push_back(title);
     };
