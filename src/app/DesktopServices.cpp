@@ -13,6 +13,7 @@
 #include "platform/x11/X11ActiveWindow.h"
 #include "platform/x11/X11Backend.h"
 #include "platform/x11/X11CompositorWatch.h"
+#include "platform/x11/X11NativeWindowLayer.h"
 
 #ifndef ZELVARO_APP_ID
 #define ZELVARO_APP_ID ""
@@ -33,7 +34,7 @@ std::unique_ptr<DesktopServices> DesktopServices::connect(std::string& error) {
             (display != nullptr ? display : "") + "\".";
         return nullptr;
     }
-    services->windowing_ = std::make_unique<QtWindowing>();
+    services->windowing_ = std::make_unique<QtWindowing>(X11NativeWindowLayer::ofQt());
     // Zelvaro's windows are drawn translucent or shaped as the compositor comes and goes.
     X11CompositorWatch& compositor = services->backend_->compositor();
     services->windowing_->setCompositorRunning(compositor.isRunning());

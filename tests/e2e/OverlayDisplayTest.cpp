@@ -30,6 +30,7 @@
 #include "overlay/views/QtOverlayViews.h"
 #include "overlay/views/SectionView.h"
 #include "platform/qt/QtWindowing.h"
+#include "platform/x11/X11NativeWindowLayer.h"
 #include "platform/x11/XcbReply.h"
 #include "support/SimDesktop.h"
 
@@ -56,7 +57,7 @@ int runOverlayProcess() {
     desktop.setScreens({SimDesktop::makeScreen("Left", {0, 0, 1440, 900}),
                         SimDesktop::makeScreen("Right", {1440, -180, 1920, 1080})});
     desktop.movePointer({2000, 100});
-    QtWindowing windowing;
+    QtWindowing windowing(X11NativeWindowLayer::ofQt());
     QtOverlayViews views;
     LayoutWindow layout("Display", layoutSections, windowing, views, desktop, desktop);
     // Made ready ahead, as Zelvaro makes its current layout after the launch, the windows

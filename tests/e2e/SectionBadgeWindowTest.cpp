@@ -35,6 +35,7 @@
 #include "platform/WindowSettings.h"
 #include "platform/qt/QtPlatformWindow.h"
 #include "platform/qt/QtWindowing.h"
+#include "platform/x11/X11NativeWindowLayer.h"
 #include "platform/x11/XcbReply.h"
 
 namespace zelvaro {
@@ -59,7 +60,7 @@ int runBadgeProcess() {
     static char* argv[] = {name, nullptr};
     static int argc = 1;
     QApplication application(argc, argv);
-    QtWindowing windowing;
+    QtWindowing windowing(X11NativeWindowLayer::ofQt());
     QtOverlayViews views;
     auto state = std::make_shared<SectionViewState>();
     WindowSettings settings;

@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "overlay/views/BlurredWindowBackground.h"
-#include "platform/qt/QtX11Native.h"
 
 namespace zelvaro {
 
@@ -57,8 +56,9 @@ QIcon EditorBarView::icon(const QString& themeName) {
     return QIcon::fromTheme(themeName, drawnIcon(themeName));
 }
 
-EditorBarView::EditorBarView(EditorActions actions, bool composited, QWidget* parent)
-    : QWidget(parent), actions_(std::move(actions)), composited_(composited) {
+EditorBarView::EditorBarView(EditorActions actions, bool composited, NativeWindowLayer* native,
+                             QWidget* parent)
+    : QWidget(parent), actions_(std::move(actions)), composited_(composited), native_(native) {
     background_ = new BlurredWindowBackground(this);
     background_->setTranslucent(composited_);
 
@@ -125,7 +125,8 @@ void EditorBarView::resizeEvent(QResizeEvent* event) {
 
 void EditorBarView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (composited_ && isWindow()) QtX11Native::setBlurBehind(*this, background_->geometry());
+    if (composited_ && native_ && isWindow())
+        native_->setBlurBehind(*this, background_->geometry());
 }
 
 void EditorBarView::keyPressEvent(QKeyEvent* event) {

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "overlay/OverlayViews.h"
+#include "platform/qt/NativeWindowLayer.h"
 
 namespace zelvaro {
 
@@ -16,7 +17,9 @@ class EditorBarView : public QWidget {
     Q_OBJECT
   public:
     // `composited`: whether a compositor runs. Without one the window is shaped to the panel.
-    EditorBarView(EditorActions actions, bool composited, QWidget* parent = nullptr);
+    // `native` (null for none) is asked to blur what lies behind the panel.
+    EditorBarView(EditorActions actions, bool composited, NativeWindowLayer* native = nullptr,
+                  QWidget* parent = nullptr);
 
     static constexpr int rowHeight = 50;
     static constexpr int panelInset = 7;
@@ -44,6 +47,7 @@ class EditorBarView : public QWidget {
 
     EditorActions actions_;
     bool composited_;
+    NativeWindowLayer* native_;
     BlurredWindowBackground* background_;
     QWidget* row_;
     QToolButton* newSection_;

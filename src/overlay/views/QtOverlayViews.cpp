@@ -16,8 +16,8 @@ QtOverlayViews::QtOverlayViews() { SectionView::loadNumberFont(); }
 std::unique_ptr<WindowContent> QtOverlayViews::sectionView(
     int number, std::shared_ptr<SectionViewState> state) {
     return std::make_unique<QtWindowContent>(
-        [number, state = std::move(state)](bool composited) -> QWidget* {
-            auto* view = new SectionView(number);
+        [number, state = std::move(state)](bool composited, NativeWindowLayer* native) -> QWidget* {
+            auto* view = new SectionView(number, native);
             if (!composited) view->setShaped(true);
             if (state) {
                 view->setHighlighted(state->highlighted());
@@ -34,7 +34,8 @@ std::unique_ptr<WindowContent> QtOverlayViews::editorSectionView(int number,
                                                                  std::function<void()> onDelete,
                                                                  EditorActions actions) {
     return std::make_unique<QtWindowContent>(
-        [number, onDelete = std::move(onDelete), actions = std::move(actions)](bool) -> QWidget* {
+        [number, onDelete = std::move(onDelete), actions = std::move(actions)](
+            bool, NativeWindowLayer*) -> QWidget* {
             auto* view = new EditorSectionView;
             view->onDelete = onDelete;
             view->actions = actions;
@@ -49,8 +50,8 @@ std::unique_ptr<WindowContent> QtOverlayViews::editorSectionView(int number,
 
 std::unique_ptr<WindowContent> QtOverlayViews::editorBar(EditorActions actions) {
     return std::make_unique<QtWindowContent>(
-        [actions = std::move(actions)](bool composited) -> QWidget* {
-            return new EditorBarView(actions, composited);
+        [actions = std::move(actions)](bool composited, NativeWindowLayer* native) -> QWidget* {
+            return new EditorBarView(actions, composited, native);
         });
 }
 

@@ -6,12 +6,6 @@
 #include <QPainter>
 #include <QPalette>
 #include <algorithm>
-#include <utility>
-#include <vector>
-
-#include "platform/qt/QtX11Native.h"
-#include "platform/x11/X11CompanionWindow.h"
-#include "platform/x11/X11WindowBackground.h"
 
 namespace zelvaro {
 
@@ -32,53 +26,31 @@ QColor withAlpha(QColor colour, double alpha) {
     return colour;
 }
 
-// The X server clips each rectangle it fills against every rectangle of the window's clip
-// list, so a window's paint costs about the square of its shape's rectangles; on Xvfb one
-// more mapped window (the badge's) cost about as much as 30000 of those tests. A circle well
-// inside the section adds hundreds of one-row bands to the shape and pays for a window of
-// its own; one cut by the edges of a small section adds only a few and does not.
-constexpr long badgeWindowCost = 30000;
-
-bool badgePays(const QRegion& outline, const QRegion& border, const QRegion& badge) {
-    auto cost = [](const QRegion& region) {
-        const long rects = region.rectCount();
-        return rects * rects;
-    };
-    return cost(outline) - cost(border) - cost(badge) > badgeWindowCost;
-}
 }  // namespace
 
-SectionView::SectionView(int number, QWidget* parent) : QWidget(parent), number_(number) {
+SectionView::SectionView(int number, NativeWindowLayer* native, QWidget* parent)
+    : QWidget(parent), number_(number) {
     // Qt paints nothing and keeps no image of the window: the server shows the picture.
     // Painting on expose took most of the time between the key and the overlay on screen.
-    if (!parent && QtX11Native::connection()) {
-        drawnByServer_ = true;
+    if (native) pictures_ = native->pictures(*this, *this);
+    if (pictures_) {
         setAttribute(Qt::WA_PaintOnScreen);
         setAttribute(Qt::WA_NoSystemBackground);
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
 }
 
-SectionView::~SectionView() {
-    // The pixmaps and the badge window went with a connection that closed before this view.
-    if (!QtX11Native::connection()) {
-        if (background_) background_->abandon();
-        if (badge_) badge_->abandon();
-        for (auto& kept : keptPictures_) {
-            if (kept.section) kept.section->abandon();
-            if (kept.badge) kept.badge->abandon();
-        }
-    }
-}
+// The pictures go first, while the view they show is whole.
+SectionView::~SectionView() { pictures_.reset(); }
 
 void SectionView::setNumber(int number) {
     number_ = number;
     reshape();
-    if (drawnByServer_) {
+    if (pictures_) {
         if (isVisible()) {
-            updateBackground();
+            present();
         } else {
-            placeBadge();
+            pictures_->follow();
         }
         return;
     }
@@ -88,15 +60,15 @@ void SectionView::setNumber(int number) {
 void SectionView::setHighlighted(bool highlighted) {
     if (highlighted == highlighted_) return;
     highlighted_ = highlighted;
-    if (drawnByServer_) {
-        if (isVisible()) updateBackground();
+    if (pictures_) {
+        if (isVisible()) present();
         return;
     }
     update();
 }
 
 QPaintEngine* SectionView::paintEngine() const {
-    return drawnByServer_ ? nullptr : QWidget::paintEngine();
+    return pictures_ ? nullptr : QWidget::paintEngine();
 }
 
 QImage SectionView::contentImage() const {
@@ -113,130 +85,14 @@ QImage SectionView::contentImage() const {
     return image;
 }
 
-void SectionView::updateBackground() {
-    const auto window = static_cast<std::uint32_t>(winId());
-    if (!background_ || background_->window() != window) {
-        background_ = QtX11Native::makeBackground(*this);
-        backgroundSize_ = {};
-        keptPictures_.clear();
-        if (!background_ || !background_->usable()) {
-            stopDrawingByServer();
-            return;
-        }
-    }
-    bool newBadge = false;
-    if (badgeApart() && (!badge_ || badge_->owner() != window)) {
-        dropBadge();
-        badge_ = QtX11Native::makeCompanion(*this);
-        if (badge_ && badge_->usable()) {
-            QtX11Native::setCompanion(*this, badge_->window());
-            // Both sets of pictures are made again, so that they show the same.
-            backgroundSize_ = {};
-            keptPictures_.clear();
-            newBadge = true;
-        } else {
-            // The circle goes back into the window's own shape.
-            dropBadge();
-            badgeFailed_ = true;
-            reshape();
-        }
-    }
-    const QSize pixels = size() * devicePixelRatioF();
-    if (pixels != backgroundSize_ || number_ != backgroundNumber_) switchPictures(pixels);
-    placeBadge();
-    const int slot = highlighted_ ? 1 : 0;
-    const QRect badge = badgeDeviceRect();
-    const bool badgeMissing = badge_ && !badge.isEmpty() && !badge_->background().holds(slot);
-    if (!background_->holds(slot) || badgeMissing) {
-        const QImage picture = contentImage();
-        if (!background_->holds(slot)) QtX11Native::upload(*background_, slot, picture);
-        if (badgeMissing) QtX11Native::upload(badge_->background(), slot, picture.copy(badge));
-    }
-    background_->show(slot);
-    if (badge_) badge_->background().show(slot);
-    // Made while the section is on screen (a new size or number, or shaped again).
-    if (newBadge && QtX11Native::isMapped(*this)) badge_->map();
+void SectionView::present() {
+    if (pictures_ && !pictures_->present()) stopDrawingByServer();
 }
 
-void SectionView::switchPictures(QSize pixels) {
-    xcb_connection_t* connection = QtX11Native::connection();
-    const auto window = static_cast<std::uint32_t>(winId());
-    std::unique_ptr<X11WindowBackground> section;
-    std::unique_ptr<X11WindowBackground> badge;
-    const auto found = std::find_if(keptPictures_.begin(), keptPictures_.end(), [&](auto& kept) {
-        return kept.pixels == pixels && kept.number == number_;
-    });
-    if (found != keptPictures_.end()) {
-        section = std::move(found->section);
-        badge = std::move(found->badge);
-        keptPictures_.erase(found);
-    } else {
-        section = std::make_unique<X11WindowBackground>(connection, window, background_->depth());
-    }
-    if (badge_ && !badge) {
-        badge = std::make_unique<X11WindowBackground>(connection, badge_->window(),
-                                                      badge_->background().depth());
-    }
-    std::unique_ptr<X11WindowBackground> shownSection =
-        std::exchange(background_, std::move(section));
-    std::unique_ptr<X11WindowBackground> shownBadge;
-    if (badge_) shownBadge = badge_->swapBackground(std::move(badge));
-    if (!backgroundSize_.isEmpty()) {
-        keptPictures_.push_back(
-            {backgroundSize_, backgroundNumber_, std::move(shownSection), std::move(shownBadge)});
-        if (keptPictures_.size() > keptPictureSizes) keptPictures_.erase(keptPictures_.begin());
-    }
-    backgroundSize_ = pixels;
-    backgroundNumber_ = number_;
-}
-
-QRect SectionView::badgeCircle() const {
-    const qreal ratio = devicePixelRatioF();
-    const QRect badge = badgeRect();
-    return QRect(
-        QPoint(qRound(badge.left() * ratio), qRound(badge.top() * ratio)),
-        QPoint(qRound((badge.right() + 1) * ratio) - 1, qRound((badge.bottom() + 1) * ratio) - 1));
-}
-
-QRect SectionView::badgeDeviceRect() const {
-    return badgeCircle() & QRect(QPoint(), size() * devicePixelRatioF());
-}
-
-void SectionView::placeBadge() {
-    if (!badge_) return;
-    // The ellipse made at device pixels, smoother than the logical one scaled up.
-    const QRect circle = badgeCircle();
-    const QRect shown = badgeDeviceRect();
-    std::vector<X11CompanionWindow::Box> boxes;
-    if (!shown.isEmpty()) {
-        const QRegion shape =
-            (QRegion(circle, QRegion::Ellipse) & shown).translated(-shown.topLeft());
-        for (const QRect& r : shape) boxes.push_back({r.x(), r.y(), r.width(), r.height()});
-    }
-    const QPoint origin = QtX11Native::nativePosition(*this) + shown.topLeft();
-    badge_->setGeometry(origin.x(), origin.y(), shown.width(), shown.height());
-    badge_->setShape(boxes);
-}
-
-void SectionView::dropBadge() {
-    if (!badge_) return;
-    if (!QtX11Native::connection()) badge_->abandon();
-    badge_.reset();
-    // Their window is gone; a new badge window gets new ones.
-    for (auto& kept : keptPictures_) {
-        if (kept.badge && !QtX11Native::connection()) kept.badge->abandon();
-        kept.badge.reset();
-    }
-    QtX11Native::setCompanion(*this, 0);
-}
-
-std::uint32_t SectionView::badgeWindow() const { return badge_ ? badge_->window() : 0; }
+WId SectionView::badgeWindow() const { return pictures_ ? pictures_->badgeWindow() : 0; }
 
 void SectionView::stopDrawingByServer() {
-    dropBadge();
-    drawnByServer_ = false;
-    background_.reset();
-    keptPictures_.clear();
+    pictures_.reset();
     reshape();
     setAttribute(Qt::WA_PaintOnScreen, false);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
@@ -301,22 +157,18 @@ QRegion SectionView::outlineRegion() const { return borderRegion() + badgeRegion
 
 void SectionView::reshape() {
     if (!shaped_) return;
-    const QRegion outline = outlineRegion();
-    const QRegion border = borderRegion();
-    badgeApart_ = drawnByServer_ && !badgeFailed_ && badgePays(outline, border, badgeRegion());
-    if (!badgeApart_) dropBadge();
-    setMask(badgeApart_ ? border : outline);
+    setMask(pictures_ ? pictures_->reshape() : outlineRegion());
 }
 
 void SectionView::setShaped(bool shaped) {
     shaped_ = shaped;
     if (!shaped_) {
-        dropBadge();
+        if (pictures_) pictures_->unshape();
         clearMask();
         return;
     }
     reshape();
-    if (drawnByServer_ && isVisible()) updateBackground();
+    if (isVisible()) present();
 }
 
 void SectionView::paint(QPainter& painter) const {
@@ -354,7 +206,7 @@ void SectionView::paint(QPainter& painter) const {
 }
 
 void SectionView::paintEvent(QPaintEvent*) {
-    if (drawnByServer_) return;
+    if (pictures_) return;
     QPainter painter(this);
     paint(painter);
 }
@@ -362,35 +214,33 @@ void SectionView::paintEvent(QPaintEvent*) {
 void SectionView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     reshape();
-    if (drawnByServer_ && isVisible()) {
-        updateBackground();
+    if (!pictures_) return;
+    if (isVisible()) {
+        present();
     } else {
-        placeBadge();
+        pictures_->follow();
     }
 }
 
 void SectionView::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
-    placeBadge();
+    if (pictures_) pictures_->follow();
 }
 
 void SectionView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    // Sent before the window is mapped, so the server has the picture for the map itself;
-    // the badge is mapped first, as QtX11Native::map does.
-    if (drawnByServer_) updateBackground();
-    if (badge_) badge_->map();
+    // Sent before the window is mapped, so the server has the picture for the map itself.
+    present();
+    if (pictures_) pictures_->shown();
 }
 
 void SectionView::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    QtX11Native::forgetUnmap(*this);
-    if (badge_) badge_->unmap();
+    if (pictures_) pictures_->hidden();
 }
 
 bool SectionView::event(QEvent* event) {
-    // Qt raised the window (QWidget::raise): its badge goes back above it.
-    if (event->type() == QEvent::ZOrderChange && badge_) badge_->stackAboveOwner();
+    if (event->type() == QEvent::ZOrderChange && pictures_) pictures_->raised();
     return QWidget::event(event);
 }
 

@@ -4,21 +4,23 @@
 #include <QPainterPath>
 #include <QRegion>
 #include <QWidget>
-#include <cstdint>
 #include <memory>
-#include <vector>
+
+#include "platform/qt/NativeWindowLayer.h"
 
 namespace zelvaro {
 
-class X11CompanionWindow;
-class X11WindowBackground;
-
 // The content of a section's overlay window: a faint fill, the section's number on a circle
-// and a border, all in the selection colour and clipped to a rounded rectangle.
-class SectionView : public QWidget {
+// and a border, all in the selection colour and clipped to a rounded rectangle. The view
+// only says what it looks like; where the native window layer can show that look from
+// pictures kept by the display server, the layer's Pictures put it on screen and Qt paints
+// nothing.
+class SectionView : public QWidget, private NativeWindowLayer::Look {
     Q_OBJECT
   public:
-    explicit SectionView(int number, QWidget* parent = nullptr);
+    // With a native window layer (null for none), a top-level view asks it for Pictures.
+    explicit SectionView(int number, NativeWindowLayer* native = nullptr,
+                         QWidget* parent = nullptr);
     ~SectionView() override;
 
     int number() const { return number_; }
@@ -37,19 +39,18 @@ class SectionView : public QWidget {
     QRectF circleRect() const;
     // The circle with its outline's line, as the window shows it: the circle rectangle grown
     // by half the line and aligned to whole pixels.
-    QRect badgeRect() const;
+    QRect badgeRect() const override;
     // The border ring and the circle, to shape the window to when nothing can be translucent.
     QRegion outlineRegion() const;
     // The border ring alone, and the circle (cut to the view's rounded rectangle).
     QRegion borderRegion() const;
     QRegion badgeRegion() const;
-    // Shape the window to outlineRegion at every size. Where the server draws the view and
-    // the circle would add many rectangles to the shape, the window is shaped to
-    // borderRegion and the circle is a small window of its own above it (its badge window):
-    // the circle's hundreds of bands made each paint of the section window cost their square.
+    // Shape the window to outlineRegion at every size; where the view is drawn from
+    // pictures, those may show the circle in a window of its own (its badge window) and
+    // shape this one to borderRegion.
     void setShaped(bool shaped);
-    // The badge window's XID while there is one; 0 otherwise.
-    std::uint32_t badgeWindow() const;
+    // The badge window while there is one; 0 otherwise.
+    WId badgeWindow() const;
 
     // Brighter fill and border while the dragged window would land here; the number and its
     // circle stay as they are. Redraws only when it changes.
@@ -61,10 +62,10 @@ class SectionView : public QWidget {
     // The whole window as it shows: the view over a clear background where the window is
     // translucent, over the palette's window colour where it is not; device pixels.
     QImage contentImage() const;
-    // On X11 a top-level view is a picture that the server paints as the window's background
-    // (from the map on, with nothing drawn by Qt); elsewhere, or where the server stores
-    // pixels otherwise, Qt paints it.
-    bool drawnByServer() const { return drawnByServer_; }
+    // Whether the view is shown from pictures (from the map on, with nothing drawn by Qt);
+    // without a native layer that keeps them, or where the server cannot hold them, Qt
+    // paints it.
+    bool drawnByServer() const { return pictures_ != nullptr; }
 
     QPaintEngine* paintEngine() const override;
 
@@ -78,46 +79,23 @@ class SectionView : public QWidget {
 
   private:
     QPainterPath clipPath() const;
-    // Gives the native window the picture of the current look, made once per size, number
-    // and highlight and kept on the server; only while shown, since it is redone at each show.
-    void updateBackground();
+    // The look, as the pictures ask for it.
+    QImage picture() const override { return contentImage(); }
+    int pictureKey() const override { return number_; }
+    int pictureSlot() const override { return highlighted_ ? 1 : 0; }
+    QRegion shape() const override { return outlineRegion(); }
+    QRegion shapeWithoutBadge() const override { return borderRegion(); }
+    QRegion badgeShape() const override { return badgeRegion(); }
+    // Shows the current look from the pictures, or falls back to Qt's painting.
+    void present();
     void stopDrawingByServer();
-    // Whether the circle is shown in the badge window rather than in the view's own.
-    bool badgeApart() const { return shaped_ && badgeApart_; }
-    // Shapes the window for its size and number, deciding where the circle goes.
+    // Shapes the window for its size and number.
     void reshape();
-    // badgeRect in the window's device pixels, and the part of it inside the window.
-    QRect badgeCircle() const;
-    QRect badgeDeviceRect() const;
-    // Puts the badge window over the circle, shaped to it.
-    void placeBadge();
-    void dropBadge();
-    // Makes the pictures of the current size and number the shown ones: those kept from
-    // before, else new empty ones; the ones shown until now are kept.
-    void switchPictures(QSize pixels);
 
     int number_;
     bool shaped_ = false;
     bool highlighted_ = false;
-    bool drawnByServer_ = false;
-    std::unique_ptr<X11WindowBackground> background_;
-    std::unique_ptr<X11CompanionWindow> badge_;
-    bool badgeFailed_ = false;
-    bool badgeApart_ = false;
-    // What the pictures in background_ show.
-    QSize backgroundSize_;
-    int backgroundNumber_ = 0;
-    // Pictures of other sizes (and numbers), the oldest first: a layout shown on monitors of
-    // different sizes goes back and forth between a few, and each is made ahead of its first
-    // show. Made for the current native window and badge window only.
-    struct KeptPictures {
-        QSize pixels;
-        int number = 0;
-        std::unique_ptr<X11WindowBackground> section;
-        std::unique_ptr<X11WindowBackground> badge;  // null: none kept
-    };
-    std::vector<KeptPictures> keptPictures_;
-    static constexpr std::size_t keptPictureSizes = 4;
+    std::unique_ptr<NativeWindowLayer::Pictures> pictures_;
 };
 
 }  // namespace zelvaro

@@ -10,7 +10,6 @@
 #include "platform/qt/QtCoordinates.h"
 #include "platform/qt/QtWindowContent.h"
 #include "platform/qt/QtWindowing.h"
-#include "platform/qt/QtX11Native.h"
 
 namespace zelvaro {
 
@@ -62,7 +61,7 @@ void QtPlatformWindow::makeWidget() {
     // Asked when the window is first needed, since most windows never are; QtWindowing
     // remakes the widget when a compositor starts or stops later.
     composited_ = windowing_.compositorRunning();
-    QWidget* widget = qtContent_->makeWidget(composited_);
+    QWidget* widget = qtContent_->makeWidget(composited_, windowing_.native());
     widget_ = widget;
 
     Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint |
@@ -124,7 +123,8 @@ bool QtPlatformWindow::remake(bool composited) {
 
 void QtPlatformWindow::applyShapes() {
     if (!widget_) return;
-    if (settings_.ignoresMouseEvents) QtX11Native::clearInputShape(*widget_);
+    NativeWindowLayer* native = windowing_.native();
+    if (settings_.ignoresMouseEvents && native) native->clearInputShape(*widget_);
 }
 
 void QtPlatformWindow::show() {
@@ -139,7 +139,8 @@ void QtPlatformWindow::show() {
     if (!widget()) return;
     widget_->winId();
     applyShapes();
-    if (unmappedDirectly_ && widget_->isVisible() && QtX11Native::map(*widget_)) {
+    NativeWindowLayer* native = windowing_.native();
+    if (unmappedDirectly_ && widget_->isVisible() && native && native->map(*widget_)) {
         unmappedDirectly_ = false;
         if (composited_) repaintForCompositor();
     } else {
@@ -159,7 +160,8 @@ void QtPlatformWindow::hide() {
     placeHolderShown_ = false;
     if (closed_ || !widget_) return;
     if (mapsDirectly() && widget_->isVisible()) {
-        if (!unmappedDirectly_) unmappedDirectly_ = QtX11Native::unmap(*widget_);
+        NativeWindowLayer* native = windowing_.native();
+        if (!unmappedDirectly_) unmappedDirectly_ = native && native->unmap(*widget_);
         if (unmappedDirectly_) return;
     }
     widget_->hide();
@@ -168,7 +170,8 @@ void QtPlatformWindow::hide() {
 void QtPlatformWindow::prepare() {
     if (closed_ || !qtContent_ || !mapsDirectly()) return;
     prepared_ = true;
-    if (isVisible() || !widget() || widget_->isVisible() || !QtX11Native::connection()) return;
+    NativeWindowLayer* native = windowing_.native();
+    if (isVisible() || !widget() || widget_->isVisible() || !native) return;
     // Qt's show of a new native window waits for a few round trips each; at the first show of
     // a large layout they added up to most of the time before the overlay was on screen.
     const QRect rect = widget_->geometry();
@@ -176,7 +179,7 @@ void QtPlatformWindow::prepare() {
     widget_->winId();
     applyShapes();
     widget_->show();
-    unmappedDirectly_ = QtX11Native::unmap(*widget_);
+    unmappedDirectly_ = native->unmap(*widget_);
     if (!unmappedDirectly_) widget_->hide();
     place(rect);
 }
@@ -186,7 +189,8 @@ void QtPlatformWindow::repaintForCompositor() {
     const long shown = ++maps_;
     for (const int delay : {40, 250}) {
         QTimer::singleShot(delay, this, [this, shown] {
-            if (shown == maps_ && isVisible()) QtX11Native::repaintBackground(*widget_);
+            NativeWindowLayer* native = windowing_.native();
+            if (shown == maps_ && isVisible() && native) native->repaintBackground(*widget_);
         });
     }
 }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/WindowContent.h"
+#include "platform/qt/NativeWindowLayer.h"
 
 namespace zelvaro {
 
@@ -14,12 +15,14 @@ class QtWindowContent final : public WindowContent {
   public:
     // Makes the widget, which the window then owns. `composited` tells whether a compositor
     // runs; without one nothing can be translucent, so the widget shapes itself to what it
-    // draws.
-    using Maker = std::function<QWidget*(bool composited)>;
+    // draws. `native` is the windowing's native window layer, null for none.
+    using Maker = std::function<QWidget*(bool composited, NativeWindowLayer* native)>;
 
     explicit QtWindowContent(Maker maker) : maker_(std::move(maker)) {}
 
-    QWidget* makeWidget(bool composited) const { return maker_(composited); }
+    QWidget* makeWidget(bool composited, NativeWindowLayer* native = nullptr) const {
+        return maker_(composited, native);
+    }
 
   private:
     Maker maker_;

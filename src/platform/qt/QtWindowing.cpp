@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/qt/QtPlatformWindow.h"
-#include "platform/qt/QtX11Native.h"
 
 namespace zelvaro {
 
@@ -22,7 +21,8 @@ void QtWindowing::setCompositorRunning(bool running) {
 }
 
 bool QtWindowing::compositorRunning() const {
-    return compositorRunning_ ? *compositorRunning_ : QtX11Native::compositorRunning();
+    if (compositorRunning_) return *compositorRunning_;
+    return native_ && native_->compositorRunning();
 }
 
 void QtWindowing::restack(QtPlatformWindow* fronted) {

@@ -1,19 +1,23 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "platform/Windowing.h"
+#include "platform/qt/NativeWindowLayer.h"
 
 namespace zelvaro {
 
 class QtPlatformWindow;
 
 // Makes Zelvaro's own windows with Qt Widgets; needs a QApplication. Keeps them above other
-// applications' windows in level order, since the window manager does not stack them.
+// applications' windows in level order, since the window manager does not stack them. What
+// Qt does not do for them it asks of the native window layer it is given, if any.
 class QtWindowing : public Windowing {
   public:
-    QtWindowing() = default;
+    explicit QtWindowing(std::unique_ptr<NativeWindowLayer> native = nullptr)
+        : native_(std::move(native)) {}
     QtWindowing(const QtWindowing&) = delete;
     QtWindowing& operator=(const QtWindowing&) = delete;
 
@@ -27,11 +31,13 @@ class QtWindowing : public Windowing {
     // layout quadratic in its sections.
     void restack(QtPlatformWindow* fronted = nullptr);
     const std::vector<QtPlatformWindow*>& windows() const { return windows_; }
+    // Null when there is none.
+    NativeWindowLayer* native() const { return native_.get(); }
 
     // Whether a compositing manager runs, as the program follows it. A change remakes the
     // windows made for the other case: a translucent window left without its compositor
     // paints its clear parts black, and a shaped one under a compositor shows no fill.
-    // Until told, each window asks the X server when it is first needed.
+    // Until told, each window asks the native window layer when it is first needed.
     void setCompositorRunning(bool running);
     bool compositorRunning() const;
 
@@ -41,6 +47,7 @@ class QtWindowing : public Windowing {
     void remove(QtPlatformWindow* window);
     long nextFrontSequence() { return ++frontCounter_; }
 
+    std::unique_ptr<NativeWindowLayer> native_;
     std::vector<QtPlatformWindow*> windows_;
     long frontCounter_ = 0;
     std::optional<bool> compositorRunning_;

@@ -1,4 +1,4 @@
-#include "platform/qt/QtX11Native.h"
+#include "platform/x11/X11NativeWindowLayer.h"
 
 #include <QGuiApplication>
 #include <cstdint>
@@ -7,6 +7,7 @@
 #include "platform/x11/X11CompanionWindow.h"
 #include "platform/x11/X11OwnWindows.h"
 #include "platform/x11/X11WindowBackground.h"
+#include "platform/x11/X11WindowPictures.h"
 #include "platform/x11/XcbReply.h"
 
 namespace zelvaro {
@@ -18,22 +19,29 @@ constexpr const char* companionProperty = "zelvaroCompanionWindow";
 constexpr const char* unmappedProperty = "zelvaroUnmapped";
 }  // namespace
 
-xcb_connection_t* QtX11Native::connection() {
+xcb_connection_t* X11NativeWindowLayer::connection() {
     auto* app = qGuiApp;
     if (!app) return nullptr;
     auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
     return x11 ? x11->connection() : nullptr;
 }
 
-bool QtX11Native::compositorRunning() { return X11OwnWindows::compositorRunning(connection()); }
+std::unique_ptr<NativeWindowLayer> X11NativeWindowLayer::ofQt() {
+    if (!connection()) return nullptr;
+    return std::make_unique<X11NativeWindowLayer>();
+}
 
-void QtX11Native::clearInputShape(QWidget& window) {
+bool X11NativeWindowLayer::compositorRunning() const {
+    return X11OwnWindows::compositorRunning(connection());
+}
+
+void X11NativeWindowLayer::clearInputShape(QWidget& window) {
     if (xcb_connection_t* c = connection()) {
         X11OwnWindows::clearInputShape(c, static_cast<std::uint32_t>(window.winId()));
     }
 }
 
-bool QtX11Native::map(QWidget& window) {
+bool X11NativeWindowLayer::map(QWidget& window) {
     xcb_connection_t* c = connection();
     if (!c) return false;
     X11OwnWindows::map(c, static_cast<std::uint32_t>(window.winId()), companion(window));
@@ -41,7 +49,7 @@ bool QtX11Native::map(QWidget& window) {
     return true;
 }
 
-bool QtX11Native::unmap(QWidget& window) {
+bool X11NativeWindowLayer::unmap(QWidget& window) {
     xcb_connection_t* c = connection();
     if (!c) return false;
     X11OwnWindows::unmap(c, static_cast<std::uint32_t>(window.winId()), companion(window));
@@ -49,40 +57,42 @@ bool QtX11Native::unmap(QWidget& window) {
     return true;
 }
 
-bool QtX11Native::isMapped(const QWidget& window) {
+bool X11NativeWindowLayer::isMapped(const QWidget& window) {
     return window.isVisible() && !window.property(unmappedProperty).toBool();
 }
 
-void QtX11Native::forgetUnmap(QWidget& window) { window.setProperty(unmappedProperty, QVariant()); }
+void X11NativeWindowLayer::forgetUnmap(QWidget& window) {
+    window.setProperty(unmappedProperty, QVariant());
+}
 
-void QtX11Native::setCompanion(QWidget& window, std::uint32_t companion) {
+void X11NativeWindowLayer::setCompanion(QWidget& window, std::uint32_t companion) {
     window.setProperty(companionProperty, companion ? QVariant::fromValue(companion) : QVariant());
 }
 
-std::uint32_t QtX11Native::companion(const QWidget& window) {
+std::uint32_t X11NativeWindowLayer::companion(const QWidget& window) {
     return window.property(companionProperty).value<std::uint32_t>();
 }
 
-std::unique_ptr<X11CompanionWindow> QtX11Native::makeCompanion(QWidget& window) {
+std::unique_ptr<X11CompanionWindow> X11NativeWindowLayer::makeCompanion(QWidget& window) {
     xcb_connection_t* c = connection();
     if (!c) return nullptr;
     return std::make_unique<X11CompanionWindow>(c, static_cast<std::uint32_t>(window.winId()));
 }
 
-QPoint QtX11Native::nativePosition(const QWidget& window) {
+QPoint X11NativeWindowLayer::nativePosition(const QWidget& window) {
     const qreal ratio = window.devicePixelRatioF();
     const QPoint logical = window.geometry().topLeft();
     return {qRound(logical.x() * ratio), qRound(logical.y() * ratio)};
 }
 
-void QtX11Native::repaintBackground(QWidget& window) {
+void X11NativeWindowLayer::repaintBackground(QWidget& window) {
     xcb_connection_t* c = connection();
     if (!c) return;
     xcb_clear_area(c, 0, static_cast<std::uint32_t>(window.winId()), 0, 0, 0, 0);
     xcb_flush(c);
 }
 
-void QtX11Native::setBlurBehind(QWidget& window, const QRect& region) {
+void X11NativeWindowLayer::setBlurBehind(QWidget& window, const QRect& region) {
     xcb_connection_t* c = connection();
     if (!c) return;
     static const char name[] = "_KDE_NET_WM_BLUR_BEHIND_REGION";
@@ -99,13 +109,19 @@ void QtX11Native::setBlurBehind(QWidget& window, const QRect& region) {
     xcb_flush(c);
 }
 
-std::unique_ptr<X11WindowBackground> QtX11Native::makeBackground(QWidget& window) {
+std::unique_ptr<NativeWindowLayer::Pictures> X11NativeWindowLayer::pictures(QWidget& window,
+                                                                            const Look& look) {
+    if (!connection() || window.parentWidget()) return nullptr;
+    return std::make_unique<X11WindowPictures>(window, look);
+}
+
+std::unique_ptr<X11WindowBackground> X11NativeWindowLayer::makeBackground(QWidget& window) {
     xcb_connection_t* c = connection();
     if (!c) return nullptr;
     return std::make_unique<X11WindowBackground>(c, static_cast<std::uint32_t>(window.winId()));
 }
 
-void QtX11Native::upload(X11WindowBackground& background, int slot, const QImage& image) {
+void X11NativeWindowLayer::upload(X11WindowBackground& background, int slot, const QImage& image) {
     const QImage words = image.format() == QImage::Format_ARGB32_Premultiplied
                              ? image
                              : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);

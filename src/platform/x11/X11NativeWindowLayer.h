@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QImage>
-#include <QRegion>
+#include <QPoint>
+#include <QRect>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+
+#include "platform/qt/NativeWindowLayer.h"
 
 struct xcb_connection_t;
 
@@ -13,22 +16,28 @@ namespace zelvaro {
 class X11CompanionWindow;
 class X11WindowBackground;
 
-// The few X11 requests that Qt does not make for Zelvaro's own windows. Every function does
-// nothing (or answers false) when Qt runs on another platform, such as offscreen.
-class QtX11Native {
+// The native window layer of Qt on X11: the requests Qt does not make for Zelvaro's own
+// windows, sent on Qt's own connection so that they are ordered with Qt's requests. Every
+// request does nothing (or answers false) once that connection is gone.
+class X11NativeWindowLayer final : public NativeWindowLayer {
   public:
+    // The layer for Qt's connection; null when Qt does not run on X11 (such as offscreen).
+    static std::unique_ptr<NativeWindowLayer> ofQt();
+
+    bool compositorRunning() const override;
+    void clearInputShape(QWidget& window) override;
+    // Its companion, when it has one, goes with the window, mapped directly above it.
+    bool map(QWidget& window) override;
+    bool unmap(QWidget& window) override;
+    void repaintBackground(QWidget& window) override;
+    // Through the _KDE_NET_WM_BLUR_BEHIND_REGION property that KWin and picom read.
+    void setBlurBehind(QWidget& window, const QRect& region) override;
+    std::unique_ptr<Pictures> pictures(QWidget& window, const Look& look) override;
+
+    // What X11WindowPictures builds on.
     // Qt's own connection to the X server; null when not on X11.
     static xcb_connection_t* connection();
-    // A compositing manager owns _NET_WM_CM_S0: translucent windows blend with what is below.
-    static bool compositorRunning();
-    // Clicks pass through the window to whatever lies beneath it.
-    static void clearInputShape(QWidget& window);
-    // Maps or unmaps the window's native window behind Qt's back: Qt's own show waits for
-    // two round trips per window. Its companion, when it has one, goes with it, mapped
-    // directly above it. False when not on X11 (nothing was done).
-    static bool map(QWidget& window);
-    static bool unmap(QWidget& window);
-    // Whether the window is on screen as far as Qt and these know: shown by Qt and not
+    // Whether the window is on screen as far as Qt and this layer know: shown by Qt and not
     // unmapped by unmap since. Qt's hide ends an unmap's mark (forgetUnmap).
     static bool isMapped(const QWidget& window);
     static void forgetUnmap(QWidget& window);
@@ -42,13 +51,6 @@ class QtX11Native {
     // Where the window's native window lies on the root: its logical position times the
     // device pixel ratio, as Qt places it.
     static QPoint nativePosition(const QWidget& window);
-    // The server paints the window's background over it again (nothing for a window whose
-    // background is none, as Qt makes them).
-    static void repaintBackground(QWidget& window);
-    // Asks the compositor to blur what lies behind `region` of the window (logical pixels),
-    // through the _KDE_NET_WM_BLUR_BEHIND_REGION property that KWin and picom read; other
-    // compositors ignore it and show the translucent panel unblurred.
-    static void setBlurBehind(QWidget& window, const QRect& region);
     // Server-side pictures for the window's background (its native window is made if need
     // be); null when not on X11.
     static std::unique_ptr<X11WindowBackground> makeBackground(QWidget& window);
