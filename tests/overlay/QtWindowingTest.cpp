@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <QCursor>
+#include <QPaintEngine>
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "QtTestApplication.h"
 #include "overlay/LayoutWindow.h"
 #include "overlay/views/EditorSectionView.h"
 #include "overlay/views/QtOverlayViews.h"
 #include "overlay/views/SectionView.h"
+#include "platform/qt/NativeWindowLayer.h"
 #include "platform/qt/QtCoordinates.h"
 #include "platform/qt/QtPlatformWindow.h"
 #include "platform/qt/QtWindowing.h"
@@ -64,6 +70,205 @@ class QtWindowingTest : public ::testing::Test {
     QtWindowing windowing;
     QtOverlayViews views;
 };
+
+// A native window layer that records what the Qt windowing asks of it, with Pictures that
+// record what their view forwards and can refuse to hold pictures.
+class RecordingLayer final : public NativeWindowLayer {
+  public:
+    struct Record {
+        std::vector<std::string> calls;
+        // What the pictures read of their look at their last present.
+        int key = -1;
+        int slot = -1;
+        QSize pictureSize;
+    };
+
+    class RecordingPictures final : public Pictures {
+      public:
+        RecordingPictures(Record& record, const Look& look, bool holds)
+            : record_(record), look_(look), holds_(holds) {}
+        QRegion reshape() override {
+            record_.calls.emplace_back("reshape");
+            return look_.shapeWithoutBadge();
+        }
+        void unshape() override { record_.calls.emplace_back("unshape"); }
+        bool present() override {
+            record_.calls.emplace_back("present");
+            record_.key = look_.pictureKey();
+            record_.slot = look_.pictureSlot();
+            record_.pictureSize = look_.picture().size();
+            return holds_;
+        }
+        void follow() override { record_.calls.emplace_back("follow"); }
+        void shown() override { record_.calls.emplace_back("shown"); }
+        void hidden() override { record_.calls.emplace_back("hidden"); }
+        void raised() override {}
+        WId badgeWindow() const override { return 0; }
+
+      private:
+        Record& record_;
+        const Look& look_;
+        bool holds_;
+    };
+
+    RecordingLayer(Record& record, bool mapsDirectly, bool holdsPictures)
+        : record_(record), mapsDirectly_(mapsDirectly), holdsPictures_(holdsPictures) {}
+
+    bool compositorRunning() const override { return false; }
+    void clearInputShape(QWidget&) override { record_.calls.emplace_back("clearInputShape"); }
+    bool map(QWidget&) override {
+        record_.calls.emplace_back("map");
+        return mapsDirectly_;
+    }
+    bool unmap(QWidget&) override {
+        record_.calls.emplace_back("unmap");
+        return mapsDirectly_;
+    }
+    void repaintBackground(QWidget&) override {}
+    void setBlurBehind(QWidget&, const QRect& region) override {
+        record_.calls.emplace_back("blur " + std::to_string(region.width()));
+    }
+    std::unique_ptr<Pictures> pictures(QWidget& window, const Look& look) override {
+        if (window.parentWidget()) return nullptr;
+        return std::make_unique<RecordingPictures>(record_, look, holdsPictures_);
+    }
+
+  private:
+    Record& record_;
+    bool mapsDirectly_;
+    bool holdsPictures_;
+};
+
+std::vector<std::string> takeCalls(RecordingLayer::Record& record) {
+    return std::exchange(record.calls, {});
+}
+
+using Calls = std::vector<std::string>;
+
+// The calls of `calls` that are in `wanted`, in their order: moves and reshapes that Qt
+// sends as it places a window are left out where they do not matter.
+Calls only(const Calls& calls, const Calls& wanted) {
+    Calls kept;
+    for (const auto& call : calls) {
+        if (std::find(wanted.begin(), wanted.end(), call) != wanted.end()) kept.push_back(call);
+    }
+    return kept;
+}
+
+// A click-through window is shown by Qt once, while being made ready, and from then on
+// mapped and unmapped by the native layer alone, while Qt goes on taking it for shown.
+TEST_F(QtWindowingTest, aPreparedClickThroughWindowIsMappedByTheNativeLayer) {
+    const Calls mapping{"clearInputShape", "map", "unmap", "shown", "hidden"};
+    for (const bool mapsDirectly : {true, false}) {
+        SCOPED_TRACE(mapsDirectly ? "the layer maps" : "the layer cannot map");
+        RecordingLayer::Record record;
+        QtWindowing native(std::make_unique<RecordingLayer>(record, mapsDirectly, true));
+        WindowSettings settings;
+        settings.contentRect = {100, 100, 400, 300};
+        settings.ignoresMouseEvents = true;
+        auto window = native.createWindow(settings, views.sectionView(3, nullptr));
+        window->prepare();
+        QWidget* widget = qt(*window).widget();
+        ASSERT_NE(widget, nullptr);
+        EXPECT_FALSE(window->isVisible());
+        // Back where it belongs once made ready off every screen.
+        EXPECT_EQ(widget->geometry(), QtCoordinates::toQt(settings.contentRect));
+        // Shown by Qt, then unmapped by the layer; one that cannot be is hidden by Qt.
+        EXPECT_EQ(only(takeCalls(record), mapping),
+                  mapsDirectly ? (Calls{"clearInputShape", "shown", "unmap"})
+                               : (Calls{"clearInputShape", "shown", "unmap", "hidden"}));
+        EXPECT_EQ(widget->isVisible(), mapsDirectly);
+
+        window->show();
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(only(takeCalls(record), mapping), mapsDirectly
+                                                        ? (Calls{"clearInputShape", "map"})
+                                                        : (Calls{"clearInputShape", "shown"}));
+        window->hide();
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(widget->isVisible(), mapsDirectly);
+        EXPECT_EQ(only(takeCalls(record), mapping),
+                  mapsDirectly ? (Calls{"unmap"}) : (Calls{"unmap", "hidden"}));
+    }
+    // Without a native layer nothing is made ahead.
+    WindowSettings settings;
+    settings.ignoresMouseEvents = true;
+    auto window = windowing.createWindow(settings, views.sectionView(3, nullptr));
+    window->prepare();
+    ASSERT_NE(qt(*window).widget(), nullptr);
+    EXPECT_FALSE(qt(*window).widget()->isVisible());
+}
+
+// A section view says what it looks like; the layer's pictures show it. Where the server
+// cannot hold them the view goes back to Qt's painting and its own shape.
+TEST_F(QtWindowingTest, aSectionViewIsShownByTheLayersPicturesOrElseByQt) {
+    const Calls showing{"present", "shown", "hidden", "unshape"};
+    for (const bool holds : {true, false}) {
+        SCOPED_TRACE(holds ? "pictures held" : "pictures refused");
+        RecordingLayer::Record record;
+        QtWindowing native(std::make_unique<RecordingLayer>(record, true, holds));
+        WindowSettings settings;
+        settings.contentRect = {100, 100, 400, 300};
+        settings.ignoresMouseEvents = true;
+        auto window = native.createWindow(settings, views.sectionView(6, nullptr));
+        auto* view = qobject_cast<SectionView*>(qt(*window).widget());
+        ASSERT_NE(view, nullptr);
+        EXPECT_TRUE(view->drawnByServer());
+        EXPECT_TRUE(view->testAttribute(Qt::WA_PaintOnScreen));
+
+        window->show();
+        // The look at its size, number and highlight, presented before the map.
+        EXPECT_EQ(record.key, 6);
+        EXPECT_EQ(record.slot, 0);
+        EXPECT_EQ(record.pictureSize, QSize(400, 300));
+        EXPECT_EQ(view->drawnByServer(), holds);
+        const Calls shown = takeCalls(record);
+        if (holds) {
+            EXPECT_EQ(only(shown, showing), (Calls{"present", "shown"}));
+            // Without a compositor the view is shaped, and the pictures choose the shape.
+            EXPECT_NE(std::find(shown.begin(), shown.end(), "reshape"), shown.end());
+            EXPECT_EQ(view->mask(), view->borderRegion());
+            view->setHighlighted(true);
+            EXPECT_EQ(takeCalls(record), (Calls{"present"}));
+            EXPECT_EQ(record.slot, 1);
+            view->move(200, 200);
+            EXPECT_EQ(takeCalls(record), (Calls{"follow"}));
+            view->setShaped(false);
+            EXPECT_EQ(takeCalls(record), (Calls{"unshape"}));
+            EXPECT_TRUE(view->mask().isEmpty());
+            window->hide();
+            EXPECT_EQ(only(takeCalls(record), showing), Calls{});  // unmapped by the layer
+            view->hide();
+            EXPECT_EQ(takeCalls(record), (Calls{"hidden"}));
+        } else {
+            EXPECT_EQ(only(shown, showing), (Calls{"present"}));
+            EXPECT_EQ(view->mask(), view->outlineRegion());
+            EXPECT_FALSE(view->testAttribute(Qt::WA_PaintOnScreen));
+            // From now on Qt alone paints it.
+            view->setHighlighted(true);
+            view->move(200, 200);
+            view->resize(300, 200);
+            EXPECT_TRUE(takeCalls(record).empty());
+            EXPECT_EQ(view->mask(), view->outlineRegion());
+        }
+    }
+}
+
+TEST_F(QtWindowingTest, aCompositedEditorBarAsksTheLayerToBlurBehindItsPanel) {
+    RecordingLayer::Record record;
+    QtWindowing native(std::make_unique<RecordingLayer>(record, true, true));
+    native.setCompositorRunning(true);
+    WindowSettings settings;
+    settings.contentRect = {100, 100, 600, 120};
+    settings.acceptsKeys = true;
+    auto bar = native.createWindow(settings, views.editorBar({}));
+    bar->show();
+    ASSERT_TRUE(qt(*bar).isComposited());
+    const Calls calls = takeCalls(record);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].rfind("blur ", 0), 0u);
+    EXPECT_LT(std::stoi(calls[0].substr(5)), 600);  // the panel, inset in the window
+}
 
 TEST_F(QtWindowingTest, sectionsLandWhereTheirGlobalFramesSayInQtCoordinates) {
     LayoutWindow layout("Work", {{0.5, 0.5, 0.25, 0.25}, {0.5, 1.0, 0.0, 0.0}}, windowing, views,
