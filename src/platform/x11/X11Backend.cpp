@@ -1,5 +1,6 @@
 #include "platform/x11/X11Backend.h"
 
+#include "platform/x11/X11ActiveWindow.h"
 #include "platform/x11/X11CompositorWatch.h"
 #include "platform/x11/X11DesktopSpaces.h"
 #include "platform/x11/X11EventMonitors.h"
@@ -25,7 +26,8 @@ X11Backend::X11Backend(const char* displayName, double devicePixelRatio)
       monitors_(std::make_unique<X11EventMonitors>(*inputConnection_, *connection_, *pointer_)),
       spaces_(std::make_unique<X11DesktopSpaces>(*connection_)),
       sessionSupport_(std::make_unique<X11SessionSupport>(*connection_)),
-      compositor_(std::make_unique<X11CompositorWatch>(*connection_)) {
+      compositor_(std::make_unique<X11CompositorWatch>(*connection_)),
+      activeWindow_(std::make_unique<X11ActiveWindow>(*connection_)) {
     // One loss, one report: the main connection's handler tells it, whichever socket closes
     // first.
     inputConnection_->setConnectionLostHandler([this] { connection_->readNow(); });
@@ -34,6 +36,7 @@ X11Backend::X11Backend(const char* displayName, double devicePixelRatio)
 
 // The services go first: they hold references to the connection.
 X11Backend::~X11Backend() {
+    activeWindow_.reset();
     compositor_.reset();
     sessionSupport_.reset();
     spaces_.reset();
@@ -57,6 +60,13 @@ void X11Backend::fill(Platform& platform) {
     platform.monitors = monitors_.get();
     platform.spaces = spaces_.get();
     platform.session = sessionSupport_.get();
+    platform.activeWindow = activeWindow_.get();
+}
+
+bool X11Backend::compositorRunning() const { return compositor_->isRunning(); }
+
+void X11Backend::onCompositorChange(std::function<void(bool running)> handler) {
+    compositor_->onChange(std::move(handler));
 }
 
 }  // namespace zelvaro
