@@ -13,7 +13,7 @@ namespace {
 // Sets an environment variable for one scope and puts it back (or unsets it) afterwards.
 class ScopedVariable {
   public:
-    ScopedVariable(const char* name, std::optional<QByteArray> value)
+    ScopedVariable(const char* name, const std::optional<QByteArray>& value)
         : name_(name),
           saved_(qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name))
                                                  : std::nullopt) {
