@@ -16,7 +16,6 @@
 #include "model/UserLayouts.h"
 #include "model/ZelvaReady.h"
 #include "overlay/LayoutEditor.h"
-#include "platform/Console.h"
 #include "platform/Platform.h"
 #include "platform/qt/MessageBoxAlertPresenter.h"
 #include "platform/qt/QtProcessStarter.h"
