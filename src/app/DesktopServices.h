@@ -7,22 +7,23 @@
 
 namespace zelvaro {
 
+class DesktopBackend;
+class DesktopSession;
 class QtClock;
 class QtOverlayViews;
 class QtUrlOpener;
 class QtWindowing;
-class X11ActiveWindow;
-class X11Backend;
 class XdgAutostartEntry;
 
-// The desktop services of the running program: the X11 backend for other applications'
-// windows, screens, input and desktops, the Qt windowing layer for Zelvaro's own windows,
-// and the Qt-backed login items, address opener and clock. Lives as long as the program.
+// The desktop services of the running program: the session's desktop backend for other
+// applications' windows, screens, input and desktops, the Qt windowing layer for Zelvaro's
+// own windows (unless the backend's compositor makes them), and the Qt-backed login items,
+// address opener and clock. Lives as long as the program.
 class DesktopServices {
   public:
-    // Connects to the X display; none, with `error` set to one line, when that fails.
+    // Connects the session's backend; none, with `error` set to one line, when that fails.
     // Needs the QApplication.
-    static std::unique_ptr<DesktopServices> connect(std::string& error);
+    static std::unique_ptr<DesktopServices> connect(DesktopSession& session, std::string& error);
     ~DesktopServices();
     DesktopServices(const DesktopServices&) = delete;
     DesktopServices& operator=(const DesktopServices&) = delete;
@@ -35,13 +36,12 @@ class DesktopServices {
   private:
     DesktopServices();
 
-    std::unique_ptr<X11Backend> backend_;
+    std::unique_ptr<DesktopBackend> backend_;
     std::unique_ptr<QtWindowing> windowing_;
     std::unique_ptr<QtOverlayViews> views_;
     std::unique_ptr<XdgAutostartEntry> autostart_;
     std::unique_ptr<QtUrlOpener> urls_;
     std::unique_ptr<QtClock> clock_;
-    std::unique_ptr<X11ActiveWindow> activeWindow_;
     Platform platform_;
 };
 

@@ -6,7 +6,7 @@ class QObject;
 
 namespace zelvaro {
 
-// One Zelvaro per X display. The first start takes the session bus name (with the control
+// One Zelvaro per display. The first start takes the session bus name (with the control
 // object already in place, so that a caller who sees the name finds the object); where there
 // is no session bus, an flock()ed file in $XDG_RUNTIME_DIR named after the display stands in.
 class SingleInstance {

@@ -5,7 +5,6 @@
 #include <QPixmapCache>
 #include <QThreadPool>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,23 +19,17 @@
 #include "app/SingleInstance.h"
 #include "app/TerminationSignals.h"
 #include "platform/Console.h"
-#include "platform/x11/X11DisplayProbe.h"
+#include "platform/DesktopBackend.h"
+#include "platform/backends/DesktopSessions.h"
 
 namespace zelvaro {
-
-namespace {
-
-std::string displayName() {
-    const char* display = std::getenv("DISPLAY");
-    return display != nullptr && *display != '\0' ? std::string(display) : std::string();
-}
-
-}  // namespace
 
 int ZelvaroApp::run(int argc, char** argv) {
     // Kept as given: Qt removes the options it understands from argv, and a relaunch must
     // start the program exactly as it was started.
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const std::unique_ptr<DesktopSession> session = findDesktopSession();
+    const std::string display = session->displayName();
     const CommandLineRequest request = parseCommandLine(arguments);
     switch (request.action) {
         case CommandLineRequest::Action::ShowHelp:
@@ -51,21 +44,12 @@ int ZelvaroApp::run(int argc, char** argv) {
         default: {
             // An operation for the running Zelvaro: the session bus only, no display.
             QCoreApplication client(argc, argv);
-            return CommandLineClient::run(request, displayName());
+            return CommandLineClient::run(request, display);
         }
     }
 
-    // Zelvaro's windows rely on X11 (override-redirect overlays), so Qt must use xcb even
-    // where a Wayland compositor also offers X11 through Xwayland.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    }
-    const bool onX11 = qgetenv("QT_QPA_PLATFORM") == "xcb";
-    if (onX11 && !xDisplayAnswers()) {
-        const std::string display = displayName();
-        Console::printLine(display.empty() ? "Zelvaro needs an X11 session, and DISPLAY is not set."
-                                           : "Zelvaro needs an X11 session, and the X display \"" +
-                                                 display + "\" does not answer.");
+    if (const auto problem = session->prepareApplication()) {
+        Console::printLine(*problem);
         return 1;
     }
 
@@ -86,8 +70,7 @@ int ZelvaroApp::run(int argc, char** argv) {
     ControlService control;
     SingleInstance instance;
     std::string claimLine;
-    if (instance.claim(control, displayName(), claimLine) ==
-        SingleInstance::Claim::alreadyRunning) {
+    if (instance.claim(control, display, claimLine) == SingleInstance::Claim::alreadyRunning) {
         Console::printLine(claimLine);
         return 0;
     }
@@ -96,7 +79,7 @@ int ZelvaroApp::run(int argc, char** argv) {
                      [&instance] { instance.release(); });
 
     std::string error;
-    std::unique_ptr<DesktopServices> desktop = DesktopServices::connect(error);
+    std::unique_ptr<DesktopServices> desktop = DesktopServices::connect(*session, error);
     if (!desktop) {
         Console::printLine(error);
         return 1;

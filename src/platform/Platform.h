@@ -16,7 +16,8 @@
 namespace zelvaro {
 
 // Every desktop service the model, engine and overlay use. The program fills it with the
-// X11 backend and the Qt windowing layer; tests with the simulated desktop.
+// desktop backend picked for the session (DesktopBackend) and the Qt windowing layer; tests
+// with the simulated desktop.
 struct Platform {
     ScreenSource* screens = nullptr;
     PointerSource* pointer = nullptr;

@@ -5,7 +5,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -15,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include <QMenu>
 #include "AppTestEnvironment.h"
 #include "app/AccessibilityPermission.h"
 #include "app/AppDelegate.h"
+#include "app/ControlOperations.h"
 
 #include "model/ActualSelectedLayout.h"
 #include "model/EngineFlags.h"
@@ -31,6 +30,7 @@
 #include "support/SimDesktop.h"
 #include "support/SimWindowing.h"
 #include "tray/PanelWindow.h"
+#include "tray/TrayController.h"
 #include "tray/TrayPopover.h"
 #include "tray/TrayPopupView.h"
 
@@ -119,8 +119,8 @@ TEST_F(DelegateTest, UnderThePreviewRendererNothingIsSetUp) {
         qputenv("XCODE_RUNNING_FOR_PREVIEWS", value);
         delegate().launched();
         EXPECT_FALSE(ready_.isReady());
-        EXPECT_EQ(delegate().statusItem(), nullptr);
-        EXPECT_EQ(delegate().popover(), nullptr);
+        EXPECT_EQ(delegate().tray().statusItem(), nullptr);
+        EXPECT_EQ(delegate().tray().popover(), nullptr);
         EXPECT_FALSE(delegate().mouseUpMonitor().has_value());
         EXPECT_EQ(delegate().engine(), nullptr);
         EXPECT_EQ(desktop().monitorCount(), monitorsBefore_);
@@ -142,13 +142,13 @@ TEST_F(DelegateTest, LaunchSetsEverythingUpAndBecomesReadyLast) {
 
     delegate().launched();
 
-    ASSERT_NE(delegate().statusItem(), nullptr);
-    EXPECT_EQ(delegate().statusItem()->toolTip(), "Zelvaro");
-    EXPECT_FALSE(delegate().statusItem()->icon().isNull());
-    ASSERT_NE(delegate().popover(), nullptr);
-    EXPECT_FALSE(delegate().popover()->isVisible());
+    ASSERT_NE(delegate().tray().statusItem(), nullptr);
+    EXPECT_EQ(delegate().tray().statusItem()->toolTip(), "Zelvaro");
+    EXPECT_FALSE(delegate().tray().statusItem()->icon().isNull());
+    ASSERT_NE(delegate().tray().popover(), nullptr);
+    EXPECT_FALSE(delegate().tray().popover()->isVisible());
     // Its view waits until the popup is first wanted.
-    EXPECT_FALSE(delegate().popover()->hasContent());
+    EXPECT_FALSE(delegate().tray().popover()->hasContent());
     EXPECT_TRUE(desktop().isObserving());
     EXPECT_TRUE(delegate().mouseUpMonitor().has_value());
     EXPECT_EQ(desktop().monitorCount(), monitorsBefore_ + 2);
@@ -158,7 +158,7 @@ TEST_F(DelegateTest, LaunchSetsEverythingUpAndBecomesReadyLast) {
     EXPECT_EQ(alerts_.shown, 0);
     EXPECT_LT(positionOf(granted), positionOf(observing));
     EXPECT_TRUE(printed(observing));
-    EXPECT_FALSE(delegate().popover()->content()->isShowingLoadingView());
+    EXPECT_FALSE(delegate().tray().popover()->content()->isShowingLoadingView());
 }
 
 TEST_F(DelegateTest, WithoutPermissionCancelGoesOnWithTheLaunch) {
@@ -230,37 +230,10 @@ TEST_F(DelegateTest, TheMonitorsDriveASnap) {
     desktop().destroyWindow(window);
 }
 
-TEST_F(DelegateTest, TheTrayIconTogglesThePopup) {
-    delegate().launched();
-    QSystemTrayIcon* icon = delegate().statusItem();
-    TrayPopover* popover = delegate().popover();
-    ASSERT_NE(icon, nullptr);
-    ASSERT_NE(popover, nullptr);
-
-    emit icon->activated(QSystemTrayIcon::Trigger);
-    EXPECT_TRUE(popover->isVisible());
-    ASSERT_TRUE(popover->hasContent());
-    EXPECT_TRUE(popover->content()->isVisible());
-    emit icon->activated(QSystemTrayIcon::Trigger);
-    EXPECT_FALSE(popover->isVisible());
-    // Other clicks (the context menu, a double click's second half) leave it alone.
-    emit icon->activated(QSystemTrayIcon::Context);
-    EXPECT_FALSE(popover->isVisible());
-
-    // A click elsewhere closes it.
-    emit icon->activated(QSystemTrayIcon::Trigger);
-    ASSERT_TRUE(popover->isVisible());
-    const QPointF outside(popover->width() + 50, popover->height() + 50);
-    QMouseEvent press(QEvent::MouseButtonPress, outside, popover->mapToGlobal(outside),
-                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(popover, &press);
-    EXPECT_FALSE(popover->isVisible());
-}
-
 // The popup the delegate makes works on the process-wide objects and services.
 TEST_F(DelegateTest, ThePopupWorksOnTheProcessWideObjects) {
     delegate().launched();
-    QWidget* page = delegate().popover()->content()->currentPageView();
+    QWidget* page = delegate().tray().popover()->content()->currentPageView();
     ASSERT_NE(page, nullptr);
     auto* picker = page->findChild<QComboBox*>("layoutPicker");
     ASSERT_NE(picker, nullptr);
@@ -314,10 +287,10 @@ TEST_F(DelegateTest, TheCurrentLayoutsOverlayIsMadeReadyAfterTheLaunchAndAtEachC
 TEST_F(DelegateTest, WithoutATrayThePanelIsAnOrdinaryWindowOpenedAtLaunchAndOnRequest) {
     trayAvailable_ = false;
     delegate().launched();
-    PanelWindow* window = delegate().panelWindow();
+    PanelWindow* window = delegate().tray().panelWindow();
     ASSERT_NE(window, nullptr) << "no panel window at launch";
     EXPECT_TRUE(window->isVisible());
-    EXPECT_FALSE(delegate().popover()->isVisible());
+    EXPECT_FALSE(delegate().tray().popover()->isVisible());
     EXPECT_EQ(window->windowTitle().toStdString(), "Zelvaro");
     EXPECT_EQ(window->accessibleName().toStdString(), "Zelvaro");
     // Framed and managed by the window manager, unlike the tray's popup.
@@ -328,65 +301,22 @@ TEST_F(DelegateTest, WithoutATrayThePanelIsAnOrdinaryWindowOpenedAtLaunchAndOnRe
 
     window->close();
     EXPECT_FALSE(window->isVisible());
-    delegate().openPanel();
+    delegate().tray().openPanel();
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(delegate().panelWindow(), window) << "one panel window, shown again";
+    EXPECT_EQ(delegate().tray().panelWindow(), window) << "one panel window, shown again";
     window->close();
 }
 
 TEST_F(DelegateTest, WithATrayThePanelIsThePopupEvenWhenAskedForBeforeTheLaunch) {
     // A second start can ask before the launch has made the popup.
-    delegate().openPanel();
+    delegate().tray().openPanel();
     delegate().launched();
-    EXPECT_TRUE(delegate().popover()->isVisible());
-    EXPECT_EQ(delegate().panelWindow(), nullptr);
-    delegate().popover()->close();
-    delegate().openPanel();
-    EXPECT_TRUE(delegate().popover()->isVisible());
-    delegate().popover()->close();
-}
-
-TEST_F(DelegateTest, TheTrayMenuOffersThePanelTheLayoutsAndQuit) {
-    delegate().launched();
-    UserLayouts& layouts = UserLayouts::shared();
-    const std::string before = ActualSelectedLayout::shared().selectedLayout();
-    ASSERT_TRUE(layouts.createLayout("Menu Choice"));
-    // Creating selects the new layout; the menu follows the store and the selection.
-    ActualSelectedLayout::shared().setSelectedLayout(before);
-
-    const auto entries = [&] {
-        std::vector<std::pair<std::string, bool>> found;
-        for (QAction* action : delegate().trayMenu()->actions()) {
-            if (action->isSeparator()) continue;
-            found.emplace_back(action->text().toStdString(), action->isChecked());
-        }
-        return found;
-    };
-    std::vector<std::pair<std::string, bool>> expected{{"Open Zelvaro", false}};
-    for (const auto& [name, layout] : layouts.layouts())
-        expected.emplace_back(name, name == before);
-    expected.emplace_back("Quit Zelvaro", false);
-    EXPECT_EQ(entries(), expected);
-
-    // Choosing one selects it as the picker does: current, and remembered for this desktop.
-    for (QAction* action : delegate().trayMenu()->actions()) {
-        if (action->text() == QStringLiteral("Menu Choice")) action->trigger();
-    }
-    EXPECT_EQ(ActualSelectedLayout::shared().selectedLayout(), "Menu Choice");
-    EXPECT_EQ(layouts.currentLayoutName(), "Menu Choice");
-    EXPECT_EQ(SpaceLayoutPreferences::shared().layoutForCurrentSpace(), "Menu Choice");
-    const auto after = entries();
-    EXPECT_TRUE(std::find(after.begin(), after.end(),
-                          std::pair<std::string, bool>{"Menu Choice", true}) != after.end());
-
-    delegate().trayMenu()->actions().front()->trigger();
-    EXPECT_TRUE(delegate().popover()->isVisible()) << "Open Zelvaro opens the popup";
-    delegate().popover()->close();
-    delegate().trayMenu()->actions().back()->trigger();
-    EXPECT_TRUE(printed("terminate"));
-
-    layouts.deleteLayout("Menu Choice");
-    delegate().selectLayout(before);
+    EXPECT_TRUE(delegate().tray().popover()->isVisible());
+    EXPECT_EQ(delegate().tray().panelWindow(), nullptr);
+    delegate().tray().popover()->close();
+    delegate().tray().openPanel();
+    EXPECT_TRUE(delegate().tray().popover()->isVisible());
+    delegate().tray().popover()->close();
 }
 
 TEST_F(DelegateTest, TheScriptedOperationsAnswerWithOneLineWhenRefused) {
@@ -395,7 +325,7 @@ TEST_F(DelegateTest, TheScriptedOperationsAnswerWithOneLineWhenRefused) {
     const std::size_t sections = UserLayouts::shared().currentLayout()->sectionConfigs.size();
     ASSERT_EQ(sections, 1u) << "the default layout: one section, the middle quarter";
 
-    const auto [names, selected] = delegate().listLayouts();
+    const auto [names, selected] = delegate().operations().listLayouts();
     EXPECT_NE(std::find(names.begin(), names.end(), current), names.end());
     EXPECT_EQ(selected, current);
 
@@ -430,9 +360,9 @@ TEST_F(DelegateTest, TheScriptedOperationsAnswerWithOneLineWhenRefused) {
         SCOPED_TRACE(c.operation + " " + c.argument);
         std::optional<ControlError> error;
         if (c.operation == "select") {
-            error = delegate().selectLayout(c.argument);
+            error = delegate().operations().selectLayout(c.argument);
         } else if (c.operation == "snap") {
-            error = delegate().snap(c.argument);
+            error = delegate().operations().snap(c.argument);
         } else {
             desktop().setActiveWindow(c.operation == "activateOwn" ? own : window);
         }
@@ -441,6 +371,8 @@ TEST_F(DelegateTest, TheScriptedOperationsAnswerWithOneLineWhenRefused) {
             EXPECT_EQ(error->message, c.message);
         }
     }
+    // A layout selected by name is remembered for this desktop, as the picker's choice is.
+    EXPECT_EQ(SpaceLayoutPreferences::shared().layoutForCurrentSpace(), current);
     desktop().flush();
     EXPECT_EQ(desktop().boundsOf(window), (WindowRect{360, 225, 720, 450}));
     EXPECT_EQ(desktop().boundsOf(own), (WindowRect{500, 300, 320, 480}));

@@ -1,8 +1,10 @@
 #include "platform/x11/X11Backend.h"
 
+#include "platform/x11/X11ActiveWindow.h"
 #include "platform/x11/X11CompositorWatch.h"
 #include "platform/x11/X11DesktopSpaces.h"
 #include "platform/x11/X11EventMonitors.h"
+#include "platform/x11/X11NativeWindowLayer.h"
 #include "platform/x11/X11Pointer.h"
 #include "platform/x11/X11Screens.h"
 #include "platform/x11/X11SessionSupport.h"
@@ -25,7 +27,8 @@ X11Backend::X11Backend(const char* displayName, double devicePixelRatio)
       monitors_(std::make_unique<X11EventMonitors>(*inputConnection_, *connection_, *pointer_)),
       spaces_(std::make_unique<X11DesktopSpaces>(*connection_)),
       sessionSupport_(std::make_unique<X11SessionSupport>(*connection_)),
-      compositor_(std::make_unique<X11CompositorWatch>(*connection_)) {
+      compositor_(std::make_unique<X11CompositorWatch>(*connection_)),
+      activeWindow_(std::make_unique<X11ActiveWindow>(*connection_)) {
     // One loss, one report: the main connection's handler tells it, whichever socket closes
     // first.
     inputConnection_->setConnectionLostHandler([this] { connection_->readNow(); });
@@ -34,6 +37,7 @@ X11Backend::X11Backend(const char* displayName, double devicePixelRatio)
 
 // The services go first: they hold references to the connection.
 X11Backend::~X11Backend() {
+    activeWindow_.reset();
     compositor_.reset();
     sessionSupport_.reset();
     spaces_.reset();
@@ -57,6 +61,17 @@ void X11Backend::fill(Platform& platform) {
     platform.monitors = monitors_.get();
     platform.spaces = spaces_.get();
     platform.session = sessionSupport_.get();
+    platform.activeWindow = activeWindow_.get();
+}
+
+bool X11Backend::compositorRunning() const { return compositor_->isRunning(); }
+
+std::unique_ptr<NativeWindowLayer> X11Backend::nativeWindowLayer() {
+    return X11NativeWindowLayer::ofQt();
+}
+
+void X11Backend::onCompositorChange(std::function<void(bool running)> handler) {
+    compositor_->onChange(std::move(handler));
 }
 
 }  // namespace zelvaro

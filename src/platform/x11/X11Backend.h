@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/Platform.h"
+#include "platform/DesktopBackend.h"
 
 namespace zelvaro {
 
@@ -16,22 +16,29 @@ class X11EventMonitors;
 class X11DesktopSpaces;
 class X11SessionSupport;
 class X11CompositorWatch;
+class X11ActiveWindow;
 
 // The X11 desktop services on one connection of their own. Needs a QCoreApplication (or a
 // subclass) to exist: events are read through its event loop. `devicePixelRatio` is the
 // number of X pixels per point (the application passes qApp's devicePixelRatio()).
 // Without an X server every service answers with nothing and the session counts as unsupported.
-class X11Backend {
+class X11Backend : public DesktopBackend {
   public:
     explicit X11Backend(const char* displayName = nullptr, double devicePixelRatio = 1.0);
-    ~X11Backend();
+    ~X11Backend() override;
     X11Backend(const X11Backend&) = delete;
     X11Backend& operator=(const X11Backend&) = delete;
 
     bool isConnected() const;
     // Fills the services this backend provides (screens, pointer, windows, window events,
-    // monitors, spaces, session support) into `platform`, leaving the others as they are.
-    void fill(Platform& platform);
+    // monitors, spaces, session support, the active window) into `platform`, leaving the
+    // others as they are.
+    void fill(Platform& platform) override;
+    // The compositing manager of the connection's screen, for Zelvaro's own Qt windows.
+    bool compositorRunning() const override;
+    void onCompositorChange(std::function<void(bool running)> handler) override;
+    // Qt's own X connection's layer: click-through, server-side pictures, badge windows.
+    std::unique_ptr<NativeWindowLayer> nativeWindowLayer() override;
 
     XcbConnection& connection() { return *connection_; }
     // The connection the global input monitors read on, never held off.
@@ -43,8 +50,6 @@ class X11Backend {
     X11EventMonitors& monitors() { return *monitors_; }
     X11DesktopSpaces& spaces() { return *spaces_; }
     X11SessionSupport& sessionSupport() { return *sessionSupport_; }
-    // Not a service of the seam: the program hands it to the layer that draws its own windows.
-    X11CompositorWatch& compositor() { return *compositor_; }
 
   private:
     std::unique_ptr<XcbConnection> connection_;
@@ -58,6 +63,7 @@ class X11Backend {
     std::unique_ptr<X11DesktopSpaces> spaces_;
     std::unique_ptr<X11SessionSupport> sessionSupport_;
     std::unique_ptr<X11CompositorWatch> compositor_;
+    std::unique_ptr<X11ActiveWindow> activeWindow_;
 };
 
 }  // namespace zelvaro

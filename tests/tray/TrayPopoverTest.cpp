@@ -6,7 +6,6 @@
 #include <QProgressBar>
 
 #include "AppTestEnvironment.h"
-#include "app/AppVersion.h"
 #include "model/ActualSelectedLayout.h"
 #include "model/AppSettings.h"
 #include "model/EngineFlags.h"
@@ -74,14 +73,6 @@ TEST_F(TrayPopupTest, ShowsTheLoadingTextUntilReady) {
     EXPECT_FALSE(view->isShowingLoadingView());
     EXPECT_TRUE(view->currentPageView()->isVisibleTo(view));
     EXPECT_FALSE(text->isVisibleTo(view));
-}
-
-TEST(AppVersionText, MissingTextsReadUnknown) {
-    EXPECT_EQ(versionTextOrUnknown(nullptr), "Unknown");
-    EXPECT_EQ(versionTextOrUnknown(""), "Unknown");
-    EXPECT_EQ(versionTextOrUnknown("0.1.0"), "0.1.0");
-    EXPECT_FALSE(appVersion().empty());
-    EXPECT_FALSE(buildNumber().empty());
 }
 
 }  // namespace

@@ -1,0 +1,103 @@
+#include "app/ControlOperations.h"
+
+#include <exception>
+
+#include "engine/SnappingEngine.h"
+#include "model/ActualSelectedLayout.h"
+#include "model/AppSettings.h"
+#include "model/SpaceLayoutPreferences.h"
+#include "model/UserLayouts.h"
+#include "tray/LayoutChoice.h"
+#include "tray/PanelServices.h"
+#include "tray/TrayController.h"
+
+namespace zelvaro {
+
+ControlOperations::ControlOperations(TrayController& tray, std::function<void()> quit)
+    : tray_(tray), quit_(std::move(quit)) {}
+
+ControlService::Handlers ControlOperations::handlers() {
+    ControlService::Handlers handlers;
+    handlers.listLayouts = [this] { return listLayouts(); };
+    handlers.selectLayout = [this](const std::string& name) { return selectLayout(name); };
+    handlers.snap = [this](const std::string& target) { return snap(target); };
+    handlers.openPanel = [this] { tray_.openPanel(); };
+    handlers.quit = [this] { quit_(); };
+    return handlers;
+}
+
+std::pair<std::vector<std::string>, std::string> ControlOperations::listLayouts() {
+    UserLayouts& layouts = UserLayouts::shared();
+    std::vector<std::string> names;
+    for (const auto& [name, layout] : layouts.layouts()) names.push_back(name);
+    // What the picker would show now: the choice for this screen and desktop, if any.
+    std::string selected = ActualSelectedLayout::shared().selectedLayout();
+    if (AppSettings::shared().selectPerDesktopLayout()) {
+        const auto chosen = SpaceLayoutPreferences::shared().layoutForCurrentSpace();
+        if (chosen && layouts.layouts().contains(*chosen)) selected = *chosen;
+    }
+    return {names, selected};
+}
+
+std::optional<ControlError> ControlOperations::selectLayout(const std::string& name) {
+    PanelServices* panel = tray_.panelServices();
+    if (panel == nullptr) return ControlError{"Starting", "Zelvaro is still starting."};
+    if (!panel->layouts->layouts().contains(name)) {
+        return ControlError{"UnknownLayout", "There is no layout named \"" + name + "\"."};
+    }
+    chooseLayout(*panel, name);
+    return std::nullopt;
+}
+
+std::optional<ControlError> ControlOperations::snap(const std::string& target) {
+    if (engine_ == nullptr) return ControlError{"Starting", "Zelvaro is still starting."};
+    SectionSnapTarget parsed;
+    if (target == "next") {
+        parsed = SectionSnapTarget::next();
+    } else if (target == "previous") {
+        parsed = SectionSnapTarget::previous();
+    } else {
+        std::size_t used = 0;
+        unsigned long number = 0;
+        try {
+            number = std::stoul(target, &used);
+        } catch (const std::exception&) {
+            used = 0;
+        }
+        if (used == 0 || used != target.size() || number == 0 || target.front() == '+') {
+            return ControlError{"InvalidTarget",
+                                "A section number from 1, \"next\" or \"previous\" is needed, "
+                                "not '" +
+                                    target + "'."};
+        }
+        parsed = SectionSnapTarget::section(number);
+    }
+    const SectionSnapper::Result result = engine_->snapActiveWindow(parsed);
+    const std::string layout = "\"" + result.layoutName + "\"";
+    switch (result.outcome) {
+        case SectionSnapper::Outcome::snapped:
+            return std::nullopt;
+        case SectionSnapper::Outcome::noActiveWindow:
+            return ControlError{"NoActiveWindow", "No window is active."};
+        case SectionSnapper::Outcome::ownWindow:
+            return ControlError{"OwnWindow",
+                                "The active window is Zelvaro's own; Zelvaro does not snap its "
+                                "own windows."};
+        case SectionSnapper::Outcome::noSuchSection:
+            if (result.sectionCount == 0) {
+                return ControlError{"NoSuchSection", "The layout " + layout + " has no sections."};
+            }
+            return ControlError{"NoSuchSection", "The layout " + layout + " has no section " +
+                                                     std::to_string(result.sectionNumber) +
+                                                     "; it has " +
+                                                     std::to_string(result.sectionCount) + "."};
+        case SectionSnapper::Outcome::offScreen:
+            return ControlError{"OffScreen", "Section " + std::to_string(result.sectionNumber) +
+                                                 " of the layout " + layout +
+                                                 " lies off the screens or is too small to hold "
+                                                 "a window."};
+    }
+    return std::nullopt;
+}
+
+}  // namespace zelvaro

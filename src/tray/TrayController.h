@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "tray/PanelServices.h"
+
+class QActionGroup;
+class QMenu;
+class QSystemTrayIcon;
+
+namespace zelvaro {
+
+class PanelWindow;
+class TrayPopover;
+class ZelvaReady;
+
+// The way into Zelvaro: the tray icon, its menu and the popup hung off the icon; where no
+// tray shows the icon, the same view in an ordinary panel window. The icon comes first, at
+// the very start; the popup once the pages have what they work on.
+class TrayController : public QObject {
+    Q_OBJECT
+  public:
+    // `quit` is the menu's Quit; `trayAvailable` tells whether a tray shows the icon (none:
+    // asks Qt).
+    TrayController(ZelvaReady& ready, std::function<void()> quit,
+                   std::function<bool()> trayAvailable = {}, QObject* parent = nullptr);
+    ~TrayController() override;
+    TrayController(const TrayController&) = delete;
+    TrayController& operator=(const TrayController&) = delete;
+
+    // The icon and its menu (the panel and Quit until the popup is set up).
+    void setupStatusItem();
+    // The popup, made hidden, and the layouts in the icon's menu, which from now on follows
+    // the store and the selection.
+    void setupPopover(PanelServices services);
+    void togglePopover();
+    // The popup at the pointer when a tray shows the icon, else the panel window. Asked for
+    // before the popup is set up, it opens with openPanelAtLaunch.
+    void openPanel();
+    // Without a tray the panel is the only way in; a start that asked for it before the
+    // panel existed is answered now.
+    void openPanelAtLaunch();
+    bool trayAvailable() const;
+
+    // What the pages work on; none until the popup is set up.
+    PanelServices* panelServices() { return panelServices_ ? &*panelServices_ : nullptr; }
+    QSystemTrayIcon* statusItem() const { return statusItem_.get(); }
+    TrayPopover* popover() const { return popover_.get(); }
+    PanelWindow* panelWindow() const { return panelWindow_.get(); }
+    QMenu* trayMenu() const { return trayMenu_.get(); }
+
+  private:
+    // The icon's menu: the panel, the layouts (the selected one checked) and Quit.
+    void rebuildTrayMenu();
+
+    ZelvaReady& ready_;
+    std::function<void()> quit_;
+    std::function<bool()> trayAvailable_;
+    std::unique_ptr<QMenu> trayMenu_;
+    QActionGroup* layoutGroup_ = nullptr;  // the menu's layouts; owned by the menu
+    std::unique_ptr<QSystemTrayIcon> statusItem_;
+    std::unique_ptr<TrayPopover> popover_;
+    std::unique_ptr<PanelWindow> panelWindow_;
+    std::optional<PanelServices> panelServices_;
+    // The panel was asked for before it was made.
+    bool panelRequested_ = false;
+};
+
+}  // namespace zelvaro

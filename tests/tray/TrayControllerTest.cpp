@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSystemTrayIcon>
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "AppTestEnvironment.h"
+#include "model/ActualSelectedLayout.h"
+#include "model/AppSettings.h"
+#include "model/EngineFlags.h"
+#include "model/UserLayouts.h"
+#include "model/ZelvaReady.h"
+#include "tray/TrayController.h"
+#include "tray/TrayPopover.h"
+#include "tray/TrayPopupView.h"
+
+namespace zelvaro {
+namespace {
+
+// The icon, its menu and the popup on the process-wide store and selection, with the quits
+// and the layouts remembered for the desktop recorded.
+class TrayControllerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        AppTestEnvironment::desktop();
+        tray_.setupStatusItem();
+        PanelServices services;
+        services.layouts = &UserLayouts::shared();
+        services.selectedLayout = &ActualSelectedLayout::shared();
+        services.settings = &AppSettings::shared();
+        services.flags = &EngineFlags::shared();
+        services.setLayoutForCurrentSpace = [this](const std::string& name) {
+            remembered_.push_back(name);
+        };
+        services.quit = [this] { ++quits_; };
+        tray_.setupPopover(services);
+    }
+
+    ZelvaReady ready_;
+    int quits_ = 0;
+    std::vector<std::string> remembered_;
+    TrayController tray_{ready_, [this] { ++quits_; }, [] { return true; }};
+};
+
+TEST_F(TrayControllerTest, TheTrayIconTogglesThePopup) {
+    QSystemTrayIcon* icon = tray_.statusItem();
+    TrayPopover* popover = tray_.popover();
+    ASSERT_NE(icon, nullptr);
+    ASSERT_NE(popover, nullptr);
+    EXPECT_EQ(icon->toolTip(), "Zelvaro");
+    EXPECT_FALSE(icon->icon().isNull());
+    EXPECT_FALSE(popover->isVisible());
+    // Its view waits until the popup is first wanted.
+    EXPECT_FALSE(popover->hasContent());
+
+    emit icon->activated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(popover->isVisible());
+    ASSERT_TRUE(popover->hasContent());
+    EXPECT_TRUE(popover->content()->isVisible());
+    emit icon->activated(QSystemTrayIcon::Trigger);
+    EXPECT_FALSE(popover->isVisible());
+    // Other clicks (the context menu, a double click's second half) leave it alone.
+    emit icon->activated(QSystemTrayIcon::Context);
+    EXPECT_FALSE(popover->isVisible());
+
+    // A click elsewhere closes it.
+    emit icon->activated(QSystemTrayIcon::Trigger);
+    ASSERT_TRUE(popover->isVisible());
+    const QPointF outside(popover->width() + 50, popover->height() + 50);
+    QMouseEvent press(QEvent::MouseButtonPress, outside, popover->mapToGlobal(outside),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(popover, &press);
+    EXPECT_FALSE(popover->isVisible());
+}
+
+TEST_F(TrayControllerTest, TheTrayMenuOffersThePanelTheLayoutsAndQuit) {
+    UserLayouts& layouts = UserLayouts::shared();
+    const std::string before = ActualSelectedLayout::shared().selectedLayout();
+    ASSERT_TRUE(layouts.createLayout("Menu Choice"));
+    // Creating selects the new layout; the menu follows the store and the selection.
+    ActualSelectedLayout::shared().setSelectedLayout(before);
+
+    const auto entries = [&] {
+        std::vector<std::pair<std::string, bool>> found;
+        for (QAction* action : tray_.trayMenu()->actions()) {
+            if (action->isSeparator()) continue;
+            found.emplace_back(action->text().toStdString(), action->isChecked());
+        }
+        return found;
+    };
+    std::vector<std::pair<std::string, bool>> expected{{"Open Zelvaro", false}};
+    for (const auto& [name, layout] : layouts.layouts())
+        expected.emplace_back(name, name == before);
+    expected.emplace_back("Quit Zelvaro", false);
+    EXPECT_EQ(entries(), expected);
+
+    // Choosing one selects it as the picker does: current, and remembered for this desktop.
+    for (QAction* action : tray_.trayMenu()->actions()) {
+        if (action->text() == QStringLiteral("Menu Choice")) action->trigger();
+    }
+    EXPECT_EQ(ActualSelectedLayout::shared().selectedLayout(), "Menu Choice");
+    EXPECT_EQ(layouts.currentLayoutName(), "Menu Choice");
+    EXPECT_EQ(remembered_, std::vector<std::string>{"Menu Choice"});
+    const auto after = entries();
+    EXPECT_TRUE(std::find(after.begin(), after.end(),
+                          std::pair<std::string, bool>{"Menu Choice", true}) != after.end());
+
+    tray_.trayMenu()->actions().front()->trigger();
+    EXPECT_TRUE(tray_.popover()->isVisible()) << "Open Zelvaro opens the popup";
+    tray_.popover()->close();
+    tray_.trayMenu()->actions().back()->trigger();
+    EXPECT_EQ(quits_, 1);
+
+    layouts.deleteLayout("Menu Choice");
+    layouts.setCurrentLayoutName(before);
+    ActualSelectedLayout::shared().setSelectedLayout(before);
+}
+
+}  // namespace
+}  // namespace zelvaro
