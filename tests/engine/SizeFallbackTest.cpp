@@ -103,9 +103,9 @@ TEST_F(SizeFallbackUnit, UnreadableBoundsRestoreTheSizeOnly) {
 
 TEST_F(SizeFallbackUnit, FailedRecordKeepsTheEarlierSize) {
     snapAs({720, 0, 720, 450});
-    desktop.failWindowBoundsEntry(window, true);
+    desktop.failWindowInfo(window, true);
     fallback.recordOriginalSize(window);
-    EXPECT_THAT(console.lines(), ElementsAre("Failed to retrieve window bounds"));
+    EXPECT_THAT(console.lines(), ElementsAre("Failed to retrieve window info"));
     EXPECT_EQ(fallback.originalWindowProperties().at(window), (Size{400, 300}));
 }
 
