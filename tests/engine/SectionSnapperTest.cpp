@@ -150,4 +150,22 @@ TEST_F(SectionSnapperTest, ADragAwayGivesBackTheSizeBeforeTheFirstSnap) {
     EXPECT_EQ(bounds().size(), windowStart.size());
 }
 
+TEST_F(SectionSnapperTest, ASectionOffTheScreensIsNotSnappedTo) {
+    // Moved to a monitor that has gone: it lies right of the only one left.
+    folder.write("UserLayouts.json", R"({"Gone":[{"widthPercentage":0.5,"heightPercentage":1,)"
+                                     R"("xPercentage":1.5,"yPercentage":0}]})");
+    layouts->load();
+    layouts->setCurrentLayoutName("Gone");
+    console.clear();
+    const SectionSnapper::Result result = snap(SectionSnapTarget::next());
+    EXPECT_EQ(result.outcome, Outcome::offScreen);
+    EXPECT_EQ(result.sectionNumber, 1u);
+    EXPECT_THAT(console.lines(),
+                testing::ElementsAre("Section 1 lies off the screens or is too small to hold a "
+                                     "window; the window is not snapped"));
+    EXPECT_TRUE(desktop.setFrameRequests().empty());
+    EXPECT_FALSE(placed());
+    EXPECT_FALSE(tracker().sizeFallback().originalWindowProperties().contains(window));
+}
+
 }  // namespace zelvaro

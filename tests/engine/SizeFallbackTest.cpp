@@ -109,7 +109,7 @@ TEST_F(SizeFallbackUnit, FailedRecordKeepsTheEarlierSize) {
     EXPECT_EQ(fallback.originalWindowProperties().at(window), (Size{400, 300}));
 }
 
-TEST_F(SizeFallbackUnit, EverySnapOverwritesTheRecord) {
+TEST_F(SizeFallbackUnit, EveryRecordOverwritesTheEarlierOne) {
     snapAs({720, 0, 720, 450});
     snapAs({0, 0, 720, 900});
     EXPECT_EQ(fallback.originalWindowProperties().at(window), (Size{720, 450}));
