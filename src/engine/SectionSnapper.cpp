@@ -11,6 +11,7 @@
 #include "model/SpaceLayoutPreferences.h"
 #include "model/UserLayouts.h"
 #include "platform/ActiveWindowSource.h"
+#include "platform/CoordinateSpace.h"
 #include "platform/DesktopSpaces.h"
 #include "platform/ScreenSource.h"
 
@@ -84,8 +85,7 @@ SectionSnapper::Result SectionSnapper::snapActiveWindow(SectionSnapTarget target
 
     const std::vector<Screen> screens = deps_.screens->screens();
     const Frame primary = screens.empty() ? fallbackScreenFrame : screens.front().frame;
-    const Frame windowFrame{bounds->x, primary.height - bounds->y - bounds->height, bounds->width,
-                            bounds->height};
+    const Frame windowFrame = CoordinateSpace::toGlobal(*bounds, primary);
     const std::size_t monitor = monitorOf(screens, windowFrame);
     const std::optional<Screen> screen =
         screens.empty() ? std::nullopt : std::optional<Screen>(screens[monitor]);

@@ -140,6 +140,19 @@ TEST_F(SectionSnapperTest, UsesTheMonitorHoldingTheWindowAndItsLayout) {
     EXPECT_EQ(bounds(), (WindowRect{1940, 100, 500, 400}));
 }
 
+TEST_F(SectionSnapperTest, FindsTheMonitorBelowThePrimaryOne) {
+    // Only the vertical axis tells the monitors apart, and it runs down for windows, up for
+    // monitors.
+    desktop.setScreens({SimDesktop::makeScreen("primary", {0, 0, 1440, 900}),
+                        SimDesktop::makeScreen("below", {0, -800, 1000, 800})});
+    desktop.setFrame(window, {100, 1000, 400, 300});
+    desktop.flush();
+    EXPECT_EQ(snap(SectionSnapTarget::section(2)).outcome, Outcome::snapped);
+    EXPECT_EQ(bounds(), (WindowRect{500, 900, 500, 400}));
+    EXPECT_EQ(snap(SectionSnapTarget::next()).sectionNumber, 1u);
+    EXPECT_EQ(bounds(), (WindowRect{0, 1300, 500, 400}));
+}
+
 TEST_F(SectionSnapperTest, ADragAwayGivesBackTheSizeBeforeTheFirstSnap) {
     snap(SectionSnapTarget::section(1));
     snap(SectionSnapTarget::next());
