@@ -16,7 +16,8 @@ namespace zelvaro {
 DragTracker::DragTracker(const Dependencies& dependencies)
     : deps_(dependencies),
       windowAccess_(*dependencies.windows),
-      sizeFallback_(windowAccess_, *dependencies.pointer, *dependencies.settings) {}
+      sizeFallback_(windowAccess_, *dependencies.pointer, *dependencies.settings),
+      placer_(windowAccess_, sizeFallback_) {}
 
 bool DragTracker::modifierHeld() const {
     const auto mask = AppSettings::modifierMask(deps_.settings->modifierKey());
@@ -128,19 +129,7 @@ void DragTracker::mouseUp() {
         deps_.flags->isOverlayShown = false;
         hideOverlay();
     } else if (deps_.flags->isOverlayShown) {
-        const Frame primary = screens.empty() ? fallbackScreenFrame : screens.front().frame;
-        const auto target =
-            SnapTargeting::boundToDesktop(SnapTargeting::snapTargetFrame(*section, primary),
-                                          SnapTargeting::desktopRect(screens, primary));
-        if (!target) {
-            Console::printLine("Section " + std::to_string(section->sectionNumber()) +
-                               " lies off the screens or is too small to hold a window; the "
-                               "window is not snapped");
-        } else {
-            const auto before = sizeFallback_.recordOriginalSize(*number);
-            windowAccess_.setWindowFrame(*window, *target);
-            sizeFallback_.markPlaced(*number, before, *target);
-        }
+        placer_.place(*number, *section, screens);
         deps_.flags->isOverlayShown = false;
         hideOverlay();
     }

@@ -5,6 +5,7 @@
 
 #include "engine/ShakeTracker.h"
 #include "engine/SizeFallback.h"
+#include "engine/SnapPlacer.h"
 #include "engine/WindowAccess.h"
 #include "model/LayoutOverlay.h"
 #include "platform/Clock.h"
@@ -93,6 +94,7 @@ class DragTracker {
     Dependencies deps_;
     WindowAccess windowAccess_;
     SizeFallback sizeFallback_;
+    SnapPlacer placer_;
     ShakeTracker shakeTracker_;
     std::optional<ClientWindow> movingWindow_;
     std::shared_ptr<SectionOverlay> hoveredSectionWindow_;

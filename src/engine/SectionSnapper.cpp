@@ -4,13 +4,14 @@
 #include <optional>
 #include <vector>
 
+#include "engine/SnapPlacer.h"
 #include "engine/SnapTargeting.h"
 #include "model/AppSettings.h"
 #include "model/SectionGeometry.h"
 #include "model/SpaceLayoutPreferences.h"
 #include "model/UserLayouts.h"
 #include "platform/ActiveWindowSource.h"
-#include "platform/Console.h"
+#include "platform/CoordinateSpace.h"
 #include "platform/DesktopSpaces.h"
 #include "platform/ScreenSource.h"
 
@@ -66,7 +67,7 @@ std::size_t monitorOf(const std::vector<Screen>& screens, const Frame& window) {
 
 SectionSnapper::SectionSnapper(const Dependencies& dependencies, WindowAccess& access,
                                SizeFallback& fallback)
-    : deps_(dependencies), access_(access), fallback_(fallback) {}
+    : deps_(dependencies), access_(access), placer_(access, fallback) {}
 
 SectionSnapper::Result SectionSnapper::snapActiveWindow(SectionSnapTarget target) {
     Result result;
@@ -84,8 +85,7 @@ SectionSnapper::Result SectionSnapper::snapActiveWindow(SectionSnapTarget target
 
     const std::vector<Screen> screens = deps_.screens->screens();
     const Frame primary = screens.empty() ? fallbackScreenFrame : screens.front().frame;
-    const Frame windowFrame{bounds->x, primary.height - bounds->y - bounds->height, bounds->width,
-                            bounds->height};
+    const Frame windowFrame = CoordinateSpace::toGlobal(*bounds, primary);
     const std::size_t monitor = monitorOf(screens, windowFrame);
     const std::optional<Screen> screen =
         screens.empty() ? std::nullopt : std::optional<Screen>(screens[monitor]);
@@ -111,12 +111,10 @@ SectionSnapper::Result SectionSnapper::snapActiveWindow(SectionSnapTarget target
         return result;
     }
 
-    std::vector<WindowRect> targets;
-    targets.reserve(sections.size());
+    std::vector<PlacedSection> placed;
+    placed.reserve(sections.size());
     for (std::size_t index = 0; index < sections.size(); ++index) {
-        const PlacedSection placed(static_cast<int>(index + 1),
-                                   sectionFrame(sections[index], screen));
-        targets.push_back(SnapTargeting::snapTargetFrame(placed, primary));
+        placed.emplace_back(static_cast<int>(index + 1), sectionFrame(sections[index], screen));
     }
 
     std::size_t chosen = 0;
@@ -129,13 +127,13 @@ SectionSnapper::Result SectionSnapper::snapActiveWindow(SectionSnapTarget target
         chosen = target.number - 1;
     } else {
         std::optional<std::size_t> filled;
-        for (std::size_t index = 0; index < targets.size(); ++index) {
-            if (fills(*bounds, targets[index])) {
+        for (std::size_t index = 0; index < placed.size(); ++index) {
+            if (fills(*bounds, SnapTargeting::snapTargetFrame(placed[index], primary))) {
                 filled = index;
                 break;
             }
         }
-        const std::size_t count = targets.size();
+        const std::size_t count = placed.size();
         if (target.kind == SectionSnapTarget::Kind::next) {
             chosen = filled ? (*filled + 1) % count : 0;
         } else {
@@ -144,22 +142,9 @@ SectionSnapper::Result SectionSnapper::snapActiveWindow(SectionSnapTarget target
     }
     result.sectionNumber = chosen + 1;
 
-    const auto placement = SnapTargeting::boundToDesktop(
-        targets[chosen], SnapTargeting::desktopRect(screens, primary));
-    if (!placement) {
-        Console::printLine("Section " + std::to_string(chosen + 1) +
-                           " lies off the screens or is too small to hold a window; the window "
-                           "is not snapped");
-        result.outcome = Outcome::offScreen;
-        return result;
-    }
-    // A window moved from section to section keeps the size it had before its first snap.
-    const bool sizeKept = fallback_.placedWindows().contains(*number) &&
-                          fallback_.originalWindowProperties().contains(*number);
-    if (!sizeKept) fallback_.recordOriginalSize(*number);
-    access_.setWindowFrame(*active, *placement);
-    fallback_.markPlaced(*number, bounds, *placement);
-    result.outcome = Outcome::snapped;
+    result.outcome = placer_.place(*number, placed[chosen], screens) == SnapPlacer::Outcome::placed
+                         ? Outcome::snapped
+                         : Outcome::offScreen;
     return result;
 }
 

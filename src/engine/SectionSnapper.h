@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/SizeFallback.h"
+#include "engine/SnapPlacer.h"
 #include "engine/WindowAccess.h"
 
 namespace zelvaro {
@@ -27,9 +28,8 @@ struct SectionSnapTarget {
 };
 
 // Snaps the active window into a section of the layout chosen for the monitor that holds it,
-// without a drag: what a drop does (the size recorded for the fallback, the frame placed,
-// the window marked placed), for a section named by number or relative to the one the
-// window fills now.
+// without a drag, placed as a drop places it (SnapPlacer), for a section named by number or
+// relative to the one the window fills now.
 class SectionSnapper {
   public:
     struct Dependencies {
@@ -59,7 +59,7 @@ class SectionSnapper {
   private:
     Dependencies deps_;
     WindowAccess& access_;
-    SizeFallback& fallback_;
+    SnapPlacer placer_;
 };
 
 }  // namespace zelvaro

@@ -22,7 +22,7 @@ class SizeFallback {
     SizeFallback(WindowAccess& access, PointerSource& pointer, AppSettings& settings);
 
     // Remembers the window's current size (overwriting an earlier one) and gives the bounds
-    // read; on a failed bounds query nothing is stored.
+    // read; on a failed bounds query nothing is stored. SnapPlacer decides which snaps record.
     std::optional<WindowRect> recordOriginalSize(ClientWindow window);
     // The window is now snapped, asked to go from `from` (none: not known) to `to`. The move
     // that the snap itself causes is not a drag away. Only moves are reported: a snap that

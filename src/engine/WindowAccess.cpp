@@ -23,9 +23,6 @@ std::optional<WindowRect> WindowAccess::getWindowBounds(ClientWindow window) con
         case WindowBoundsResult::Status::noWindowInfo:
             Console::printLine("Failed to retrieve window info");
             return std::nullopt;
-        case WindowBoundsResult::Status::noBounds:
-            Console::printLine("Failed to retrieve window bounds");
-            return std::nullopt;
     }
     return std::nullopt;
 }

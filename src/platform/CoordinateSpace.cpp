@@ -23,6 +23,11 @@ WindowRect CoordinateSpace::toWindowRect(const DeviceRect& rect) const {
             rect.height / scale_};
 }
 
+Frame CoordinateSpace::toGlobal(const WindowRect& window, const Frame& primaryScreenFrame) {
+    return {window.x, primaryScreenFrame.height - window.y - window.height, window.width,
+            window.height};
+}
+
 std::int32_t CoordinateSpace::toPixel(double value) {
     if (std::isnan(value)) return 0;
     // Clamped before rounding: lround of a value beyond long's range is undefined.

@@ -45,6 +45,11 @@ class CoordinateSpace {
     DevicePoint toDevice(Point windowTopLeft) const;
     std::int32_t toDeviceLength(double points) const;
 
+    // Another application's window as a global Frame: both are in points and share the
+    // primary monitor's left edge; they differ in where y starts (its top or its bottom edge)
+    // and which way it grows.
+    static Frame toGlobal(const WindowRect& window, const Frame& primaryScreenFrame);
+
     // Pixel values lie within ±pixelLimit: far beyond any screen, yet a sum or difference of
     // two of them still fits an int32, so no conversion overflows whatever value a file held.
     static constexpr std::int32_t pixelLimit = 1 << 29;

@@ -26,7 +26,7 @@ struct WindowNumberResult {
 };
 
 struct WindowBoundsResult {
-    enum class Status { ok, noWindowInfo, noBounds };
+    enum class Status { ok, noWindowInfo };
     Status status = Status::ok;
     WindowRect bounds;  // the outer frame
 };

@@ -140,6 +140,19 @@ TEST_F(SectionSnapperTest, UsesTheMonitorHoldingTheWindowAndItsLayout) {
     EXPECT_EQ(bounds(), (WindowRect{1940, 100, 500, 400}));
 }
 
+TEST_F(SectionSnapperTest, FindsTheMonitorBelowThePrimaryOne) {
+    // Only the vertical axis tells the monitors apart, and it runs down for windows, up for
+    // monitors.
+    desktop.setScreens({SimDesktop::makeScreen("primary", {0, 0, 1440, 900}),
+                        SimDesktop::makeScreen("below", {0, -800, 1000, 800})});
+    desktop.setFrame(window, {100, 1000, 400, 300});
+    desktop.flush();
+    EXPECT_EQ(snap(SectionSnapTarget::section(2)).outcome, Outcome::snapped);
+    EXPECT_EQ(bounds(), (WindowRect{500, 900, 500, 400}));
+    EXPECT_EQ(snap(SectionSnapTarget::next()).sectionNumber, 1u);
+    EXPECT_EQ(bounds(), (WindowRect{0, 1300, 500, 400}));
+}
+
 TEST_F(SectionSnapperTest, ADragAwayGivesBackTheSizeBeforeTheFirstSnap) {
     snap(SectionSnapTarget::section(1));
     snap(SectionSnapTarget::next());
@@ -148,6 +161,24 @@ TEST_F(SectionSnapperTest, ADragAwayGivesBackTheSizeBeforeTheFirstSnap) {
     dragFromTitleBar({{1000, 440}});
     EXPECT_FALSE(placed());
     EXPECT_EQ(bounds().size(), windowStart.size());
+}
+
+TEST_F(SectionSnapperTest, ASectionOffTheScreensIsNotSnappedTo) {
+    // Moved to a monitor that has gone: it lies right of the only one left.
+    folder.write("UserLayouts.json", R"({"Gone":[{"widthPercentage":0.5,"heightPercentage":1,)"
+                                     R"("xPercentage":1.5,"yPercentage":0}]})");
+    layouts->load();
+    layouts->setCurrentLayoutName("Gone");
+    console.clear();
+    const SectionSnapper::Result result = snap(SectionSnapTarget::next());
+    EXPECT_EQ(result.outcome, Outcome::offScreen);
+    EXPECT_EQ(result.sectionNumber, 1u);
+    EXPECT_THAT(console.lines(),
+                testing::ElementsAre("Section 1 lies off the screens or is too small to hold a "
+                                     "window; the window is not snapped"));
+    EXPECT_TRUE(desktop.setFrameRequests().empty());
+    EXPECT_FALSE(placed());
+    EXPECT_FALSE(tracker().sizeFallback().originalWindowProperties().contains(window));
 }
 
 }  // namespace zelvaro

@@ -103,13 +103,13 @@ TEST_F(SizeFallbackUnit, UnreadableBoundsRestoreTheSizeOnly) {
 
 TEST_F(SizeFallbackUnit, FailedRecordKeepsTheEarlierSize) {
     snapAs({720, 0, 720, 450});
-    desktop.failWindowBoundsEntry(window, true);
+    desktop.failWindowInfo(window, true);
     fallback.recordOriginalSize(window);
-    EXPECT_THAT(console.lines(), ElementsAre("Failed to retrieve window bounds"));
+    EXPECT_THAT(console.lines(), ElementsAre("Failed to retrieve window info"));
     EXPECT_EQ(fallback.originalWindowProperties().at(window), (Size{400, 300}));
 }
 
-TEST_F(SizeFallbackUnit, EverySnapOverwritesTheRecord) {
+TEST_F(SizeFallbackUnit, EveryRecordOverwritesTheEarlierOne) {
     snapAs({720, 0, 720, 450});
     snapAs({0, 0, 720, 900});
     EXPECT_EQ(fallback.originalWindowProperties().at(window), (Size{720, 450}));

@@ -144,10 +144,6 @@ void SimDesktop::failWindowInfo(ClientWindow element, bool fail) {
     if (SimWindow* window = find(element)) window->failInfo = fail;
 }
 
-void SimDesktop::failWindowBoundsEntry(ClientWindow element, bool fail) {
-    if (SimWindow* window = find(element)) window->failBoundsEntry = fail;
-}
-
 void SimDesktop::flush() {
     while (!pendingMoves_.empty()) {
         ClientWindow element = pendingMoves_.front();
@@ -178,7 +174,6 @@ WindowNumberResult SimDesktop::windowNumber(ClientWindow element) {
 WindowBoundsResult SimDesktop::windowBounds(ClientWindow element) {
     const SimWindow* window = find(element);
     if (!window || window->failInfo) return {WindowBoundsResult::Status::noWindowInfo, {}};
-    if (window->failBoundsEntry) return {WindowBoundsResult::Status::noBounds, {}};
     return {WindowBoundsResult::Status::ok, window->bounds};
 }
 

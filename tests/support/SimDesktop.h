@@ -87,10 +87,9 @@ class SimDesktop : public ScreenSource,
                     const std::vector<Point>& pointerPath);
     void destroyWindow(ClientWindow element);
     std::optional<WindowRect> boundsOf(ClientWindow element) const;
-    // Failures on demand: the window number, its window-list entry, its bounds entry.
+    // Failures on demand: the window number, its bounds.
     void failWindowNumber(ClientWindow element, WindowErrorCode code);
     void failWindowInfo(ClientWindow element, bool fail);
-    void failWindowBoundsEntry(ClientWindow element, bool fail);
     const std::vector<SetFrameRequest>& setFrameRequests() const { return requests_; }
     void clearRequests() { requests_.clear(); }
 
@@ -161,7 +160,6 @@ class SimDesktop : public ScreenSource,
         bool alive = true;
         std::optional<WindowErrorCode> numberError;
         bool failInfo = false;
-        bool failBoundsEntry = false;
     };
 
     SimWindow* find(ClientWindow element);
