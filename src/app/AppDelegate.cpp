@@ -14,16 +14,13 @@
 #include "engine/SnappingEngine.h"
 #include "model/ActualSelectedLayout.h"
 #include "model/AppSettings.h"
-#include "model/EngineFlags.h"
-#include "model/SpaceLayoutPreferences.h"
+#include "model/LayoutSelection.h"
 #include "model/UserLayouts.h"
 #include "model/ZelvaReady.h"
-#include "overlay/LayoutEditor.h"
 #include "platform/Console.h"
 #include "platform/Platform.h"
 #include "platform/qt/MessageBoxAlertPresenter.h"
 #include "platform/qt/QtProcessStarter.h"
-#include "tray/LayoutChoice.h"
 #include "tray/PanelServices.h"
 #include "tray/PanelWindow.h"
 #include "tray/StatusItemIcon.h"
@@ -85,7 +82,7 @@ void AppDelegate::launched() {
     // panel window of a desktop without a tray is a managed one, in the taskbar on purpose.
     setupStatusItem();
     setupPopover();
-    UserLayouts::shared().load();
+    LayoutSelection::shared().layouts().load();
     // Without a tray the panel is the only way in; a start that asked for it before the
     // panel existed is answered now.
     if (!trayAvailable() || panelRequested_) openPanel();
@@ -103,23 +100,18 @@ void AppDelegate::launched() {
         return;
     }
 
-    SnappingEngine::Dependencies engine = SnappingEngine::servicesOf(platform);
-    engine.layouts = &UserLayouts::shared();
-    engine.spacePreferences = &SpaceLayoutPreferences::shared();
-    engine.selected = &ActualSelectedLayout::shared();
-    engine.settings = &AppSettings::shared();
-    engine.flags = &EngineFlags::shared();
-    engine_ = std::make_unique<SnappingEngine>(engine);
+    engine_ = std::make_unique<SnappingEngine>(
+        SnappingEngine::wiring(platform, LayoutSelection::shared(), AppSettings::shared()));
     engine_->startWindowObservation();
     mouseUpMonitor_ = engine_->addMouseUpMonitor();
-    SpaceLayoutPreferences::shared().startObservingSpaces();
+    LayoutSelection::shared().startObservingDesktops();
     // Kept for the whole run: termination leaves it in place.
     modifierFlagsMonitor_ = engine_->addModifierFlagsMonitor();
     engine_->announceWindowObservation();
     ready().setReady(true);
     // Made ahead, the overlay's first show only maps windows; made at the key, it took a good
     // part of a second for a large layout. Again whenever another layout becomes current.
-    connect(&UserLayouts::shared(), &UserLayouts::changed, this,
+    connect(&LayoutSelection::shared().layouts(), &UserLayouts::changed, this,
             &AppDelegate::prepareCurrentOverlaySoon);
     prepareCurrentOverlaySoon();
 }
@@ -129,7 +121,7 @@ void AppDelegate::prepareCurrentOverlaySoon() {
     overlayPreparePending_ = true;
     QTimer::singleShot(0, this, [this] {
         overlayPreparePending_ = false;
-        const auto layout = UserLayouts::shared().currentLayout();
+        const auto layout = LayoutSelection::shared().currentLayout();
         if (layout && layout->layoutWindow) layout->layoutWindow->prepare();
     });
 }
@@ -165,21 +157,20 @@ void AppDelegate::setupStatusItem() {
 void AppDelegate::setupPopover() {
     // Making the popup makes the layout store, the selection mirror and the per-desktop
     // preferences, which load their files.
-    UserLayouts& layouts = UserLayouts::shared();
-    ActualSelectedLayout& selected = ActualSelectedLayout::shared();
-    SpaceLayoutPreferences& preferences = SpaceLayoutPreferences::shared();
+    LayoutSelection& selection = LayoutSelection::shared();
+    UserLayouts& layouts = selection.layouts();
+    ActualSelectedLayout& selected = selection.selected();
     const Platform& platform = Platform::current();
     PanelServices panel;
     panel.layouts = &layouts;
     panel.selectedLayout = &selected;
     panel.settings = &AppSettings::shared();
-    panel.flags = &EngineFlags::shared();
-    panel.layoutForCurrentSpace = [&preferences] { return preferences.layoutForCurrentSpace(); };
-    panel.setLayoutForCurrentSpace = [&preferences](const std::string& name) {
-        preferences.setLayoutForCurrentSpace(name);
+    panel.selection = &selection;
+    panel.layoutForCurrentSpace = [&selection] {
+        return selection.preferences().layoutForCurrentSpace();
     };
-    panel.toggleEditing =
-        services_.toggleEditing ? services_.toggleEditing : [] { toggleEditing(); };
+    panel.toggleEditing = services_.toggleEditing ? services_.toggleEditing
+                                                  : [&selection] { selection.toggleEditor(); };
     panel.autostart = platform.autostart;
     panel.urls = platform.urls;
     panel.aboutPageAddress = aboutPageAddress();
@@ -254,16 +245,10 @@ ControlService::Handlers AppDelegate::controlHandlers() {
 }
 
 std::pair<std::vector<std::string>, std::string> AppDelegate::listLayouts() {
-    UserLayouts& layouts = UserLayouts::shared();
+    LayoutSelection& selection = LayoutSelection::shared();
     std::vector<std::string> names;
-    for (const auto& [name, layout] : layouts.layouts()) names.push_back(name);
-    // What the picker would show now: the choice for this screen and desktop, if any.
-    std::string selected = ActualSelectedLayout::shared().selectedLayout();
-    if (AppSettings::shared().selectPerDesktopLayout()) {
-        const auto chosen = SpaceLayoutPreferences::shared().layoutForCurrentSpace();
-        if (chosen && layouts.layouts().contains(*chosen)) selected = *chosen;
-    }
-    return {names, selected};
+    for (const auto& [name, layout] : selection.layouts().layouts()) names.push_back(name);
+    return {names, selection.pickedLayoutName()};
 }
 
 std::optional<ControlError> AppDelegate::selectLayout(const std::string& name) {
@@ -271,7 +256,7 @@ std::optional<ControlError> AppDelegate::selectLayout(const std::string& name) {
     if (!panelServices_->layouts->layouts().contains(name)) {
         return ControlError{"UnknownLayout", "There is no layout named \"" + name + "\"."};
     }
-    chooseLayout(*panelServices_, name);
+    panelServices_->selection->choose(name);
     return std::nullopt;
 }
 

@@ -3,7 +3,7 @@
 #include <QGuiApplication>
 #include <cstdlib>
 
-#include "model/UserLayouts.h"
+#include "model/LayoutSelection.h"
 #include "overlay/LayoutWindow.h"
 #include "overlay/views/QtOverlayViews.h"
 #include "platform/qt/QtClock.h"
@@ -59,7 +59,7 @@ std::unique_ptr<DesktopServices> DesktopServices::connect(std::string& error) {
 
 void DesktopServices::install() {
     Platform::install(platform_);
-    UserLayouts::setSharedOverlayFactory(
+    LayoutSelection::setSharedOverlayFactory(
         LayoutWindow::factory(*windowing_, *views_, *platform_.screens, *platform_.pointer));
 }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "model/EngineFlags.h"
+#include "model/LayoutSelection.h"
 #include "model/SectionGeometry.h"
 #include "model/UserLayouts.h"
 #include "platform/WindowSettings.h"
@@ -96,12 +96,12 @@ std::shared_ptr<SectionWindow> LayoutWindow::makeSection(int number, const Secti
         number, *this, [this](SectionWindow& target) { removeSection(target); }, config);
 }
 
-UserLayouts& LayoutWindow::layouts() const {
-    return editor_.layouts ? editor_.layouts() : UserLayouts::shared();
+LayoutSelection& LayoutWindow::selection() const {
+    return editor_.selection ? editor_.selection() : LayoutSelection::shared();
 }
 
-EngineFlags& LayoutWindow::flags() const {
-    return editor_.flags != nullptr ? *editor_.flags : EngineFlags::shared();
+bool LayoutWindow::editorShown() const {
+    return editorBarWindow_ != nullptr && editorBarWindow_->isVisible();
 }
 
 EditorActions LayoutWindow::editorActions() {
@@ -170,7 +170,7 @@ void LayoutWindow::hideSectionWindows() {
 
 void LayoutWindow::prepare() {
     // While editing, the editor windows hold the user's unsaved frames: nothing is moved.
-    if (closed_ || isEditing_) return;
+    if (closed_ || editorShown()) return;
     makeWindows();
     // Only the overlay's windows: the editor's are rare and shown without a race to win.
     std::vector<SectionWindow*> hidden;
@@ -203,7 +203,6 @@ void LayoutWindow::closeWindows() {
 
 void LayoutWindow::startEditing() {
     makeWindows();
-    isEditing_ = true;
     window_->show();
     auto screen = screenUnderPointer(screens_, pointer_);
     if (screen) window_->setFrame(screen->visibleFrame);
@@ -220,7 +219,6 @@ void LayoutWindow::startEditing() {
 }
 
 void LayoutWindow::stopEditing() {
-    isEditing_ = false;
     if (!window_) return;
     for (const auto& section : sectionWindows_) section->editorWindow().hide();
     window_->hide();
@@ -285,19 +283,19 @@ void LayoutWindow::saveEdits() {
     std::vector<SectionConfig> sections;
     sections.reserve(sectionConfigs_.size());
     for (const auto& [number, config] : sectionConfigs_) sections.push_back(config);
-    layouts().replaceSections(name_, sections);
+    selection().layouts().replaceSections(name_, sections);
     unsavedNewSectionConfigs_.clear();
     unsavedNewSectionWindows_.clear();
     // Deleted sections are gone for good now.
     for (auto& section : unsavedRemovedSectionWindows_) retire(std::move(section));
     unsavedRemovedSectionWindows_.clear();
-    closeEditor(layouts(), flags());
+    selection().closeEditor();
 }
 
 void LayoutWindow::cancelEdits() {
     makeWindows();
     retired_.clear();
-    closeEditor(layouts(), flags());
+    selection().closeEditor();
     for (auto& section : unsavedRemovedSectionWindows_) {
         sectionConfigs_[section->number()] = section->sectionConfig();
         sectionWindows_.push_back(std::move(section));

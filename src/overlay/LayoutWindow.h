@@ -17,21 +17,19 @@
 
 namespace zelvaro {
 
-struct EngineFlags;
-class UserLayouts;
+class LayoutSelection;
 
-// Where the editor's save and close go. Read at each use: the store is made after the factory
-// of its own layout windows.
+// Where the editor's Save and Cancel go: the selection whose store keeps the sections and
+// which closes the editor. Read at each use: the selection is made after the factory of its
+// own layout windows.
 struct EditorServices {
-    std::function<UserLayouts&()> layouts;  // empty: the process-wide store
-    EngineFlags* flags = nullptr;           // null: the process-wide flags
+    std::function<LayoutSelection&()> selection;  // empty: the process-wide selection
 };
 
 // The on-screen form of one layout: a transparent, click-through layout window, one
-// SectionWindow per section attached above it, and the editor bar window. It also keeps
-// the layout's editing state. The windows are made when first needed: most layouts are never
-// shown in a session, and making every layout's windows at launch made the start-up grow
-// with the layouts.
+// SectionWindow per section attached above it, and the editor bar window. The windows are made when
+// first needed: most layouts are never shown in a session, and making every layout's windows at
+// launch made the start-up grow with the layouts.
 class LayoutWindow : public LayoutOverlay {
   public:
     // Takes the sections, numbered from 1 in list order; every window is made hidden, with
@@ -56,7 +54,6 @@ class LayoutWindow : public LayoutOverlay {
     void prepare() override;
     void startEditing() override;
     void stopEditing() override;
-    bool isEditing() const override { return isEditing_; }
     std::vector<std::shared_ptr<SectionOverlay>> sectionOverlays() const override;
 
     // "New Section": a section of half the screen's size in the middle of the screen under
@@ -116,8 +113,9 @@ class LayoutWindow : public LayoutOverlay {
     const PointerSource& pointer() const { return pointer_; }
 
   private:
-    UserLayouts& layouts() const;
-    EngineFlags& flags() const;
+    LayoutSelection& selection() const;
+    // The editor's windows are up (its bar stands for them).
+    bool editorShown() const;
     // Closes the windows of a section that leaves the layout for good; the object itself goes
     // at the next edit, since its own button or key may be what called.
     void retire(std::shared_ptr<SectionWindow> sectionWindow);
@@ -141,7 +139,6 @@ class LayoutWindow : public LayoutOverlay {
     std::unique_ptr<PlatformWindow> window_;
     std::vector<std::shared_ptr<SectionWindow>> sectionWindows_;
     std::unique_ptr<PlatformWindow> editorBarWindow_;
-    bool isEditing_ = false;
     bool constructing_ = false;
     bool closed_ = false;
     std::optional<Screen> constructionScreen_;
