@@ -26,7 +26,7 @@ LayoutSelection::Services LayoutSelection::servicesOf(const Platform& platform,
 
 // The store is given the mirror before the mirror is made: it only keeps the address, and
 // the mirror's first value needs the store and the per-desktop choices loaded.
-LayoutSelection::LayoutSelection(std::filesystem::path folder, LayoutOverlayFactory overlays,
+LayoutSelection::LayoutSelection(const std::filesystem::path& folder, LayoutOverlayFactory overlays,
                                  Services services)
     : services_(services),
       layouts_(folder, std::move(overlays), &selected_),

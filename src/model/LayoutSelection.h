@@ -38,7 +38,8 @@ class LayoutSelection {
     // Loads both data files in `folder`. The mirror starts at the layout chosen for the
     // pointer's monitor and desktop, else at the store's current layout. The services must
     // outlive the selection.
-    LayoutSelection(std::filesystem::path folder, LayoutOverlayFactory overlays, Services services);
+    LayoutSelection(const std::filesystem::path& folder, LayoutOverlayFactory overlays,
+                    Services services);
     LayoutSelection(const LayoutSelection&) = delete;
     LayoutSelection& operator=(const LayoutSelection&) = delete;
 

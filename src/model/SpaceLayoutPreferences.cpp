@@ -112,7 +112,7 @@ std::unordered_map<ScreenSpacePair, std::string, ScreenSpacePairHash> decodeSpac
 SpaceLayoutPreferences::SpaceLayoutPreferences(std::filesystem::path folder,
                                                Dependencies dependencies)
     : UserData("SpaceLayoutPreferences", "{}", "SpaceLayoutPreferences.json", std::move(folder)),
-      dependencies_(std::move(dependencies)) {
+      dependencies_(dependencies) {
     initialize();
 }
 
