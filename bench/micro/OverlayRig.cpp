@@ -22,9 +22,7 @@ OverlayRig::OverlayRig(const std::vector<SectionConfig>& sections) {
     std::ofstream(folder.path() / "UserLayouts.json") << nlohmann::json{{"Bench", layout}}.dump();
 
     selection = std::make_unique<LayoutSelection>(
-        folder.path(),
-        LayoutWindow::factory(windowing, views, desktop, desktop,
-                              {[this]() -> LayoutSelection& { return *selection; }}),
+        folder.path(), LayoutWindow::factory(windowing, views, desktop, desktop),
         LayoutSelection::servicesOf(desktop.platform(), settings));
     selection->makeCurrent("Bench");
     engine = std::make_unique<SnappingEngine>(

@@ -10,6 +10,8 @@
 
 namespace zelvaro {
 
+class LayoutSelection;
+
 // What the engine reads of one shown section: its overlay window's frame.
 class SectionOverlay {
   public:
@@ -43,6 +45,9 @@ class LayoutOverlay {
     // LayoutSelection, which knows whether the editor is open, calls these.
     virtual void startEditing() = 0;
     virtual void stopEditing() = 0;
+    // The selection that made this overlay: its store keeps what the editor saves, and it
+    // closes the editor. Nothing for an overlay without an editor.
+    virtual void attach(LayoutSelection& /*selection*/) {}
     // The sections in list order, including unsaved additions.
     virtual std::vector<std::shared_ptr<SectionOverlay>> sectionOverlays() const = 0;
 };

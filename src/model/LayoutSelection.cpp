@@ -29,7 +29,7 @@ LayoutSelection::Services LayoutSelection::servicesOf(const Platform& platform,
 LayoutSelection::LayoutSelection(const std::filesystem::path& folder, LayoutOverlayFactory overlays,
                                  Services services)
     : services_(services),
-      layouts_(folder, std::move(overlays), &selected_),
+      layouts_(folder, attachingTo(std::move(overlays)), &selected_),
       preferences_(folder, {services.screens, services.pointer, services.spaces}),
       selected_(preferences_.layoutForCurrentSpace().value_or(layouts_.currentLayoutName())) {}
 
@@ -42,6 +42,16 @@ LayoutSelection& LayoutSelection::shared() {
 
 void LayoutSelection::setSharedOverlayFactory(LayoutOverlayFactory factory) {
     sharedOverlayFactory() = std::move(factory);
+}
+
+LayoutOverlayFactory LayoutSelection::attachingTo(LayoutOverlayFactory overlays) {
+    if (!overlays) return {};
+    return [this, overlays = std::move(overlays)](const std::string& name,
+                                                  const std::vector<SectionConfig>& sections) {
+        std::shared_ptr<LayoutOverlay> overlay = overlays(name, sections);
+        if (overlay) overlay->attach(*this);
+        return overlay;
+    };
 }
 
 std::shared_ptr<UserLayout> LayoutSelection::layoutForMonitor(std::size_t monitor) {

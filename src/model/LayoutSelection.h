@@ -98,6 +98,9 @@ class LayoutSelection {
     void monitorsChanged();
 
   private:
+    // `overlays`, each overlay it makes attached to this selection.
+    LayoutOverlayFactory attachingTo(LayoutOverlayFactory overlays);
+
     Services services_;
     EngineFlags flags_;
     UserLayouts layouts_;

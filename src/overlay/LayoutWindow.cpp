@@ -31,12 +31,11 @@ void removeNumber(std::vector<std::shared_ptr<SectionWindow>>& list, int number)
 
 LayoutWindow::LayoutWindow(std::string name, const std::vector<SectionConfig>& sections,
                            Windowing& windowing, OverlayViews& views, const ScreenSource& screens,
-                           const PointerSource& pointer, EditorServices editor)
+                           const PointerSource& pointer)
     : windowing_(windowing),
       views_(views),
       screens_(screens),
       pointer_(pointer),
-      editor_(std::move(editor)),
       name_(std::move(name)) {
     for (const auto& config : sections) sectionConfigs_[numberI_++] = config;
 }
@@ -82,12 +81,10 @@ void LayoutWindow::makeWindowsNow() {
 
 LayoutOverlayFactory LayoutWindow::factory(Windowing& windowing, OverlayViews& views,
                                            const ScreenSource& screens,
-                                           const PointerSource& pointer,
-                                           const EditorServices& editor) {
-    return [&windowing, &views, &screens, &pointer, editor](
-               const std::string& name, const std::vector<SectionConfig>& sections) {
-        return std::make_shared<LayoutWindow>(name, sections, windowing, views, screens, pointer,
-                                              editor);
+                                           const PointerSource& pointer) {
+    return [&windowing, &views, &screens, &pointer](const std::string& name,
+                                                    const std::vector<SectionConfig>& sections) {
+        return std::make_shared<LayoutWindow>(name, sections, windowing, views, screens, pointer);
     };
 }
 
@@ -96,8 +93,12 @@ std::shared_ptr<SectionWindow> LayoutWindow::makeSection(int number, const Secti
         number, *this, [this](SectionWindow& target) { removeSection(target); }, config);
 }
 
-LayoutSelection& LayoutWindow::selection() const {
-    return editor_.selection ? editor_.selection() : LayoutSelection::shared();
+void LayoutWindow::closeEditor() {
+    if (selection_ != nullptr) {
+        selection_->closeEditor();
+    } else {
+        stopEditing();
+    }
 }
 
 bool LayoutWindow::editorShown() const {
@@ -283,19 +284,19 @@ void LayoutWindow::saveEdits() {
     std::vector<SectionConfig> sections;
     sections.reserve(sectionConfigs_.size());
     for (const auto& [number, config] : sectionConfigs_) sections.push_back(config);
-    selection().layouts().replaceSections(name_, sections);
+    if (selection_ != nullptr) selection_->layouts().replaceSections(name_, sections);
     unsavedNewSectionConfigs_.clear();
     unsavedNewSectionWindows_.clear();
     // Deleted sections are gone for good now.
     for (auto& section : unsavedRemovedSectionWindows_) retire(std::move(section));
     unsavedRemovedSectionWindows_.clear();
-    selection().closeEditor();
+    closeEditor();
 }
 
 void LayoutWindow::cancelEdits() {
     makeWindows();
     retired_.clear();
-    selection().closeEditor();
+    closeEditor();
     for (auto& section : unsavedRemovedSectionWindows_) {
         sectionConfigs_[section->number()] = section->sectionConfig();
         sectionWindows_.push_back(std::move(section));

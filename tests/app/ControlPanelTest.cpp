@@ -77,8 +77,7 @@ class PanelTest : public ::testing::Test {
         selection_ = std::make_unique<LayoutSelection>(
             folder,
             LayoutWindow::factory(AppTestEnvironment::windowing(), AppTestEnvironment::views(),
-                                  desktop(), desktop(),
-                                  {[this]() -> LayoutSelection& { return *selection_; }}),
+                                  desktop(), desktop()),
             LayoutSelection::servicesOf(desktop().platform(), settings_));
         layouts_ = &selection_->layouts();
         preferences_ = &selection_->preferences();

@@ -52,9 +52,7 @@ class OverlayDragFixture : public testing::Test {
             R"({"widthPercentage":0.5,"heightPercentage":1,"xPercentage":0,"yPercentage":0},)"
             R"({"widthPercentage":0.5,"heightPercentage":1,"xPercentage":0.5,"yPercentage":0}]})");
         return std::make_unique<LayoutSelection>(
-            folder.path(),
-            LayoutWindow::factory(windowing, views, desktop, desktop,
-                                  {[this]() -> LayoutSelection& { return *selection; }}),
+            folder.path(), LayoutWindow::factory(windowing, views, desktop, desktop),
             LayoutSelection::servicesOf(desktop.platform(), settings));
     }
 

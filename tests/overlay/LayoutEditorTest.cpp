@@ -81,9 +81,7 @@ class LayoutEditorTest : public ::testing::Test {
     void makeStore() {
         selection.reset();
         selection = std::make_unique<LayoutSelection>(
-            folder.path().toStdString(),
-            LayoutWindow::factory(windowing, views, desktop, desktop,
-                                  {[this]() -> LayoutSelection& { return *selection; }}),
+            folder.path().toStdString(), LayoutWindow::factory(windowing, views, desktop, desktop),
             LayoutSelection::servicesOf(desktop.platform(), settings));
         store = &selection->layouts();
         store->load();

@@ -378,7 +378,7 @@ TEST_F(LayoutWindowTest, prepareReadiesEachHiddenOverlayWindowAndShowsNothing) {
     layout->prepare();
     EXPECT_TRUE(prepared().empty());
     EXPECT_EQ(editorOf(*layout, 0).frame(), edited);
-    layout->stopEditing();
+    layout->cancelEdits();
 
     // A shown section is ready already; a closed layout makes nothing ready.
     layout->show();
