@@ -36,8 +36,8 @@ class LayoutSelection {
     static Services servicesOf(const Platform& platform, AppSettings& settings);
 
     // Loads both data files in `folder`. The mirror starts at the layout chosen for the
-    // pointer's monitor and desktop, else at the store's current layout. The services must
-    // outlive the selection.
+    // pointer's monitor and desktop, else at the store's current layout. Every overlay that
+    // `overlays` makes is attached to this selection. The services must outlive it.
     LayoutSelection(const std::filesystem::path& folder, LayoutOverlayFactory overlays,
                     Services services);
     LayoutSelection(const LayoutSelection&) = delete;
