@@ -31,7 +31,7 @@ void windowMovedWithOverlayShown(benchmark::State& state) {
     rig.desktop.movePointer(path[path.size() - 2]);
     rig.desktop.dragWindow(rig.window, rig.desktop.mouseLocation(), {path.back()});
     rig.desktop.pressModifier(modifierControl);
-    if (!rig.flags.isOverlayShown) {
+    if (!rig.selection->flags().isOverlayShown) {
         state.SkipWithError("the modifier did not show the overlay");
         return;
     }
@@ -43,7 +43,8 @@ void windowMovedWithOverlayShown(benchmark::State& state) {
         hovered += rig.engine->tracker().hoveredSectionWindow() != nullptr;
         next = (next + 1) % path.size();
     }
-    if (!rig.flags.isOverlayShown) state.SkipWithError("the overlay went away during the drag");
+    if (!rig.selection->flags().isOverlayShown)
+        state.SkipWithError("the overlay went away during the drag");
     if (rig.engine->tracker().movingWindow() != rig.window)
         state.SkipWithError("the drag was not tracked");
     state.counters["hoveredRate"] =

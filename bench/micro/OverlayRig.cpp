@@ -21,26 +21,12 @@ OverlayRig::OverlayRig(const std::vector<SectionConfig>& sections) {
     }
     std::ofstream(folder.path() / "UserLayouts.json") << nlohmann::json{{"Bench", layout}}.dump();
 
-    layouts = std::make_unique<UserLayouts>(
-        folder.path(), LayoutWindow::factory(windowing, views, desktop, desktop), &selected);
-    layouts->setCurrentLayoutName("Bench");
-    SpaceLayoutPreferences::Dependencies prefs;
-    prefs.screens = &desktop;
-    prefs.pointer = &desktop;
-    prefs.spaces = &desktop;
-    prefs.layouts = [this]() -> UserLayouts& { return *layouts; };
-    prefs.selected = [this]() -> ActualSelectedLayout& { return selected; };
-    prefs.settings = [this]() -> AppSettings& { return settings; };
-    prefs.flags = [this]() -> EngineFlags& { return flags; };
-    preferences = std::make_unique<SpaceLayoutPreferences>(folder.path(), prefs);
-
-    SnappingEngine::Dependencies deps = SnappingEngine::servicesOf(desktop.platform());
-    deps.layouts = layouts.get();
-    deps.spacePreferences = preferences.get();
-    deps.selected = &selected;
-    deps.settings = &settings;
-    deps.flags = &flags;
-    engine = std::make_unique<SnappingEngine>(deps);
+    selection = std::make_unique<LayoutSelection>(
+        folder.path(), LayoutWindow::factory(windowing, views, desktop, desktop),
+        LayoutSelection::servicesOf(desktop.platform(), settings));
+    selection->makeCurrent("Bench");
+    engine = std::make_unique<SnappingEngine>(
+        SnappingEngine::wiring(desktop.platform(), *selection, settings));
     engine->startWindowObservation();
     engine->addMouseUpMonitor();
     engine->addModifierFlagsMonitor();
@@ -49,13 +35,12 @@ OverlayRig::OverlayRig(const std::vector<SectionConfig>& sections) {
 
 OverlayRig::~OverlayRig() {
     engine.reset();
-    preferences.reset();
-    layouts.reset();
+    selection.reset();
     Console::setSink({});
 }
 
 std::vector<std::shared_ptr<SectionOverlay>> OverlayRig::sections() const {
-    const auto& overlay = layouts->currentLayout()->layoutWindow;
+    const auto& overlay = selection->currentLayout()->layoutWindow;
     return overlay ? overlay->sectionOverlays() : std::vector<std::shared_ptr<SectionOverlay>>{};
 }
 

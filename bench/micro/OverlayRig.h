@@ -6,12 +6,9 @@
 
 #include "engine/DragTracker.h"
 #include "engine/SnappingEngine.h"
-#include "model/ActualSelectedLayout.h"
 #include "model/AppSettings.h"
-#include "model/EngineFlags.h"
+#include "model/LayoutSelection.h"
 #include "model/SectionConfig.h"
-#include "model/SpaceLayoutPreferences.h"
-#include "model/UserLayouts.h"
 #include "support/SimDesktop.h"
 #include "support/SimOverlayViews.h"
 #include "support/SimWindowing.h"
@@ -37,10 +34,7 @@ class OverlayRig {
     SimWindowing windowing{desktop, desktop};
     SimOverlayViews views;
     AppSettings settings;
-    EngineFlags flags;
-    ActualSelectedLayout selected{"Bench"};
-    std::unique_ptr<UserLayouts> layouts;
-    std::unique_ptr<SpaceLayoutPreferences> preferences;
+    std::unique_ptr<LayoutSelection> selection;
     std::unique_ptr<SnappingEngine> engine;
     ClientWindow window;
 };

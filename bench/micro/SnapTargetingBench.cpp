@@ -27,7 +27,7 @@ std::vector<Point> pointerSweep() {
 void findHoveredSection(benchmark::State& state) {
     OverlayRig rig(gridSections(static_cast<int>(state.range(0))));
     rig.desktop.movePointer({720, 450});
-    rig.layouts->currentLayout()->layoutWindow->show();
+    rig.selection->currentLayout()->layoutWindow->show();
     const auto sections = rig.sections();
     const bool prioritizeCenter = state.range(1) != 0;
     const std::vector<Point> points = pointerSweep();

@@ -11,11 +11,9 @@
 #include "engine/SnappingEngine.h"
 #include "model/ActualSelectedLayout.h"
 #include "model/AppSettings.h"
-#include "model/EngineFlags.h"
-#include "model/SpaceLayoutPreferences.h"
+#include "model/LayoutSelection.h"
 #include "model/UserLayouts.h"
 #include "model/ZelvaReady.h"
-#include "overlay/LayoutEditor.h"
 #include "platform/Platform.h"
 #include "platform/qt/MessageBoxAlertPresenter.h"
 #include "platform/qt/QtProcessStarter.h"
@@ -75,7 +73,7 @@ void AppDelegate::launched() {
     // panel window of a desktop without a tray is a managed one, in the taskbar on purpose.
     tray_->setupStatusItem();
     tray_->setupPopover(panelServices());
-    UserLayouts::shared().load();
+    LayoutSelection::shared().layouts().load();
     tray_->openPanelAtLaunch();
 
     Platform& platform = Platform::current();
@@ -91,24 +89,19 @@ void AppDelegate::launched() {
         return;
     }
 
-    SnappingEngine::Dependencies engine = SnappingEngine::servicesOf(platform);
-    engine.layouts = &UserLayouts::shared();
-    engine.spacePreferences = &SpaceLayoutPreferences::shared();
-    engine.selected = &ActualSelectedLayout::shared();
-    engine.settings = &AppSettings::shared();
-    engine.flags = &EngineFlags::shared();
-    engine_ = std::make_unique<SnappingEngine>(engine);
+    engine_ = std::make_unique<SnappingEngine>(
+        SnappingEngine::wiring(platform, LayoutSelection::shared(), AppSettings::shared()));
     operations_->setEngine(engine_.get());
     engine_->startWindowObservation();
     mouseUpMonitor_ = engine_->addMouseUpMonitor();
-    SpaceLayoutPreferences::shared().startObservingSpaces();
+    LayoutSelection::shared().startObservingDesktops();
     // Kept for the whole run: termination leaves it in place.
     modifierFlagsMonitor_ = engine_->addModifierFlagsMonitor();
     engine_->announceWindowObservation();
     ready().setReady(true);
     // Made ahead, the overlay's first show only maps windows; made at the key, it took a good
     // part of a second for a large layout. Again whenever another layout becomes current.
-    connect(&UserLayouts::shared(), &UserLayouts::changed, this,
+    connect(&LayoutSelection::shared().layouts(), &UserLayouts::changed, this,
             &AppDelegate::prepareCurrentOverlaySoon);
     prepareCurrentOverlaySoon();
 }
@@ -118,7 +111,7 @@ void AppDelegate::prepareCurrentOverlaySoon() {
     overlayPreparePending_ = true;
     QTimer::singleShot(0, this, [this] {
         overlayPreparePending_ = false;
-        const auto layout = UserLayouts::shared().currentLayout();
+        const auto layout = LayoutSelection::shared().currentLayout();
         if (layout && layout->layoutWindow) layout->layoutWindow->prepare();
     });
 }
@@ -135,21 +128,20 @@ void AppDelegate::quitting() {
 PanelServices AppDelegate::panelServices() {
     // Making the popup makes the layout store, the selection mirror and the per-desktop
     // preferences, which load their files.
-    UserLayouts& layouts = UserLayouts::shared();
-    ActualSelectedLayout& selected = ActualSelectedLayout::shared();
-    SpaceLayoutPreferences& preferences = SpaceLayoutPreferences::shared();
+    LayoutSelection& selection = LayoutSelection::shared();
+    UserLayouts& layouts = selection.layouts();
+    ActualSelectedLayout& selected = selection.selected();
     const Platform& platform = Platform::current();
     PanelServices panel;
     panel.layouts = &layouts;
     panel.selectedLayout = &selected;
     panel.settings = &AppSettings::shared();
-    panel.flags = &EngineFlags::shared();
-    panel.layoutForCurrentSpace = [&preferences] { return preferences.layoutForCurrentSpace(); };
-    panel.setLayoutForCurrentSpace = [&preferences](const std::string& name) {
-        preferences.setLayoutForCurrentSpace(name);
+    panel.selection = &selection;
+    panel.layoutForCurrentSpace = [&selection] {
+        return selection.preferences().layoutForCurrentSpace();
     };
-    panel.toggleEditing =
-        services_.toggleEditing ? services_.toggleEditing : [] { toggleEditing(); };
+    panel.toggleEditing = services_.toggleEditing ? services_.toggleEditing
+                                                  : [&selection] { selection.toggleEditor(); };
     panel.autostart = platform.autostart;
     panel.urls = platform.urls;
     panel.aboutPageAddress = aboutPageAddress();

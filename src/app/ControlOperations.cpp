@@ -3,11 +3,8 @@
 #include <exception>
 
 #include "engine/SnappingEngine.h"
-#include "model/ActualSelectedLayout.h"
-#include "model/AppSettings.h"
-#include "model/SpaceLayoutPreferences.h"
+#include "model/LayoutSelection.h"
 #include "model/UserLayouts.h"
-#include "tray/LayoutChoice.h"
 #include "tray/PanelServices.h"
 #include "tray/TrayController.h"
 
@@ -27,16 +24,10 @@ ControlService::Handlers ControlOperations::handlers() {
 }
 
 std::pair<std::vector<std::string>, std::string> ControlOperations::listLayouts() {
-    UserLayouts& layouts = UserLayouts::shared();
+    LayoutSelection& selection = LayoutSelection::shared();
     std::vector<std::string> names;
-    for (const auto& [name, layout] : layouts.layouts()) names.push_back(name);
-    // What the picker would show now: the choice for this screen and desktop, if any.
-    std::string selected = ActualSelectedLayout::shared().selectedLayout();
-    if (AppSettings::shared().selectPerDesktopLayout()) {
-        const auto chosen = SpaceLayoutPreferences::shared().layoutForCurrentSpace();
-        if (chosen && layouts.layouts().contains(*chosen)) selected = *chosen;
-    }
-    return {names, selected};
+    for (const auto& [name, layout] : selection.layouts().layouts()) names.push_back(name);
+    return {names, selection.pickedLayoutName()};
 }
 
 std::optional<ControlError> ControlOperations::selectLayout(const std::string& name) {
@@ -45,7 +36,7 @@ std::optional<ControlError> ControlOperations::selectLayout(const std::string& n
     if (!panel->layouts->layouts().contains(name)) {
         return ControlError{"UnknownLayout", "There is no layout named \"" + name + "\"."};
     }
-    chooseLayout(*panel, name);
+    panel->selection->choose(name);
     return std::nullopt;
 }
 

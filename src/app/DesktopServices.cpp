@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "model/UserLayouts.h"
+#include "model/LayoutSelection.h"
 #include "overlay/LayoutWindow.h"
 #include "overlay/views/QtOverlayViews.h"
 #include "platform/DesktopBackend.h"
@@ -53,7 +53,7 @@ std::unique_ptr<DesktopServices> DesktopServices::connect(DesktopSession& sessio
 
 void DesktopServices::install() {
     Platform::install(platform_);
-    UserLayouts::setSharedOverlayFactory(LayoutWindow::factory(
+    LayoutSelection::setSharedOverlayFactory(LayoutWindow::factory(
         *platform_.windowing, *views_, *platform_.screens, *platform_.pointer));
 }
 

@@ -3,11 +3,10 @@
 #include <string>
 
 #include "engine/SnapTargeting.h"
-#include "model/ActualSelectedLayout.h"
 #include "model/AppSettings.h"
 #include "model/EngineFlags.h"
+#include "model/LayoutSelection.h"
 #include "model/SectionGeometry.h"
-#include "model/SpaceLayoutPreferences.h"
 #include "model/UserLayouts.h"
 #include "platform/Console.h"
 
@@ -57,7 +56,7 @@ void DragTracker::windowMoved(ClientWindow window) {
             showOverlay();
         }
     }
-    if (deps_.flags->isEditingLayout) return;
+    if (deps_.selection->isEditing()) return;
     const Point pointer = deps_.pointer->mouseLocation();
     const std::optional<Screen> screen = screenContaining(deps_.screens->screens(), pointer);
     if (deps_.flags->isOverlayShown) {
@@ -118,7 +117,7 @@ void DragTracker::mouseUp() {
     endDrag();
     releasedAt_ = deps_.clock->now();
 
-    if (deps_.flags->isEditingLayout) return;
+    if (deps_.selection->isEditing()) return;
     const auto screens = deps_.screens->screens();
     if (!screenContaining(screens, deps_.pointer->mouseLocation())) return;
     if (!window) return;
@@ -165,16 +164,10 @@ void DragTracker::toggleOverlay() {
     }
 }
 
-void DragTracker::selectLayoutForCurrentDesktop() {
-    if (!deps_.settings->selectPerDesktopLayout()) return;
-    const auto name = deps_.spacePreferences->layoutForCurrentSpace();
-    if (!name) return;
-    deps_.layouts->setCurrentLayoutName(*name);
-    deps_.selected->setSelectedLayout(*name);
-}
+void DragTracker::selectLayoutForCurrentDesktop() { deps_.selection->followPointer(); }
 
 void DragTracker::showOverlay() {
-    const std::shared_ptr<LayoutOverlay> overlay = deps_.layouts->currentLayout()->layoutWindow;
+    const std::shared_ptr<LayoutOverlay> overlay = deps_.selection->currentLayout()->layoutWindow;
     // Another layout's overlay still up (the current layout changed meanwhile) goes first.
     if (shownOverlay_ && shownOverlay_ != overlay) hideOverlay();
     if (!overlay) return;
@@ -190,7 +183,7 @@ void DragTracker::hideOverlay() {
     std::shared_ptr<LayoutOverlay> overlay = std::move(shownOverlay_);
     shownOverlay_.reset();
     shownScreenId_.reset();
-    if (!overlay) overlay = deps_.layouts->currentLayout()->layoutWindow;
+    if (!overlay) overlay = deps_.selection->currentLayout()->layoutWindow;
     if (overlay) overlay->hide();
 }
 

@@ -15,10 +15,8 @@
 
 namespace zelvaro {
 
-class ActualSelectedLayout;
 class AppSettings;
-class SpaceLayoutPreferences;
-class UserLayouts;
+class LayoutSelection;
 struct EngineFlags;
 
 // The engine's state machine. Window-moved notifications, the global mouse-up and the
@@ -38,9 +36,7 @@ class DragTracker {
         PointerSource* pointer = nullptr;
         WindowServer* windows = nullptr;
         Clock* clock = nullptr;
-        UserLayouts* layouts = nullptr;
-        SpaceLayoutPreferences* spacePreferences = nullptr;
-        ActualSelectedLayout* selected = nullptr;
+        LayoutSelection* selection = nullptr;
         AppSettings* settings = nullptr;
         EngineFlags* flags = nullptr;
     };

@@ -6,13 +6,12 @@
 
 #include "engine/SnapPlacer.h"
 #include "engine/SnapTargeting.h"
-#include "model/AppSettings.h"
+#include "model/LayoutSelection.h"
 #include "model/SectionGeometry.h"
-#include "model/SpaceLayoutPreferences.h"
 #include "model/UserLayouts.h"
 #include "platform/ActiveWindowSource.h"
+#include "platform/Console.h"
 #include "platform/CoordinateSpace.h"
-#include "platform/DesktopSpaces.h"
 #include "platform/ScreenSource.h"
 
 namespace zelvaro {
@@ -26,7 +25,6 @@ class PlacedSection : public SectionOverlay {
     PlacedSection(int number, Frame frame) : number_(number), frame_(frame) {}
     int sectionNumber() const override { return number_; }
     Frame overlayFrame() const override { return frame_; }
-    std::shared_ptr<SectionBounds> currentBounds() const override { return nullptr; }
     void setHighlighted(bool) override {}
 
   private:
@@ -91,18 +89,7 @@ SectionSnapper::Result SectionSnapper::snapActiveWindow(SectionSnapTarget target
         screens.empty() ? std::nullopt : std::optional<Screen>(screens[monitor]);
 
     // The layout chosen for that monitor on this desktop, as a drag there would show it.
-    std::shared_ptr<UserLayout> layout = deps_.layouts->currentLayout();
-    if (deps_.settings->selectPerDesktopLayout() && deps_.spaces != nullptr) {
-        if (const auto space = deps_.spaces->currentSpaceId()) {
-            const auto& chosen = deps_.spacePreferences->spaces();
-            const auto entry =
-                chosen.find(ScreenSpacePair{static_cast<std::int64_t>(monitor), *space});
-            if (entry != chosen.end()) {
-                const auto stored = deps_.layouts->layouts().find(entry->second);
-                if (stored != deps_.layouts->layouts().end()) layout = stored->second;
-            }
-        }
-    }
+    const std::shared_ptr<UserLayout> layout = deps_.selection->layoutForMonitor(monitor);
     result.layoutName = layout->name;
     const std::vector<SectionConfig>& sections = layout->sectionConfigs;
     result.sectionCount = sections.size();

@@ -10,11 +10,8 @@
 namespace zelvaro {
 
 class ActiveWindowSource;
-class AppSettings;
-class DesktopSpaces;
+class LayoutSelection;
 class ScreenSource;
-class SpaceLayoutPreferences;
-class UserLayouts;
 
 // Where a scripted snap sends the active window.
 struct SectionSnapTarget {
@@ -35,10 +32,7 @@ class SectionSnapper {
     struct Dependencies {
         ScreenSource* screens = nullptr;
         ActiveWindowSource* activeWindow = nullptr;  // none: no window is ever active
-        DesktopSpaces* spaces = nullptr;             // none: the store's current layout
-        UserLayouts* layouts = nullptr;
-        SpaceLayoutPreferences* spacePreferences = nullptr;
-        AppSettings* settings = nullptr;
+        LayoutSelection* selection = nullptr;
     };
 
     // ownWindow: the active window is one of Zelvaro's own, never moved.

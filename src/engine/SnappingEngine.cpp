@@ -2,11 +2,14 @@
 
 #include "engine/DragTracker.h"
 #include "engine/WindowObserver.h"
+#include "model/LayoutSelection.h"
 #include "platform/Platform.h"
 
 namespace zelvaro {
 
-SnappingEngine::Dependencies SnappingEngine::servicesOf(const Platform& platform) {
+SnappingEngine::Dependencies SnappingEngine::wiring(const Platform& platform,
+                                                    LayoutSelection& selection,
+                                                    AppSettings& settings) {
     Dependencies dependencies;
     dependencies.screens = platform.screens;
     dependencies.pointer = platform.pointer;
@@ -15,7 +18,8 @@ SnappingEngine::Dependencies SnappingEngine::servicesOf(const Platform& platform
     dependencies.windowEvents = platform.windowEvents;
     dependencies.monitors = platform.monitors;
     dependencies.activeWindow = platform.activeWindow;
-    dependencies.spaces = platform.spaces;
+    dependencies.selection = &selection;
+    dependencies.settings = &settings;
     return dependencies;
 }
 
@@ -25,17 +29,14 @@ SnappingEngine::SnappingEngine(const Dependencies& dependencies) : deps_(depende
     tracker.pointer = deps_.pointer;
     tracker.windows = deps_.windows;
     tracker.clock = deps_.clock;
-    tracker.layouts = deps_.layouts;
-    tracker.spacePreferences = deps_.spacePreferences;
-    tracker.selected = deps_.selected;
+    tracker.selection = deps_.selection;
     tracker.settings = deps_.settings;
-    tracker.flags = deps_.flags;
+    tracker.flags = &deps_.selection->flags();
     tracker_ = std::make_unique<DragTracker>(tracker);
     observer_ = std::make_unique<WindowObserver>(*tracker_);
     snapAccess_ = std::make_unique<WindowAccess>(*deps_.windows);
     snapper_ = std::make_unique<SectionSnapper>(
-        SectionSnapper::Dependencies{deps_.screens, deps_.activeWindow, deps_.spaces, deps_.layouts,
-                                     deps_.spacePreferences, deps_.settings},
+        SectionSnapper::Dependencies{deps_.screens, deps_.activeWindow, deps_.selection},
         *snapAccess_, tracker_->sizeFallback());
 }
 

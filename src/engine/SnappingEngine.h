@@ -12,24 +12,20 @@
 namespace zelvaro {
 
 class ActiveWindowSource;
-class ActualSelectedLayout;
-class DesktopSpaces;
 class AppSettings;
 class Clock;
 class DragTracker;
+class LayoutSelection;
 class PointerSource;
 class ScreenSource;
-class SpaceLayoutPreferences;
-class UserLayouts;
 class WindowEventSource;
 class WindowObserver;
 class WindowServer;
-struct EngineFlags;
 struct Platform;
 
 // The snapping engine wired in one place: one drag tracker, fed by the window observation
-// and the two global monitors. The program hands it the process-wide services and model
-// objects; tests and benchmarks hand it their own.
+// and the two global monitors. The program hands it the process-wide services, layout
+// selection and settings; tests and benchmarks hand it their own, through the same wiring.
 class SnappingEngine {
   public:
     struct Dependencies {
@@ -41,20 +37,16 @@ class SnappingEngine {
         WindowEventSource* windowEvents = nullptr;   // none: no window observation
         GlobalEventMonitors* monitors = nullptr;     // none: no global monitors
         ActiveWindowSource* activeWindow = nullptr;  // none: no window is ever active
-        DesktopSpaces* spaces = nullptr;             // none: one layout for every desktop
-        // The model objects the engine reads and changes.
-        UserLayouts* layouts = nullptr;
-        SpaceLayoutPreferences* spacePreferences = nullptr;
-        ActualSelectedLayout* selected = nullptr;
+        // The model the engine reads and changes: which layout applies, and the options.
+        LayoutSelection* selection = nullptr;
         AppSettings* settings = nullptr;
-        EngineFlags* flags = nullptr;
     };
 
-    // The desktop services of a platform; the model objects are left to the caller.
-    static Dependencies servicesOf(const Platform& platform);
+    // The desktop services of a platform with the model on them.
+    static Dependencies wiring(const Platform& platform, LayoutSelection& selection,
+                               AppSettings& settings);
 
-    // Every dependency but the optional ones must be set and outlive the engine. Made once
-    // the layout store, the per-desktop preferences and the selection mirror exist.
+    // Every dependency but the optional ones must be set and outlive the engine.
     explicit SnappingEngine(const Dependencies& dependencies);
     ~SnappingEngine();
     SnappingEngine(const SnappingEngine&) = delete;

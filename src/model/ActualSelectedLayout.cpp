@@ -9,7 +9,6 @@ const std::string& ActualSelectedLayout::selectedLayout() const { return selecte
 
 void ActualSelectedLayout::setSelectedLayout(const std::string& name) {
     if (name == selectedLayout_) return;
-    emit willChange();
     selectedLayout_ = name;
     emit selectedLayoutChanged();
 }

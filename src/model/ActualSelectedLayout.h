@@ -10,15 +10,10 @@ class ActualSelectedLayout : public QObject {
     Q_OBJECT
   public:
     explicit ActualSelectedLayout(std::string selectedLayout, QObject* parent = nullptr);
-    // Made on first use from the per-desktop choice for the current screen and space, else
-    // the store's current name (see ProcessWideObjects.cpp).
-    static ActualSelectedLayout& shared();
-
     const std::string& selectedLayout() const;
     void setSelectedLayout(const std::string& name);
 
   signals:
-    void willChange();
     void selectedLayoutChanged();
 
   private:

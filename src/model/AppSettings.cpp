@@ -104,7 +104,6 @@ void AppSettings::setSavesHeld(bool held) {
 template <typename T>
 void AppSettings::assign(T& field, const T& value, void (AppSettings::*changed)()) {
     if (field == value) return;
-    emit willChange();
     field = value;
     emit(this->*changed)();
     save();

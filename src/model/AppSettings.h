@@ -13,7 +13,7 @@
 namespace zelvaro {
 
 // The snapping options. Readers read a field at the moment they need it. Every change emits
-// willChange() before it takes effect and the field's own signal after. The shared object
+// the field's own signal after it takes effect. The shared object
 // keeps them in Settings.json of the config folder: read when it is made, written at each
 // change; fields of the file that it does not know are written back as they were.
 class SettingsFile;
@@ -56,7 +56,6 @@ class AppSettings : public QObject {
     static std::optional<ModifierFlags> modifierMask(const std::string& modifierKey);
 
   signals:
-    void willChange();
     void modifierKeyChanged();
     void fallbackToPreviousSizeChanged();
     void onlyFallbackToPreviousSizeWithUserEventChanged();

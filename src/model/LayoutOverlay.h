@@ -10,6 +10,8 @@
 
 namespace zelvaro {
 
+class LayoutSelection;
+
 // What the engine reads of one shown section: its overlay window's frame.
 class SectionOverlay {
   public:
@@ -17,14 +19,12 @@ class SectionOverlay {
     virtual int sectionNumber() const = 0;
     // The overlay window's current frame, global coordinates.
     virtual Frame overlayFrame() const = 0;
-    // measureSectionBounds of the overlay frame against the main screen; none without one.
-    virtual std::shared_ptr<SectionBounds> currentBounds() const = 0;
     // Draws the section brighter while the dragged window would land in it.
     virtual void setHighlighted(bool highlighted) = 0;
 };
 
 // The on-screen form of one layout (its overlay and editor windows), as the store, the
-// per-desktop preferences and the engine use it. The overlay library implements it.
+// layout selection and the engine use it. The overlay library implements it.
 class LayoutOverlay {
   public:
     virtual ~LayoutOverlay() = default;
@@ -41,9 +41,13 @@ class LayoutOverlay {
     // Makes the overlay's windows ahead of its next show, so that the show has only to put
     // them on screen. Nothing for an overlay without windows.
     virtual void prepare() {}
+    // Shows the editor's windows, or takes them out; unsaved edits stay either way. Only
+    // LayoutSelection, which knows whether the editor is open, calls these.
     virtual void startEditing() = 0;
     virtual void stopEditing() = 0;
-    virtual bool isEditing() const = 0;
+    // The selection that made this overlay: its store keeps what the editor saves, and it
+    // closes the editor. Nothing for an overlay without an editor.
+    virtual void attach(LayoutSelection& /*selection*/) {}
     // The sections in list order, including unsaved additions.
     virtual std::vector<std::shared_ptr<SectionOverlay>> sectionOverlays() const = 0;
 };
@@ -70,14 +74,12 @@ class NullLayoutOverlay : public LayoutOverlay {
     void hide() override {}
     void hideSectionWindows() override {}
     void closeWindows() override {}
-    void startEditing() override { editing_ = true; }
-    void stopEditing() override { editing_ = false; }
-    bool isEditing() const override { return editing_; }
+    void startEditing() override {}
+    void stopEditing() override {}
     std::vector<std::shared_ptr<SectionOverlay>> sectionOverlays() const override { return {}; }
 
   private:
     std::string name_;
-    bool editing_ = false;
 };
 
 }  // namespace zelvaro

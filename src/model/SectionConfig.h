@@ -15,14 +15,6 @@ struct SectionConfig {
     bool operator==(const SectionConfig&) const = default;
 };
 
-// The same four fractions measured from a shown section window (see measureSectionBounds).
-struct SectionBounds {
-    double widthPercentage = 0;
-    double heightPercentage = 0;
-    double xPercentage = 0;
-    double yPercentage = 0;
-};
-
 // JSON form: {"widthPercentage":…,"heightPercentage":…,"xPercentage":…,"yPercentage":…},
 // written in that order. Reading requires all four as numbers (integers accepted) and
 // throws nlohmann::json::exception otherwise; other members are ignored.

@@ -34,14 +34,4 @@ SectionConfig sectionFromFrame(const Frame& frame, const Frame& screenFrame) {
                          (frame.y - screenFrame.y) / screenFrame.height};
 }
 
-std::shared_ptr<SectionBounds> measureSectionBounds(const Frame& windowFrame,
-                                                    const Frame& mainScreenFrame) {
-    auto bounds = std::make_shared<SectionBounds>();
-    bounds->widthPercentage = windowFrame.width / mainScreenFrame.width;
-    bounds->heightPercentage = windowFrame.height / mainScreenFrame.height;
-    bounds->xPercentage = windowFrame.minX() / mainScreenFrame.width;
-    bounds->yPercentage = windowFrame.minY() / mainScreenFrame.height;
-    return bounds;
-}
-
 }  // namespace zelvaro

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -27,10 +26,5 @@ Frame sectionFrame(const SectionConfig& section, const ScreenSource& screens,
 
 // The section covering `frame` on a screen with full frame `screenFrame`.
 SectionConfig sectionFromFrame(const Frame& frame, const Frame& screenFrame);
-
-// Fractions of a section window's frame relative to the main screen's size; the window's
-// global origin is divided by that size without subtracting the screen's origin.
-std::shared_ptr<SectionBounds> measureSectionBounds(const Frame& windowFrame,
-                                                    const Frame& mainScreenFrame);
 
 }  // namespace zelvaro

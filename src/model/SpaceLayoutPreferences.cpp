@@ -7,13 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "model/ActualSelectedLayout.h"
-#include "model/AppSettings.h"
 #include "model/DataFileDecoding.h"
-#include "model/EngineFlags.h"
 #include "model/MessageText.h"
 #include "model/SectionGeometry.h"
-#include "model/UserLayouts.h"
 #include "platform/Console.h"
 #include "platform/DesktopSpaces.h"
 
@@ -116,7 +112,7 @@ std::unordered_map<ScreenSpacePair, std::string, ScreenSpacePairHash> decodeSpac
 SpaceLayoutPreferences::SpaceLayoutPreferences(std::filesystem::path folder,
                                                Dependencies dependencies)
     : UserData("SpaceLayoutPreferences", "{}", "SpaceLayoutPreferences.json", std::move(folder)),
-      dependencies_(std::move(dependencies)) {
+      dependencies_(dependencies) {
     initialize();
 }
 
@@ -158,32 +154,6 @@ void SpaceLayoutPreferences::setLayoutForCurrentSpace(const std::string& name) {
     }
     spaces_[*pair] = name;
     save();
-}
-
-void SpaceLayoutPreferences::startObservingSpaces() {
-    if (dependencies_.spaces) {
-        dependencies_.spaces->observeSpaceChanges([this] { desktopChanged(); });
-    }
-    if (dependencies_.screens) {
-        dependencies_.screens->observeScreenChanges([this] { monitorsChanged(); });
-    }
-}
-
-void SpaceLayoutPreferences::desktopChanged() {
-    if (dependencies_.layouts) {
-        UserLayouts& layouts = dependencies_.layouts();
-        if (dependencies_.flags) closeEditor(layouts, dependencies_.flags());
-        layouts.hideAllSectionWindows();
-    }
-    monitorsChanged();
-}
-
-void SpaceLayoutPreferences::monitorsChanged() {
-    if (!dependencies_.settings || !dependencies_.settings().selectPerDesktopLayout()) return;
-    std::optional<std::string> name = layoutForCurrentSpace();
-    if (!name) return;
-    if (dependencies_.layouts) dependencies_.layouts().setCurrentLayoutName(*name);
-    if (dependencies_.selected) dependencies_.selected().setSelectedLayout(*name);
 }
 
 void SpaceLayoutPreferences::load() {

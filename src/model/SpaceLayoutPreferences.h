@@ -12,13 +12,9 @@
 
 namespace zelvaro {
 
-class ActualSelectedLayout;
-class AppSettings;
 class DesktopSpaces;
 class PointerSource;
 class ScreenSource;
-class UserLayouts;
-struct EngineFlags;
 
 // A screen's position in the screen list (0 is the primary) and a desktop identifier.
 struct ScreenSpacePair {
@@ -35,35 +31,25 @@ struct ScreenSpacePairHash {
     }
 };
 
-// The layout chosen per screen and desktop, kept in SpaceLayoutPreferences.json.
+// The layout chosen per screen and desktop, kept in SpaceLayoutPreferences.json. It only
+// reads and writes the choices; LayoutSelection acts on them.
 class SpaceLayoutPreferences : public UserData {
   public:
+    // Where the current screen and desktop are read; without any of them there is none.
     struct Dependencies {
         ScreenSource* screens = nullptr;
         PointerSource* pointer = nullptr;
         DesktopSpaces* spaces = nullptr;
-        // Reached only when a change happens, so that they may be made after this object.
-        std::function<UserLayouts&()> layouts;
-        std::function<ActualSelectedLayout&()> selected;
-        std::function<AppSettings&()> settings;
-        std::function<EngineFlags&()> flags;
     };
 
     // Builds, then loads (two-phase).
     SpaceLayoutPreferences(std::filesystem::path folder, Dependencies dependencies);
-    // The process-wide object in the default folder, on the installed platform.
-    static SpaceLayoutPreferences& shared();
 
     const std::unordered_map<ScreenSpacePair, std::string, ScreenSpacePairHash>& spaces() const;
 
     std::optional<ScreenSpacePair> currentScreenAndSpace() const;
     std::optional<std::string> layoutForCurrentSpace() const;
     void setLayoutForCurrentSpace(const std::string& name);
-
-    // Starts reacting to desktop and screen changes (once, at launch).
-    void startObservingSpaces();
-    void desktopChanged();
-    void monitorsChanged();
 
     void load() override;
     void save() override;

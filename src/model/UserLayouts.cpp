@@ -83,14 +83,8 @@ UserLayouts::UserLayouts(std::filesystem::path folder, LayoutOverlayFactory over
     initialize();
 }
 
-ActualSelectedLayout* UserLayouts::mirror() const {
-    if (selected_) return selected_;
-    if (mirrorSource_) return mirrorSource_();
-    return nullptr;
-}
-
 void UserLayouts::setMirrorName(const std::string& name) {
-    if (ActualSelectedLayout* selected = mirror()) selected->setSelectedLayout(name);
+    if (selected_ != nullptr) selected_->setSelectedLayout(name);
 }
 
 const std::map<std::string, std::shared_ptr<UserLayout>>& UserLayouts::layouts() const {
@@ -101,7 +95,6 @@ const std::string& UserLayouts::currentLayoutName() const { return currentLayout
 
 void UserLayouts::setCurrentLayoutName(const std::string& name) {
     if (name == currentLayoutName_) return;
-    emit willChange();
     currentLayoutName_ = name;
     emit changed();
 }
@@ -127,7 +120,6 @@ std::shared_ptr<UserLayout> UserLayouts::makeLayout(const std::string& name,
 
 void UserLayouts::store(const std::string& name, std::shared_ptr<UserLayout> layout) {
     std::shared_ptr<UserLayout> replaced;
-    emit willChange();
     auto& slot = layouts_[name];
     replaced = std::move(slot);
     slot = std::move(layout);
@@ -159,10 +151,8 @@ bool UserLayouts::renameLayout(const std::string& oldName, const std::string& ne
             Console::printLine("Layout name already in use: " + MessageText::oneLine(newName));
             return false;
         }
-        emit willChange();
         layouts_.erase(found);
         emit changed();
-        emit willChange();
         layouts_.emplace(newName, layout);
         emit changed();
     }
@@ -179,7 +169,6 @@ void UserLayouts::deleteLayout(const std::string& name) {
     std::shared_ptr<UserLayout> removed;
     if (auto found = layouts_.find(name); found != layouts_.end()) {
         removed = found->second;
-        emit willChange();
         layouts_.erase(found);
         emit changed();
     }

@@ -32,14 +32,9 @@ class UserLayouts : public QObject, public UserData {
     Q_OBJECT
   public:
     // Builds, then loads (two-phase). `selected` is the popover's mirror that create,
-    // rename and delete update.
+    // rename and delete update; it may be made after the store.
     UserLayouts(std::filesystem::path folder, LayoutOverlayFactory overlayFactory,
                 ActualSelectedLayout* selected = nullptr);
-
-    // The process-wide store in the default folder, made on first use with the factory
-    // installed by setSharedOverlayFactory (see ProcessWideObjects.cpp).
-    static UserLayouts& shared();
-    static void setSharedOverlayFactory(LayoutOverlayFactory factory);
 
     const std::map<std::string, std::shared_ptr<UserLayout>>& layouts() const;
     const std::string& currentLayoutName() const;
@@ -59,17 +54,12 @@ class UserLayouts : public QObject, public UserData {
     void save() override;
 
   signals:
-    // Before a change of `layouts` or `currentLayoutName` takes effect.
-    void willChange();
-    // After it took effect.
+    // After a change of `layouts` or `currentLayoutName` took effect.
     void changed();
 
   private:
     std::shared_ptr<UserLayout> makeLayout(const std::string& name,
                                            const std::vector<SectionConfig>& sections);
-    // The mirror to update, if there is one (set directly, or reached on demand for the
-    // process-wide store so that the mirror may be made after the store).
-    ActualSelectedLayout* mirror() const;
     void setMirrorName(const std::string& name);
     // Stores `layout` under `name`, closing the windows of the layout it replaces.
     void store(const std::string& name, std::shared_ptr<UserLayout> layout);
@@ -79,7 +69,6 @@ class UserLayouts : public QObject, public UserData {
     std::shared_ptr<UserLayout> fallbackLayout_;
     LayoutOverlayFactory overlayFactory_;
     ActualSelectedLayout* selected_ = nullptr;
-    std::function<ActualSelectedLayout*()> mirrorSource_;
 };
 
 }  // namespace zelvaro

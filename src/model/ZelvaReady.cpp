@@ -13,7 +13,6 @@ void ZelvaReady::setReady(bool ready) {
     if (ready == isReady_) {
         return;
     }
-    emit willChange();
     isReady_ = ready;
     emit isReadyChanged();
 }

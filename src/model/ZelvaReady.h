@@ -5,7 +5,7 @@
 namespace zelvaro {
 
 // Whether the launch has finished. The tray popup shows its pages only once it is true.
-// Every change emits willChange() before it takes effect and isReadyChanged() after.
+// Every change emits isReadyChanged() after it takes effect.
 class ZelvaReady : public QObject {
     Q_OBJECT
   public:
@@ -17,7 +17,6 @@ class ZelvaReady : public QObject {
     void setReady(bool ready);
 
   signals:
-    void willChange();
     void isReadyChanged();
 
   private:

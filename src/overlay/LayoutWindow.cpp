@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "model/EngineFlags.h"
+#include "model/LayoutSelection.h"
 #include "model/SectionGeometry.h"
 #include "model/UserLayouts.h"
 #include "platform/WindowSettings.h"
@@ -31,12 +31,11 @@ void removeNumber(std::vector<std::shared_ptr<SectionWindow>>& list, int number)
 
 LayoutWindow::LayoutWindow(std::string name, const std::vector<SectionConfig>& sections,
                            Windowing& windowing, OverlayViews& views, const ScreenSource& screens,
-                           const PointerSource& pointer, EditorServices editor)
+                           const PointerSource& pointer)
     : windowing_(windowing),
       views_(views),
       screens_(screens),
       pointer_(pointer),
-      editor_(std::move(editor)),
       name_(std::move(name)) {
     for (const auto& config : sections) sectionConfigs_[numberI_++] = config;
 }
@@ -82,12 +81,10 @@ void LayoutWindow::makeWindowsNow() {
 
 LayoutOverlayFactory LayoutWindow::factory(Windowing& windowing, OverlayViews& views,
                                            const ScreenSource& screens,
-                                           const PointerSource& pointer,
-                                           const EditorServices& editor) {
-    return [&windowing, &views, &screens, &pointer, editor](
-               const std::string& name, const std::vector<SectionConfig>& sections) {
-        return std::make_shared<LayoutWindow>(name, sections, windowing, views, screens, pointer,
-                                              editor);
+                                           const PointerSource& pointer) {
+    return [&windowing, &views, &screens, &pointer](const std::string& name,
+                                                    const std::vector<SectionConfig>& sections) {
+        return std::make_shared<LayoutWindow>(name, sections, windowing, views, screens, pointer);
     };
 }
 
@@ -96,12 +93,16 @@ std::shared_ptr<SectionWindow> LayoutWindow::makeSection(int number, const Secti
         number, *this, [this](SectionWindow& target) { removeSection(target); }, config);
 }
 
-UserLayouts& LayoutWindow::layouts() const {
-    return editor_.layouts ? editor_.layouts() : UserLayouts::shared();
+void LayoutWindow::closeEditor() {
+    if (selection_ != nullptr) {
+        selection_->closeEditor();
+    } else {
+        stopEditing();
+    }
 }
 
-EngineFlags& LayoutWindow::flags() const {
-    return editor_.flags != nullptr ? *editor_.flags : EngineFlags::shared();
+bool LayoutWindow::editorShown() const {
+    return editorBarWindow_ != nullptr && editorBarWindow_->isVisible();
 }
 
 EditorActions LayoutWindow::editorActions() {
@@ -170,7 +171,7 @@ void LayoutWindow::hideSectionWindows() {
 
 void LayoutWindow::prepare() {
     // While editing, the editor windows hold the user's unsaved frames: nothing is moved.
-    if (closed_ || isEditing_) return;
+    if (closed_ || editorShown()) return;
     makeWindows();
     // Only the overlay's windows: the editor's are rare and shown without a race to win.
     std::vector<SectionWindow*> hidden;
@@ -203,7 +204,6 @@ void LayoutWindow::closeWindows() {
 
 void LayoutWindow::startEditing() {
     makeWindows();
-    isEditing_ = true;
     window_->show();
     auto screen = screenUnderPointer(screens_, pointer_);
     if (screen) window_->setFrame(screen->visibleFrame);
@@ -220,7 +220,6 @@ void LayoutWindow::startEditing() {
 }
 
 void LayoutWindow::stopEditing() {
-    isEditing_ = false;
     if (!window_) return;
     for (const auto& section : sectionWindows_) section->editorWindow().hide();
     window_->hide();
@@ -285,19 +284,19 @@ void LayoutWindow::saveEdits() {
     std::vector<SectionConfig> sections;
     sections.reserve(sectionConfigs_.size());
     for (const auto& [number, config] : sectionConfigs_) sections.push_back(config);
-    layouts().replaceSections(name_, sections);
+    if (selection_ != nullptr) selection_->layouts().replaceSections(name_, sections);
     unsavedNewSectionConfigs_.clear();
     unsavedNewSectionWindows_.clear();
     // Deleted sections are gone for good now.
     for (auto& section : unsavedRemovedSectionWindows_) retire(std::move(section));
     unsavedRemovedSectionWindows_.clear();
-    closeEditor(layouts(), flags());
+    closeEditor();
 }
 
 void LayoutWindow::cancelEdits() {
     makeWindows();
     retired_.clear();
-    closeEditor(layouts(), flags());
+    closeEditor();
     for (auto& section : unsavedRemovedSectionWindows_) {
         sectionConfigs_[section->number()] = section->sectionConfig();
         sectionWindows_.push_back(std::move(section));

@@ -17,35 +17,24 @@
 
 namespace zelvaro {
 
-struct EngineFlags;
-class UserLayouts;
-
-// Where the editor's save and close go. Read at each use: the store is made after the factory
-// of its own layout windows.
-struct EditorServices {
-    std::function<UserLayouts&()> layouts;  // empty: the process-wide store
-    EngineFlags* flags = nullptr;           // null: the process-wide flags
-};
+class LayoutSelection;
 
 // The on-screen form of one layout: a transparent, click-through layout window, one
-// SectionWindow per section attached above it, and the editor bar window. It also keeps
-// the layout's editing state. The windows are made when first needed: most layouts are never
-// shown in a session, and making every layout's windows at launch made the start-up grow
-// with the layouts.
+// SectionWindow per section attached above it, and the editor bar window. The windows are made when
+// first needed: most layouts are never shown in a session, and making every layout's windows at
+// launch made the start-up grow with the layouts.
 class LayoutWindow : public LayoutOverlay {
   public:
     // Takes the sections, numbered from 1 in list order; every window is made hidden, with
     // content from `views`, at the first call that needs one.
     LayoutWindow(std::string name, const std::vector<SectionConfig>& sections, Windowing& windowing,
-                 OverlayViews& views, const ScreenSource& screens, const PointerSource& pointer,
-                 EditorServices editor = {});
+                 OverlayViews& views, const ScreenSource& screens, const PointerSource& pointer);
     LayoutWindow(const LayoutWindow&) = delete;
     LayoutWindow& operator=(const LayoutWindow&) = delete;
 
     // Makes layout windows on these services, for the layout store.
     static LayoutOverlayFactory factory(Windowing& windowing, OverlayViews& views,
-                                        const ScreenSource& screens, const PointerSource& pointer,
-                                        const EditorServices& editor = {});
+                                        const ScreenSource& screens, const PointerSource& pointer);
 
     void setName(const std::string& name) override { name_ = name; }
     const std::string& name() const override { return name_; }
@@ -56,7 +45,7 @@ class LayoutWindow : public LayoutOverlay {
     void prepare() override;
     void startEditing() override;
     void stopEditing() override;
-    bool isEditing() const override { return isEditing_; }
+    void attach(LayoutSelection& selection) override { selection_ = &selection; }
     std::vector<std::shared_ptr<SectionOverlay>> sectionOverlays() const override;
 
     // "New Section": a section of half the screen's size in the middle of the screen under
@@ -66,8 +55,8 @@ class LayoutWindow : public LayoutOverlay {
     // section that was there at the last save or cancel is kept for cancel to restore.
     void removeSection(SectionWindow& sectionWindow);
     // "Save": the editor windows' frames, measured on the screen under the pointer, become
-    // the sections, which the store writes; then the editor closes. Does nothing without a
-    // screen under the pointer.
+    // the sections, which the attached selection's store writes; then the editor closes. Does
+    // nothing without a screen under the pointer.
     void saveEdits();
     // "Cancel": the editor closes, deleted sections come back (at the end of the list),
     // moves and resizes are undone and added sections leave.
@@ -116,8 +105,10 @@ class LayoutWindow : public LayoutOverlay {
     const PointerSource& pointer() const { return pointer_; }
 
   private:
-    UserLayouts& layouts() const;
-    EngineFlags& flags() const;
+    // The editor's windows are up (its bar stands for them).
+    bool editorShown() const;
+    // Through the attached selection, so that it knows; without one, only the windows go.
+    void closeEditor();
     // Closes the windows of a section that leaves the layout for good; the object itself goes
     // at the next edit, since its own button or key may be what called.
     void retire(std::shared_ptr<SectionWindow> sectionWindow);
@@ -134,14 +125,13 @@ class LayoutWindow : public LayoutOverlay {
     OverlayViews& views_;
     const ScreenSource& screens_;
     const PointerSource& pointer_;
-    EditorServices editor_;
+    LayoutSelection* selection_ = nullptr;
 
     std::string name_;
     std::map<int, SectionConfig> sectionConfigs_;
     std::unique_ptr<PlatformWindow> window_;
     std::vector<std::shared_ptr<SectionWindow>> sectionWindows_;
     std::unique_ptr<PlatformWindow> editorBarWindow_;
-    bool isEditing_ = false;
     bool constructing_ = false;
     bool closed_ = false;
     std::optional<Screen> constructionScreen_;

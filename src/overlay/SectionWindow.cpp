@@ -50,10 +50,4 @@ void SectionWindow::deleteSection() {
     if (onDelete_) onDelete_(*this);
 }
 
-std::shared_ptr<SectionBounds> SectionWindow::currentBounds() const {
-    auto main = layoutWindow_.screens().mainScreen();
-    if (!main) return nullptr;
-    return measureSectionBounds(window_->frame(), main->frame);
-}
-
 }  // namespace zelvaro

@@ -37,7 +37,6 @@ class SectionWindow : public SectionOverlay {
 
     int sectionNumber() const override { return number_; }
     Frame overlayFrame() const override { return window_->frame(); }
-    std::shared_ptr<SectionBounds> currentBounds() const override;
     void setHighlighted(bool highlighted) override { viewState_->setHighlighted(highlighted); }
     bool isHighlighted() const { return viewState_->highlighted(); }
 

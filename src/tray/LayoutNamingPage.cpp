@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "model/ActualSelectedLayout.h"
-#include "model/EngineFlags.h"
+#include "model/LayoutSelection.h"
 #include "model/UserLayouts.h"
 #include "tray/PanelFonts.h"
 #include "tray/PanelServices.h"
@@ -90,16 +90,10 @@ void LayoutNamingPage::refreshIcons() {
 }
 
 void LayoutNamingPage::create() {
-    UserLayouts& layouts = *services_.layouts;
-    EngineFlags& flags = *services_.flags;
-    layouts.createLayout(layoutName());
+    services_.layouts->createLayout(layoutName());
     // The editor opens on the layout that is current now: the new one, or, when the store
     // refused the name, the one it already had.
-    flags.isOverlayShown = false;
-    flags.isEditingLayout = true;
-    if (auto layout = layouts.currentLayout(); layout && layout->layoutWindow) {
-        layout->layoutWindow->startEditing();
-    }
+    services_.selection->openEditor();
     setPage_("main");
 }
 

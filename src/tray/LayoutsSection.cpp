@@ -10,9 +10,8 @@
 #include <QVBoxLayout>
 
 #include "model/ActualSelectedLayout.h"
-#include "model/EngineFlags.h"
+#include "model/LayoutSelection.h"
 #include "model/UserLayouts.h"
-#include "tray/LayoutChoice.h"
 #include "tray/PanelFonts.h"
 #include "tray/PanelServices.h"
 #include "tray/SymbolIcons.h"
@@ -72,7 +71,7 @@ LayoutsSection::LayoutsSection(PanelServices& services,
     connect(picker_, &QComboBox::activated, this, [this](int index) {
         const std::string name = picker_->itemData(index).toString().toStdString();
         if (inView_ && !deleting_ && name != shownSelection_) {
-            chooseLayout(services_, name);
+            services_.selection->choose(name);
         } else {
             services_.selectedLayout->setSelectedLayout(name);
         }
@@ -125,24 +124,26 @@ void LayoutsSection::selectionChanged() {
     // no choice of the user's, and a drag that shows its overlay must keep it (the panel
     // window stays in view while the user drags).
     const bool madeCurrentAlready = services_.layouts->currentLayoutName() == selection;
-    const bool chosen = inView_ && !deleting_ && !isChoosingLayout() && !madeCurrentAlready &&
-                        selection != shownSelection_;
+    const bool chosen = inView_ && !deleting_ && !services_.selection->isChoosing() &&
+                        !madeCurrentAlready && selection != shownSelection_;
     if (inView_) shownSelection_ = selection;
     refresh();
     if (chosen) layoutChosen(selection);
 }
 
-void LayoutsSection::layoutChosen(const std::string& name) { applyLayoutChoice(services_, name); }
+void LayoutsSection::layoutChosen(const std::string& name) {
+    services_.selection->applyChoice(name);
+}
 
 void LayoutsSection::goToPage(const std::string& page) {
-    closeEditor(*services_.layouts, *services_.flags);
+    services_.selection->closeEditor();
     setPage_(page);
 }
 
 void LayoutsSection::deleteSelected() {
     UserLayouts& layouts = *services_.layouts;
     if (layouts.layouts().size() < 2) return;
-    closeEditor(layouts, *services_.flags);
+    services_.selection->closeEditor();
     // The store picks the next layout itself; that is no choice of the user's, and the
     // per-desktop entries stay as they are.
     deleting_ = true;

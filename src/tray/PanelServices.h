@@ -9,9 +9,9 @@ namespace zelvaro {
 class ActualSelectedLayout;
 class AppSettings;
 class AutostartEntry;
+class LayoutSelection;
 class UrlOpener;
 class UserLayouts;
-struct EngineFlags;
 
 // What the popup's pages work on: the process-wide objects and the few actions that live
 // elsewhere. The program hands in the real ones; tests their own.
@@ -19,10 +19,10 @@ struct PanelServices {
     UserLayouts* layouts = nullptr;
     ActualSelectedLayout* selectedLayout = nullptr;
     AppSettings* settings = nullptr;
-    EngineFlags* flags = nullptr;
-    // The layout remembered for the current screen and desktop, and recording one.
+    // Choosing a layout, opening and closing the editor.
+    LayoutSelection* selection = nullptr;
+    // The layout remembered for the current screen and desktop.
     std::function<std::optional<std::string>()> layoutForCurrentSpace;
-    std::function<void(const std::string&)> setLayoutForCurrentSpace;
     // The pencil: opens the editor on the current layout, or closes it.
     std::function<void()> toggleEditing;
     // Starting at login; none: the row is not offered.

@@ -9,7 +9,7 @@
 #include "model/ActualSelectedLayout.h"
 #include "model/UserLayouts.h"
 #include "platform/Console.h"
-#include "tray/LayoutChoice.h"
+#include "model/LayoutSelection.h"
 #include "tray/PanelWindow.h"
 #include "tray/StatusItemIcon.h"
 #include "tray/TrayPopover.h"
@@ -83,7 +83,7 @@ void TrayController::rebuildTrayMenu() {
             layoutGroup_->addAction(choice);
             connect(choice, &QAction::triggered, this, [this, layoutName = name] {
                 if (panelServices_->layouts->layouts().contains(layoutName)) {
-                    chooseLayout(*panelServices_, layoutName);
+                    panelServices_->selection->choose(layoutName);
                 }
             });
         }

@@ -20,10 +20,11 @@
 #include "app/ControlOperations.h"
 
 #include "model/ActualSelectedLayout.h"
-#include "model/EngineFlags.h"
+#include "model/LayoutSelection.h"
 #include "model/SpaceLayoutPreferences.h"
 #include "model/UserLayouts.h"
 #include "model/ZelvaReady.h"
+#include "overlay/LayoutWindow.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Console.h"
 #include "platform/ProcessStarter.h"
@@ -130,7 +131,7 @@ TEST_F(DelegateTest, UnderThePreviewRendererNothingIsSetUp) {
 
 TEST_F(DelegateTest, LaunchSetsEverythingUpAndBecomesReadyLast) {
     std::optional<std::size_t> monitorsWhenReady;
-    QObject::connect(&ready_, &ZelvaReady::willChange,
+    QObject::connect(&ready_, &ZelvaReady::isReadyChanged,
                      [&] { monitorsWhenReady = desktop().monitorCount(); });
     // Whoever waits for the ready line drags and presses keys at once: both monitors are in
     // place by then.
@@ -204,7 +205,7 @@ TEST_F(DelegateTest, QuittingRemovesOnlyTheMouseUpMonitor) {
     const ClientWindow window = desktop().createWindow({100, 100, 300, 200});
     desktop().dragWindow(window, {150, 790}, {{200, 700}});
     desktop().pressModifier(modifierControl);
-    EXPECT_TRUE(EngineFlags::shared().isOverlayShown);
+    EXPECT_TRUE(LayoutSelection::shared().flags().isOverlayShown);
     desktop().releaseModifier(modifierControl);
     desktop().releaseButton();
     desktop().destroyWindow(window);
@@ -217,12 +218,12 @@ TEST_F(DelegateTest, TheMonitorsDriveASnap) {
     desktop().clearRequests();
     desktop().pressModifier(modifierControl);
     // The key alone is part of a shortcut; the drag's first move shows the overlay.
-    EXPECT_FALSE(EngineFlags::shared().isOverlayShown);
+    EXPECT_FALSE(LayoutSelection::shared().flags().isOverlayShown);
     desktop().dragWindow(window, {150, 790}, {{400, 600}, {700, 460}, {720, 450}});
-    EXPECT_TRUE(EngineFlags::shared().isOverlayShown);
+    EXPECT_TRUE(LayoutSelection::shared().flags().isOverlayShown);
     desktop().releaseButton();
     desktop().flush();
-    EXPECT_FALSE(EngineFlags::shared().isOverlayShown);
+    EXPECT_FALSE(LayoutSelection::shared().flags().isOverlayShown);
     ASSERT_FALSE(desktop().setFrameRequests().empty());
     EXPECT_EQ(desktop().setFrameRequests().back().size, (Size{720, 450}));
     EXPECT_EQ(desktop().boundsOf(window), (WindowRect{360, 225, 720, 450}));
@@ -237,7 +238,7 @@ TEST_F(DelegateTest, ThePopupWorksOnTheProcessWideObjects) {
     ASSERT_NE(page, nullptr);
     auto* picker = page->findChild<QComboBox*>("layoutPicker");
     ASSERT_NE(picker, nullptr);
-    ActualSelectedLayout& selected = ActualSelectedLayout::shared();
+    ActualSelectedLayout& selected = LayoutSelection::shared().selected();
     EXPECT_EQ(picker->currentText().toStdString(), selected.selectedLayout());
     EXPECT_NE(page->findChild<QCheckBox*>("startAtLoginToggle"), nullptr)
         << "the platform has an autostart entry";
@@ -246,11 +247,13 @@ TEST_F(DelegateTest, ThePopupWorksOnTheProcessWideObjects) {
     auto* edit = page->findChild<QToolButton*>("editButton");
     ASSERT_NE(edit, nullptr);
     edit->click();
-    EXPECT_TRUE(EngineFlags::shared().isEditingLayout);
-    EXPECT_TRUE(UserLayouts::shared().currentLayout()->layoutWindow->isEditing());
+    EXPECT_TRUE(LayoutSelection::shared().isEditing());
+    const auto& current =
+        dynamic_cast<LayoutWindow&>(*LayoutSelection::shared().currentLayout()->layoutWindow);
+    EXPECT_TRUE(current.editorBarWindow().isVisible());
     edit->click();
-    EXPECT_FALSE(EngineFlags::shared().isEditingLayout);
-    EXPECT_FALSE(UserLayouts::shared().currentLayout()->layoutWindow->isEditing());
+    EXPECT_FALSE(LayoutSelection::shared().isEditing());
+    EXPECT_FALSE(current.editorBarWindow().isVisible());
 
     auto* quit = page->findChild<QPushButton*>("quitButton");
     ASSERT_NE(quit, nullptr);
@@ -272,15 +275,17 @@ TEST_F(DelegateTest, TheCurrentLayoutsOverlayIsMadeReadyAfterTheLaunchAndAtEachC
     EXPECT_EQ(preparedCount(), 0);
     QCoreApplication::processEvents();
     EXPECT_EQ(preparedCount(),
-              static_cast<long>(UserLayouts::shared().currentLayout()->sectionConfigs.size()));
+              static_cast<long>(
+                  LayoutSelection::shared().layouts().currentLayout()->sectionConfigs.size()));
 
     windowing.clearLog();
-    ASSERT_TRUE(UserLayouts::shared().createLayout("Readied"));
-    ASSERT_EQ(UserLayouts::shared().currentLayoutName(), "Readied");
+    ASSERT_TRUE(LayoutSelection::shared().layouts().createLayout("Readied"));
+    ASSERT_EQ(LayoutSelection::shared().layouts().currentLayoutName(), "Readied");
     QCoreApplication::processEvents();
     EXPECT_EQ(preparedCount(),
-              static_cast<long>(UserLayouts::shared().currentLayout()->sectionConfigs.size()));
-    UserLayouts::shared().deleteLayout("Readied");
+              static_cast<long>(
+                  LayoutSelection::shared().layouts().currentLayout()->sectionConfigs.size()));
+    LayoutSelection::shared().layouts().deleteLayout("Readied");
     QCoreApplication::processEvents();
 }
 
@@ -321,8 +326,9 @@ TEST_F(DelegateTest, WithATrayThePanelIsThePopupEvenWhenAskedForBeforeTheLaunch)
 
 TEST_F(DelegateTest, TheScriptedOperationsAnswerWithOneLineWhenRefused) {
     delegate().launched();
-    const std::string current = UserLayouts::shared().currentLayoutName();
-    const std::size_t sections = UserLayouts::shared().currentLayout()->sectionConfigs.size();
+    const std::string current = LayoutSelection::shared().layouts().currentLayoutName();
+    const std::size_t sections =
+        LayoutSelection::shared().layouts().currentLayout()->sectionConfigs.size();
     ASSERT_EQ(sections, 1u) << "the default layout: one section, the middle quarter";
 
     const auto [names, selected] = delegate().operations().listLayouts();
@@ -372,7 +378,7 @@ TEST_F(DelegateTest, TheScriptedOperationsAnswerWithOneLineWhenRefused) {
         }
     }
     // A layout selected by name is remembered for this desktop, as the picker's choice is.
-    EXPECT_EQ(SpaceLayoutPreferences::shared().layoutForCurrentSpace(), current);
+    EXPECT_EQ(LayoutSelection::shared().preferences().layoutForCurrentSpace(), current);
     desktop().flush();
     EXPECT_EQ(desktop().boundsOf(window), (WindowRect{360, 225, 720, 450}));
     EXPECT_EQ(desktop().boundsOf(own), (WindowRect{500, 300, 320, 480}));

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "app/ZelvaroApp.h"
+#include "model/LayoutSelection.h"
 #include "model/ZelvaReady.h"
-#include "overlay/LayoutEditor.h"
 #include "platform/Console.h"
 
 namespace {
@@ -37,7 +37,7 @@ void openEditorWhenReady() {
         &ready, &zelvaro::ZelvaReady::isReadyChanged, &ready,
         [&ready] {
             if (!ready.isReady()) return;
-            const bool open = zelvaro::toggleEditing();
+            const bool open = zelvaro::LayoutSelection::shared().toggleEditor();
             printButtons();
             zelvaro::Console::printLine(open ? "Editor opened." : "Editor closed.");
         },

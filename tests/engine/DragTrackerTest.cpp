@@ -69,7 +69,7 @@ class Drops : public EngineFixture, public testing::WithParamInterface<DropCase>
                 desktop.releaseButton();
                 break;
             case Step::startEditing:
-                flags.isEditingLayout = true;
+                selection->openEditor();
                 break;
         }
     }
@@ -105,7 +105,7 @@ TEST_P(Drops, SnapOnlyWhenReleasedOverASectionWithTheOverlayShown) {
     EXPECT_EQ(overlay("Corners").isShown(), c.overlayShownAfter);
     EXPECT_EQ(overlay("Corners").count("show"), c.showCount);
     // Every drag ends at its release, snap or not.
-    if (!flags.isEditingLayout) {
+    if (!selection->isEditing()) {
         EXPECT_EQ(tracker().movingWindow(), std::nullopt);
         EXPECT_EQ(tracker().hoveredSectionWindow(), nullptr);
     }

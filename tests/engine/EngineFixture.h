@@ -9,11 +9,8 @@
 
 #include "engine/DragTracker.h"
 #include "engine/SnappingEngine.h"
-#include "model/ActualSelectedLayout.h"
 #include "model/AppSettings.h"
-#include "model/EngineFlags.h"
-#include "model/SpaceLayoutPreferences.h"
-#include "model/UserLayouts.h"
+#include "model/LayoutSelection.h"
 #include "support/ConsoleCapture.h"
 #include "support/FakeLayoutOverlay.h"
 #include "support/SimDesktop.h"
@@ -39,38 +36,9 @@ inline constexpr Point titleBar{300, 790};
 class EngineFixture : public testing::Test {
   protected:
     EngineFixture() {
-        folder.write("UserLayouts.json",
-                     R"({"Corners":[{"widthPercentage":0.5,"heightPercentage":0.5,)"
-                     R"("xPercentage":0,"yPercentage":0},{"widthPercentage":0.5,)"
-                     R"("heightPercentage":0.5,"xPercentage":0.5,"yPercentage":0.5}],)"
-                     R"("Whole":[{"widthPercentage":1,"heightPercentage":1,)"
-                     R"("xPercentage":0,"yPercentage":0}]})");
-        layouts = std::make_unique<UserLayouts>(
-            folder.path(),
-            [this](const std::string& name, const std::vector<SectionConfig>& sections) {
-                auto overlay = std::make_shared<FakeLayoutOverlay>(name, sections);
-                overlays[name] = overlay;
-                return overlay;
-            },
-            &selected);
-        layouts->setCurrentLayoutName("Corners");
-        SpaceLayoutPreferences::Dependencies prefs;
-        prefs.screens = &desktop;
-        prefs.pointer = &desktop;
-        prefs.spaces = &desktop;
-        prefs.layouts = [this]() -> UserLayouts& { return *layouts; };
-        prefs.selected = [this]() -> ActualSelectedLayout& { return selected; };
-        prefs.settings = [this]() -> AppSettings& { return settings; };
-        prefs.flags = [this]() -> EngineFlags& { return flags; };
-        preferences = std::make_unique<SpaceLayoutPreferences>(folder.path(), prefs);
-
-        SnappingEngine::Dependencies deps = SnappingEngine::servicesOf(desktop.platform());
-        deps.layouts = layouts.get();
-        deps.spacePreferences = preferences.get();
-        deps.selected = &selected;
-        deps.settings = &settings;
-        deps.flags = &flags;
-        engine = std::make_unique<SnappingEngine>(deps);
+        selection->makeCurrent("Corners");
+        engine = std::make_unique<SnappingEngine>(
+            SnappingEngine::wiring(desktop.platform(), *selection, settings));
         engine->startWindowObservation();
         engine->addMouseUpMonitor();
         engine->addModifierFlagsMonitor();
@@ -79,6 +47,23 @@ class EngineFixture : public testing::Test {
         SimDesktop::WindowOptions options;
         options.title = "Terminal";
         window = desktop.createWindow(windowStart, options);
+    }
+
+    std::unique_ptr<LayoutSelection> makeSelection() {
+        folder.write("UserLayouts.json",
+                     R"({"Corners":[{"widthPercentage":0.5,"heightPercentage":0.5,)"
+                     R"("xPercentage":0,"yPercentage":0},{"widthPercentage":0.5,)"
+                     R"("heightPercentage":0.5,"xPercentage":0.5,"yPercentage":0.5}],)"
+                     R"("Whole":[{"widthPercentage":1,"heightPercentage":1,)"
+                     R"("xPercentage":0,"yPercentage":0}]})");
+        return std::make_unique<LayoutSelection>(
+            folder.path(),
+            [this](const std::string& name, const std::vector<SectionConfig>& sections) {
+                auto overlay = std::make_shared<FakeLayoutOverlay>(name, sections);
+                overlays[name] = overlay;
+                return overlay;
+            },
+            LayoutSelection::servicesOf(desktop.platform(), settings));
     }
 
     FakeLayoutOverlay& overlay(const std::string& name) { return *overlays.at(name); }
@@ -107,11 +92,13 @@ class EngineFixture : public testing::Test {
     SimDesktop desktop;
     TemporaryFolder folder;
     AppSettings settings;
-    EngineFlags flags;
-    ActualSelectedLayout selected{"Corners"};
     std::map<std::string, std::shared_ptr<FakeLayoutOverlay>> overlays;
-    std::unique_ptr<UserLayouts> layouts;
-    std::unique_ptr<SpaceLayoutPreferences> preferences;
+    std::unique_ptr<LayoutSelection> selection = makeSelection();
+    // The selection's parts, by the names the tests use.
+    EngineFlags& flags = selection->flags();
+    UserLayouts* const layouts = &selection->layouts();
+    SpaceLayoutPreferences* const preferences = &selection->preferences();
+    ActualSelectedLayout& selected = selection->selected();
     std::unique_ptr<SnappingEngine> engine;
     ClientWindow window;
 };

@@ -7,10 +7,8 @@
 #include <vector>
 
 #include "engine/SnappingEngine.h"
-#include "model/ActualSelectedLayout.h"
 #include "model/AppSettings.h"
-#include "model/EngineFlags.h"
-#include "model/SpaceLayoutPreferences.h"
+#include "model/LayoutSelection.h"
 #include "model/UserLayouts.h"
 #include "overlay/LayoutWindow.h"
 #include "support/ConsoleCapture.h"
@@ -31,6 +29,17 @@ class OverlayDragFixture : public testing::Test {
     static constexpr Frame rightScreen{1440, -180, 1920, 1080};
 
     OverlayDragFixture() {
+        selection->makeCurrent("Thirds");
+        engine = std::make_unique<SnappingEngine>(
+            SnappingEngine::wiring(desktop.platform(), *selection, settings));
+        engine->startWindowObservation();
+        engine->addMouseUpMonitor();
+        engine->addModifierFlagsMonitor();
+        engine->announceWindowObservation();
+        window = desktop.createWindow({100, 100, 400, 300});
+    }
+
+    std::unique_ptr<LayoutSelection> makeSelection() {
         desktop.setScreens({SimDesktop::makeScreen("left", leftScreen),
                             SimDesktop::makeScreen("right", rightScreen)});
         folder.write(
@@ -42,37 +51,9 @@ class OverlayDragFixture : public testing::Test {
             R"("Halves":[)"
             R"({"widthPercentage":0.5,"heightPercentage":1,"xPercentage":0,"yPercentage":0},)"
             R"({"widthPercentage":0.5,"heightPercentage":1,"xPercentage":0.5,"yPercentage":0}]})");
-        layouts = std::make_unique<UserLayouts>(
-            folder.path(), LayoutWindow::factory(windowing, views, desktop, desktop), &selected);
-        layouts->setCurrentLayoutName("Thirds");
-        SpaceLayoutPreferences::Dependencies prefs;
-        prefs.screens = &desktop;
-        prefs.pointer = &desktop;
-        prefs.spaces = &desktop;
-        prefs.layouts = [this]() -> UserLayouts& { return *layouts; };
-        prefs.selected = [this]() -> ActualSelectedLayout& { return selected; };
-        prefs.settings = [this]() -> AppSettings& { return settings; };
-        prefs.flags = [this]() -> EngineFlags& { return flags; };
-        preferences = std::make_unique<SpaceLayoutPreferences>(folder.path(), prefs);
-
-        SnappingEngine::Dependencies deps;
-        deps.screens = &desktop;
-        deps.pointer = &desktop;
-        deps.windows = &desktop;
-        deps.clock = &desktop;
-        deps.windowEvents = &desktop;
-        deps.monitors = &desktop;
-        deps.layouts = layouts.get();
-        deps.spacePreferences = preferences.get();
-        deps.selected = &selected;
-        deps.settings = &settings;
-        deps.flags = &flags;
-        engine = std::make_unique<SnappingEngine>(deps);
-        engine->startWindowObservation();
-        engine->addMouseUpMonitor();
-        engine->addModifierFlagsMonitor();
-        engine->announceWindowObservation();
-        window = desktop.createWindow({100, 100, 400, 300});
+        return std::make_unique<LayoutSelection>(
+            folder.path(), LayoutWindow::factory(windowing, views, desktop, desktop),
+            LayoutSelection::servicesOf(desktop.platform(), settings));
     }
 
     LayoutWindow& layoutWindow(const std::string& name) {
@@ -111,10 +92,12 @@ class OverlayDragFixture : public testing::Test {
     SimWindowing windowing{desktop, desktop};
     SimOverlayViews views;
     AppSettings settings;
-    EngineFlags flags;
-    ActualSelectedLayout selected{"Thirds"};
-    std::unique_ptr<UserLayouts> layouts;
-    std::unique_ptr<SpaceLayoutPreferences> preferences;
+    std::unique_ptr<LayoutSelection> selection = makeSelection();
+    // The selection's parts, by the names the tests use.
+    EngineFlags& flags = selection->flags();
+    UserLayouts* const layouts = &selection->layouts();
+    SpaceLayoutPreferences* const preferences = &selection->preferences();
+    ActualSelectedLayout& selected = selection->selected();
     std::unique_ptr<SnappingEngine> engine;
     ClientWindow window;
 };

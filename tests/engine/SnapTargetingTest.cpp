@@ -98,8 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<HoverCase>& info) { return info.param.name; });
 
 TEST(SnapTargeting, HitRectIsTheOverlayFrameOnAnyScreen) {
-    // The main screen (primary) and the screen under the pointer differ in size.
-    const FakeSectionOverlay section(1, {2400, 360, 960, 540}, primaryScreen);
+    const FakeSectionOverlay section(1, {2400, 360, 960, 540});
     EXPECT_EQ(SnapTargeting::sectionHitRect(section), (Frame{2400, 360, 960, 540}));
 }
 

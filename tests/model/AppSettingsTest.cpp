@@ -70,15 +70,12 @@ TEST(AppSettingsTest, EveryFieldAnnouncesItsChange) {
         AppSettings settings;
         const std::string before = field.read(settings);
         std::vector<std::string> events;
-        QObject::connect(&settings, &AppSettings::willChange,
-                         [&] { events.push_back("will:" + field.read(settings)); });
         QObject::connect(&settings, field.signal,
                          [&] { events.push_back("did:" + field.read(settings)); });
         field.change(settings);
         const std::string after = field.read(settings);
         EXPECT_NE(before, after) << field.label;
-        EXPECT_EQ(events, (std::vector<std::string>{"will:" + before, "did:" + after}))
-            << field.label;
+        EXPECT_EQ(events, (std::vector<std::string>{"did:" + after})) << field.label;
 
         events.clear();
         field.change(settings);  // same value again

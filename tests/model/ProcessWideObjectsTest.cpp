@@ -3,12 +3,9 @@
 #include <string>
 
 #include "EnvironmentVariable.h"
-#include "model/ActualSelectedLayout.h"
 #include "model/AppSettings.h"
-#include "model/EngineFlags.h"
 #include "model/LayoutOverlay.h"
-#include "model/SpaceLayoutPreferences.h"
-#include "model/UserLayouts.h"
+#include "model/LayoutSelection.h"
 #include "support/ConsoleCapture.h"
 #include "support/SimDesktop.h"
 #include "support/TemporaryFolder.h"
@@ -16,8 +13,8 @@
 namespace zelvaro {
 namespace {
 
-// The only test that makes the process-wide objects; they live on after it, in a folder
-// that is gone, and no other test uses them.
+// The only test that makes the process-wide selection; it lives on after it, in a folder
+// that is gone, and no other test uses it.
 TEST(ProcessWideObjectsTest, AreMadeOnceInTheDefaultFolderAndWiredTogether) {
     static SimDesktop desktop;
     desktop.setScreens({SimDesktop::makeScreen("laptop", {0, 0, 1440, 900}),
@@ -31,35 +28,34 @@ TEST(ProcessWideObjectsTest, AreMadeOnceInTheDefaultFolderAndWiredTogether) {
     ConsoleCapture console;
 
     const std::filesystem::path folder = data.root() / ZELVARO_APP_ID;
-    UserLayouts& store = UserLayouts::shared();
-    EXPECT_EQ(&store, &UserLayouts::shared());
+    LayoutSelection& selection = LayoutSelection::shared();
+    EXPECT_EQ(&selection, &LayoutSelection::shared());
+    UserLayouts& store = selection.layouts();
     EXPECT_EQ(store.folder(), folder);
     EXPECT_TRUE(std::filesystem::exists(folder / "UserLayouts.json"));
     // No overlay factory was installed: the layouts get overlays that do nothing.
     EXPECT_NE(dynamic_cast<NullLayoutOverlay*>(store.currentLayout()->layoutWindow.get()), nullptr);
 
-    ActualSelectedLayout& mirror = ActualSelectedLayout::shared();
-    EXPECT_EQ(&mirror, &ActualSelectedLayout::shared());
+    ActualSelectedLayout& mirror = selection.selected();
     EXPECT_EQ(mirror.selectedLayout(), "Default");
     EXPECT_TRUE(std::filesystem::exists(folder / "SpaceLayoutPreferences.json"));
 
-    // The store reaches the mirror that was made after it.
+    // The store reaches the mirror.
     ASSERT_TRUE(store.createLayout("Coding"));
     EXPECT_EQ(mirror.selectedLayout(), "Coding");
 
-    SpaceLayoutPreferences& preferences = SpaceLayoutPreferences::shared();
-    EXPECT_EQ(&preferences, &SpaceLayoutPreferences::shared());
+    SpaceLayoutPreferences& preferences = selection.preferences();
     preferences.setLayoutForCurrentSpace("Coding");
     EXPECT_EQ(data.read(std::string(ZELVARO_APP_ID) + "/SpaceLayoutPreferences.json"),
               R"([{"screen":1,"space":7},"Coding"])");
 
-    // A desktop change reaches the shared settings, flags, store and mirror.
-    preferences.startObservingSpaces();
-    store.setCurrentLayoutName("Default");
-    mirror.setSelectedLayout("Default");
-    EngineFlags::shared().isEditingLayout = true;
+    // A desktop change on the installed platform reaches the shared settings, the editor,
+    // the store and the mirror.
+    selection.startObservingDesktops();
+    selection.makeCurrent("Default");
+    selection.openEditor();
     desktop.setSpace(8);
-    EXPECT_FALSE(EngineFlags::shared().isEditingLayout);
+    EXPECT_FALSE(selection.isEditing());
     EXPECT_EQ(store.currentLayoutName(), "Default");
     desktop.setSpace(7);
     EXPECT_EQ(store.currentLayoutName(), "Coding");

@@ -115,19 +115,5 @@ TEST(SectionFromFrameTest, InvertsSectionFrame) {
     EXPECT_DOUBLE_EQ(back.yPercentage, odd.yPercentage);
 }
 
-TEST(MeasureSectionBoundsTest, DividesGlobalOriginByMainScreenSize) {
-    auto bounds = measureSectionBounds({1920, 270, 960, 540}, laptop);
-    ASSERT_NE(bounds, nullptr);
-    EXPECT_DOUBLE_EQ(bounds->widthPercentage, 960.0 / 1440.0);
-    EXPECT_DOUBLE_EQ(bounds->heightPercentage, 0.6);
-    EXPECT_DOUBLE_EQ(bounds->xPercentage, 1920.0 / 1440.0);
-    EXPECT_DOUBLE_EQ(bounds->yPercentage, 0.3);
-
-    // The main screen's origin is not subtracted.
-    auto offset = measureSectionBounds({1920, 270, 960, 540}, external);
-    EXPECT_DOUBLE_EQ(offset->xPercentage, 1.0);
-    EXPECT_NE(offset, measureSectionBounds({1920, 270, 960, 540}, external));
-}
-
 }  // namespace
 }  // namespace zelvaro

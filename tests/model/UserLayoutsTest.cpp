@@ -111,8 +111,8 @@ TEST_F(UserLayoutsTest, LaterLoadRebuildsLayoutsFromTheFile) {
     EXPECT_EQ(store->currentLayoutName(), "Coding");
 }
 
-// Every change is announced while the old state is still visible, and reported after.
-TEST_F(UserLayoutsTest, ChangesAreAnnouncedBeforeAndReportedAfter) {
+// Every change is reported once it took effect, and each report shows a new state.
+TEST_F(UserLayoutsTest, ChangesAreReportedAfterTheyTookEffect) {
     folder.write(fileName, threeLayouts);
     auto store = makeStore();
     auto snapshot = [&] {
@@ -121,10 +121,7 @@ TEST_F(UserLayoutsTest, ChangesAreAnnouncedBeforeAndReportedAfter) {
         return text;
     };
     std::vector<std::string> events;
-    QObject::connect(store.get(), &UserLayouts::willChange,
-                     [&] { events.push_back("will " + snapshot()); });
-    QObject::connect(store.get(), &UserLayouts::changed,
-                     [&] { events.push_back("did " + snapshot()); });
+    QObject::connect(store.get(), &UserLayouts::changed, [&] { events.push_back(snapshot()); });
 
     const std::function<void()> operations[] = {
         [&] { store->createLayout("New"); },
@@ -137,14 +134,12 @@ TEST_F(UserLayoutsTest, ChangesAreAnnouncedBeforeAndReportedAfter) {
         const std::string before = snapshot();
         operation();
         ASSERT_FALSE(events.empty());
-        ASSERT_EQ(events.size() % 2, 0u);
-        std::string expectedWill = before;
-        for (std::size_t i = 0; i < events.size(); i += 2) {
-            EXPECT_EQ(events[i], "will " + expectedWill);
-            EXPECT_EQ(events[i + 1].substr(0, 4), "did ");
-            expectedWill = events[i + 1].substr(4);
+        std::string previous = before;
+        for (const std::string& event : events) {
+            EXPECT_NE(event, previous) << "a report without a change";
+            previous = event;
         }
-        EXPECT_EQ(expectedWill, snapshot());
+        EXPECT_EQ(events.back(), snapshot());
         EXPECT_NE(before, snapshot());
     }
 }

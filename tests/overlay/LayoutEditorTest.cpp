@@ -13,11 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "model/EngineFlags.h"
+#include "model/AppSettings.h"
+#include "model/LayoutSelection.h"
 #include "model/SectionGeometry.h"
-#include "model/SpaceLayoutPreferences.h"
 #include "model/UserLayouts.h"
-#include "overlay/LayoutEditor.h"
 #include "overlay/LayoutWindow.h"
 #include "support/SimDesktop.h"
 #include "support/SimOverlayViews.h"
@@ -78,12 +77,13 @@ class LayoutEditorTest : public ::testing::Test {
         return sections;
     }
 
+    // The selection as the program makes it, the store loaded a second time as at launch.
     void makeStore() {
-        store.reset();
-        store = std::make_unique<UserLayouts>(
-            folder.path().toStdString(),
-            LayoutWindow::factory(windowing, views, desktop, desktop,
-                                  {[this]() -> UserLayouts& { return *store; }, &flags}));
+        selection.reset();
+        selection = std::make_unique<LayoutSelection>(
+            folder.path().toStdString(), LayoutWindow::factory(windowing, views, desktop, desktop),
+            LayoutSelection::servicesOf(desktop.platform(), settings));
+        store = &selection->layouts();
         store->load();
     }
 
@@ -112,41 +112,42 @@ class LayoutEditorTest : public ::testing::Test {
     SimDesktop desktop;
     SimWindowing windowing{desktop, desktop};
     SimOverlayViews views;
-    EngineFlags flags;
-    std::unique_ptr<UserLayouts> store;
+    AppSettings settings;
+    std::unique_ptr<LayoutSelection> selection;
+    UserLayouts* store = nullptr;
 };
 
-TEST_F(LayoutEditorTest, toggleEditingOpensTheEditorOnTheCurrentLayoutAndClosesItAgain) {
-    flags.isOverlayShown = true;
+TEST_F(LayoutEditorTest, thePencilOpensTheEditorOnTheCurrentLayoutAndClosesItAgain) {
+    selection->flags().isOverlayShown = true;
     current().show();
-    EXPECT_TRUE(toggleEditing(flags, *store));
-    EXPECT_TRUE(flags.isEditingLayout);
-    EXPECT_FALSE(flags.isOverlayShown);
-    EXPECT_TRUE(current().isEditing());
+    EXPECT_TRUE(selection->toggleEditor());
+    EXPECT_TRUE(selection->isEditing());
+    EXPECT_FALSE(selection->flags().isOverlayShown);
+    EXPECT_TRUE(bar().isVisible());
     EXPECT_TRUE(editorShown());
     for (int number : {1, 2, 3}) EXPECT_FALSE(overlayOf(number).isVisible());
     // The bar is centred on the visible frame of the screen under the pointer.
     EXPECT_EQ(bar().frame(), (Frame{520, 387.5, 400, 100}));
 
-    flags.isOverlayShown = true;
-    EXPECT_FALSE(toggleEditing(flags, *store));
-    EXPECT_FALSE(flags.isEditingLayout);
-    EXPECT_FALSE(flags.isOverlayShown);
-    EXPECT_FALSE(current().isEditing());
+    selection->flags().isOverlayShown = true;
+    EXPECT_FALSE(selection->toggleEditor());
+    EXPECT_FALSE(selection->isEditing());
+    EXPECT_FALSE(selection->flags().isOverlayShown);
+    EXPECT_FALSE(bar().isVisible());
     EXPECT_TRUE(windowing.visibleWindows().empty());
 }
 
 TEST_F(LayoutEditorTest, theBarIsCentredOnTheScreenUnderThePointerEachTimeTheEditorOpens) {
-    toggleEditing(flags, *store);
+    selection->toggleEditor();
     bar().dragTo({10, 10, 400, 100});  // the user drags it aside
-    toggleEditing(flags, *store);
+    selection->toggleEditor();
     desktop.movePointer(onRight);
-    toggleEditing(flags, *store);
+    selection->toggleEditor();
     EXPECT_EQ(bar().frame(), (Frame{1440 + 760, -180 + 475, 400, 100}));
 }
 
 TEST_F(LayoutEditorTest, newSectionIsHalfTheScreenInItsMiddleOnTopAndPendingUntilSaved) {
-    toggleEditing(flags, *store);
+    selection->toggleEditor();
     desktop.movePointer(onRight);  // placed on the screen under the pointer when pressed
     barActions().onNewSection();
 
@@ -167,15 +168,15 @@ TEST_F(LayoutEditorTest, newSectionIsHalfTheScreenInItsMiddleOnTopAndPendingUnti
 }
 
 TEST_F(LayoutEditorTest, saveWritesTheEditorFramesAsSectionsAndClosesTheEditor) {
-    toggleEditing(flags, *store);
+    selection->toggleEditor();
     barActions().onNewSection();
     // Section 1 moved and narrowed, section 4 (new) moved onto the right half's bottom.
     editorOf(1).dragTo({100, 0, 620, 900});
     editorOf(4).dragTo({720, 0, 720, 450});
     barActions().onSave();
 
-    EXPECT_FALSE(flags.isEditingLayout);
-    EXPECT_FALSE(current().isEditing());
+    EXPECT_FALSE(selection->isEditing());
+    EXPECT_FALSE(bar().isVisible());
     EXPECT_TRUE(windowing.visibleWindows().empty());
     const std::vector<SectionConfig> expected{
         sectionFromFrame({100, 0, 620, 900}, leftScreen.frame),
@@ -195,14 +196,14 @@ TEST_F(LayoutEditorTest, saveWritesTheEditorFramesAsSectionsAndClosesTheEditor) 
 }
 
 TEST_F(LayoutEditorTest, deleteThenCancelRestoresTheSectionLastWithItsNumber) {
-    toggleEditing(flags, *store);
+    selection->toggleEditor();
     editorOf(1).dragTo({300, 300, 200, 200});
     SimOverlayViews::pressDelete(editorOf(1));
     EXPECT_EQ(numbersOf(current().sectionWindows()), (std::vector<int>{2, 3}));
     EXPECT_EQ(numbersOf(current().unsavedRemovedSectionWindows()), (std::vector<int>{1}));
     barActions().onCancel();
 
-    EXPECT_FALSE(flags.isEditingLayout);
+    EXPECT_FALSE(selection->isEditing());
     EXPECT_EQ(numbersOf(current().sectionWindows()), (std::vector<int>{2, 3, 1}));
     EXPECT_TRUE(current().unsavedRemovedSectionWindows().empty());
     EXPECT_EQ(current().sectionConfigs().at(1), leftHalf);
@@ -211,10 +212,10 @@ TEST_F(LayoutEditorTest, deleteThenCancelRestoresTheSectionLastWithItsNumber) {
     EXPECT_EQ(fileText(), workFile);
 
     // Numbers are never handed out twice, not even after a cancel.
-    toggleEditing(flags, *store);
+    selection->toggleEditor();
     barActions().onNewSection();
     barActions().onCancel();
-    toggleEditing(flags, *store);
+    selection->toggleEditor();
     barActions().onNewSection();
     EXPECT_EQ(numbersOf(current().unsavedNewSectionWindows()), (std::vector<int>{5}));
 }
@@ -223,7 +224,7 @@ TEST_F(LayoutEditorTest, aSectionAddedThenDeletedLeavesNoTrace) {
     for (const char* ending : {"cancel", "save"}) {
         SCOPED_TRACE(ending);
         makeStore();
-        toggleEditing(flags, *store);
+        selection->toggleEditor();
         barActions().onNewSection();
         SimWindow& added = editorOf(4);
         SimOverlayViews::pressDelete(added);
@@ -245,7 +246,7 @@ TEST_F(LayoutEditorTest, aSectionAddedThenDeletedLeavesNoTrace) {
 }
 
 TEST_F(LayoutEditorTest, cancelUndoesMovesAndRemovesAddedSections) {
-    toggleEditing(flags, *store);
+    selection->toggleEditor();
     barActions().onNewSection();
     SimWindow& added = editorOf(4);
     editorOf(2).dragTo({0, 0, 50, 50});
@@ -267,37 +268,24 @@ TEST_F(LayoutEditorTest, closingsByOtherEventsKeepEditsPending) {
         std::function<void(LayoutEditorTest&)> close;
     };
     const Closer closers[] = {
-        {"pencil button", [](LayoutEditorTest& t) { toggleEditing(t.flags, *t.store); }},
+        {"pencil button", [](LayoutEditorTest& t) { t.selection->toggleEditor(); }},
         {"a control-panel page (closeEditor)",
-         [](LayoutEditorTest& t) { closeEditor(*t.store, t.flags); }},
-        {"desktop-space change",
-         [](LayoutEditorTest& t) {
-             QTemporaryDir preferencesFolder;
-             SpaceLayoutPreferences preferences(preferencesFolder.path().toStdString(),
-                                                {&t.desktop,
-                                                 &t.desktop,
-                                                 &t.desktop,
-                                                 [&t]() -> UserLayouts& { return *t.store; },
-                                                 {},
-                                                 {},
-                                                 [&t]() -> EngineFlags& { return t.flags; }});
-             preferences.startObservingSpaces();
-             t.desktop.setSpace(2);
-         }},
+         [](LayoutEditorTest& t) { t.selection->closeEditor(); }},
+        {"desktop change", [](LayoutEditorTest& t) { t.selection->desktopChanged(); }},
     };
     for (const Closer& closer : closers) {
         for (const char* ending : {"save", "cancel"}) {
             SCOPED_TRACE(testing::Message() << closer.name << ", then " << ending);
             writeFile(workFile);
             makeStore();
-            toggleEditing(flags, *store);
+            selection->toggleEditor();
             barActions().onNewSection();
             SimOverlayViews::pressDelete(editorOf(3));
             editorOf(1).dragTo({0, 0, 300, 900});
             closer.close(*this);
 
-            EXPECT_FALSE(flags.isEditingLayout);
-            EXPECT_FALSE(current().isEditing());
+            EXPECT_FALSE(selection->isEditing());
+            EXPECT_FALSE(bar().isVisible());
             EXPECT_TRUE(windowing.visibleWindows().empty());
             EXPECT_EQ(numbersOf(current().sectionWindows()), (std::vector<int>{1, 2, 4}));
             EXPECT_EQ(numbersOf(current().unsavedRemovedSectionWindows()), (std::vector<int>{3}));
@@ -309,7 +297,7 @@ TEST_F(LayoutEditorTest, closingsByOtherEventsKeepEditsPending) {
             current().hide();
 
             // Reopened, the moved section is back at its committed place.
-            toggleEditing(flags, *store);
+            selection->toggleEditor();
             EXPECT_EQ(editorOf(1).frame(), sectionFrame(leftHalf, leftScreen));
             if (std::string(ending) == "save") {
                 barActions().onSave();
@@ -324,22 +312,22 @@ TEST_F(LayoutEditorTest, closingsByOtherEventsKeepEditsPending) {
     }
 }
 
-TEST_F(LayoutEditorTest, openEditorOnANewLayoutShowsItsOneSectionAndKeepsTheOldOnesEdits) {
-    toggleEditing(flags, *store);
+TEST_F(LayoutEditorTest, theEditorOpenedOnANewLayoutShowsItsOneSectionAndKeepsTheOldOnesEdits) {
+    selection->toggleEditor();
     barActions().onNewSection();
     LayoutWindow& work = current();
-    closeEditor(*store, flags);  // the new-layout page opens
+    selection->closeEditor();  // the new-layout page opens
     ASSERT_TRUE(store->createLayout("Fresh"));
-    flags.isOverlayShown = true;
-    openEditor(flags, *store);
+    selection->flags().isOverlayShown = true;
+    selection->openEditor();
 
-    EXPECT_TRUE(flags.isEditingLayout);
-    EXPECT_FALSE(flags.isOverlayShown);
+    EXPECT_TRUE(selection->isEditing());
+    EXPECT_FALSE(selection->flags().isOverlayShown);
     EXPECT_EQ(current().name(), "Fresh");
     EXPECT_EQ(numbersOf(current().sectionWindows()), (std::vector<int>{1}));
     EXPECT_EQ(editorOf(1).frame(), sectionFrame(defaultSection, leftScreen));
     EXPECT_TRUE(editorShown());
-    EXPECT_FALSE(work.isEditing());
+    EXPECT_FALSE(SimWindowing::sim(work.editorBarWindow()).isVisible());
     EXPECT_EQ(numbersOf(work.unsavedNewSectionWindows()), (std::vector<int>{4}));
     barActions().onNewSection();
     EXPECT_EQ(numbersOf(current().sectionWindows()), (std::vector<int>{1, 2}));
@@ -347,7 +335,7 @@ TEST_F(LayoutEditorTest, openEditorOnANewLayoutShowsItsOneSectionAndKeepsTheOldO
 }
 
 TEST_F(LayoutEditorTest, deletingEverySectionAndSavingStoresAnEmptyLayout) {
-    toggleEditing(flags, *store);
+    selection->toggleEditor();
     for (int number : {1, 2, 3}) SimOverlayViews::pressDelete(editorOf(number));
     barActions().onSave();
     EXPECT_TRUE(storedSections().empty());
@@ -357,7 +345,7 @@ TEST_F(LayoutEditorTest, deletingEverySectionAndSavingStoresAnEmptyLayout) {
 }
 
 TEST_F(LayoutEditorTest, aSectionMovedOntoAnotherScreenKeepsFractionsOutsideTheUnitRange) {
-    toggleEditing(flags, *store);
+    selection->toggleEditor();
     editorOf(2).dragTo({1500, 100, 720, 450});  // on the right screen; the pointer is left
     barActions().onSave();
     const SectionConfig stored = storedSections().at(1);
@@ -368,7 +356,7 @@ TEST_F(LayoutEditorTest, aSectionMovedOntoAnotherScreenKeepsFractionsOutsideTheU
 }
 
 TEST_F(LayoutEditorTest, theNextLoadNumbersSectionsOneToNInStoredOrder) {
-    toggleEditing(flags, *store);
+    selection->toggleEditor();
     SimOverlayViews::pressDelete(editorOf(1));
     barActions().onNewSection();
     barActions().onSave();
@@ -381,11 +369,11 @@ TEST_F(LayoutEditorTest, theNextLoadNumbersSectionsOneToNInStoredOrder) {
 }
 
 TEST_F(LayoutEditorTest, saveWithNoScreenUnderThePointerChangesNothing) {
-    toggleEditing(flags, *store);
+    selection->toggleEditor();
     editorOf(1).dragTo({0, 0, 300, 300});
     desktop.movePointer(offScreen);
     barActions().onSave();
-    EXPECT_TRUE(flags.isEditingLayout);
+    EXPECT_TRUE(selection->isEditing());
     EXPECT_TRUE(editorShown());
     EXPECT_EQ(fileText(), workFile);
     EXPECT_EQ(current().sectionConfigs().at(1), leftHalf);
@@ -395,30 +383,30 @@ TEST_F(LayoutEditorTest, savingTheFallbackLayoutWritesTheStoreUnchangedAndKeepsT
     writeFile(R"({"Work": []})");
     makeStore();
     store->setCurrentLayoutName("Missing");  // the fallback "Default" is current
-    toggleEditing(flags, *store);
+    selection->toggleEditor();
     barActions().onNewSection();
     barActions().onSave();
-    EXPECT_FALSE(flags.isEditingLayout);
+    EXPECT_FALSE(selection->isEditing());
     EXPECT_EQ(nlohmann::json::parse(fileText()), nlohmann::json::parse(R"({"Work": []})"));
     EXPECT_EQ(current().sectionConfigs().size(), 2u);
 }
 
 TEST_F(LayoutEditorTest, returnAndEscapeInAnEditorWindowSaveAndCancel) {
-    toggleEditing(flags, *store);
+    selection->toggleEditor();
     barActions().onNewSection();
     SimOverlayViews::viewOf(editorOf(2))->actions.onCancel();
-    EXPECT_FALSE(flags.isEditingLayout);
+    EXPECT_FALSE(selection->isEditing());
     EXPECT_EQ(current().sectionWindows().size(), 3u);
 
-    toggleEditing(flags, *store);
+    selection->toggleEditor();
     barActions().onNewSection();
     SimOverlayViews::viewOf(editorOf(5))->actions.onSave();
-    EXPECT_FALSE(flags.isEditingLayout);
+    EXPECT_FALSE(selection->isEditing());
     EXPECT_EQ(storedSections().size(), 4u);
 }
 
 TEST_F(LayoutEditorTest, anEditorWindowSnapsToScreenEdgesAndOtherSectionsUnlessShiftIsHeld) {
-    toggleEditing(flags, *store);
+    selection->toggleEditor();
     SimWindow& editor = editorOf(2);  // top-right quarter
     // Dragged near the left half's right edge and the screen's top edge.
     EXPECT_EQ(editor.userPlace({{726, 446, 720, 450}, FrameEdges::all(), false}),

@@ -75,7 +75,6 @@ TEST_F(LayoutWindowTest, numbersSectionsInListOrderAndLeavesEverythingHidden) {
             EXPECT_EQ(layout->sectionConfigs().at(section.number()), sections[i]);
             EXPECT_EQ(&section.layoutWindow(), layout.get());
         }
-        EXPECT_FALSE(layout->isEditing());
         EXPECT_TRUE(windowing.visibleWindows().empty());
         EXPECT_TRUE(layout->unsavedNewSectionWindows().empty());
         EXPECT_TRUE(layout->unsavedRemovedSectionWindows().empty());
@@ -172,7 +171,7 @@ TEST_F(LayoutWindowTest, showPlacesEverythingOnTheScreenUnderThePointerEachTime)
             EXPECT_FALSE(editorOf(*layout, i).isVisible());
         }
     }
-    EXPECT_FALSE(layout->isEditing());
+    EXPECT_FALSE(layout->editorBarWindow().isVisible());
 }
 
 TEST_F(LayoutWindowTest, showOrdersTheLayoutWindowFirstThenEachSectionInListOrder) {
@@ -216,7 +215,6 @@ TEST_F(LayoutWindowTest, showWhileEditingTurnsTheEditorIntoTheOverlay) {
     ASSERT_TRUE(layout->editorBarWindow().isVisible());
 
     layout->show();
-    EXPECT_TRUE(layout->isEditing());
     EXPECT_FALSE(layout->editorBarWindow().isVisible());
     EXPECT_TRUE(layout->window().isVisible());
     for (std::size_t i = 0; i < threeSections.size(); ++i) {
@@ -234,7 +232,6 @@ TEST_F(LayoutWindowTest, hideOrdersOutEveryWindowAndIsHarmlessWhenHidden) {
     layout->show();
     layout->hide();
     EXPECT_TRUE(windowing.visibleWindows().empty());
-    EXPECT_TRUE(layout->isEditing());
     EXPECT_EQ(layout->sectionWindows().size(), 3u);
     EXPECT_EQ(layout->numberI(), 4);
 }
@@ -252,12 +249,11 @@ TEST_F(LayoutWindowTest, startEditingShowsTheEditorAtTheCommittedGeometry) {
     // The user drags section 2 elsewhere, then the editor closes without saving.
     editorOf(*layout, 1).dragTo({1500, 0, 300, 200});
     layout->stopEditing();
-    EXPECT_FALSE(layout->isEditing());
     EXPECT_TRUE(windowing.visibleWindows().empty());
 
     desktop.movePointer(onLeft);
     layout->startEditing();
-    EXPECT_TRUE(layout->isEditing());
+    EXPECT_TRUE(layout->editorBarWindow().isVisible());
     EXPECT_EQ(layout->window().frame(), leftScreen.visibleFrame);
     for (std::size_t i = 0; i < threeSections.size(); ++i) {
         SCOPED_TRACE(i);
@@ -409,49 +405,24 @@ TEST_F(LayoutWindowTest, closeWindowsClosesEveryWindowForGood) {
     EXPECT_TRUE(windowing.visibleWindows().empty());
 }
 
-TEST_F(LayoutWindowTest, currentBoundsMeasuresTheOverlayAgainstTheMainScreen) {
-    auto layout = make(threeSections);
-    desktop.movePointer(onRight);
-    layout->show();
-    const SectionWindow& section = *layout->sectionWindows()[1];  // (0.5, 0.5, 0.5, 0.5)
-    struct Case {
-        const char* name;
-        std::optional<std::size_t> mainIndex;
-        std::optional<SectionBounds> expected;
-    };
-    // The overlay sits at (2400, 360, 960, 540) on the right screen.
-    const Case cases[] = {
-        {"main is left", 0, SectionBounds{960.0 / 1440, 540.0 / 900, 2400.0 / 1440, 360.0 / 900}},
-        {"main is right", 1, SectionBounds{0.5, 0.5, 2400.0 / 1920, 360.0 / 1080}},
-        {"no main screen", std::nullopt, std::nullopt},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        desktop.setMainScreenIndex(c.mainIndex);
-        auto bounds = section.currentBounds();
-        ASSERT_EQ(bounds != nullptr, c.expected.has_value());
-        if (!bounds) continue;
-        EXPECT_DOUBLE_EQ(bounds->widthPercentage, c.expected->widthPercentage);
-        EXPECT_DOUBLE_EQ(bounds->heightPercentage, c.expected->heightPercentage);
-        EXPECT_DOUBLE_EQ(bounds->xPercentage, c.expected->xPercentage);
-        EXPECT_DOUBLE_EQ(bounds->yPercentage, c.expected->yPercentage);
+// What the engine reads of a shown section: its overlay window's frame, on whichever screen
+// the layout is shown.
+TEST_F(LayoutWindowTest, theOverlayFrameIsTheShownSectionWindowsFrame) {
+    for (const Screen& screen : {leftScreen, rightScreen}) {
+        SCOPED_TRACE(screen.id);
+        desktop.movePointer(screen.frame == leftScreen.frame ? onLeft : onRight);
+        auto layout = make(threeSections);
+        layout->show();
+        for (std::size_t i = 0; i < threeSections.size(); ++i) {
+            const SectionWindow& section = *layout->sectionWindows()[i];
+            EXPECT_EQ(section.overlayFrame(), overlayOf(*layout, i).frame());
+            EXPECT_EQ(section.overlayFrame(), sectionFrame(threeSections[i], screen));
+        }
     }
-    EXPECT_EQ(section.overlayFrame(), (Frame{2400, 360, 960, 540}));
-}
-
-TEST_F(LayoutWindowTest, currentBoundsOnAMainScreenAtTheOriginEqualsTheSectionsFractions) {
-    desktop.movePointer(onLeft);
+    // The second section (0.5, 0.5, 0.5, 0.5) on the right screen.
     auto layout = make(threeSections);
     layout->show();
-    for (const auto& section : layout->sectionWindows()) {
-        auto bounds = section->currentBounds();
-        ASSERT_NE(bounds, nullptr);
-        const SectionConfig& config = section->sectionConfig();
-        EXPECT_DOUBLE_EQ(bounds->widthPercentage, config.widthPercentage);
-        EXPECT_DOUBLE_EQ(bounds->heightPercentage, config.heightPercentage);
-        EXPECT_DOUBLE_EQ(bounds->xPercentage, config.xPercentage);
-        EXPECT_DOUBLE_EQ(bounds->yPercentage, config.yPercentage);
-    }
+    EXPECT_EQ(layout->sectionWindows()[1]->overlayFrame(), (Frame{2400, 360, 960, 540}));
 }
 
 TEST_F(LayoutWindowTest, deleteButtonTakesTheSectionOutOfTheLayout) {

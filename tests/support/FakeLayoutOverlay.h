@@ -29,12 +29,13 @@ class FakeLayoutOverlay : public LayoutOverlay {
     void closeWindows() override { record("closeWindows"); }
     void startEditing() override;
     void stopEditing() override;
-    bool isEditing() const override { return editing_; }
     std::vector<std::shared_ptr<SectionOverlay>> sectionOverlays() const override {
         return {sectionWindows_.begin(), sectionWindows_.end()};
     }
 
     bool isShown() const { return shown_; }
+    // Between a startEditing and the next stopEditing.
+    bool isEditing() const { return editing_; }
     const std::vector<SectionConfig>& builtWith() const { return sections_; }
     const std::string& tag() const { return tag_; }
     const std::vector<std::string>& calls() const { return calls_; }

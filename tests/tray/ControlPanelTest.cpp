@@ -25,7 +25,7 @@
 #include "AppTestEnvironment.h"
 #include "model/ActualSelectedLayout.h"
 #include "model/AppSettings.h"
-#include "model/EngineFlags.h"
+#include "model/LayoutSelection.h"
 #include "model/SpaceLayoutPreferences.h"
 #include "model/UserLayouts.h"
 #include "model/ZelvaReady.h"
@@ -67,38 +67,30 @@ class PanelTest : public ::testing::Test {
         // Each start on files of its own: a table's cases must not see each other's.
         popover_.reset();
         ready_.setReady(false);
-        flags_ = EngineFlags{};
         folder_ = std::make_unique<QTemporaryDir>();
         const std::filesystem::path folder = this->folder();
         if (!layoutsJson.empty()) std::ofstream(folder / "UserLayouts.json") << layoutsJson;
         if (!preferencesJson.empty()) {
             std::ofstream(folder / "SpaceLayoutPreferences.json") << preferencesJson;
         }
-        layouts_ = std::make_unique<UserLayouts>(
+        selection_.reset();
+        selection_ = std::make_unique<LayoutSelection>(
             folder,
             LayoutWindow::factory(AppTestEnvironment::windowing(), AppTestEnvironment::views(),
                                   desktop(), desktop()),
-            &selected_);
-        selected_.setSelectedLayout(layouts_->currentLayoutName());
-        SpaceLayoutPreferences::Dependencies dependencies;
-        dependencies.screens = &desktop();
-        dependencies.pointer = &desktop();
-        dependencies.spaces = &desktop();
-        dependencies.layouts = [this]() -> UserLayouts& { return *layouts_; };
-        dependencies.selected = [this]() -> ActualSelectedLayout& { return selected_; };
-        dependencies.settings = [this]() -> AppSettings& { return settings_; };
-        dependencies.flags = [this]() -> EngineFlags& { return flags_; };
-        preferences_ = std::make_unique<SpaceLayoutPreferences>(folder, std::move(dependencies));
+            LayoutSelection::servicesOf(desktop().platform(), settings_));
+        layouts_ = &selection_->layouts();
+        preferences_ = &selection_->preferences();
+        selected_ = &selection_->selected();
+        // The popup starts on the store's current layout, whatever is chosen for the desktop.
+        selected_->setSelectedLayout(layouts_->currentLayoutName());
 
         PanelServices services;
-        services.layouts = layouts_.get();
-        services.selectedLayout = &selected_;
+        services.layouts = layouts_;
+        services.selectedLayout = selected_;
         services.settings = &settings_;
-        services.flags = &flags_;
+        services.selection = selection_.get();
         services.layoutForCurrentSpace = [this] { return preferences_->layoutForCurrentSpace(); };
-        services.setLayoutForCurrentSpace = [this](const std::string& name) {
-            preferences_->setLayoutForCurrentSpace(name);
-        };
         services.toggleEditing = [this] { ++toggles_; };
         services.autostart = withAutostart_ ? &desktop() : nullptr;
         services.urls = &desktop();
@@ -156,18 +148,25 @@ class PanelTest : public ::testing::Test {
     LayoutWindow& windowOf(const std::string& name) {
         return dynamic_cast<LayoutWindow&>(*layouts_->layouts().at(name)->layoutWindow);
     }
+    // The pencil's effect, on the current layout.
     void openEditorOn(const std::string& name) {
-        flags_.isEditingLayout = true;
-        windowOf(name).startEditing();
+        ASSERT_EQ(layouts_->currentLayoutName(), name);
+        selection_->openEditor();
+    }
+    // The layout's editor windows are up.
+    bool editing(const std::string& name) {
+        const LayoutWindow& window = windowOf(name);
+        return window.hasWindows() && window.editorBarWindow().isVisible();
     }
 
     std::unique_ptr<QTemporaryDir> folder_;
     ZelvaReady ready_;
-    ActualSelectedLayout selected_{"Default"};
     AppSettings settings_;
-    EngineFlags flags_;
-    std::unique_ptr<UserLayouts> layouts_;
-    std::unique_ptr<SpaceLayoutPreferences> preferences_;
+    std::unique_ptr<LayoutSelection> selection_;
+    // The selection's parts.
+    UserLayouts* layouts_ = nullptr;
+    SpaceLayoutPreferences* preferences_ = nullptr;
+    ActualSelectedLayout* selected_ = nullptr;
     std::unique_ptr<TrayPopover> popover_;
     bool withAutostart_ = true;
     std::string aboutPageAddress_ = "https://zelvaro.dev";
@@ -209,7 +208,7 @@ TEST_F(PanelTest, ShowsTheLoadingViewUntilReadyThenThePageNamed) {
 TEST_F(PanelTest, TheLayoutButtonsGoToTheirPagesAndCancelChangesNothingElse) {
     start(twoLayouts);
     ready_.setReady(true);
-    selected_.setSelectedLayout("B");
+    selected_->setSelectedLayout("B");
     layouts_->setCurrentLayoutName("B");
     const std::string fileBefore = readFile(folder() / "UserLayouts.json");
 
@@ -231,7 +230,7 @@ TEST_F(PanelTest, TheLayoutButtonsGoToTheirPagesAndCancelChangesNothingElse) {
     EXPECT_EQ(view().page(), "main");
 
     EXPECT_EQ(names(), (std::vector<std::string>{"A", "B"}));
-    EXPECT_EQ(selected_.selectedLayout(), "B");
+    EXPECT_EQ(selected_->selectedLayout(), "B");
     EXPECT_EQ(layouts_->currentLayoutName(), "B");
     EXPECT_EQ(readFile(folder() / "UserLayouts.json"), fileBefore);
 
@@ -246,12 +245,12 @@ TEST_F(PanelTest, NewAndRenameCloseAnOpenEditorWithoutSavingIt) {
         ready_.setReady(true);
         layouts_->setCurrentLayoutName("A");
         openEditorOn("A");
-        flags_.isOverlayShown = true;
+        selection_->flags().isOverlayShown = true;
         const std::string fileBefore = readFile(folder() / "UserLayouts.json");
         click(button);
-        EXPECT_FALSE(flags_.isEditingLayout);
-        EXPECT_FALSE(flags_.isOverlayShown);
-        EXPECT_FALSE(windowOf("A").isEditing());
+        EXPECT_FALSE(selection_->isEditing());
+        EXPECT_FALSE(selection_->flags().isOverlayShown);
+        EXPECT_FALSE(editing("A"));
         EXPECT_EQ(readFile(folder() / "UserLayouts.json"), fileBefore);
         popover_.reset();
     }
@@ -267,15 +266,15 @@ TEST_F(PanelTest, DeleteIsDisabledWithOneLayout) {
     EXPECT_FALSE(remove->isEnabled());
     QTest::mouseClick(remove, Qt::LeftButton);
     EXPECT_EQ(names(), std::vector<std::string>{"Default"});
-    EXPECT_TRUE(flags_.isEditingLayout) << "the editor stays open";
-    EXPECT_TRUE(windowOf("Default").isEditing());
+    EXPECT_TRUE(selection_->isEditing()) << "the editor stays open";
+    EXPECT_TRUE(editing("Default"));
 }
 
 TEST_F(PanelTest, DeleteRemovesTheSelectedLayoutAndKeepsPerDesktopEntries) {
     // Desktop 1 of the primary screen remembers "A".
     start(twoLayouts, R"([{"screen":0,"space":1},"A"])");
     ready_.setReady(true);
-    ASSERT_EQ(selected_.selectedLayout(), "A") << "the remembered layout, when the page appeared";
+    ASSERT_EQ(selected_->selectedLayout(), "A") << "the remembered layout, when the page appeared";
     openEditorOn("A");
     LayoutWindow& removed = windowOf("A");
     const int overlayId = SimWindowing::sim(removed.window()).id();
@@ -284,10 +283,10 @@ TEST_F(PanelTest, DeleteRemovesTheSelectedLayoutAndKeepsPerDesktopEntries) {
     ASSERT_TRUE(remove->isEnabled());
     click(remove);
 
-    EXPECT_FALSE(flags_.isEditingLayout);
+    EXPECT_FALSE(selection_->isEditing());
     EXPECT_EQ(names(), std::vector<std::string>{"B"});
     EXPECT_EQ(layouts_->currentLayoutName(), "B");
-    EXPECT_EQ(selected_.selectedLayout(), "B");
+    EXPECT_EQ(selected_->selectedLayout(), "B");
     EXPECT_EQ(readFile(folder() / "UserLayouts.json").find("\"A\""), std::string::npos);
     bool overlayClosed = false;
     for (const SimWindow::Call& call : AppTestEnvironment::windowing().log()) {
@@ -330,12 +329,12 @@ TEST_F(PanelTest, CreateStoresTheNameAsTypedAndOpensTheEditorOnIt) {
         EXPECT_EQ(layouts_->layouts().at(name)->sectionConfigs,
                   std::vector<SectionConfig>{defaultSection});
         EXPECT_EQ(layouts_->currentLayoutName(), name);
-        EXPECT_EQ(selected_.selectedLayout(), name);
+        EXPECT_EQ(selected_->selectedLayout(), name);
         EXPECT_NE(readFile(folder() / "UserLayouts.json").find("\"" + name + "\""),
                   std::string::npos);
-        EXPECT_TRUE(flags_.isEditingLayout);
-        EXPECT_FALSE(flags_.isOverlayShown);
-        EXPECT_TRUE(windowOf(name).isEditing());
+        EXPECT_TRUE(selection_->isEditing());
+        EXPECT_FALSE(selection_->flags().isOverlayShown);
+        EXPECT_TRUE(editing(name));
         EXPECT_EQ(picker()->currentText().toStdString(), name);
         popover_.reset();
     }
@@ -345,7 +344,7 @@ TEST_F(PanelTest, RenameKeepsTheSectionsAndTheOverlay) {
     start(twoLayouts);
     ready_.setReady(true);
     layouts_->setCurrentLayoutName("A");
-    selected_.setSelectedLayout("A");
+    selected_->setSelectedLayout("A");
     const std::shared_ptr<UserLayout> before = layouts_->layouts().at("A");
     const std::vector<SectionConfig> sections = before->sectionConfigs;
     LayoutOverlay* overlay = before->layoutWindow.get();
@@ -362,7 +361,7 @@ TEST_F(PanelTest, RenameKeepsTheSectionsAndTheOverlay) {
     EXPECT_EQ(after->layoutWindow.get(), overlay);
     EXPECT_EQ(overlay->name(), "C");
     EXPECT_EQ(layouts_->currentLayoutName(), "C");
-    EXPECT_EQ(selected_.selectedLayout(), "C");
+    EXPECT_EQ(selected_->selectedLayout(), "C");
     EXPECT_NE(readFile(folder() / "UserLayouts.json").find("\"C\""), std::string::npos);
 }
 
@@ -370,7 +369,7 @@ TEST_F(PanelTest, RenamingALayoutThatIsNotStoredOnlyGoesBackToTheMainPage) {
     start(twoLayouts);
     ready_.setReady(true);
     click("renameButton");
-    selected_.setSelectedLayout("Gone");
+    selected_->setSelectedLayout("Gone");
     QTest::keyClicks(find<QLineEdit>("layoutNameField"), "C");
     click("confirmButton");
     EXPECT_EQ(view().page(), "main");
@@ -384,7 +383,7 @@ TEST_F(PanelTest, ThePickerMovesAnOpenEditorAndRemembersTheChoiceForThisDesktop)
         settings_.setSelectPerDesktopLayout(false);
         ready_.setReady(true);
         layouts_->setCurrentLayoutName("A");
-        selected_.setSelectedLayout("A");
+        selected_->setSelectedLayout("A");
         if (editorOpen) openEditorOn("A");
         ASSERT_EQ(picker()->currentText(), "A");
 
@@ -392,12 +391,12 @@ TEST_F(PanelTest, ThePickerMovesAnOpenEditorAndRemembersTheChoiceForThisDesktop)
         picker()->setFocus();
         QTest::keyClick(picker(), Qt::Key_Down);
 
-        EXPECT_EQ(selected_.selectedLayout(), "B");
+        EXPECT_EQ(selected_->selectedLayout(), "B");
         EXPECT_EQ(layouts_->currentLayoutName(), "B");
-        EXPECT_FALSE(windowOf("A").isEditing());
-        EXPECT_EQ(windowOf("B").isEditing(), editorOpen);
-        EXPECT_EQ(flags_.isEditingLayout, editorOpen);
-        EXPECT_FALSE(flags_.isOverlayShown);
+        EXPECT_FALSE(editing("A"));
+        EXPECT_EQ(editing("B"), editorOpen);
+        EXPECT_EQ(selection_->isEditing(), editorOpen);
+        EXPECT_FALSE(selection_->flags().isOverlayShown);
         EXPECT_EQ(preferences_->layoutForCurrentSpace(), "B");
         popover_.reset();
     }
@@ -406,7 +405,7 @@ TEST_F(PanelTest, ThePickerMovesAnOpenEditorAndRemembersTheChoiceForThisDesktop)
 TEST_F(PanelTest, AChangeOfTheSelectionMadeElsewhereWhileThePickerIsInViewIsAChoice) {
     start(twoLayouts);
     ready_.setReady(true);
-    selected_.setSelectedLayout("B");
+    selected_->setSelectedLayout("B");
     EXPECT_EQ(picker()->currentText(), "B");
     EXPECT_EQ(layouts_->currentLayoutName(), "B");
     EXPECT_EQ(preferences_->layoutForCurrentSpace(), "B");
@@ -414,7 +413,7 @@ TEST_F(PanelTest, AChangeOfTheSelectionMadeElsewhereWhileThePickerIsInViewIsACho
     // Out of view, a change is only shown.
     popover_->close();
     desktop().setSpace(2);
-    selected_.setSelectedLayout("A");
+    selected_->setSelectedLayout("A");
     EXPECT_EQ(preferences_->layoutForCurrentSpace(), std::nullopt);
 }
 
@@ -424,12 +423,12 @@ TEST_F(PanelTest, TheEnginesOwnSelectionWhileThePickerIsInViewIsNoChoice) {
     start(twoLayouts);
     ready_.setReady(true);
     layouts_->setCurrentLayoutName("A");
-    selected_.setSelectedLayout("A");
+    selected_->setSelectedLayout("A");
     const std::optional<std::string> remembered = preferences_->layoutForCurrentSpace();
-    flags_.isOverlayShown = true;
+    selection_->flags().isOverlayShown = true;
     layouts_->setCurrentLayoutName("B");
-    selected_.setSelectedLayout("B");
-    EXPECT_TRUE(flags_.isOverlayShown);
+    selected_->setSelectedLayout("B");
+    EXPECT_TRUE(selection_->flags().isOverlayShown);
     EXPECT_EQ(picker()->currentText(), "B") << "shown all the same";
     EXPECT_EQ(preferences_->layoutForCurrentSpace(), remembered) << "nothing recorded";
 }
@@ -451,9 +450,9 @@ TEST_F(PanelTest, WhenThePickerAppearsTheLayoutRememberedForThisDesktopBecomesCu
         SCOPED_TRACE(c.name);
         start(twoLayouts, c.preferences);
         layouts_->setCurrentLayoutName("B");
-        selected_.setSelectedLayout("B");
+        selected_->setSelectedLayout("B");
         ready_.setReady(true);
-        EXPECT_EQ(selected_.selectedLayout(), c.selected);
+        EXPECT_EQ(selected_->selectedLayout(), c.selected);
         EXPECT_EQ(layouts_->currentLayoutName(), c.selected);
         EXPECT_EQ(picker()->currentIndex(), c.pickerIndex);
         if (c.pickerIndex < 0) {
@@ -466,12 +465,12 @@ TEST_F(PanelTest, WhenThePickerAppearsTheLayoutRememberedForThisDesktopBecomesCu
 TEST_F(PanelTest, ThePickerAppearsAgainEachTimeThePopupOpensOnTheMainPage) {
     start(twoLayouts, R"([{"screen":0,"space":2},"A"])");
     layouts_->setCurrentLayoutName("B");
-    selected_.setSelectedLayout("B");
+    selected_->setSelectedLayout("B");
     ready_.setReady(true);
-    EXPECT_EQ(selected_.selectedLayout(), "B");
+    EXPECT_EQ(selected_->selectedLayout(), "B");
     desktop().setSpace(2);
     reopen();
-    EXPECT_EQ(selected_.selectedLayout(), "A");
+    EXPECT_EQ(selected_->selectedLayout(), "A");
     EXPECT_EQ(layouts_->currentLayoutName(), "A");
     EXPECT_EQ(picker()->currentText(), "A");
 }

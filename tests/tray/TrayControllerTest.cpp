@@ -13,7 +13,8 @@
 #include "AppTestEnvironment.h"
 #include "model/ActualSelectedLayout.h"
 #include "model/AppSettings.h"
-#include "model/EngineFlags.h"
+#include "model/LayoutSelection.h"
+#include "model/SpaceLayoutPreferences.h"
 #include "model/UserLayouts.h"
 #include "model/ZelvaReady.h"
 #include "tray/TrayController.h"
@@ -23,28 +24,24 @@
 namespace zelvaro {
 namespace {
 
-// The icon, its menu and the popup on the process-wide store and selection, with the quits
-// and the layouts remembered for the desktop recorded.
+// The icon, its menu and the popup on the process-wide selection, with the quits recorded.
 class TrayControllerTest : public ::testing::Test {
   protected:
     void SetUp() override {
         AppTestEnvironment::desktop();
         tray_.setupStatusItem();
         PanelServices services;
-        services.layouts = &UserLayouts::shared();
-        services.selectedLayout = &ActualSelectedLayout::shared();
+        LayoutSelection& selection = LayoutSelection::shared();
+        services.layouts = &selection.layouts();
+        services.selectedLayout = &selection.selected();
         services.settings = &AppSettings::shared();
-        services.flags = &EngineFlags::shared();
-        services.setLayoutForCurrentSpace = [this](const std::string& name) {
-            remembered_.push_back(name);
-        };
+        services.selection = &selection;
         services.quit = [this] { ++quits_; };
         tray_.setupPopover(services);
     }
 
     ZelvaReady ready_;
     int quits_ = 0;
-    std::vector<std::string> remembered_;
     TrayController tray_{ready_, [this] { ++quits_; }, [] { return true; }};
 };
 
@@ -80,11 +77,11 @@ TEST_F(TrayControllerTest, TheTrayIconTogglesThePopup) {
 }
 
 TEST_F(TrayControllerTest, TheTrayMenuOffersThePanelTheLayoutsAndQuit) {
-    UserLayouts& layouts = UserLayouts::shared();
-    const std::string before = ActualSelectedLayout::shared().selectedLayout();
+    UserLayouts& layouts = LayoutSelection::shared().layouts();
+    const std::string before = LayoutSelection::shared().selected().selectedLayout();
     ASSERT_TRUE(layouts.createLayout("Menu Choice"));
     // Creating selects the new layout; the menu follows the store and the selection.
-    ActualSelectedLayout::shared().setSelectedLayout(before);
+    LayoutSelection::shared().selected().setSelectedLayout(before);
 
     const auto entries = [&] {
         std::vector<std::pair<std::string, bool>> found;
@@ -104,9 +101,9 @@ TEST_F(TrayControllerTest, TheTrayMenuOffersThePanelTheLayoutsAndQuit) {
     for (QAction* action : tray_.trayMenu()->actions()) {
         if (action->text() == QStringLiteral("Menu Choice")) action->trigger();
     }
-    EXPECT_EQ(ActualSelectedLayout::shared().selectedLayout(), "Menu Choice");
+    EXPECT_EQ(LayoutSelection::shared().selected().selectedLayout(), "Menu Choice");
     EXPECT_EQ(layouts.currentLayoutName(), "Menu Choice");
-    EXPECT_EQ(remembered_, std::vector<std::string>{"Menu Choice"});
+    EXPECT_EQ(LayoutSelection::shared().preferences().layoutForCurrentSpace(), "Menu Choice");
     const auto after = entries();
     EXPECT_TRUE(std::find(after.begin(), after.end(),
                           std::pair<std::string, bool>{"Menu Choice", true}) != after.end());
@@ -118,8 +115,7 @@ TEST_F(TrayControllerTest, TheTrayMenuOffersThePanelTheLayoutsAndQuit) {
     EXPECT_EQ(quits_, 1);
 
     layouts.deleteLayout("Menu Choice");
-    layouts.setCurrentLayoutName(before);
-    ActualSelectedLayout::shared().setSelectedLayout(before);
+    LayoutSelection::shared().choose(before);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "AppTestEnvironment.h"
 #include "model/ActualSelectedLayout.h"
 #include "model/AppSettings.h"
-#include "model/EngineFlags.h"
+#include "model/LayoutSelection.h"
 #include "model/UserLayouts.h"
 #include "model/ZelvaReady.h"
 #include "tray/TrayPopover.h"
@@ -49,10 +49,10 @@ class TrayPopupTest : public ::testing::Test {
     int quits_ = 0;
     TrayPopover popover_{new TrayPopupView(ready_, "main", [this] {
         PanelServices services;
-        services.layouts = &UserLayouts::shared();
-        services.selectedLayout = &ActualSelectedLayout::shared();
+        services.layouts = &LayoutSelection::shared().layouts();
+        services.selectedLayout = &LayoutSelection::shared().selected();
         services.settings = &AppSettings::shared();
-        services.flags = &EngineFlags::shared();
+        services.selection = &LayoutSelection::shared();
         services.quit = [this] { ++quits_; };
         return services;
     }())};

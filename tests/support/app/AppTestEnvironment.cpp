@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <memory>
 
-#include "model/UserLayouts.h"
+#include "model/LayoutSelection.h"
 #include "overlay/LayoutWindow.h"
 #include "platform/Platform.h"
 #include "support/SimDesktop.h"
@@ -57,7 +57,7 @@ class Environment : public ::testing::Environment {
         Platform platform = state.desktop->platform();
         platform.windowing = state.windowing.get();
         Platform::install(platform);
-        UserLayouts::setSharedOverlayFactory(
+        LayoutSelection::setSharedOverlayFactory(
             LayoutWindow::factory(*state.windowing, *state.views, *state.desktop, *state.desktop));
     }
 };
