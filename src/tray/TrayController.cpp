@@ -7,9 +7,9 @@
 #include <string>
 
 #include "model/ActualSelectedLayout.h"
+#include "model/LayoutSelection.h"
 #include "model/UserLayouts.h"
 #include "platform/Console.h"
-#include "model/LayoutSelection.h"
 #include "tray/PanelWindow.h"
 #include "tray/StatusItemIcon.h"
 #include "tray/TrayPopover.h"
