@@ -62,6 +62,20 @@ class X11WindowObserver : public WindowEventSource {
     // "XTerm (pid 4242)"; the class alone when the pid is unknown.
     static std::string describeApplication(const std::string& wmClass, std::uint32_t pid);
 
+    // While held, the client's frame is followed but its moves are not reported: the window
+    // manager restoring a maximized window before Zelvaro places it is neither the user's
+    // move nor the placement's.
+    void holdMoves(xcb_window_t client, bool held);
+
+    // Event handling, called by the connection's dispatch table; nothing happens before
+    // observation starts.
+    void configured(const xcb_configure_notify_event_t& event);
+    void mapped(const xcb_map_notify_event_t& event);
+    void unmapped(const xcb_unmap_notify_event_t& event);
+    void reparented(const xcb_reparent_notify_event_t& event);
+    void destroyed(const xcb_destroy_notify_event_t& event);
+    void propertyChanged(const xcb_property_notify_event_t& event);
+
   private:
     struct Client {
         xcb_window_t frame = XCB_WINDOW_NONE;  // none while the window is withdrawn
@@ -71,12 +85,7 @@ class X11WindowObserver : public WindowEventSource {
         std::string title;
     };
 
-    // One per event type, registered with the connection.
-    void configured(const xcb_configure_notify_event_t& event);
     void mapChanged(xcb_window_t event, xcb_window_t window, bool mapped);
-    void reparented(const xcb_reparent_notify_event_t& event);
-    void destroyed(const xcb_destroy_notify_event_t& event);
-    void propertyChanged(const xcb_property_notify_event_t& event);
     void syncClientList(bool announceLaunches);
     // The client windows (those with WM_STATE) in and below these windows.
     std::vector<xcb_window_t> clientsBelow(const std::vector<xcb_window_t>& tops);
@@ -104,6 +113,7 @@ class X11WindowObserver : public WindowEventSource {
     std::map<xcb_window_t, Client> clients_;
     std::map<xcb_window_t, xcb_window_t> frameToClient_;
     std::set<std::uint64_t> knownApplications_;
+    std::set<xcb_window_t> movesHeld_;
     // The window manager's _NET_CLIENT_LIST cannot be trusted (PekWM): the clients are
     // found through WM_STATE.
     bool findByWmState_ = false;
