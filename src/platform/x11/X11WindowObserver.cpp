@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <QObject>
+#include <QTimer>
 #include <tuple>
 #include <unordered_set>
 #include <vector>
@@ -12,7 +14,12 @@
 namespace zelvaro {
 
 X11WindowObserver::X11WindowObserver(XcbConnection& connection, X11Pointer& pointer)
-    : connection_(connection), pointer_(pointer), ownPid_(static_cast<std::uint32_t>(getpid())) {}
+    : connection_(connection),
+      pointer_(pointer),
+      ownPid_(static_cast<std::uint32_t>(getpid())),
+      context_(std::make_unique<QObject>()) {}
+
+X11WindowObserver::~X11WindowObserver() = default;
 
 std::uint64_t X11WindowObserver::applicationKey(std::uint32_t pid, xcb_window_t window,
                                                 std::uint32_t clientIdMask) {
@@ -290,7 +297,16 @@ void X11WindowObserver::configured(const xcb_configure_notify_event_t& e) {
     if (e.x == entry.x && e.y == entry.y) return;
     entry.x = e.x;
     entry.y = e.y;
-    if (!entry.mapped || movesHeld_.contains(client)) return;
+    if (!entry.mapped) return;
+    if (const auto held = held_.find(client); held != held_.end()) {
+        if (!held->second.released) return;
+        // A move after the hold ended is reported itself, in place of the held one.
+        held_.erase(held);
+    }
+    reportMove(client);
+}
+
+void X11WindowObserver::reportMove(xcb_window_t client) {
     if (!pointer_.primaryButtonHeld().value_or(false) && inputCatchUp_) inputCatchUp_();
     const bool dragged = pointer_.primaryButtonHeld().value_or(false);
     if (dragged) pointer_.frameDragged();
@@ -309,11 +325,30 @@ void X11WindowObserver::unmapped(const xcb_unmap_notify_event_t& e) {
 }
 
 void X11WindowObserver::holdMoves(xcb_window_t client, bool held) {
+    const auto found = clients_.find(client);
     if (held) {
-        movesHeld_.insert(client);
-    } else {
-        movesHeld_.erase(client);
+        if (found == clients_.end()) return;
+        // Held again before the last hold's move was reported: one report for both.
+        const auto [entry, added] =
+            held_.try_emplace(client, Held{found->second.x, found->second.y});
+        entry->second.released = false;
+        return;
     }
+    const auto entry = held_.find(client);
+    if (entry == held_.end() || entry->second.released) return;
+    entry->second.released = true;
+    // Reported from the event loop, not from within the request that ended the hold.
+    QTimer::singleShot(0, context_.get(), [this, client] { endHold(client); });
+}
+
+void X11WindowObserver::endHold(xcb_window_t client) {
+    const auto held = held_.find(client);
+    if (held == held_.end() || !held->second.released) return;
+    const Held from = held->second;
+    held_.erase(held);
+    const auto found = clients_.find(client);
+    if (found == clients_.end() || !found->second.mapped) return;
+    if (found->second.x != from.x || found->second.y != from.y) reportMove(client);
 }
 
 void X11WindowObserver::mapChanged(xcb_window_t event, xcb_window_t window, bool mapped) {
@@ -332,7 +367,7 @@ void X11WindowObserver::reparented(const xcb_reparent_notify_event_t& e) {
 
 void X11WindowObserver::destroyed(const xcb_destroy_notify_event_t& e) {
     if (!observing_) return;
-    movesHeld_.erase(e.window);
+    held_.erase(e.window);
     if (auto client = clients_.find(e.window); client != clients_.end()) {
         const std::string title = client->second.title;
         if (client->second.frame != e.window) forgetFrame(client->second.frame);

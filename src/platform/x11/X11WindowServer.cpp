@@ -219,13 +219,19 @@ WindowNumberResult X11WindowServer::windowNumber(ClientWindow window) {
 
 WindowBoundsResult X11WindowServer::windowBounds(ClientWindow window) {
     if (!connection_.isConnected()) return {WindowBoundsResult::Status::noWindowInfo, {}};
-    if (placements_.contains(window.xid)) {
-        // The answer may be in already, its notification not yet read.
-        checkAnswer(window.xid, false);
-        const auto placing = placements_.find(window.xid);
-        if (placing != placements_.end() && placing->second.target) {
-            return {WindowBoundsResult::Status::ok,
-                    screens_.coordinateSpace().toWindowRect(*placing->second.target)};
+    if (const auto placing = placements_.find(window.xid); placing != placements_.end()) {
+        const Placement& placement = placing->second;
+        const CoordinateSpace space = screens_.coordinateSpace();
+        if (placement.stage == Placement::Stage::answering) {
+            // The answer may be in already, its notification not yet read.
+            const X11WindowGeometry::Result read = geometry_.read(window.xid);
+            if (!read.geometry) return {WindowBoundsResult::Status::noWindowInfo, {}};
+            if (read.geometry->client != placement.before.client || !placement.target) {
+                return {WindowBoundsResult::Status::ok, space.toWindowRect(read.geometry->outer)};
+            }
+        }
+        if (placement.target) {
+            return {WindowBoundsResult::Status::ok, space.toWindowRect(*placement.target)};
         }
     }
     const X11WindowGeometry::Result read = reading(window.xid).geometry;
@@ -501,7 +507,10 @@ void X11WindowServer::send(xcb_window_t window, const X11WindowGeometry::Geometr
     // for the answer, to ask once more.
     const bool awaitsAnswer = !dragging && wanted.clientSize &&
                               *wanted.clientSize != std::pair{now.client.width, now.client.height};
-    if (awaitsAnswer) watch(window);
+    if (awaitsAnswer) {
+        watch(window);
+        observer_.holdMoves(window, true);
+    }
     if (restartsMove) {
         connection_.sendRootMessage(window, atoms.netWmMoveresize, 0, 0, moveresizeCancel, 1,
                                     sourcePager);
