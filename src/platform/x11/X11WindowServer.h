@@ -38,9 +38,11 @@ class X11WindowObserver;
 // Nothing here waits on the main thread. Where a placement needs the window manager to act
 // first (to restore a maximized window and give it its restored decorations) or to answer (a
 // resize some managers ignore once), it goes on at the notification that ends the wait, or at
-// a deadline, while the event loop runs. Until then the placement is under way: the
-// observer holds back the restored window's moves, and a window asked to a frame is reported
-// at that frame, as it will be once the window manager has answered.
+// a deadline, while the event loop runs. Until then the placement is under way, and to its
+// caller it looks done: the observer holds the window's moves back and reports one when it
+// ends (the move a snap expects), and a window asked to a frame is reported at that frame,
+// as it will be once the window manager has answered. A window destroyed meanwhile ends its
+// placement silently.
 class X11WindowServer : public WindowServer {
   public:
     X11WindowServer(XcbConnection& connection, const X11WindowGeometry& geometry,
