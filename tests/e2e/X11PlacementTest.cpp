@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QTimer>
+
 #include <algorithm>
 #include <chrono>
 #include <iostream>
@@ -77,7 +79,13 @@ TEST_P(X11PlacementTest, MoveAndResizeFillsTheRequestedFrameOnEitherMonitor) {
     }
 }
 
-TEST_P(X11PlacementTest, AMaximizedOrFullscreenWindowIsRestoredAndPlaced) {
+// Under every window manager: restoring waits for its notifications, while the event loop
+// goes on.
+class X11RestoringPlacementTest : public X11PlacementTest {};
+
+TEST_P(X11RestoringPlacementTest, AMaximizedOrFullscreenWindowIsRestoredAndPlaced) {
+    BackendEvents events;
+    events.attach(backend_);
     const auto fullscreen = [&](xcb_window_t client) {
         const auto state = desktop_.property32(client, "_NET_WM_STATE", XCB_ATOM_ATOM);
         return std::count(state.begin(), state.end(), desktop_.atom("_NET_WM_STATE_FULLSCREEN")) >
@@ -102,14 +110,39 @@ TEST_P(X11PlacementTest, AMaximizedOrFullscreenWindowIsRestoredAndPlaced) {
             desktop_.maximize(window.client);
             ASSERT_TRUE(waitUntil([&] { return desktop_.isMaximized(window.client); }));
         }
-        const Rect target{1440 + 100, 100, 800, 500};
-        backend_.windowServer().setFrame(
-            {window.client},
-            {double(target.x), double(target.y), double(target.width), double(target.height)});
+        backend_.connection().readNow();
+        const int movesBefore = events.movesOf({window.client});
+        // Onto the other monitor; xfwm4 keeps a window restored there at the monitors' seam
+        // (x 1411, as it did when placements waited on the main thread), so there it stays
+        // on its monitor.
+        const Rect target = GetParam() == WindowManager::xfwm4 ? Rect{100, 100, 800, 500}
+                                                               : Rect{1440 + 100, 100, 800, 500};
+        const WindowRect asked{double(target.x), double(target.y), double(target.width),
+                               double(target.height)};
+        EXPECT_EQ(backend_.windowServer().setFrame({window.client}, asked).positionError, 0);
+        // Until the window manager has answered, the window is reported where it was asked
+        // to go, as a snap that follows expects.
+        EXPECT_EQ(backend_.windowServer().windowBounds({window.client}).bounds, asked);
         EXPECT_TRUE(waitUntil([&] { return desktop_.outerFrame(window.client) == target; }))
             << "now at " << ::testing::PrintToString(desktop_.outerFrame(window.client));
-        EXPECT_FALSE(desktop_.isMaximized(window.client));
-        EXPECT_FALSE(fullscreen(window.client));
+        // PekWM does not restore a window at another client's request: it is placed at the
+        // deadline, still marked as it was.
+        if (GetParam() != WindowManager::pekwm) {
+            EXPECT_FALSE(desktop_.isMaximized(window.client));
+            EXPECT_FALSE(fullscreen(window.client));
+        }
+        // Every notification of the restoring and the placement has been handled: the
+        // window manager's moves while the placement was under way (restoring the window,
+        // placing it in steps) come as one, which a snap's guard absorbs.
+        backend_.connection().readNow();
+        EXPECT_TRUE(waitUntil([&] {
+            return !backend_.windowServer().isPlacing({window.client}) &&
+                   events.movesOf({window.client}) > movesBefore;
+        }));
+        // FVWM3 may still move a restored fullscreen frame after it has answered.
+        if (GetParam() != WindowManager::fvwm3) {
+            EXPECT_EQ(events.movesOf({window.client}) - movesBefore, 1);
+        }
         desktop_.destroyWindow(window);
     }
 }
@@ -268,6 +301,60 @@ TEST_P(X11PlacementTest, MeasuresTheRoundTripOfAMoveAndResize) {
 INSTANTIATE_TEST_SUITE_P(WindowManagers, X11PlacementTest,
                          ::testing::Values(WindowManager::openbox, WindowManager::fluxbox),
                          [](const auto& info) { return nameOf(info.param); });
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, X11RestoringPlacementTest,
+                         ::testing::ValuesIn(x11test::allWindowManagers()),
+                         [](const auto& info) { return nameOf(info.param); });
+
+// A window that says it is maximized, on a desktop where nobody restores it (no window
+// manager): the placement waits for its deadlines without holding the event loop, and
+// places the window at the end.
+TEST(X11PlacementDeadlineTest, AWindowNobodyRestoresIsPlacedAtTheDeadlineWhileEventsGoOn) {
+    TestDesktop desktop({.windowManager = WindowManager::none, .monitors = {}});
+    X11Backend backend(desktop.display().c_str());
+    BackendEvents events;
+    events.attach(backend);
+    xcb_connection_t* c = desktop.connection();
+    const xcb_window_t window = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, desktop.root(), 300, 300, 200, 150, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    const std::uint32_t maximized[] = {desktop.atom("_NET_WM_STATE_MAXIMIZED_VERT"),
+                                       desktop.atom("_NET_WM_STATE_MAXIMIZED_HORZ")};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, desktop.atom("_NET_WM_STATE"),
+                        XCB_ATOM_ATOM, 32, 2, maximized);
+    xcb_map_window(c, window);
+    desktop.sync();
+    const Rect before{300, 300, 200, 150};
+    ASSERT_EQ(desktop.outerFrame(window), before);
+
+    const Rect target{100, 80, 600, 400};
+    const SetFrameResult result = backend.windowServer().setFrame(
+        {window},
+        {double(target.x), double(target.y), double(target.width), double(target.height)});
+    EXPECT_EQ(result.positionError, 0);
+    EXPECT_EQ(result.sizeError, 0);
+    // A timer and another notification on the same connection (a desktop switch) are handled
+    // while the placement waits.
+    std::optional<Rect> frameWhenTimerRan;
+    QTimer::singleShot(0, [&] { frameWhenTimerRan = desktop.outerFrame(window); });
+    const std::uint32_t secondDesktop = 1;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, desktop.root(),
+                        desktop.atom("_NET_CURRENT_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1,
+                        &secondDesktop);
+    desktop.sync();
+    ASSERT_TRUE(waitUntil([&] { return frameWhenTimerRan && events.spaceChanges > 0; }));
+    EXPECT_EQ(frameWhenTimerRan, before);
+    EXPECT_TRUE(backend.windowServer().isPlacing({window}));
+    EXPECT_EQ(desktop.outerFrame(window), before);
+
+    EXPECT_TRUE(
+        waitUntil([&] { return desktop.outerFrame(window) == target; }, std::chrono::seconds(5)))
+        << "now at " << ::testing::PrintToString(desktop.outerFrame(window));
+    EXPECT_TRUE(waitUntil([&] { return !backend.windowServer().isPlacing({window}); }));
+    EXPECT_EQ(backend.windowServer().windowBounds({window}).bounds,
+              (WindowRect{double(target.x), double(target.y), double(target.width),
+                          double(target.height)}));
+}
 
 }  // namespace
 }  // namespace zelvaro::e2e

@@ -4,10 +4,12 @@
 #include "platform/x11/X11CompositorWatch.h"
 #include "platform/x11/X11DesktopSpaces.h"
 #include "platform/x11/X11EventMonitors.h"
+#include "platform/x11/X11InputEvents.h"
 #include "platform/x11/X11NativeWindowLayer.h"
 #include "platform/x11/X11Pointer.h"
 #include "platform/x11/X11Screens.h"
 #include "platform/x11/X11SessionSupport.h"
+#include "platform/x11/X11WindowEvents.h"
 #include "platform/x11/X11WindowGeometry.h"
 #include "platform/x11/X11WindowObserver.h"
 #include "platform/x11/X11WindowServer.h"
@@ -29,6 +31,9 @@ X11Backend::X11Backend(const char* displayName, double devicePixelRatio)
       sessionSupport_(std::make_unique<X11SessionSupport>(*connection_)),
       compositor_(std::make_unique<X11CompositorWatch>(*connection_)),
       activeWindow_(std::make_unique<X11ActiveWindow>(*connection_)) {
+    connection_->setEventHandler(X11WindowEvents(*connection_, *screens_, *observer_,
+                                                 *windowServer_, *spaces_, *compositor_));
+    inputConnection_->setEventHandler(X11InputEvents(*inputConnection_, *monitors_));
     // One loss, one report: the main connection's handler tells it, whichever socket closes
     // first.
     inputConnection_->setConnectionLostHandler([this] { connection_->readNow(); });

@@ -24,16 +24,7 @@ X11CompositorWatch::X11CompositorWatch(XcbConnection& connection) : connection_(
                           connection_.reply(xcb_xfixes_query_version_reply, versionCookie) &&
                           selection_ != XCB_ATOM_NONE;
     if (watching) {
-        const std::uint8_t type = xfixes->first_event + XCB_XFIXES_SELECTION_NOTIFY;
-        connection_.onEvent(type, [this](const xcb_generic_event_t& event) {
-            const auto& notify =
-                reinterpret_cast<const xcb_xfixes_selection_notify_event_t&>(event);
-            if (notify.selection != selection_) return;
-            // When the owner's window is destroyed or its client closes, the selection is free.
-            ownerChanged(notify.subtype == XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER
-                             ? notify.owner
-                             : xcb_window_t{XCB_WINDOW_NONE});
-        });
+        selectionEvent_ = xfixes->first_event + XCB_XFIXES_SELECTION_NOTIFY;
         // Selected before the owner is read, so that no change falls in between.
         xcb_xfixes_select_selection_input(
             c, connection_.root(), selection_,
@@ -45,6 +36,14 @@ X11CompositorWatch::X11CompositorWatch(XcbConnection& connection) : connection_(
     auto owner =
         connection_.reply(xcb_get_selection_owner_reply, xcb_get_selection_owner(c, selection_));
     running_ = owner && owner->owner != XCB_WINDOW_NONE;
+}
+
+void X11CompositorWatch::selectionChanged(const xcb_xfixes_selection_notify_event_t& notify) {
+    if (notify.selection != selection_) return;
+    // When the owner's window is destroyed or its client closes, the selection is free.
+    ownerChanged(notify.subtype == XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER
+                     ? notify.owner
+                     : xcb_window_t{XCB_WINDOW_NONE});
 }
 
 void X11CompositorWatch::ownerChanged(xcb_window_t owner) {

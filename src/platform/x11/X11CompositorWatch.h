@@ -2,7 +2,10 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdint>
 #include <functional>
+
+struct xcb_xfixes_selection_notify_event_t;  // xfixes.h
 
 namespace zelvaro {
 
@@ -21,11 +24,17 @@ class X11CompositorWatch {
     // Called with the new state each time it changes, from the connection's event handling.
     void onChange(std::function<void(bool running)> handler) { handler_ = std::move(handler); }
 
+    // The response type of XFixes selection notifications; 0 when they are not watched.
+    std::uint8_t selectionEventType() const { return selectionEvent_; }
+    // Called by the connection's dispatch table.
+    void selectionChanged(const xcb_xfixes_selection_notify_event_t& event);
+
   private:
     void ownerChanged(xcb_window_t owner);
 
     XcbConnection& connection_;
     xcb_atom_t selection_ = XCB_ATOM_NONE;
+    std::uint8_t selectionEvent_ = 0;
     bool running_ = false;
     std::function<void(bool)> handler_;
 };

@@ -4,10 +4,7 @@
 
 namespace zelvaro {
 
-X11DesktopSpaces::X11DesktopSpaces(XcbConnection& connection) : connection_(connection) {
-    connection_.onEvent(XCB_PROPERTY_NOTIFY,
-                        [this](const xcb_generic_event_t& event) { propertyChanged(event); });
-}
+X11DesktopSpaces::X11DesktopSpaces(XcbConnection& connection) : connection_(connection) {}
 
 std::optional<std::int64_t> X11DesktopSpaces::currentSpaceId() const {
     const std::vector<std::uint32_t> values = connection_.property32(
@@ -22,9 +19,8 @@ void X11DesktopSpaces::observeSpaceChanges(std::function<void()> onChange) {
     observers_.push_back(std::move(onChange));
 }
 
-void X11DesktopSpaces::propertyChanged(const xcb_generic_event_t& event) {
+void X11DesktopSpaces::propertyChanged(const xcb_property_notify_event_t& property) {
     if (observers_.empty()) return;
-    const auto& property = reinterpret_cast<const xcb_property_notify_event_t&>(event);
     if (property.window != connection_.root() ||
         property.atom != connection_.atoms().netCurrentDesktop)
         return;

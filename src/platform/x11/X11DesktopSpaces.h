@@ -19,9 +19,10 @@ class X11DesktopSpaces : public DesktopSpaces {
     std::optional<std::int64_t> currentSpaceId() const override;
     void observeSpaceChanges(std::function<void()> onChange) override;
 
-  private:
-    void propertyChanged(const xcb_generic_event_t& event);
+    // Called by the connection's dispatch table.
+    void propertyChanged(const xcb_property_notify_event_t& event);
 
+  private:
     XcbConnection& connection_;
     std::vector<std::function<void()>> observers_;
     // The desktop last reported: window managers also rewrite the property with the value

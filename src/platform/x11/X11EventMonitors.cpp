@@ -15,20 +15,7 @@ namespace zelvaro {
 
 X11EventMonitors::X11EventMonitors(XcbConnection& input, XcbConnection& windows,
                                    X11Pointer& pointer)
-    : input_(input), windows_(windows), pointer_(pointer) {
-    if (input_.hasXInput22()) {
-        input_.onGenericEvent(
-            input_.xinputOpcode(), XCB_INPUT_RAW_BUTTON_PRESS,
-            [this](const xcb_generic_event_t& event) { buttonChanged(event, true); });
-        input_.onGenericEvent(
-            input_.xinputOpcode(), XCB_INPUT_RAW_BUTTON_RELEASE,
-            [this](const xcb_generic_event_t& event) { buttonChanged(event, false); });
-    }
-    if (input_.hasXkb()) {
-        input_.onXkbEvent(XCB_XKB_STATE_NOTIFY,
-                          [this](const xcb_generic_event_t& event) { stateChanged(event); });
-    }
-}
+    : input_(input), windows_(windows), pointer_(pointer) {}
 
 MonitorHandle X11EventMonitors::addMouseUpMonitor(std::function<void()> onMouseUp) {
     selectRawButtons();
@@ -81,9 +68,9 @@ void X11EventMonitors::syncAndSeed(bool buttons, bool modifiers) {
     if (modifiers) pointer_.seedModifiers(reply->mask);
 }
 
-void X11EventMonitors::buttonChanged(const xcb_generic_event_t& event, bool pressed) {
-    const std::uint32_t button =
-        reinterpret_cast<const xcb_input_raw_button_press_event_t&>(event).detail;
+void X11EventMonitors::buttonChanged(const xcb_input_raw_button_press_event_t& event,
+                                     bool pressed) {
+    const std::uint32_t button = event.detail;
     const bool primaryUp = !pressed && button == 1;
     // The moves that came before the release are handled first, with the button still held.
     if (primaryUp) windows_.readNow();
@@ -96,8 +83,7 @@ void X11EventMonitors::buttonChanged(const xcb_generic_event_t& event, bool pres
     windows_.readNow();
 }
 
-void X11EventMonitors::stateChanged(const xcb_generic_event_t& event) {
-    const auto& state = reinterpret_cast<const xcb_xkb_state_notify_event_t&>(event);
+void X11EventMonitors::stateChanged(const xcb_xkb_state_notify_event_t& state) {
     // The same notification reports pointer buttons and groups; only modifiers count.
     constexpr std::uint16_t modifierParts =
         XCB_XKB_STATE_PART_MODIFIER_STATE | XCB_XKB_STATE_PART_MODIFIER_BASE |

@@ -8,6 +8,10 @@
 
 #include "platform/GlobalEventMonitors.h"
 
+// From xinput.h and xkb.h (which cannot be included as it is in C++).
+struct xcb_input_raw_button_press_event_t;
+struct xcb_xkb_state_notify_event_t;
+
 namespace zelvaro {
 
 class XcbConnection;
@@ -32,15 +36,17 @@ class X11EventMonitors : public GlobalEventMonitors {
         std::function<void(ModifierFlags)> onFlagsChanged) override;
     void removeMonitor(MonitorHandle handle) override;
 
+    // Event handling, called by the input connection's dispatch table: a raw button press or
+    // release (XInput; a release has the same layout) and an XKB state notification.
+    void buttonChanged(const xcb_input_raw_button_press_event_t& event, bool pressed);
+    void stateChanged(const xcb_xkb_state_notify_event_t& event);
+
   private:
     void selectRawButtons();
     void selectKeyboardState();
     // Waits until the server has the selections (one round trip) and takes the buttons and
     // modifiers it reports then as the starting state.
     void syncAndSeed(bool buttons, bool modifiers);
-    // A raw button press or release (XInput) and an XKB state notification.
-    void buttonChanged(const xcb_generic_event_t& event, bool pressed);
-    void stateChanged(const xcb_generic_event_t& event);
 
     XcbConnection& input_;
     XcbConnection& windows_;

@@ -30,23 +30,7 @@ X11Screens::X11Screens(XcbConnection& connection, const X11WindowGeometry& geome
     : connection_(connection),
       geometry_(geometry),
       scale_(scale > 0 ? scale : 1.0),
-      context_(std::make_unique<QObject>()) {
-    connection_.onEvent(XCB_PROPERTY_NOTIFY,
-                        [this](const xcb_generic_event_t& event) { propertyChanged(event); });
-    // The server announces a monitor added or removed only as a configure of the root.
-    connection_.onEvent(XCB_CONFIGURE_NOTIFY, [this](const xcb_generic_event_t& event) {
-        if (reinterpret_cast<const xcb_configure_notify_event_t&>(event).window ==
-            connection_.root()) {
-            layoutChanged();
-        }
-    });
-    if (connection_.hasRandr15()) {
-        for (const std::uint8_t randrEvent : {XCB_RANDR_SCREEN_CHANGE_NOTIFY, XCB_RANDR_NOTIFY}) {
-            connection_.onEvent(connection_.randrFirstEvent() + randrEvent,
-                                [this](const xcb_generic_event_t&) { layoutChanged(); });
-        }
-    }
-}
+      context_(std::make_unique<QObject>()) {}
 
 X11Screens::~X11Screens() = default;
 
@@ -217,9 +201,13 @@ void X11Screens::observeScreenChanges(std::function<void()> onChange) {
     observers_.push_back(std::move(onChange));
 }
 
-void X11Screens::propertyChanged(const xcb_generic_event_t& event) {
+void X11Screens::configured(const xcb_configure_notify_event_t& event) {
+    // The server announces a monitor added or removed only as a configure of the root.
+    if (event.window == connection_.root()) layoutChanged();
+}
+
+void X11Screens::propertyChanged(const xcb_property_notify_event_t& property) {
     if (observers_.empty()) return;
-    const auto& property = reinterpret_cast<const xcb_property_notify_event_t&>(event);
     const X11Atoms& atoms = connection_.atoms();
     if (property.window == connection_.root() &&
         (property.atom == atoms.netClientList || property.atom == atoms.netWorkarea)) {

@@ -58,13 +58,17 @@ class X11Screens : public ScreenSource {
     // A _NET_WM_STRUT (four values) as the equivalent partial strut spanning whole edges.
     static Strut fromPlainStrut(const std::vector<std::uint32_t>& values);
 
+    // Event handling, called by the connection's dispatch table. A root property changed:
+    // panels come and go with the client list and the work area.
+    void propertyChanged(const xcb_property_notify_event_t& event);
+    // A configure of the root: its size changed.
+    void configured(const xcb_configure_notify_event_t& event);
+    // The root was resized or RandR announced a change of monitors.
+    void layoutChanged();
+
   private:
     std::vector<Strut> struts() const;
     std::vector<Screen> toScreens(const std::vector<Monitor>& monitors) const;
-    // A root property changed: panels come and go with the client list and the work area.
-    void propertyChanged(const xcb_generic_event_t& event);
-    // The root was resized or RandR announced a change of monitors.
-    void layoutChanged();
     void reportIfChanged();
 
     XcbConnection& connection_;

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <QObject>
+#include <QTimer>
 #include <tuple>
 #include <unordered_set>
 #include <vector>
@@ -12,35 +14,12 @@
 namespace zelvaro {
 
 X11WindowObserver::X11WindowObserver(XcbConnection& connection, X11Pointer& pointer)
-    : connection_(connection), pointer_(pointer), ownPid_(static_cast<std::uint32_t>(getpid())) {
-    // Each handler casts the event to its type's struct; none runs before observation starts.
-    const auto on = [this](std::uint8_t type, auto handler) {
-        connection_.onEvent(type, [this, handler](const xcb_generic_event_t& event) {
-            if (observing_) handler(event);
-        });
-    };
-    on(XCB_CONFIGURE_NOTIFY, [this](const xcb_generic_event_t& event) {
-        configured(reinterpret_cast<const xcb_configure_notify_event_t&>(event));
-    });
-    on(XCB_MAP_NOTIFY, [this](const xcb_generic_event_t& event) {
-        const auto& e = reinterpret_cast<const xcb_map_notify_event_t&>(event);
-        if (e.event == connection_.root() && !e.override_redirect) discover(e.window);
-        mapChanged(e.event, e.window, true);
-    });
-    on(XCB_UNMAP_NOTIFY, [this](const xcb_generic_event_t& event) {
-        const auto& e = reinterpret_cast<const xcb_unmap_notify_event_t&>(event);
-        mapChanged(e.event, e.window, false);
-    });
-    on(XCB_REPARENT_NOTIFY, [this](const xcb_generic_event_t& event) {
-        reparented(reinterpret_cast<const xcb_reparent_notify_event_t&>(event));
-    });
-    on(XCB_DESTROY_NOTIFY, [this](const xcb_generic_event_t& event) {
-        destroyed(reinterpret_cast<const xcb_destroy_notify_event_t&>(event));
-    });
-    on(XCB_PROPERTY_NOTIFY, [this](const xcb_generic_event_t& event) {
-        propertyChanged(reinterpret_cast<const xcb_property_notify_event_t&>(event));
-    });
-}
+    : connection_(connection),
+      pointer_(pointer),
+      ownPid_(static_cast<std::uint32_t>(getpid())),
+      context_(std::make_unique<QObject>()) {}
+
+X11WindowObserver::~X11WindowObserver() = default;
 
 std::uint64_t X11WindowObserver::applicationKey(std::uint32_t pid, xcb_window_t window,
                                                 std::uint32_t clientIdMask) {
@@ -305,7 +284,7 @@ void X11WindowObserver::syncClientList(bool announceLaunches) {
 }
 
 void X11WindowObserver::configured(const xcb_configure_notify_event_t& e) {
-    if (e.event != connection_.root()) return;
+    if (!observing_ || e.event != connection_.root()) return;
     auto frame = frameToClient_.find(e.window);
     if (frame == frameToClient_.end() && findByWmState_ && !e.override_redirect) {
         discover(e.window);
@@ -319,11 +298,57 @@ void X11WindowObserver::configured(const xcb_configure_notify_event_t& e) {
     entry.x = e.x;
     entry.y = e.y;
     if (!entry.mapped) return;
+    if (const auto held = held_.find(client); held != held_.end()) {
+        if (!held->second.released) return;
+        // A move after the hold ended is reported itself, in place of the held one.
+        held_.erase(held);
+    }
+    reportMove(client);
+}
+
+void X11WindowObserver::reportMove(xcb_window_t client) {
     if (!pointer_.primaryButtonHeld().value_or(false) && inputCatchUp_) inputCatchUp_();
     const bool dragged = pointer_.primaryButtonHeld().value_or(false);
     if (dragged) pointer_.frameDragged();
     if (handlers_.windowMoved) handlers_.windowMoved(ClientWindow{client});
     if (dragged) connection_.holdOffReading(dragReadInterval);
+}
+
+void X11WindowObserver::mapped(const xcb_map_notify_event_t& e) {
+    if (!observing_) return;
+    if (e.event == connection_.root() && !e.override_redirect) discover(e.window);
+    mapChanged(e.event, e.window, true);
+}
+
+void X11WindowObserver::unmapped(const xcb_unmap_notify_event_t& e) {
+    if (observing_) mapChanged(e.event, e.window, false);
+}
+
+void X11WindowObserver::holdMoves(xcb_window_t client, bool held) {
+    const auto found = clients_.find(client);
+    if (held) {
+        if (found == clients_.end()) return;
+        // Held again before the last hold's move was reported: one report for both.
+        const auto [entry, added] =
+            held_.try_emplace(client, Held{found->second.x, found->second.y});
+        entry->second.released = false;
+        return;
+    }
+    const auto entry = held_.find(client);
+    if (entry == held_.end() || entry->second.released) return;
+    entry->second.released = true;
+    // Reported from the event loop, not from within the request that ended the hold.
+    QTimer::singleShot(0, context_.get(), [this, client] { endHold(client); });
+}
+
+void X11WindowObserver::endHold(xcb_window_t client) {
+    const auto held = held_.find(client);
+    if (held == held_.end() || !held->second.released) return;
+    const Held from = held->second;
+    held_.erase(held);
+    const auto found = clients_.find(client);
+    if (found == clients_.end() || !found->second.mapped) return;
+    if (found->second.x != from.x || found->second.y != from.y) reportMove(client);
 }
 
 void X11WindowObserver::mapChanged(xcb_window_t event, xcb_window_t window, bool mapped) {
@@ -334,12 +359,15 @@ void X11WindowObserver::mapChanged(xcb_window_t event, xcb_window_t window, bool
 }
 
 void X11WindowObserver::reparented(const xcb_reparent_notify_event_t& e) {
+    if (!observing_) return;
     if (auto client = clients_.find(e.window); client != clients_.end() && client->second.frame) {
         refreshFrames({client->first});
     }
 }
 
 void X11WindowObserver::destroyed(const xcb_destroy_notify_event_t& e) {
+    if (!observing_) return;
+    held_.erase(e.window);
     if (auto client = clients_.find(e.window); client != clients_.end()) {
         const std::string title = client->second.title;
         if (client->second.frame != e.window) forgetFrame(client->second.frame);
@@ -354,6 +382,7 @@ void X11WindowObserver::destroyed(const xcb_destroy_notify_event_t& e) {
 }
 
 void X11WindowObserver::propertyChanged(const xcb_property_notify_event_t& e) {
+    if (!observing_) return;
     const X11Atoms& atoms = connection_.atoms();
     if (e.window == connection_.root()) {
         if (e.atom == atoms.netClientList) syncClientList(true);

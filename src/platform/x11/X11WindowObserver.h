@@ -6,12 +6,15 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/WindowEventSource.h"
+
+class QObject;
 
 namespace zelvaro {
 
@@ -35,6 +38,9 @@ class X11WindowObserver : public WindowEventSource {
     static constexpr std::chrono::milliseconds dragReadInterval{8};
 
     X11WindowObserver(XcbConnection& connection, X11Pointer& pointer);
+    ~X11WindowObserver() override;
+    X11WindowObserver(const X11WindowObserver&) = delete;
+    X11WindowObserver& operator=(const X11WindowObserver&) = delete;
 
     void startObserving(Handlers handlers) override;
     // Reads what has arrived on the input connection. A move is read on this connection and
@@ -62,6 +68,21 @@ class X11WindowObserver : public WindowEventSource {
     // "XTerm (pid 4242)"; the class alone when the pid is unknown.
     static std::string describeApplication(const std::string& wmClass, std::uint32_t pid);
 
+    // While held, the client's frame is followed but its moves are not reported; once the
+    // hold ends, one move is reported if the frame moved meanwhile. A placement under way
+    // holds its window: the window manager restoring a maximized window, and moving it in
+    // several steps, makes one move, the placement's, as a snap expects.
+    void holdMoves(xcb_window_t client, bool held);
+
+    // Event handling, called by the connection's dispatch table; nothing happens before
+    // observation starts.
+    void configured(const xcb_configure_notify_event_t& event);
+    void mapped(const xcb_map_notify_event_t& event);
+    void unmapped(const xcb_unmap_notify_event_t& event);
+    void reparented(const xcb_reparent_notify_event_t& event);
+    void destroyed(const xcb_destroy_notify_event_t& event);
+    void propertyChanged(const xcb_property_notify_event_t& event);
+
   private:
     struct Client {
         xcb_window_t frame = XCB_WINDOW_NONE;  // none while the window is withdrawn
@@ -71,12 +92,10 @@ class X11WindowObserver : public WindowEventSource {
         std::string title;
     };
 
-    // One per event type, registered with the connection.
-    void configured(const xcb_configure_notify_event_t& event);
     void mapChanged(xcb_window_t event, xcb_window_t window, bool mapped);
-    void reparented(const xcb_reparent_notify_event_t& event);
-    void destroyed(const xcb_destroy_notify_event_t& event);
-    void propertyChanged(const xcb_property_notify_event_t& event);
+    // Tells the engine of a move, reading the input first where it may lag behind.
+    void reportMove(xcb_window_t client);
+    void endHold(xcb_window_t client);
     void syncClientList(bool announceLaunches);
     // The client windows (those with WM_STATE) in and below these windows.
     std::vector<xcb_window_t> clientsBelow(const std::vector<xcb_window_t>& tops);
@@ -104,10 +123,17 @@ class X11WindowObserver : public WindowEventSource {
     std::map<xcb_window_t, Client> clients_;
     std::map<xcb_window_t, xcb_window_t> frameToClient_;
     std::set<std::uint64_t> knownApplications_;
+    struct Held {
+        std::int32_t x = 0;  // the frame's place when the hold began
+        std::int32_t y = 0;
+        bool released = false;  // ended; its move not yet reported
+    };
+    std::map<xcb_window_t, Held> held_;
     // The window manager's _NET_CLIENT_LIST cannot be trusted (PekWM): the clients are
     // found through WM_STATE.
     bool findByWmState_ = false;
     std::uint32_t ownPid_;
+    std::unique_ptr<QObject> context_;  // receives the reports of ended holds
 };
 
 }  // namespace zelvaro

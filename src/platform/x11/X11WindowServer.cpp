@@ -1,8 +1,9 @@
 #include "platform/x11/X11WindowServer.h"
 
+#include <QObject>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
-#include <thread>
 
 #include "platform/x11/X11Pointer.h"
 #include "platform/x11/X11Screens.h"
@@ -18,7 +19,8 @@ constexpr std::uint32_t netWmStateRemove = 0;
 constexpr std::uint32_t moveresizeMove = 8;
 constexpr std::uint32_t moveresizeCancel = 11;
 // How long to wait for the window manager to un-maximize a window before placing it, and
-// then for it to give the window its restored decorations (some managers keep them).
+// then for it to give the window its restored decorations (some managers keep them): the
+// placement goes on at the deadline whatever the window manager did.
 constexpr auto unmaximizeTimeout = std::chrono::milliseconds(1000);
 constexpr auto restoredExtentsTimeout = std::chrono::milliseconds(200);
 // How long to wait for the window manager to answer a placement that changes the size.
@@ -27,31 +29,29 @@ constexpr auto answerTimeout = std::chrono::milliseconds(150);
 
 X11WindowServer::X11WindowServer(XcbConnection& connection, const X11WindowGeometry& geometry,
                                  const X11Screens& screens, const X11Pointer& pointer,
-                                 const X11WindowObserver& observer)
+                                 X11WindowObserver& observer)
     : connection_(connection),
       geometry_(geometry),
       screens_(screens),
       pointer_(pointer),
-      observer_(observer) {
-    // Registered after the observer's handlers: the observer has the frame's new place when
-    // these run.
-    connection_.onEvent(XCB_PROPERTY_NOTIFY, [this](const xcb_generic_event_t& event) {
-        propertyChanged(reinterpret_cast<const xcb_property_notify_event_t&>(event));
-    });
-    connection_.onEvent(XCB_CONFIGURE_NOTIFY, [this](const xcb_generic_event_t& event) {
-        configured(reinterpret_cast<const xcb_configure_notify_event_t&>(event));
-    });
-    for (const std::uint8_t type : {XCB_REPARENT_NOTIFY, XCB_UNMAP_NOTIFY, XCB_DESTROY_NOTIFY}) {
-        connection_.onEvent(type, [this](const xcb_generic_event_t& event) {
-            // The three events name the window in the same place.
-            forget(reinterpret_cast<const xcb_unmap_notify_event_t&>(event).window);
-        });
-    }
+      observer_(observer),
+      context_(std::make_unique<QObject>()) {}
+
+X11WindowServer::~X11WindowServer() {
+    // The deadlines go with their receiver; moves held for a placement that will not come
+    // are reported again.
+    context_.reset();
+    for (const auto& entry : placements_) observer_.holdMoves(entry.first, false);
 }
 
 void X11WindowServer::forget(xcb_window_t window) {
     kept_.erase(window);
     if (reading_ && reading_->window == window) reading_.reset();
+}
+
+void X11WindowServer::destroyed(xcb_window_t window) {
+    forget(window);
+    endPlacement(window);
 }
 
 void X11WindowServer::propertyChanged(const xcb_property_notify_event_t& e) {
@@ -66,9 +66,27 @@ void X11WindowServer::propertyChanged(const xcb_property_notify_event_t& e) {
         e.atom == atoms.netWmState || e.atom == XCB_ATOM_WM_NORMAL_HINTS) {
         forget(e.window);
     }
+    const auto placing = placements_.find(e.window);
+    if (placing == placements_.end()) return;
+    if (placing->second.stage == Placement::Stage::restoring && e.atom == atoms.netWmState) {
+        checkRestored(e.window);
+    } else if (placing->second.stage == Placement::Stage::restoringExtents &&
+               e.atom == atoms.netFrameExtents) {
+        checkRestoredExtents(e.window);
+    }
 }
 
 void X11WindowServer::configured(const xcb_configure_notify_event_t& e) {
+    if (!placements_.empty()) {
+        // The answer to a resize: a configure of the client itself, or of its frame.
+        xcb_window_t client = e.window;
+        if (e.event == connection_.root()) {
+            if (const std::optional<xcb_window_t> framed = observer_.clientOfFrame(e.window)) {
+                client = *framed;
+            }
+        }
+        checkAnswer(client, false);
+    }
     if (e.event == connection_.root()) {
         // A frame: a move keeps what was read, a change of size does not.
         const std::optional<xcb_window_t> client = observer_.clientOfFrame(e.window);
@@ -201,6 +219,21 @@ WindowNumberResult X11WindowServer::windowNumber(ClientWindow window) {
 
 WindowBoundsResult X11WindowServer::windowBounds(ClientWindow window) {
     if (!connection_.isConnected()) return {WindowBoundsResult::Status::noWindowInfo, {}};
+    if (const auto placing = placements_.find(window.xid); placing != placements_.end()) {
+        const Placement& placement = placing->second;
+        const CoordinateSpace space = screens_.coordinateSpace();
+        if (placement.stage == Placement::Stage::answering) {
+            // The answer may be in already, its notification not yet read.
+            const X11WindowGeometry::Result read = geometry_.read(window.xid);
+            if (!read.geometry) return {WindowBoundsResult::Status::noWindowInfo, {}};
+            if (read.geometry->client != placement.before.client || !placement.target) {
+                return {WindowBoundsResult::Status::ok, space.toWindowRect(read.geometry->outer)};
+            }
+        }
+        if (placement.target) {
+            return {WindowBoundsResult::Status::ok, space.toWindowRect(*placement.target)};
+        }
+    }
     const X11WindowGeometry::Result read = reading(window.xid).geometry;
     if (!read.geometry) return {WindowBoundsResult::Status::noWindowInfo, {}};
     return {WindowBoundsResult::Status::ok,
@@ -234,15 +267,68 @@ bool X11WindowServer::isMaximized(xcb_window_t window) {
         connection_.property32(window, connection_.atoms().netWmState, XCB_ATOM_ATOM, 64));
 }
 
-void X11WindowServer::unmaximize(xcb_window_t window) {
+std::vector<std::uint32_t> X11WindowServer::frameExtents(xcb_window_t window) {
+    return connection_.property32(window, connection_.atoms().netFrameExtents, XCB_ATOM_CARDINAL,
+                                  4);
+}
+
+void X11WindowServer::watch(xcb_window_t window) {
+    // The observer selects the same on the clients it follows.
+    if (observer_.isObservedClient(window)) return;
+    const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(connection_.get(), window, XCB_CW_EVENT_MASK, &mask);
+}
+
+void X11WindowServer::startStage(xcb_window_t window, Placement::Stage stage) {
+    Placement& placement = placements_[window];
+    placement.stage = stage;
+    placement.id = nextPlacementId_++;
+    std::chrono::milliseconds timeout = answerTimeout;
+    if (stage == Placement::Stage::restoring) timeout = unmaximizeTimeout;
+    if (stage == Placement::Stage::restoringExtents) timeout = restoredExtentsTimeout;
+    QTimer::singleShot(timeout, Qt::PreciseTimer, context_.get(),
+                       [this, window, id = placement.id] { deadlinePassed(window, id); });
+}
+
+void X11WindowServer::deadlinePassed(xcb_window_t window, std::uint64_t id) {
+    const auto placing = placements_.find(window);
+    if (placing == placements_.end() || placing->second.id != id) return;
+    switch (placing->second.stage) {
+        case Placement::Stage::restoring:
+            startStage(window, Placement::Stage::restoringExtents);
+            checkRestoredExtents(window);
+            return;
+        case Placement::Stage::restoringExtents:
+            placeRestored(window);
+            return;
+        case Placement::Stage::answering:
+            checkAnswer(window, true);
+            return;
+    }
+}
+
+void X11WindowServer::endPlacement(xcb_window_t window) {
+    if (placements_.erase(window) > 0) observer_.holdMoves(window, false);
+}
+
+void X11WindowServer::restore(xcb_window_t window, std::optional<DevicePoint> position,
+                              std::optional<std::pair<std::int32_t, std::int32_t>> size,
+                              const std::vector<std::uint32_t>& normalHints) {
     // A maximized window ignores move requests, a fullscreen one moves but keeps its size,
-    // and the decorations of both change when they are restored: wait (briefly) until the
-    // window manager has restored it.
+    // and the decorations of both change when they are restored: the placement waits until
+    // the window manager has restored it.
     const X11Atoms& atoms = connection_.atoms();
-    const auto extents = [&] {
-        return connection_.property32(window, atoms.netFrameExtents, XCB_ATOM_CARDINAL, 4);
-    };
-    const std::vector<std::uint32_t> maximizedExtents = extents();
+    watch(window);
+    Placement placement;
+    placement.position = position;
+    placement.size = size;
+    if (position && size) {
+        placement.target = DeviceRect{position->x, position->y, size->first, size->second};
+    }
+    placement.normalHints = normalHints;
+    placement.maximizedExtents = frameExtents(window);
+    placements_[window] = std::move(placement);
+    observer_.holdMoves(window, true);
     forget(window);
     connection_.sendRootMessage(window, atoms.netWmState, netWmStateRemove,
                                 atoms.netWmStateMaximizedVert, atoms.netWmStateMaximizedHorz,
@@ -250,16 +336,35 @@ void X11WindowServer::unmaximize(xcb_window_t window) {
     // One message names at most two states.
     connection_.sendRootMessage(window, atoms.netWmState, netWmStateRemove,
                                 atoms.netWmStateFullscreen, 0, sourcePager);
-    auto deadline = std::chrono::steady_clock::now() + unmaximizeTimeout;
-    while (isMaximized(window) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    startStage(window, Placement::Stage::restoring);
+}
+
+void X11WindowServer::checkRestored(xcb_window_t window) {
+    if (isMaximized(window)) return;
+    startStage(window, Placement::Stage::restoringExtents);
+    checkRestoredExtents(window);
+}
+
+void X11WindowServer::checkRestoredExtents(xcb_window_t window) {
+    const auto placing = placements_.find(window);
+    if (placing == placements_.end() ||
+        placing->second.stage != Placement::Stage::restoringExtents) {
+        return;
     }
     // The placement sends the client's size, the outer size less the extents: placing with
     // the maximized window's thinner extents would leave the frame too large.
-    deadline = std::chrono::steady_clock::now() + restoredExtentsTimeout;
-    while (extents() == maximizedExtents && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
+    if (frameExtents(window) == placing->second.maximizedExtents) return;
+    placeRestored(window);
+}
+
+void X11WindowServer::placeRestored(xcb_window_t window) {
+    const auto placing = placements_.find(window);
+    if (placing == placements_.end()) return;
+    const Placement placement = placing->second;
+    endPlacement(window);
+    const X11WindowGeometry::Result read = geometry_.read(window);
+    if (!read.geometry) return;  // gone meanwhile
+    send(window, *read.geometry, placement.position, placement.size, placement.normalHints);
 }
 
 DevicePoint X11WindowServer::configurePosition(std::uint32_t gravity, const DeviceRect& outer,
@@ -336,20 +441,42 @@ void X11WindowServer::request(xcb_window_t window, const X11WindowGeometry::Geom
 WindowErrorCode X11WindowServer::place(xcb_window_t window, std::optional<DevicePoint> position,
                                        std::optional<std::pair<std::int32_t, std::int32_t>> size) {
     if (!connection_.isConnected()) return XCB_WINDOW;
-    const X11Atoms& atoms = connection_.atoms();
+    if (const auto placing = placements_.find(window); placing != placements_.end()) {
+        // A window still being restored is placed where the newest request asks.
+        if (placing->second.stage != Placement::Stage::answering) {
+            Placement& placement = placing->second;
+            placement.position = position;
+            placement.size = size;
+            placement.target.reset();
+            if (position && size) {
+                placement.target = DeviceRect{position->x, position->y, size->first, size->second};
+            }
+            return 0;
+        }
+        // A new request makes the answer to the last one moot.
+        endPlacement(window);
+    }
     // The window's geometry, state (is it maximized?) and hints come in one round trip, or
     // none when this event's handling read them already (a snap records the size first);
     // what the window manager supports is kept. A window that has gone fails the reading.
-    const std::vector<std::uint32_t>& supportedAtoms = supported();
+    supported();
     const Reading first = reading(window);
-    X11WindowGeometry::Result read = first.geometry;
-    const std::vector<std::uint32_t>& hints = first.normalHints;
-    if (isMaximized(first.state)) {
-        unmaximize(window);
-        read = geometry_.read(window);
-    }
+    const X11WindowGeometry::Result& read = first.geometry;
     if (!read.geometry) return read.errorCode ? read.errorCode : XCB_WINDOW;
-    const X11WindowGeometry::Geometry now = read.geometry.value();
+    if (isMaximized(first.state)) {
+        restore(window, position, size, first.normalHints);
+        return 0;
+    }
+    send(window, *read.geometry, position, size, first.normalHints);
+    return 0;
+}
+
+void X11WindowServer::send(xcb_window_t window, const X11WindowGeometry::Geometry& now,
+                           std::optional<DevicePoint> position,
+                           std::optional<std::pair<std::int32_t, std::int32_t>> size,
+                           const std::vector<std::uint32_t>& normalHints) {
+    const X11Atoms& atoms = connection_.atoms();
+    const std::vector<std::uint32_t>& supportedAtoms = supported();
     const auto supports = [&](xcb_atom_t atom) {
         return std::find(supportedAtoms.begin(), supportedAtoms.end(), atom) !=
                supportedAtoms.end();
@@ -366,7 +493,7 @@ WindowErrorCode X11WindowServer::place(xcb_window_t window, std::optional<Device
 
     Request wanted;
     wanted.viaWindowManager = supports(atoms.netMoveresizeWindow);
-    wanted.gravity = windowGravity(hints);
+    wanted.gravity = windowGravity(normalHints);
     if (position) {
         // The window manager places its frame, which includes any client-side shadow.
         wanted.position = DevicePoint{position->x - now.shadow.left, position->y - now.shadow.top};
@@ -374,6 +501,15 @@ WindowErrorCode X11WindowServer::place(xcb_window_t window, std::optional<Device
     if (size) {
         wanted.clientSize = std::pair{X11WindowGeometry::clientWidth(size->first, now.extents),
                                       X11WindowGeometry::clientHeight(size->second, now.extents)};
+    }
+    // Some window managers (FVWM with a window it maximized itself, without saying so in
+    // _NET_WM_STATE) move the window at the first request and keep its size: a resize waits
+    // for the answer, to ask once more.
+    const bool awaitsAnswer = !dragging && wanted.clientSize &&
+                              *wanted.clientSize != std::pair{now.client.width, now.client.height};
+    if (awaitsAnswer) {
+        watch(window);
+        observer_.holdMoves(window, true);
     }
     if (restartsMove) {
         connection_.sendRootMessage(window, atoms.netWmMoveresize, 0, 0, moveresizeCancel, 1,
@@ -385,33 +521,37 @@ WindowErrorCode X11WindowServer::place(xcb_window_t window, std::optional<Device
             window, atoms.netWmMoveresize, static_cast<std::uint32_t>(pointer->position.x),
             static_cast<std::uint32_t>(pointer->position.y), moveresizeMove, 1, sourcePager);
     }
-    if (!dragging && wanted.clientSize &&
-        *wanted.clientSize != std::pair{now.client.width, now.client.height}) {
-        askAgainIfIgnored(window, now, wanted);
+    if (!awaitsAnswer) return;
+    Placement placement;
+    placement.position = position;
+    placement.size = size;
+    if (position && size) {
+        placement.target = DeviceRect{position->x, position->y, size->first, size->second};
     }
-    return 0;
+    placement.before = now;
+    placement.wanted = wanted;
+    placements_[window] = std::move(placement);
+    startStage(window, Placement::Stage::answering);
 }
 
-void X11WindowServer::askAgainIfIgnored(xcb_window_t window,
-                                        const X11WindowGeometry::Geometry& before,
-                                        const Request& wanted) {
-    // Some window managers (FVWM with a window it maximized itself, without saying so in
-    // _NET_WM_STATE) move the window at the first request and keep its size. Wait (briefly)
-    // for the answer; when the size stayed, ask once more.
-    const auto deadline = std::chrono::steady_clock::now() + answerTimeout;
-    std::optional<X11WindowGeometry::Geometry> after;
-    while (std::chrono::steady_clock::now() < deadline) {
-        const X11WindowGeometry::Result read = geometry_.read(window);
-        if (!read.geometry) return;  // gone
-        after = read.geometry;
-        if (after->client != before.client) break;
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
-    if (!after || after->client.width != before.client.width ||
-        after->client.height != before.client.height) {
+void X11WindowServer::checkAnswer(xcb_window_t window, bool deadlinePassed) {
+    const auto placing = placements_.find(window);
+    if (placing == placements_.end() || placing->second.stage != Placement::Stage::answering) {
         return;
     }
-    request(window, *after, wanted);
+    const X11WindowGeometry::Result read = geometry_.read(window);
+    if (!read.geometry) {  // gone
+        endPlacement(window);
+        return;
+    }
+    const X11WindowGeometry::Geometry& after = *read.geometry;
+    const X11WindowGeometry::Geometry before = placing->second.before;
+    if (!deadlinePassed && after.client == before.client) return;
+    const Request wanted = placing->second.wanted;
+    endPlacement(window);
+    if (after.client.width == before.client.width && after.client.height == before.client.height) {
+        request(window, after, wanted);
+    }
 }
 
 }  // namespace zelvaro

@@ -3,6 +3,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -11,6 +12,8 @@
 #include "platform/CoordinateSpace.h"
 #include "platform/WindowServer.h"
 #include "platform/x11/X11WindowGeometry.h"
+
+class QObject;
 
 namespace zelvaro {
 
@@ -31,11 +34,23 @@ class X11WindowObserver;
 // at the first request, and kept until a notification or a request of Zelvaro's may have
 // changed it; its position follows the frame's moves. A snap then sends its request without
 // waiting for the server. Other windows are read afresh, once per handled event.
+//
+// Nothing here waits on the main thread. Where a placement needs the window manager to act
+// first (to restore a maximized window and give it its restored decorations) or to answer (a
+// resize some managers ignore once), it goes on at the notification that ends the wait, or at
+// a deadline, while the event loop runs. Until then the placement is under way, and to its
+// caller it looks done: the observer holds the window's moves back and reports one when it
+// ends (the move a snap expects), and a window asked to a frame is reported at that frame,
+// as it will be once the window manager has answered. A window destroyed meanwhile ends its
+// placement silently.
 class X11WindowServer : public WindowServer {
   public:
     X11WindowServer(XcbConnection& connection, const X11WindowGeometry& geometry,
                     const X11Screens& screens, const X11Pointer& pointer,
-                    const X11WindowObserver& observer);
+                    X11WindowObserver& observer);
+    ~X11WindowServer() override;
+    X11WindowServer(const X11WindowServer&) = delete;
+    X11WindowServer& operator=(const X11WindowServer&) = delete;
 
     WindowNumberResult windowNumber(ClientWindow window) override;
     WindowBoundsResult windowBounds(ClientWindow window) override;
@@ -58,6 +73,16 @@ class X11WindowServer : public WindowServer {
     // The win_gravity of a WM_NORMAL_HINTS value list; NorthWest when it names none.
     static std::uint32_t windowGravity(const std::vector<std::uint32_t>& normalHints);
 
+    // A placement is waiting for the window manager.
+    bool isPlacing(ClientWindow window) const { return placements_.contains(window.xid); }
+
+    // Event handling, called by the connection's dispatch table after the observer's.
+    void configured(const xcb_configure_notify_event_t& event);
+    void propertyChanged(const xcb_property_notify_event_t& event);
+    // After a request to `window`, or a notification that may tell of a change.
+    void forget(xcb_window_t window);
+    void destroyed(xcb_window_t window);
+
   private:
     // What a placement needs to know of a window, read in one round trip.
     struct Reading {
@@ -70,10 +95,6 @@ class X11WindowServer : public WindowServer {
     std::optional<Reading> keptReading(xcb_window_t window) const;
     Reading readFresh(xcb_window_t window, std::optional<xcb_window_t> frame,
                       std::optional<DeviceRect>* frameRect);
-    // After a request to `window`, or a notification that may tell of a change.
-    void forget(xcb_window_t window);
-    void configured(const xcb_configure_notify_event_t& event);
-    void propertyChanged(const xcb_property_notify_event_t& event);
     const std::vector<std::uint32_t>& supported();
 
     // One placement as sent: the frame's top-left and the client's size.
@@ -85,12 +106,45 @@ class X11WindowServer : public WindowServer {
     };
     void request(xcb_window_t window, const X11WindowGeometry::Geometry& now,
                  const Request& request);
-    // Sends the request again once when the window manager moved the window but kept its size.
-    void askAgainIfIgnored(xcb_window_t window, const X11WindowGeometry::Geometry& before,
-                           const Request& wanted);
-    // Asks the window manager to restore a maximized or fullscreen window and waits (bounded)
-    // until it has.
-    void unmaximize(xcb_window_t window);
+    // The steps of a placement that waits. A maximized or fullscreen window is restored
+    // first (restoring), then given its restored decorations (restoringExtents), then placed;
+    // a placement that changes the size waits for the answer (answering) and is sent again
+    // once when the window manager moved the window but kept its size.
+    struct Placement {
+        enum class Stage { restoring, restoringExtents, answering };
+        Stage stage = Stage::restoring;
+        std::uint64_t id = 0;  // tells a deadline of this placement from an earlier one's
+        std::optional<DevicePoint> position;
+        std::optional<std::pair<std::int32_t, std::int32_t>> size;
+        // The outer frame asked for, when the request names both its place and its size.
+        std::optional<DeviceRect> target;
+        std::vector<std::uint32_t> normalHints;
+        std::vector<std::uint32_t> maximizedExtents;
+        X11WindowGeometry::Geometry before;  // answering: where the request was sent from
+        Request wanted;                      // answering: the request sent
+    };
+    // Asks the window manager to restore a maximized or fullscreen window; the placement
+    // goes on once it has.
+    void restore(xcb_window_t window, std::optional<DevicePoint> position,
+                 std::optional<std::pair<std::int32_t, std::int32_t>> size,
+                 const std::vector<std::uint32_t>& normalHints);
+    void checkRestored(xcb_window_t window);
+    void checkRestoredExtents(xcb_window_t window);
+    void placeRestored(xcb_window_t window);
+    // Sends the placement of a window that the window manager lets be placed.
+    void send(xcb_window_t window, const X11WindowGeometry::Geometry& now,
+              std::optional<DevicePoint> position,
+              std::optional<std::pair<std::int32_t, std::int32_t>> size,
+              const std::vector<std::uint32_t>& normalHints);
+    // The answer to a resize came (or its deadline passed): asks again when only the
+    // position changed.
+    void checkAnswer(xcb_window_t window, bool deadlinePassed);
+    void startStage(xcb_window_t window, Placement::Stage stage);
+    void deadlinePassed(xcb_window_t window, std::uint64_t id);
+    void endPlacement(xcb_window_t window);
+    // Notifications of the window's own configures and properties reach this connection.
+    void watch(xcb_window_t window);
+    std::vector<std::uint32_t> frameExtents(xcb_window_t window);
     // Maximized in either direction, or fullscreen: a state the window manager holds the
     // window's frame to.
     bool isMaximized(xcb_window_t window);
@@ -103,7 +157,7 @@ class X11WindowServer : public WindowServer {
     const X11WindowGeometry& geometry_;
     const X11Screens& screens_;
     const X11Pointer& pointer_;
-    const X11WindowObserver& observer_;
+    X11WindowObserver& observer_;
     struct CachedReading {
         xcb_window_t window = XCB_WINDOW_NONE;
         std::uint64_t serial = 0;
@@ -120,6 +174,9 @@ class X11WindowServer : public WindowServer {
     };
     std::unordered_map<xcb_window_t, KeptReading> kept_;
     std::optional<std::vector<std::uint32_t>> supported_;
+    std::unordered_map<xcb_window_t, Placement> placements_;
+    std::uint64_t nextPlacementId_ = 1;
+    std::unique_ptr<QObject> context_;  // the deadlines' receiver
 };
 
 }  // namespace zelvaro

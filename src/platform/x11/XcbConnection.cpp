@@ -153,36 +153,6 @@ void XcbConnection::connectExtensions() {
     }
 }
 
-void XcbConnection::onEvent(std::uint8_t responseType, EventHandler handler) {
-    coreHandlers_[responseType & 0x7f].push_back(std::move(handler));
-}
-
-void XcbConnection::onGenericEvent(std::uint8_t extension, std::uint16_t eventType,
-                                   EventHandler handler) {
-    genericHandlers_[{extension, eventType}].push_back(std::move(handler));
-}
-
-void XcbConnection::onXkbEvent(std::uint8_t xkbType, EventHandler handler) {
-    xkbHandlers_[xkbType].push_back(std::move(handler));
-}
-
-void XcbConnection::dispatch(const xcb_generic_event_t& event) const {
-    const std::uint8_t type = event.response_type & 0x7f;
-    const std::vector<EventHandler>* handlers = &coreHandlers_[type];
-    if (type == XCB_GE_GENERIC) {
-        const auto& generic = reinterpret_cast<const xcb_ge_generic_event_t&>(event);
-        const auto found = genericHandlers_.find({generic.extension, generic.event_type});
-        if (found == genericHandlers_.end()) return;
-        handlers = &found->second;
-    } else if (hasXkb() && type == xkbFirstEvent_) {
-        // Every XKB event names its XKB type in the byte after the response type.
-        const auto found = xkbHandlers_.find(event.pad0);
-        if (found == xkbHandlers_.end()) return;
-        handlers = &found->second;
-    }
-    for (const EventHandler& handler : *handlers) handler(event);
-}
-
 void XcbConnection::selectRootEvents(std::uint32_t mask) {
     if (!isConnected() || (rootEventMask_ | mask) == rootEventMask_) return;
     rootEventMask_ |= mask;
@@ -241,7 +211,7 @@ void XcbConnection::dispatchPending() {
         // Errors of unchecked requests (type 0) are expected for windows that went away.
         if (type != 0) {
             ++handlingDepth_;
-            dispatch(*event);
+            if (handler_) handler_(*event);
             --handlingDepth_;
             ++handlingSerial_;
         }

@@ -2,12 +2,10 @@
 
 #include <xcb/xcb.h>
 
-#include <array>
 #include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -27,9 +25,10 @@ namespace zelvaro {
 // its queue while it waited for a reply are handled too (the socket notifier does not fire
 // for those). Reading can be held off for a while (holdOffReading): the socket is then not
 // watched, so a stream of events wakes the process once per interval, not once per event.
-// Handlers are registered by event type and run one event at a time; events that arrive
-// while a handler runs (for instance in a nested event loop) wait until it returns. Handlers
-// of one type run in the order they were added.
+// Every event goes to one handler, the connection's dispatch table (X11WindowEvents,
+// X11InputEvents), which names the components that handle each type and their order. Events
+// are handled one at a time; those that arrive while the handler runs (for instance in a
+// nested event loop) wait until it returns.
 class XcbConnection {
   public:
     using EventHandler = std::function<void(const xcb_generic_event_t& event)>;
@@ -66,14 +65,11 @@ class XcbConnection {
     bool hasXInput22() const { return xinputOpcode_ != 0; }
     std::uint8_t xinputOpcode() const { return xinputOpcode_; }
     bool hasXkb() const { return xkbFirstEvent_ != 0; }
+    // Every XKB event has this response type; its XKB type is in the byte after it.
+    std::uint8_t xkbFirstEvent() const { return xkbFirstEvent_; }
 
-    // Core events (and RandR's, which take core numbers from randrFirstEvent()) of one
-    // response type.
-    void onEvent(std::uint8_t responseType, EventHandler handler);
-    // XGE events of one extension (by major opcode, as XInput's) and event type.
-    void onGenericEvent(std::uint8_t extension, std::uint16_t eventType, EventHandler handler);
-    // XKB events of one XKB type; all of them share the extension's first event number.
-    void onXkbEvent(std::uint8_t xkbType, EventHandler handler);
+    // The dispatch table, set once its components exist; events read before are dropped.
+    void setEventHandler(EventHandler handler) { handler_ = std::move(handler); }
     // Adds to the event mask this connection selects on the root window.
     void selectRootEvents(std::uint32_t mask);
     // Reads and dispatches every waiting event, unless reading is held off.
@@ -147,10 +143,7 @@ class XcbConnection {
     std::uint8_t xinputOpcode_ = 0;
     std::uint8_t xkbFirstEvent_ = 0;
     std::uint32_t rootEventMask_ = 0;
-    void dispatch(const xcb_generic_event_t& event) const;
-    std::array<std::vector<EventHandler>, 128> coreHandlers_;
-    std::map<std::pair<std::uint8_t, std::uint16_t>, std::vector<EventHandler>> genericHandlers_;
-    std::map<std::uint8_t, std::vector<EventHandler>> xkbHandlers_;
+    EventHandler handler_;
     std::deque<XcbEvent> pending_;
     bool dispatching_ = false;
     std::uint64_t dispatchSerial_ = 0;
