@@ -78,6 +78,8 @@ class GnomeShellState {
     void setPointer(std::int32_t x, std::int32_t y, std::uint32_t modifiers);
     void setModifiers(std::uint32_t modifiers) { modifiers_ = modifiers; }
     Point mouseLocation() const;
+    // The pointer in the shell's coordinates.
+    DevicePoint pointer() const { return pointer_; }
     ModifierFlags modifierFlags() const { return modifierFlagsFromShell(modifiers_); }
     MouseButtons pressedMouseButtons() const { return buttonsFromShell(modifiers_); }
 

@@ -1,12 +1,25 @@
 // Test only. A headless shell opens the overview at start, where windows cannot be dragged;
-// this hides it and then owns dev.zelvaro.ShellTest, the event the tests wait on.
+// this hides it and then owns dev.zelvaro.ShellTest, the event the tests wait on. It also
+// tells which window the pointer's events go to: the shell picks it a little after a
+// motion, and a press before that lands on what lay there before; a window that appears
+// under a resting pointer is not picked until the pointer moves.
 /* exported init */
-const {Gio} = imports.gi;
+const {Clutter, Gio, Meta} = imports.gi;
 const Main = imports.ui.main;
+
+const testXml = `<node>
+  <interface name="dev.zelvaro.ShellTest1">
+    <method name="PointerWindow">
+      <arg name="window" type="t" direction="out"/>
+    </method>
+  </interface>
+</node>`;
 
 class TestSession {
     enable() {
         this._ids = [];
+        this._exported = Gio.DBusExportedObject.wrapJSObject(testXml, this);
+        this._exported.export(Gio.DBus.session, '/dev/zelvaro/ShellTest');
         if (Main.layoutManager._startingUp)
             this._ids.push([Main.layoutManager,
                 Main.layoutManager.connect('startup-complete', () => this._hideOverview())]);
@@ -18,9 +31,19 @@ class TestSession {
         for (const [object, id] of this._ids)
             object.disconnect(id);
         this._ids = [];
+        this._exported.unexport();
         if (this._nameId)
             Gio.bus_unown_name(this._nameId);
         this._nameId = 0;
+    }
+
+    PointerWindow() {
+        const pointer = Clutter.get_default_backend().get_default_seat().get_pointer();
+        for (let a = global.stage.get_device_actor(pointer, null); a; a = a.get_parent()) {
+            if (a instanceof Meta.WindowActor)
+                return a.meta_window.get_id();
+        }
+        return 0;
     }
 
     _hideOverview() {
