@@ -7,6 +7,9 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QImage>
+#include <QPoint>
+#include <algorithm>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -76,7 +79,7 @@ class GnomeShellTest : public ::testing::Test {
         session_.reset();
     }
 
-    // Starts a client and waits until the shell has placed and focused its window.
+    // Starts a client and waits until the shell has placed and shown its window.
     std::optional<ClientWindow> startWindow(const std::vector<std::string>& argv, bool wayland) {
         clients_.push_back(session_->startClient(argv, wayland));
         const auto pid = static_cast<std::uint32_t>(clients_.back()->pid());
@@ -87,10 +90,19 @@ class GnomeShellTest : public ::testing::Test {
                     found = GnomeShellState::clientWindow(w.id);
                 }
             }
-            // The shell focuses a new window once it has placed and shown it.
-            return found.has_value() && platform_.activeWindow->activeWindow() == found;
+            return found.has_value() && windowShown(*found);
         });
         return found;
+    }
+
+    bool windowShown(ClientWindow window) {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QStringLiteral("dev.zelvaro.ShellTest"), QStringLiteral("/dev/zelvaro/ShellTest"),
+            QStringLiteral("dev.zelvaro.ShellTest1"), QStringLiteral("WindowShown"));
+        call.setArguments(
+            {QVariant::fromValue<qulonglong>(backend_->link().state().window(window)->id)});
+        const QDBusMessage reply = bus_.call(call);
+        return !reply.arguments().isEmpty() && reply.arguments().first().toBool();
     }
 
     // The window the shell sends the pointer's events to; 0 for none.
@@ -117,7 +129,8 @@ const std::vector<std::string> xterm = {"xterm", "-geometry", "80x24"};
 // A Wayland-native window of a fixed, small size.
 const std::vector<std::string> gtkWindow = {"gtk4-demo"};
 // An XWayland window without size increments, which may take any size.
-const std::vector<std::string> xclock = {"xclock", "-geometry", "300x200"};
+// Xt takes no focus unless asked: the shell focuses it once placed, which the tests wait for.
+const std::vector<std::string> xclock = {"xclock", "-geometry", "300x200", "-xrm", "*input: true"};
 
 TEST_F(GnomeShellTest, ReportsMonitorsWorkspaceAndWaylandAndXwaylandWindows) {
     const std::vector<Screen> screens = platform_.screens->screens();
@@ -166,17 +179,18 @@ TEST_P(GnomeDragTest, DragReportsMovesModifiersAndTheRelease) {
     gnometest::RemoteDesktopInput input(session_->connect(QStringLiteral("input")));
     ASSERT_EQ(input.failure().toStdString(), "");
     GnomeShellLink& link = backend_->link();
-    const DeviceRect start = link.state().window(*window)->frame;
-    ASSERT_TRUE(link.readPointer());
-    const DevicePoint from = link.state().pointer();
-    const DevicePoint grip{start.x + start.width / 2, start.y + 12};
-    ASSERT_TRUE(input.moveBy(grip.x - from.x, grip.y - from.y));
-    ASSERT_TRUE(runUntil([&] { return link.readPointer() && link.state().pointer() == grip; }));
-    // The press goes where the shell has picked the pointer's window.
+    // The pointer goes to the title bar, where the shell must have picked the window for
+    // the press to reach it: a client may still settle its frame, and the shell picks at a
+    // motion, so the pointer follows the frame and nudges until both hold.
     const std::uint64_t id = link.state().window(*window)->id;
+    DevicePoint grip;
     ASSERT_TRUE(runUntil([&] {
+        const DeviceRect& f = link.state().window(*window)->frame;
+        grip = {f.x + f.width / 2, f.y + 12};
+        if (!link.readPointer()) return false;
+        const DevicePoint p = link.state().pointer();
+        if (p != grip) return !input.moveBy(grip.x - p.x, grip.y - p.y);
         if (pointerWindow() == id) return true;
-        // A pick happens at a motion: a nudge there and back.
         return !input.moveBy(1, 0) || !input.moveBy(-1, 0);
     }));
     // The window follows the pointer from where the grab took it: window and pointer keep
@@ -323,6 +337,103 @@ TEST_F(GnomeShellTest, RefusesBadRequestsWithOneLogLineEach) {
     ASSERT_TRUE(session_->waitForLog("refused GetPointer", from));
     EXPECT_EQ(session_->countInLog(refusedLine), std::size(cases) + 1 + 2 + 1);
     EXPECT_EQ(bounds(*window), before);
+}
+
+// The sections seen in the shell's own screenshots: drawn over the desktop, the highlighted
+// one brighter, and nothing of them left once hidden.
+TEST_F(GnomeShellTest, DrawsTheSectionsInTheShellAndRemovesThemWhenHidden) {
+    ASSERT_TRUE(bus_.registerService(QStringLiteral("org.gnome.Screenshot")));
+    int shots = 0;
+    const auto screenshot = [&]() -> QImage {
+        const QString file = QString::fromStdString(
+            (session_->root() / ("shot" + std::to_string(++shots) + ".png")).string());
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QStringLiteral("org.gnome.Shell.Screenshot"),
+            QStringLiteral("/org/gnome/Shell/Screenshot"),
+            QStringLiteral("org.gnome.Shell.Screenshot"), QStringLiteral("Screenshot"));
+        call.setArguments({false, false, file});
+        const QDBusMessage reply = bus_.call(call);
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        return QImage(file);
+    };
+    const Screen screen = platform_.screens->screens().front();
+    const Frame area = screen.visibleFrame;
+    std::vector<Frame> sections;
+    for (int i = 0; i < 3; ++i) {
+        sections.push_back(
+            {area.x + i * area.width / 3 + 8, area.y + 8, area.width / 3 - 16, area.height - 16});
+    }
+    // A point of each section away from its number and edges.
+    std::vector<QPoint> probes;
+    for (const Frame& f : sections) {
+        const DeviceRect r = backend_->link().state().fromFrame(f);
+        probes.emplace_back(r.x + r.width / 4, r.y + r.height / 4);
+    }
+    const auto brightness = [](QRgb c) { return qRed(c) + qGreen(c) + qBlue(c); };
+
+    // A screenshot may come before the frame that draws a change: shots are taken until
+    // one shows what is awaited, or the wait ends.
+    const auto shotWhen = [&](const std::function<bool(const QImage&)>& drawn) {
+        QImage image;
+        runUntil([&] {
+            image = screenshot();
+            return !image.isNull() && drawn(image);
+        });
+        return image;
+    };
+    const QImage before = screenshot();
+    ASSERT_FALSE(before.isNull());
+    const auto allDiffer = [&](const QImage& image) {
+        return std::all_of(probes.begin(), probes.end(),
+                           [&](const QPoint& p) { return image.pixel(p) != before.pixel(p); });
+    };
+    GnomeSectionOverlay& overlay = backend_->sectionOverlay();
+    ASSERT_TRUE(overlay.show(screen, sections, 1));
+    const QImage shown = shotWhen(allDiffer);
+    ASSERT_TRUE(allDiffer(shown));
+    EXPECT_GT(brightness(shown.pixel(probes[1])), brightness(shown.pixel(probes[0])));
+    EXPECT_GT(brightness(shown.pixel(probes[1])), brightness(shown.pixel(probes[2])));
+    EXPECT_EQ(shown.pixel(probes[0]), shown.pixel(probes[2]));
+
+    // Another section brighter: the same widgets, restyled.
+    ASSERT_TRUE(overlay.show(screen, sections, 2));
+    const QImage moved = shotWhen(
+        [&](const QImage& image) { return image.pixel(probes[2]) == shown.pixel(probes[1]); });
+    EXPECT_EQ(moved.pixel(probes[2]), shown.pixel(probes[1]));
+    EXPECT_EQ(moved.pixel(probes[1]), shown.pixel(probes[0]));
+    EXPECT_EQ(moved.pixel(probes[0]), shown.pixel(probes[0]));
+
+    ASSERT_TRUE(overlay.hide());
+    const QImage after = shotWhen([&](const QImage& image) {
+        return std::all_of(probes.begin(), probes.end(),
+                           [&](const QPoint& p) { return image.pixel(p) == before.pixel(p); });
+    });
+    for (const QPoint& p : probes) EXPECT_EQ(after.pixel(p), before.pixel(p)) << p.x();
+}
+
+// The extension switched off and on while the program runs, as a user does with
+// gnome-extensions: the backend lets go, then picks up again without a restart.
+TEST_F(GnomeShellTest, FollowsTheExtensionBeingDisabledAndEnabledAgain) {
+    const auto window = startWindow(xclock, false);
+    ASSERT_TRUE(window);
+    int changes = 0;
+    platform_.screens->observeScreenChanges([&] { ++changes; });
+    const auto run = [&](const char* verb) {
+        auto tool = session_->startClient({"gnome-extensions", verb, "zelvaro@zelvaro.dev"}, false);
+        return tool->wait(std::chrono::seconds(10)) == 0;
+    };
+    ASSERT_TRUE(run("disable"));
+    ASSERT_TRUE(runUntil([&] { return !backend_->isConnected(); }));
+    EXPECT_FALSE(platform_.session->isSupportedSession());
+    EXPECT_EQ(platform_.windows->windowNumber(*window).errorCode, GnomeWindowServer::noSuchWindow);
+    EXPECT_EQ(platform_.windows->setFrame(*window, {0, 40, 300, 200}).positionError,
+              GnomeWindowServer::noSuchWindow);
+
+    ASSERT_TRUE(run("enable"));
+    ASSERT_TRUE(runUntil([&] { return backend_->isConnected(); }));
+    EXPECT_EQ(platform_.windows->windowNumber(*window).errorCode, 0);
+    EXPECT_EQ(platform_.screens->screens().size(), 1u);
+    EXPECT_GE(changes, 2);
 }
 
 }  // namespace

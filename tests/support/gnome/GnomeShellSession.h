@@ -42,6 +42,8 @@ class GnomeShellSession {
     // Why the shell did not come up; empty when it did.
     const std::string& failure() const { return failure_; }
     const std::string& busAddress() const { return sessionAddress_; }
+    // The session's private folder, removed at the end.
+    const std::filesystem::path& root() const { return root_; }
     // A new connection to the shell's session bus under its own name.
     QDBusConnection connect(const QString& name) const;
 

@@ -2,7 +2,8 @@
 // this hides it and then owns dev.zelvaro.ShellTest, the event the tests wait on. It also
 // tells which window the pointer's events go to: the shell picks it a little after a
 // motion, and a press before that lands on what lay there before; a window that appears
-// under a resting pointer is not picked until the pointer moves.
+// under a resting pointer is not picked until the pointer moves. And it tells when a new
+// window is placed and shown.
 /* exported init */
 const {Clutter, Gio, Meta} = imports.gi;
 const Main = imports.ui.main;
@@ -11,6 +12,10 @@ const testXml = `<node>
   <interface name="dev.zelvaro.ShellTest1">
     <method name="PointerWindow">
       <arg name="window" type="t" direction="out"/>
+    </method>
+    <method name="WindowShown">
+      <arg name="window" type="t" direction="in"/>
+      <arg name="shown" type="b" direction="out"/>
     </method>
   </interface>
 </node>`;
@@ -44,6 +49,12 @@ class TestSession {
                 return a.meta_window.get_id();
         }
         return 0;
+    }
+
+    // Placed and on the screen: the shell shows a new window after placing it.
+    WindowShown(id) {
+        const actor = global.get_window_actors().find(a => a.meta_window.get_id() === id);
+        return actor !== undefined && actor.visible && actor.mapped;
     }
 
     _hideOverview() {
