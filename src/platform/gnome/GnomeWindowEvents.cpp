@@ -24,7 +24,7 @@ void GnomeWindowEvents::windowAdded(const GnomeWindow& window, bool newProcess) 
 }
 
 std::string GnomeWindowEvents::describeApplication(const std::string& wmClass, std::uint32_t pid) {
-    const std::string name = wmClass.empty() ? "Unknown" : wmClass;
+    std::string name = wmClass.empty() ? "Unknown" : wmClass;
     if (pid == 0) return name;
     return name + " (pid " + std::to_string(pid) + ")";
 }
