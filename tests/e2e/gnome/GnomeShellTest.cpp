@@ -13,6 +13,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gnome/GnomeSectionOverlay.h"
@@ -41,10 +42,12 @@ struct Reports {
 
 class GnomeShellTest : public ::testing::Test {
   protected:
+    virtual std::vector<std::string> monitors() const { return {"1440x900"}; }
+
     void SetUp() override {
-        session_ = std::make_unique<GnomeShellSession>(
-            GnomeShellSession::Options{ZELVARO_GNOME_EXTENSION_DIR, ZELVARO_TEST_SOURCE_DIR
-                                       "/support/gnome/zelvaro-test@zelvaro.dev"});
+        session_ = std::make_unique<GnomeShellSession>(GnomeShellSession::Options{
+            ZELVARO_GNOME_EXTENSION_DIR,
+            ZELVARO_TEST_SOURCE_DIR "/support/gnome/zelvaro-test@zelvaro.dev", monitors()});
         ASSERT_EQ(session_->failure(), "");
         // This connection stands for the Zelvaro program: it owns the program's name.
         bus_ = session_->connect(QStringLiteral("zelvaro"));
@@ -434,6 +437,36 @@ TEST_F(GnomeShellTest, FollowsTheExtensionBeingDisabledAndEnabledAgain) {
     EXPECT_EQ(platform_.windows->windowNumber(*window).errorCode, 0);
     EXPECT_EQ(platform_.screens->screens().size(), 1u);
     EXPECT_GE(changes, 2);
+}
+
+// Two monitors of different sizes: both reported, primary first, and a window placed on
+// the other lands exactly on the frame asked for.
+class GnomeTwoMonitorTest : public GnomeShellTest {
+  protected:
+    std::vector<std::string> monitors() const override { return {"1440x900", "1920x1080"}; }
+};
+
+TEST_F(GnomeTwoMonitorTest, ReportsBothMonitorsAndPlacesAWindowOnTheOther) {
+    const std::vector<Screen> screens = platform_.screens->screens();
+    ASSERT_EQ(screens.size(), 2u);
+    // The shell picks the primary; it sits at the origin, the other to its right.
+    EXPECT_EQ(screens[0].frame.origin(), (Point{0, 0}));
+    EXPECT_EQ(screens[1].frame.x, screens[0].frame.width);
+    std::vector<std::pair<double, double>> sizes;
+    for (const Screen& s : screens) sizes.emplace_back(s.frame.width, s.frame.height);
+    std::sort(sizes.begin(), sizes.end());
+    EXPECT_EQ(sizes, (std::vector<std::pair<double, double>>{{1440, 900}, {1920, 1080}}));
+
+    const auto window = startWindow(xclock, false);
+    ASSERT_TRUE(window);
+    // The other monitor's left half, in window coordinates (y down from the primary's top).
+    const Frame& second = screens[1].visibleFrame;
+    const WindowRect target{second.x, screens[0].frame.maxY() - second.maxY(), second.width / 2,
+                            second.height};
+    EXPECT_EQ(platform_.windows->setFrame(*window, target).positionError, 0);
+    EXPECT_TRUE(runUntil([&] { return bounds(*window) == target; }))
+        << bounds(*window).x << "," << bounds(*window).y << " " << bounds(*window).width << "x"
+        << bounds(*window).height;
 }
 
 }  // namespace

@@ -144,11 +144,13 @@ void GnomeShellSession::start(const Options& options) {
     shellOptions.captureOutput = true;
     shellOptions.logFile = shellLog_;
     // Standard error joins standard output: the shell and its extensions log there.
-    shell_ = std::make_unique<x11test::ChildProcess>(
-        std::vector<std::string>{"sh", "-c", "exec \"$@\" 2>&1", "sh", "gnome-shell", "--headless",
-                                 "--wayland", "--virtual-monitor", options.virtualMonitor,
-                                 "--wayland-display=" + waylandDisplay_},
-        shellOptions);
+    std::vector<std::string> argv = {"sh",          "-c",         "exec \"$@\" 2>&1", "sh",
+                                     "gnome-shell", "--headless", "--wayland"};
+    for (const std::string& monitor : options.virtualMonitors) {
+        argv.insert(argv.end(), {"--virtual-monitor", monitor});
+    }
+    argv.push_back("--wayland-display=" + waylandDisplay_);
+    shell_ = std::make_unique<x11test::ChildProcess>(argv, shellOptions);
     const auto names = [&] {
         const QDBusConnectionInterface* ifc = bus.interface();
         return ifc->isServiceRegistered(QStringLiteral("dev.zelvaro.Shell")).value() &&

@@ -31,7 +31,8 @@ class GnomeShellSession {
     struct Options {
         std::filesystem::path extensionDir;      // the built zelvaro@zelvaro.dev
         std::filesystem::path testExtensionDir;  // zelvaro-test@zelvaro.dev
-        std::string virtualMonitor = "1440x900";
+        // One virtual monitor each, in the shell's order.
+        std::vector<std::string> virtualMonitors = {"1440x900"};
     };
 
     explicit GnomeShellSession(const Options& options);
