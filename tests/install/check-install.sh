@@ -31,6 +31,7 @@ share/applications/$id.desktop
 share/doc/zelvaro/changelog.gz
 share/doc/zelvaro/copyright
 share/gnome-shell/extensions/zelvaro@zelvaro.dev/extension.js
+share/gnome-shell/extensions/zelvaro@zelvaro.dev/indicator.js
 share/gnome-shell/extensions/zelvaro@zelvaro.dev/interface.js
 share/gnome-shell/extensions/zelvaro@zelvaro.dev/logic.js
 share/gnome-shell/extensions/zelvaro@zelvaro.dev/metadata.json

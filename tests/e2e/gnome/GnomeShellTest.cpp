@@ -21,6 +21,7 @@
 #include "platform/gnome/GnomeShellLink.h"
 #include "platform/gnome/GnomeWindowServer.h"
 #include "support/gnome/GnomeShellSession.h"
+#include "support/gnome/PanelStandIn.h"
 #include "support/gnome/RemoteDesktopInput.h"
 
 namespace zelvaro {
@@ -467,6 +468,42 @@ TEST_F(GnomeTwoMonitorTest, ReportsBothMonitorsAndPlacesAWindowOnTheOther) {
     EXPECT_TRUE(runUntil([&] { return bounds(*window) == target; }))
         << bounds(*window).x << "," << bounds(*window).y << " " << bounds(*window).width << "x"
         << bounds(*window).height;
+}
+
+// GNOME has no tray: a click on Zelvaro's icon in the top bar asks the running program to
+// open its panel.
+TEST_F(GnomeShellTest, TheTopBarIconOpensThePanel) {
+    gnometest::PanelStandIn panel;
+    ASSERT_TRUE(bus_.registerObject(QStringLiteral("/dev/zelvaro/Zelvaro"), &panel,
+                                    QDBusConnection::ExportAllSlots));
+    const auto askTest = [&](const char* method) {
+        return bus_.call(QDBusMessage::createMethodCall(
+            QStringLiteral("dev.zelvaro.ShellTest"), QStringLiteral("/dev/zelvaro/ShellTest"),
+            QStringLiteral("dev.zelvaro.ShellTest1"), QString::fromLatin1(method)));
+    };
+    // The remote-desktop session puts an indicator of its own into the top bar, which moves
+    // the icon: the pointer follows the icon until the shell has picked it there.
+    gnometest::RemoteDesktopInput input(session_->connect(QStringLiteral("input")));
+    ASSERT_EQ(input.failure().toStdString(), "");
+    GnomeShellLink& link = backend_->link();
+    DevicePoint icon;
+    ASSERT_TRUE(runUntil([&] {
+        const QDBusMessage reply = askTest("IndicatorCentre");
+        if (reply.arguments().size() != 2 || !link.readPointer()) return false;
+        icon = {reply.arguments().at(0).toInt(), reply.arguments().at(1).toInt()};
+        const DevicePoint p = link.state().pointer();
+        if (p != icon) return !input.moveBy(icon.x - p.x, icon.y - p.y);
+        const QDBusMessage on = askTest("PointerOnIndicator");
+        if (!on.arguments().isEmpty() && on.arguments().first().toBool()) return true;
+        return !input.moveBy(1, 0) || !input.moveBy(-1, 0);
+    }));
+    // In the top bar, right of its middle.
+    EXPECT_LT(icon.y, 32);
+    EXPECT_GT(icon.x, 720);
+    ASSERT_TRUE(input.button(gnometest::RemoteDesktopInput::leftButton, true));
+    ASSERT_TRUE(input.button(gnometest::RemoteDesktopInput::leftButton, false))
+        << input.failure().toStdString();
+    EXPECT_TRUE(runUntil([&] { return panel.openings == 1; }));
 }
 
 }  // namespace

@@ -6,7 +6,7 @@ const [moduleDir, sharedDir] = System.programArgs;
 imports.searchPath.unshift(sharedDir);
 
 let failures = 0;
-for (const name of ['logic', 'interface', 'overlay', 'service']) {
+for (const name of ['logic', 'interface', 'overlay', 'indicator', 'service']) {
     const module = await import(`file://${moduleDir}/${name}.js`);
     const offered = Object.keys(module.default).sort();
     const legacy = Object.keys(imports[name].zelvaroExports).sort();

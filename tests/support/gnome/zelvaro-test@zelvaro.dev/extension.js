@@ -3,7 +3,7 @@
 // tells which window the pointer's events go to: the shell picks it a little after a
 // motion, and a press before that lands on what lay there before; a window that appears
 // under a resting pointer is not picked until the pointer moves. And it tells when a new
-// window is placed and shown.
+// window is placed and shown, and where Zelvaro's top-bar icon is.
 /* exported init */
 const {Clutter, Gio, Meta} = imports.gi;
 const Main = imports.ui.main;
@@ -12,6 +12,13 @@ const testXml = `<node>
   <interface name="dev.zelvaro.ShellTest1">
     <method name="PointerWindow">
       <arg name="window" type="t" direction="out"/>
+    </method>
+    <method name="IndicatorCentre">
+      <arg name="x" type="i" direction="out"/>
+      <arg name="y" type="i" direction="out"/>
+    </method>
+    <method name="PointerOnIndicator">
+      <arg name="on" type="b" direction="out"/>
     </method>
     <method name="WindowShown">
       <arg name="window" type="t" direction="in"/>
@@ -49,6 +56,24 @@ class TestSession {
                 return a.meta_window.get_id();
         }
         return 0;
+    }
+
+    // Where Zelvaro's top-bar icon is, for a click; -1, -1 without one.
+    IndicatorCentre() {
+        const button = Main.panel.statusArea['zelvaro'];
+        if (!button)
+            return [-1, -1];
+        const [x, y] = button.get_transformed_position();
+        const [width, height] = button.get_transformed_size();
+        return [Math.round(x + width / 2), Math.round(y + height / 2)];
+    }
+
+    // Whether the shell sends the pointer's events to Zelvaro's icon.
+    PointerOnIndicator() {
+        const button = Main.panel.statusArea['zelvaro'];
+        const pointer = Clutter.get_default_backend().get_default_seat().get_pointer();
+        const actor = global.stage.get_device_actor(pointer, null);
+        return button !== undefined && actor !== null && button.contains(actor);
     }
 
     // Placed and on the screen: the shell shows a new window after placing it.

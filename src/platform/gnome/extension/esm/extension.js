@@ -5,17 +5,19 @@ import Meta from 'gi://Meta';
 import St from 'gi://St';
 import Clutter from 'gi://Clutter';
 import * as Main from 'resource:///org/gnome/shell/ui/main.js';
+import * as PanelMenu from 'resource:///org/gnome/shell/ui/panelMenu.js';
 import {Extension} from 'resource:///org/gnome/shell/extensions/extension.js';
 
 import Logic from './logic.js';
 import Overlay from './overlay.js';
+import Indicator from './indicator.js';
 import Interface from './interface.js';
 import Service from './service.js';
 
 export default class ZelvaroExtension extends Extension {
     enable() {
         this._service = new Service.ShellService({
-            Gio, GLib, Meta, St, Clutter, Main, Logic, Overlay,
+            Gio, GLib, Meta, St, Clutter, Main, PanelMenu, Logic, Overlay, Indicator,
             interfaceXml: Interface.interfaceXml,
             log: message => console.log(message),
         });

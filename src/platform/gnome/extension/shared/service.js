@@ -10,7 +10,8 @@ const clientName = 'dev.zelvaro.Zelvaro';
 const modifierPollMs = 8;
 
 class ShellService {
-    // deps: Gio, GLib, Meta, St, Clutter, Main, Logic, Overlay, interfaceXml, log.
+    // deps: Gio, GLib, Meta, St, Clutter, Main, PanelMenu, Logic, Overlay, Indicator,
+    // interfaceXml, log.
     constructor(deps) {
         this._deps = deps;
         this._windows = new Map();
@@ -29,9 +30,11 @@ class ShellService {
         this._bus = Gio.DBus.session;
         this._exported = Gio.DBusExportedObject.wrapJSObject(this._deps.interfaceXml, this);
         this._exported.export(this._bus, objectPath);
+        this._indicator = new this._deps.Indicator.ZelvaroIndicator(this._deps);
         this._watchId = Gio.bus_watch_name_on_connection(this._bus, clientName,
             Gio.BusNameWatcherFlags.NONE, (_c, _n, owner) => {
                 this._owner = owner;
+                this._indicator.setRunning(owner);
             }, () => this._clientGone());
 
         const display = global.display;
@@ -67,6 +70,8 @@ class ShellService {
             entry.ids.forEach(id => entry.win.disconnect(id));
         this._windows.clear();
         this._exported.unexport();
+        this._indicator.destroy();
+        this._indicator = null;
         this._owner = null;
     }
 
@@ -166,6 +171,7 @@ class ShellService {
                 }
                 if (owner !== null && owner === sender) {
                     this._owner = owner;
+                    this._indicator.setRunning(owner);
                     this._answer(invocation, method, sender, action);
                 } else {
                     this._refuse(invocation, method, sender,
@@ -204,6 +210,7 @@ class ShellService {
 
     _clientGone() {
         this._owner = null;
+        this._indicator.setRunning(null);
         this._stopPolling();
         this._drag.end();
         // Nothing the program showed outlives it.
