@@ -9,9 +9,12 @@
 #include <QImage>
 #include <QPoint>
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +23,8 @@
 #include "platform/gnome/GnomeShellBackend.h"
 #include "platform/gnome/GnomeShellLink.h"
 #include "platform/gnome/GnomeWindowServer.h"
+#include "support/ConsoleCapture.h"
+#include "support/TemporaryFolder.h"
 #include "support/gnome/GnomeShellSession.h"
 #include "support/gnome/PanelStandIn.h"
 #include "support/gnome/RemoteDesktopInput.h"
@@ -504,6 +509,44 @@ TEST_F(GnomeShellTest, TheTopBarIconOpensThePanel) {
     ASSERT_TRUE(input.button(gnometest::RemoteDesktopInput::leftButton, false))
         << input.failure().toStdString();
     EXPECT_TRUE(runUntil([&] { return panel.openings == 1; }));
+}
+
+// An extension of another interface version than the program's: one clear line, no
+// connection, and nothing drawn through it.
+TEST(GnomeShellVersion, AnotherInterfaceVersionGivesOneLineAndNoConnection) {
+    TemporaryFolder copy("zelvaro-gnome-extension");
+    const std::filesystem::path extension = copy.root() / "zelvaro@zelvaro.dev";
+    std::filesystem::copy(ZELVARO_GNOME_EXTENSION_DIR, extension,
+                          std::filesystem::copy_options::recursive);
+    std::stringstream logic;
+    logic << std::ifstream(extension / "logic.js").rdbuf();
+    std::string text = logic.str();
+    const std::string version = "const interfaceVersion = 1;";
+    ASSERT_NE(text.find(version), std::string::npos);
+    text.replace(text.find(version), version.size(), "const interfaceVersion = 2;");
+    std::ofstream(extension / "logic.js") << text;
+
+    GnomeShellSession session(GnomeShellSession::Options{
+        extension, ZELVARO_TEST_SOURCE_DIR "/support/gnome/zelvaro-test@zelvaro.dev"});
+    ASSERT_EQ(session.failure(), "");
+    QDBusConnection bus = session.connect(QStringLiteral("zelvaro"));
+    ASSERT_TRUE(bus.registerService(QStringLiteral("dev.zelvaro.Zelvaro")));
+    ConsoleCapture console;
+    {
+        GnomeShellBackend backend(bus);
+        EXPECT_FALSE(backend.isConnected());
+        EXPECT_EQ(console.countStartingWith(
+                      "The Zelvaro GNOME Shell extension speaks interface version 2, this "
+                      "Zelvaro needs version 1"),
+                  1);
+        EXPECT_EQ(console.lines().size(), 1u);
+        const Screen screen{"gnome-monitor-0", {0, 0, 1440, 900}, {0, 0, 1440, 868}};
+        EXPECT_FALSE(backend.sectionOverlay().show(screen, {{0, 0, 720, 868}}, 0));
+        Platform platform;
+        backend.fill(platform);
+        EXPECT_FALSE(platform.session->isSupportedSession());
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("zelvaro"));
 }
 
 }  // namespace
