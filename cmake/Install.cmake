@@ -50,3 +50,5 @@ install(FILES ${zelvaro_data}/icons/dev.zelvaro.Zelvaro-symbolic.svg
 install(FILES ${zelvaro_man}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${zelvaro_generated}/copyright ${zelvaro_generated}/changelog.gz
   DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/zelvaro)
+
+include(${CMAKE_CURRENT_LIST_DIR}/GnomeExtension.cmake)

@@ -30,6 +30,13 @@ bin/zelvaro
 share/applications/$id.desktop
 share/doc/zelvaro/changelog.gz
 share/doc/zelvaro/copyright
+share/gnome-shell/extensions/zelvaro@zelvaro.dev/extension.js
+share/gnome-shell/extensions/zelvaro@zelvaro.dev/indicator.js
+share/gnome-shell/extensions/zelvaro@zelvaro.dev/interface.js
+share/gnome-shell/extensions/zelvaro@zelvaro.dev/logic.js
+share/gnome-shell/extensions/zelvaro@zelvaro.dev/metadata.json
+share/gnome-shell/extensions/zelvaro@zelvaro.dev/overlay.js
+share/gnome-shell/extensions/zelvaro@zelvaro.dev/service.js
 share/icons/hicolor/scalable/apps/$id.svg
 share/icons/hicolor/symbolic/apps/$id-symbolic.svg
 share/man/man1/zelvaro.1.gz

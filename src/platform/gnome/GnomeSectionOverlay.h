@@ -1,0 +1,37 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "platform/CoordinateSpace.h"
+#include "platform/Geometry.h"
+#include "platform/ScreenSource.h"
+
+namespace zelvaro {
+
+class GnomeShellLink;
+
+// The overlay's sections, drawn by the extension in the shell's stage. A call crosses the
+// bus only when what is shown changes: the same sections and highlight again send nothing.
+class GnomeSectionOverlay {
+  public:
+    explicit GnomeSectionOverlay(GnomeShellLink& link) : link_(link) {}
+    // Numbered from 1 in the order given; `highlighted` indexes `sections`, -1 for none.
+    // False when the shell refused or is not there.
+    bool show(const Screen& screen, const std::vector<Frame>& sections, int highlighted);
+    bool hide();
+    // Forgets what was shown, for a shell that came back without it.
+    void reset() { shown_.reset(); }
+
+  private:
+    struct Shown {
+        int monitor = 0;
+        std::vector<DeviceRect> sections;
+        int highlighted = -1;
+        bool operator==(const Shown&) const = default;
+    };
+    GnomeShellLink& link_;
+    std::optional<Shown> shown_;
+};
+
+}  // namespace zelvaro

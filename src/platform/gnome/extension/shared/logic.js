@@ -1,0 +1,132 @@
+// The extension's decisions that need no shell: argument checks, rectangle arithmetic and
+// the drag's modifier state. Plain script with no imports so that both extension forms and
+// the gjs tests load it; everything it offers is in zelvaroExports.
+
+// The D-Bus interface this extension serves; the program refuses any other.
+const interfaceVersion = 1;
+
+// Modifier bits of Clutter.ModifierType that matter to the program: Shift, Control, Alt
+// (Mod1), Mod4 and Super. Lock and the pointer buttons are left out so that Caps Lock or a
+// button press during a drag is no modifier change.
+const modifierMask = (1 << 0) | (1 << 2) | (1 << 3) | (1 << 6) | (1 << 26);
+
+// Frames larger than this on either side are refused whatever the monitors: no monitor
+// layout comes near it, and Mutter's own sizes are 16-bit.
+const sizeLimit = 32767;
+
+// Most sections an overlay call may show; a bigger count is a broken caller.
+const sectionLimit = 256;
+
+function isInteger(value) {
+    return typeof value === 'number' && Number.isInteger(value);
+}
+
+function intersects(a, b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+        b.y < a.y + a.height;
+}
+
+// The bounding box of every monitor, or null without monitors.
+function unionOf(monitors) {
+    if (monitors.length === 0)
+        return null;
+    let minX = Infinity, minY = Infinity, maxX = -Infinity, maxY = -Infinity;
+    for (const m of monitors) {
+        minX = Math.min(minX, m.x);
+        minY = Math.min(minY, m.y);
+        maxX = Math.max(maxX, m.x + m.width);
+        maxY = Math.max(maxY, m.y + m.height);
+    }
+    return {x: minX, y: minY, width: maxX - minX, height: maxY - minY};
+}
+
+// Why a frame cannot be given to a window, or null when it can. A frame must have a
+// positive size no larger than all monitors together and must overlap some monitor.
+function checkFrame(frame, monitors) {
+    for (const key of ['x', 'y', 'width', 'height']) {
+        if (!isInteger(frame[key]))
+            return `${key} is not a whole number`;
+    }
+    const all = unionOf(monitors);
+    if (all === null)
+        return 'there is no monitor';
+    if (frame.width < 1 || frame.height < 1 || frame.width > sizeLimit ||
+        frame.height > sizeLimit || frame.width > all.width || frame.height > all.height)
+        return `absurd size ${frame.width}x${frame.height}`;
+    if (!monitors.some(m => intersects(frame, m)))
+        return `frame ${frame.x},${frame.y} ${frame.width}x${frame.height} is off every monitor`;
+    return null;
+}
+
+// Why sections cannot be shown on the monitor, or null when they can. `highlighted` is an
+// index into `sections`, or -1 for none.
+function checkSections(monitorIndex, sections, highlighted, monitors) {
+    if (!isInteger(monitorIndex) || monitorIndex < 0 || monitorIndex >= monitors.length)
+        return `no monitor ${monitorIndex}`;
+    if (sections.length === 0 || sections.length > sectionLimit)
+        return `${sections.length} sections`;
+    if (!isInteger(highlighted) || highlighted < -1 || highlighted >= sections.length)
+        return `no section ${highlighted} to highlight`;
+    const monitor = monitors[monitorIndex];
+    for (let i = 0; i < sections.length; i++) {
+        const s = sections[i];
+        if (![s.x, s.y, s.width, s.height].every(isInteger) || s.width < 1 || s.height < 1 ||
+            !intersects(s, monitor))
+            return `section ${i + 1} is not on monitor ${monitorIndex}`;
+    }
+    return null;
+}
+
+function sameRects(a, b) {
+    return a.length === b.length &&
+        a.every((r, i) => r.x === b[i].x && r.y === b[i].y && r.width === b[i].width &&
+            r.height === b[i].height);
+}
+
+// The window held in a move grab and the modifiers last reported for it. The shell sends
+// no event when a key goes down while the pointer rests, so the modifiers are read on a
+// timer during the grab and only a change is reported.
+class DragState {
+    constructor() {
+        this.windowId = null;
+        this.modifiers = 0;
+    }
+
+    get active() {
+        return this.windowId !== null;
+    }
+
+    begin(windowId, modifiers) {
+        this.windowId = windowId;
+        this.modifiers = modifiers & modifierMask;
+    }
+
+    end() {
+        this.windowId = null;
+        this.modifiers = 0;
+    }
+
+    // Whether the modifiers read now differ from the last ones reported; records them.
+    modifiersChanged(modifiers) {
+        if (!this.active)
+            return false;
+        const masked = modifiers & modifierMask;
+        if (masked === this.modifiers)
+            return false;
+        this.modifiers = masked;
+        return true;
+    }
+}
+
+var zelvaroExports = {
+    interfaceVersion,
+    modifierMask,
+    sizeLimit,
+    sectionLimit,
+    intersects,
+    unionOf,
+    checkFrame,
+    checkSections,
+    sameRects,
+    DragState,
+};

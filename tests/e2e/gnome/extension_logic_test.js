@@ -1,0 +1,84 @@
+// The extension's shell-free logic under gjs: gjs extension_logic_test.js SHARED_DIR.
+imports.searchPath.unshift(ARGV[0]);
+const Logic = imports.logic.zelvaroExports;
+const System = imports.system;
+
+let failures = 0;
+function expect(name, actual, expected) {
+    if (JSON.stringify(actual) !== JSON.stringify(expected)) {
+        failures++;
+        print(`FAIL ${name}: got ${JSON.stringify(actual)}, expected ${JSON.stringify(expected)}`);
+    }
+}
+
+// Two monitors: 1440x900 on the left, 1920x1080 on the right and higher.
+const monitors = [
+    {x: 0, y: 180, width: 1440, height: 900},
+    {x: 1440, y: 0, width: 1920, height: 1080},
+];
+
+// null: accepted; otherwise a part of the reason given.
+const frames = [
+    ['inside the first', {x: 10, y: 200, width: 400, height: 300}, null],
+    ['across both', {x: 1000, y: 200, width: 900, height: 300}, null],
+    ['partly off the desktop', {x: -100, y: 170, width: 400, height: 300}, null],
+    ['the whole desktop', {x: 0, y: 0, width: 3360, height: 1080}, null],
+    ['in the gap above the first', {x: 0, y: 0, width: 1440, height: 180}, 'off every monitor'],
+    ['beyond the right edge', {x: 3360, y: 0, width: 10, height: 10}, 'off every monitor'],
+    ['no width', {x: 10, y: 200, width: 0, height: 300}, 'absurd size'],
+    ['negative height', {x: 10, y: 200, width: 10, height: -3}, 'absurd size'],
+    ['wider than the desktop', {x: 0, y: 200, width: 3361, height: 300}, 'absurd size'],
+    ['beyond Mutter\'s sizes', {x: 0, y: 200, width: 40000, height: 300}, 'absurd size'],
+    ['a fraction', {x: 0.5, y: 200, width: 10, height: 10}, 'x is not a whole number'],
+    ['not a number', {x: 0, y: NaN, width: 10, height: 10}, 'y is not a whole number'],
+];
+for (const [name, frame, reason] of frames) {
+    const why = Logic.checkFrame(frame, monitors);
+    expect(name, why === null ? null : why.includes(reason), reason === null ? null : true);
+}
+expect('no monitor', Logic.checkFrame({x: 0, y: 0, width: 1, height: 1}, []),
+    'there is no monitor');
+
+const three = [0, 480, 960].map(x => ({x, y: 212, width: 480, height: 868}));
+const sections = [
+    ['three on the first', 0, three.map(s => ({...s, y: s.y - 32})), 1, null],
+    ['none highlighted', 0, three.map(s => ({...s, y: s.y - 32})), -1, null],
+    ['on the second monitor', 1, [{x: 1440, y: 0, width: 960, height: 1080}], 0, null],
+    ['no such monitor', 2, three, 0, 'no monitor 2'],
+    ['no sections', 0, [], -1, '0 sections'],
+    ['highlight out of range', 0, three, 3, 'no section 3 to highlight'],
+    ['a section on the other monitor', 0, [{x: 1500, y: 0, width: 100, height: 100}], 0,
+        'section 1 is not on monitor 0'],
+    ['an empty section', 0, [{x: 0, y: 200, width: 0, height: 100}], -1,
+        'section 1 is not on monitor 0'],
+];
+for (const [name, monitor, list, highlighted, reason] of sections)
+    expect(name, Logic.checkSections(monitor, list, highlighted, monitors), reason);
+const many = Array.from({length: Logic.sectionLimit + 1},
+    () => ({x: 0, y: 200, width: 10, height: 10}));
+expect('too many sections', Logic.checkSections(0, many, -1, monitors), `${many.length} sections`);
+
+expect('same rects', Logic.sameRects(three, three.map(s => ({...s}))), true);
+expect('moved rect', Logic.sameRects(three, three.map((s, i) => ({...s, x: s.x + i}))), false);
+expect('fewer rects', Logic.sameRects(three, three.slice(1)), false);
+
+// The drag's modifiers: only a change of a modifier that matters is reported, only during a
+// grab. Control is bit 2, Shift 0, Caps Lock 1, button 1 bit 8.
+const drag = new Logic.DragState();
+expect('idle', drag.modifiersChanged(1 << 2), false);
+drag.begin(7, 1 << 8);
+expect('button held alone', drag.modifiersChanged(1 << 8), false);
+expect('Control down', drag.modifiersChanged((1 << 8) | (1 << 2)), true);
+expect('Control still down', drag.modifiersChanged((1 << 8) | (1 << 2)), false);
+expect('Caps Lock', drag.modifiersChanged((1 << 8) | (1 << 2) | (1 << 1)), false);
+expect('Control up', drag.modifiersChanged(1 << 8), true);
+drag.end();
+expect('after the grab', drag.modifiersChanged(1 << 2), false);
+drag.begin(8, 1 << 2);
+expect('held from the start', drag.modifiersChanged(1 << 2), false);
+
+if (failures > 0) {
+    print(`${failures} failed`);
+    System.exit(1);
+}
+print('all passed');

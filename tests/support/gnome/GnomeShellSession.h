@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QString>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/TemporaryFolder.h"
+#include "support/x11/ChildProcess.h"
+
+namespace zelvaro::gnometest {
+
+// Runs the Qt event loop until `condition` holds or `timeout` passes; whether it held.
+// Creates a QCoreApplication when none exists yet.
+bool runUntil(const std::function<bool()>& condition,
+              std::chrono::milliseconds timeout = std::chrono::milliseconds(8000));
+
+// A real headless GNOME Shell with Zelvaro's extension and the test helper extension
+// enabled, on a session bus of its own, in a private home and runtime folder. A stand-in
+// system bus keeps the shell's login-manager code alive. Started by the constructor, which
+// waits until the overview is hidden and the extension is on the bus; everything it started
+// ends with it.
+class GnomeShellSession {
+  public:
+    struct Options {
+        std::filesystem::path extensionDir;      // the built zelvaro@zelvaro.dev
+        std::filesystem::path testExtensionDir;  // zelvaro-test@zelvaro.dev
+        // One virtual monitor each, in the shell's order.
+        std::vector<std::string> virtualMonitors = {"1440x900"};
+    };
+
+    explicit GnomeShellSession(const Options& options);
+    ~GnomeShellSession();
+    GnomeShellSession(const GnomeShellSession&) = delete;
+    GnomeShellSession& operator=(const GnomeShellSession&) = delete;
+
+    // Why the shell did not come up; empty when it did.
+    const std::string& failure() const { return failure_; }
+    const std::string& busAddress() const { return sessionAddress_; }
+    // The session's private folder, removed at the end.
+    const std::filesystem::path& root() const { return root_; }
+    // A new connection to the shell's session bus under its own name.
+    QDBusConnection connect(const QString& name) const;
+
+    // A client of the shell: `wayland` as a Wayland client, else through Xwayland.
+    std::unique_ptr<x11test::ChildProcess> startClient(const std::vector<std::string>& argv,
+                                                       bool wayland);
+
+    // The shell's log, standard output and error together, line by line.
+    std::optional<x11test::ChildProcess::Line> waitForLog(const std::string& text,
+                                                          std::size_t from = 0,
+                                                          double timeoutMs = 5000);
+    std::size_t logLines() { return shell_ ? shell_->lineCount() : 0; }
+    // Lines of the log written so far that contain `text`.
+    std::size_t countInLog(const std::string& text) const;
+    const std::filesystem::path& logFile() const { return shellLog_; }
+    // Leaves the logs on disk, for a look after a failure.
+    void keepLogs() { folder_.keep(); }
+
+  private:
+    void start(const Options& options);
+    std::map<std::string, std::optional<std::string>> environment() const;
+    std::unique_ptr<x11test::ChildProcess> startBus(const std::string& socket,
+                                                    std::string& address);
+
+    TemporaryFolder folder_{"zelvaro-gnome"};
+    std::filesystem::path root_;
+    std::filesystem::path shellLog_;
+    std::string sessionAddress_;
+    std::string systemAddress_;
+    std::string waylandDisplay_;
+    std::string x11Display_;
+    std::string failure_;
+    std::unique_ptr<x11test::ChildProcess> systemBus_;
+    std::unique_ptr<x11test::ChildProcess> sessionBus_;
+    std::unique_ptr<x11test::ChildProcess> shell_;
+};
+
+}  // namespace zelvaro::gnometest

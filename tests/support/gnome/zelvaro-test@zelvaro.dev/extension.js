@@ -1,0 +1,104 @@
+// Test only. A headless shell opens the overview at start, where windows cannot be dragged;
+// this hides it and then owns dev.zelvaro.ShellTest, the event the tests wait on. It also
+// tells which window the pointer's events go to: the shell picks it a little after a
+// motion, and a press before that lands on what lay there before; a window that appears
+// under a resting pointer is not picked until the pointer moves. And it tells when a new
+// window is placed and shown, and where Zelvaro's top-bar icon is.
+/* exported init */
+const {Clutter, Gio, Meta} = imports.gi;
+const Main = imports.ui.main;
+
+const testXml = `<node>
+  <interface name="dev.zelvaro.ShellTest1">
+    <method name="PointerWindow">
+      <arg name="window" type="t" direction="out"/>
+    </method>
+    <method name="IndicatorCentre">
+      <arg name="x" type="i" direction="out"/>
+      <arg name="y" type="i" direction="out"/>
+    </method>
+    <method name="PointerOnIndicator">
+      <arg name="on" type="b" direction="out"/>
+    </method>
+    <method name="WindowShown">
+      <arg name="window" type="t" direction="in"/>
+      <arg name="shown" type="b" direction="out"/>
+    </method>
+  </interface>
+</node>`;
+
+class TestSession {
+    enable() {
+        this._ids = [];
+        this._exported = Gio.DBusExportedObject.wrapJSObject(testXml, this);
+        this._exported.export(Gio.DBus.session, '/dev/zelvaro/ShellTest');
+        if (Main.layoutManager._startingUp)
+            this._ids.push([Main.layoutManager,
+                Main.layoutManager.connect('startup-complete', () => this._hideOverview())]);
+        else
+            this._hideOverview();
+    }
+
+    disable() {
+        for (const [object, id] of this._ids)
+            object.disconnect(id);
+        this._ids = [];
+        this._exported.unexport();
+        if (this._nameId)
+            Gio.bus_unown_name(this._nameId);
+        this._nameId = 0;
+    }
+
+    PointerWindow() {
+        const pointer = Clutter.get_default_backend().get_default_seat().get_pointer();
+        for (let a = global.stage.get_device_actor(pointer, null); a; a = a.get_parent()) {
+            if (a instanceof Meta.WindowActor)
+                return a.meta_window.get_id();
+        }
+        return 0;
+    }
+
+    // Where Zelvaro's top-bar icon is, for a click; -1, -1 without one.
+    IndicatorCentre() {
+        const button = Main.panel.statusArea['zelvaro'];
+        if (!button)
+            return [-1, -1];
+        const [x, y] = button.get_transformed_position();
+        const [width, height] = button.get_transformed_size();
+        return [Math.round(x + width / 2), Math.round(y + height / 2)];
+    }
+
+    // Whether the shell sends the pointer's events to Zelvaro's icon.
+    PointerOnIndicator() {
+        const button = Main.panel.statusArea['zelvaro'];
+        const pointer = Clutter.get_default_backend().get_default_seat().get_pointer();
+        const actor = global.stage.get_device_actor(pointer, null);
+        return button !== undefined && actor !== null && button.contains(actor);
+    }
+
+    // Placed and on the screen: the shell shows a new window after placing it.
+    WindowShown(id) {
+        const actor = global.get_window_actors().find(a => a.meta_window.get_id() === id);
+        return actor !== undefined && actor.visible && actor.mapped;
+    }
+
+    _hideOverview() {
+        if (!Main.overview.visible) {
+            this._ready();
+            return;
+        }
+        this._ids.push([Main.overview, Main.overview.connect('hidden', () => this._ready())]);
+        Main.overview.hide();
+    }
+
+    _ready() {
+        if (this._nameId)
+            return;
+        this._nameId = Gio.bus_own_name_on_connection(Gio.DBus.session, 'dev.zelvaro.ShellTest',
+            Gio.BusNameOwnerFlags.NONE, null, null);
+    }
+}
+
+function init() {
+    return new TestSession();
+}
