@@ -119,6 +119,9 @@ else
     "$((WIDTH + left + right))x$((HEIGHT + top + bottom))" >&2
   status=1
 fi
+# The sections go out with the release; the picture waits until the server has unmapped them.
+wait_for 5 sh -c '[ "$(xdotool search --onlyvisible --name "Zelva Section" | wc -l)" -eq 0 ]' ||
+  echo "demo: the sections are still shown after the release" >&2
 import -window root "$work/after.png"
 
 # The three moments side by side, each captioned.
