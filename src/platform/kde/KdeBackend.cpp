@@ -25,6 +25,12 @@ KdeBackend::KdeBackend(QDBusConnection connection, QString mainScriptFile)
         desktop_->notify(change);
         windows_->notify(change);
     });
+    // A script saying hello after KWin came back: the key state's connection went with the
+    // old KWin.
+    channel_->addHelloHandler([this] {
+        if (!keyStateError_.empty() || keys_->connected()) return;
+        keys_->connect(keyStateError_);
+    });
     keys_->onChange([this](ModifierFlags flags) { desktop_->modifiersChanged(flags); });
 }
 

@@ -16,6 +16,8 @@ class KdeKeyState {
     virtual ~KdeKeyState() = default;
     // Connects to the compositor; false, with `error` set to one line, when it refuses.
     virtual bool connect(std::string& error) = 0;
+    // Connected now; false again after the compositor went away.
+    virtual bool connected() const = 0;
     virtual ModifierFlags modifiers() const = 0;
     // Called on the main thread with each change of the held modifiers.
     virtual void onChange(std::function<void(ModifierFlags)> handler) = 0;

@@ -10,6 +10,7 @@ class KdeNoKeyState : public KdeKeyState {
         error = "Zelvaro was built without the KWin key state protocol: Control is not read";
         return false;
     }
+    bool connected() const override { return false; }
     ModifierFlags modifiers() const override { return 0; }
     void onChange(std::function<void(ModifierFlags)>) override {}
 };

@@ -46,7 +46,7 @@ QString KdeScriptChannel::hello() {
     if (!fromKwin()) return {};
     // A new script instance: an open call of an earlier one will never be read.
     waiting_.reset();
-    if (helloHandler_) helloHandler_();
+    for (const auto& handler : helloHandlers_) handler();
     return QStringLiteral("{\"pid\":%1}").arg(::getpid());
 }
 

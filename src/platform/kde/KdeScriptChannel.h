@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/kde/KdeScriptEvent.h"
 
@@ -35,7 +36,9 @@ class KdeScriptChannel : public QObject, protected QDBusContext {
         handler_ = std::move(handler);
     }
     // Called when a new script instance says hello (KWin started it, or started it again).
-    void onHello(std::function<void()> handler) { helloHandler_ = std::move(handler); }
+    void addHelloHandler(std::function<void()> handler) {
+        helloHandlers_.push_back(std::move(handler));
+    }
     // Queues a request (a JSON object) and answers the open call if there is one.
     void send(const std::string& requestJson);
     bool scriptWaiting() const { return waiting_.has_value(); }
@@ -51,7 +54,7 @@ class KdeScriptChannel : public QObject, protected QDBusContext {
 
     QDBusConnection connection_;
     std::function<void(const KdeScriptEvent&)> handler_;
-    std::function<void()> helloHandler_;
+    std::vector<std::function<void()>> helloHandlers_;
     std::optional<QDBusMessage> waiting_;
     QStringList queued_;
     QTimer keepAlive_;

@@ -42,14 +42,12 @@ ModifierFlags flagOf(std::uint32_t key) {
 
 class KdeWaylandKeyState : public KdeKeyState {
   public:
-    ~KdeWaylandKeyState() override {
-        if (dispatcher_) QObject::disconnect(blockConnection_);
-        keystate_.reset();
-        registry_.reset();
-        display_.reset();
-    }
+    ~KdeWaylandKeyState() override { disconnect(); }
+
+    bool connected() const override { return display_ != nullptr; }
 
     bool connect(std::string& error) override {
+        disconnect();
         display_.reset(wl_display_connect(nullptr));
         if (!display_) {
             error = "Cannot connect to the Wayland compositor: Control is not read";
@@ -61,6 +59,7 @@ class KdeWaylandKeyState : public KdeKeyState {
         wl_registry_add_listener(registry_.get(), &registryListener, this);
         wl_display_roundtrip(display_.get());
         if (!keystate_) {
+            disconnect();
             error =
                 "KWin does not offer its key state to Zelvaro (is its desktop file installed?): "
                 "Control is not read";
@@ -74,16 +73,16 @@ class KdeWaylandKeyState : public KdeKeyState {
         // KWin withdraws a refused global right after binding: the round trip shows it.
         if (wl_display_get_error(display_.get()) != 0) {
             error = "KWin refused its key state to Zelvaro: Control is not read";
+            disconnect();
             return false;
         }
         notifier_ = std::make_unique<QSocketNotifier>(wl_display_get_fd(display_.get()),
                                                       QSocketNotifier::Read);
         QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { read(); });
         // Events read into the queue during another call are not announced by the socket.
-        dispatcher_ = QCoreApplication::eventDispatcher();
-        if (dispatcher_)
-            blockConnection_ = QObject::connect(
-                dispatcher_, &QAbstractEventDispatcher::aboutToBlock, [this] { flushPending(); });
+        if (QAbstractEventDispatcher* dispatcher = QCoreApplication::eventDispatcher())
+            blockConnection_ = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock,
+                                                [this] { flushPending(); });
         return true;
     }
 
@@ -118,23 +117,37 @@ class KdeWaylandKeyState : public KdeKeyState {
     }
 
     void read() {
-        if (wl_display_prepare_read(display_.get()) == 0) {
-            wl_display_read_events(display_.get());
+        if (wl_display_prepare_read(display_.get()) == 0 &&
+            wl_display_read_events(display_.get()) < 0) {
+            disconnect();
+            return;
         }
-        wl_display_dispatch_pending(display_.get());
+        if (wl_display_dispatch_pending(display_.get()) < 0) disconnect();
     }
 
     void flushPending() {
         if (!display_) return;
-        wl_display_dispatch_pending(display_.get());
-        wl_display_flush(display_.get());
+        if (wl_display_dispatch_pending(display_.get()) < 0 || wl_display_flush(display_.get()) < 0)
+            disconnect();
+    }
+
+    // The compositor went away: nothing is held any more, and `connect` may start again.
+    void disconnect() {
+        notifier_.reset();
+        QObject::disconnect(blockConnection_);
+        keystate_.reset();
+        registry_.reset();
+        display_.reset();
+        if (flags_ != 0) {
+            flags_ = 0;
+            if (handler_) handler_(flags_);
+        }
     }
 
     std::unique_ptr<wl_display, DisplayDeleter> display_;
     std::unique_ptr<wl_registry, RegistryDeleter> registry_;
     std::unique_ptr<org_kde_kwin_keystate, KeystateDeleter> keystate_;
     std::unique_ptr<QSocketNotifier> notifier_;
-    QAbstractEventDispatcher* dispatcher_ = nullptr;
     QMetaObject::Connection blockConnection_;
     std::function<void(ModifierFlags)> handler_;
     ModifierFlags flags_ = 0;

@@ -69,6 +69,10 @@ function track(w) {
     const id = windowId(w);
     tracked.set(id, w);
     send(Object.assign({ type: "added" }, describe(w)));
+    // KWin activates a Wayland window before it announces it.
+    if (workspace.activeWindow === w) {
+        reportActive();
+    }
     w.interactiveMoveResizeStarted.connect(function () {
         send({ type: "moveStarted", id: id, move: w.move, frame: rect(w.frameGeometry), cursor: workspace.cursorPos });
     });

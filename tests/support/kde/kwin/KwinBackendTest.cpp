@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "FakeInput.h"
+#include "KwinSession.h"
+#include "platform/Platform.h"
+#include "platform/kde/KdeBackend.h"
+#include "platform/kde/KdeDesktopSession.h"
+#include "platform/kde/KdeKeyState.h"
+#include "platform/kde/KdeScriptChannel.h"
+#include "platform/kde/KdeScriptLoader.h"
+#include "platform/kde/KdeWindowRegistry.h"
+
+namespace zelvaro {
+namespace {
+
+using test::FakeInput;
+using test::KwinSession;
+
+bool near(const WindowRect& a, const WindowRect& b) {
+    return std::abs(a.x - b.x) <= 1 && std::abs(a.y - b.y) <= 1 &&
+           std::abs(a.width - b.width) <= 1 && std::abs(a.height - b.height) <= 1;
+}
+
+std::string text(const WindowRect& r) {
+    return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+           std::to_string(r.height);
+}
+
+// A KWin with Zelvaro's backend connected to it, as the program would have it: the test
+// process owns Zelvaro's bus name.
+class KwinBackendTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(kwin.start(error)) << error;
+        ASSERT_TRUE(
+            QDBusConnection::sessionBus().registerService(QStringLiteral("dev.zelvaro.Zelvaro")));
+        qputenv("WAYLAND_DISPLAY", KwinSession::socketName);
+        backend = std::make_unique<KdeBackend>(
+            QDBusConnection::sessionBus(), QString::fromStdString(KdeDesktopSession::scriptFile()));
+        backend->channel().addHelloHandler([this] { ++hellos; });
+        backend->fill(platform);
+        WindowEventSource::Handlers handlers;
+        handlers.windowMoved = [this](ClientWindow w) {
+            moves.push_back(w);
+            if (platform.pointer->pressedMouseButtons() & primaryMouseButton) ++movesWithButton;
+        };
+        handlers.applicationLaunched = [this](const std::string& d) { launches.push_back(d); };
+        handlers.windowDestroyed = [this](ClientWindow w, const std::string&) {
+            destroyed.push_back(w);
+        };
+        platform.windowEvents->startObserving(handlers);
+        platform.monitors->addMouseUpMonitor([this] { ++mouseUps; });
+        ASSERT_TRUE(backend->connect(error)) << error << "\n" << kwin.log().toStdString();
+        ASSERT_TRUE(KwinSession::waitFor([this] { return !platform.screens->screens().empty(); }))
+            << "the script reported no outputs\n"
+            << kwin.log().toStdString();
+        ASSERT_TRUE(input.connect(KwinSession::socketName, error)) << error;
+    }
+    void TearDown() override {
+        backend.reset();
+        QDBusConnection::sessionBus().unregisterService(QStringLiteral("dev.zelvaro.Zelvaro"));
+        kwin.stop();
+    }
+
+    // Starts a client and waits until the script reported its window with a frame.
+    ClientWindow open(const QString& program, const QStringList& arguments) {
+        const std::size_t before = launches.size();
+        kwin.startClient(program, arguments);
+        std::optional<ClientWindow> window;
+        const bool shown = KwinSession::waitFor(
+            [&] {
+                if (launches.size() == before) return false;
+                // Numbers are never given twice: the new window has one above the last seen.
+                for (std::uint32_t n = lastWindow + 1; n < lastWindow + 100 && !window; ++n)
+                    if (platform.windows->windowNumber({n}).number &&
+                        platform.windows->windowBounds({n}).bounds.width > 50)
+                        window = ClientWindow{n};
+                return window.has_value();
+            },
+            20000);
+        EXPECT_TRUE(shown) << program.toStdString() << " showed no window\n"
+                           << kwin.log().toStdString();
+        if (window) lastWindow = window->xid;
+        return window.value_or(ClientWindow{});
+    }
+    WindowRect bounds(ClientWindow w) { return platform.windows->windowBounds(w).bounds; }
+
+    KwinSession kwin;
+    FakeInput input;
+    std::unique_ptr<KdeBackend> backend;
+    Platform platform;
+    std::vector<ClientWindow> moves;
+    int movesWithButton = 0;
+    int mouseUps = 0;
+    int hellos = 0;
+    std::uint32_t lastWindow = 0;
+    std::vector<std::string> launches;
+    std::vector<ClientWindow> destroyed;
+};
+
+TEST_F(KwinBackendTest, ScriptReportsTheOutputAndAWaylandWindow) {
+    const auto screens = platform.screens->screens();
+    ASSERT_EQ(screens.size(), 1u);
+    EXPECT_EQ(screens[0].frame, (Frame{0, 0, KwinSession::width, KwinSession::height}));
+    EXPECT_EQ(screens[0].visibleFrame, screens[0].frame);
+
+    const ClientWindow window = open(QStringLiteral("gtk4-demo"), {});
+    ASSERT_NE(window.xid, 0u);
+    EXPECT_EQ(launches.size(), 1u);
+    EXPECT_EQ(hellos, 1);
+    EXPECT_TRUE(
+        KwinSession::waitFor([&] { return platform.activeWindow->activeWindow() == window; }));
+}
+
+// The clients of both kinds: a Wayland one with its own title bar, an X11 one with KWin's.
+struct Client {
+    const char* program;
+    QStringList arguments;
+    bool clientSideTitleBar;
+};
+const Client clients[] = {
+    {"gtk4-demo", {}, true},
+    {"xterm", {QStringLiteral("-geometry"), QStringLiteral("80x24+100+100")}, false},
+};
+
+TEST_F(KwinBackendTest, ATitleBarDragIsReportedFromStartToFinish) {
+    for (const Client& client : clients) {
+        SCOPED_TRACE(client.program);
+        const ClientWindow window = open(QLatin1String(client.program), client.arguments);
+        ASSERT_NE(window.xid, 0u);
+        const WindowRect start = bounds(window);
+        const double grabX = start.x + start.width / 2;
+        const double grabY = start.y + 12;  // in the title bar
+        moves.clear();
+        movesWithButton = 0;
+        const int mouseUpsBefore = mouseUps;
+        // A Wayland client asks KWin for the move once it has read the press and the first
+        // motions: the drag goes on only when the move has begun, as a hand's would.
+        input.moveTo(grabX, grabY);
+        input.button(FakeInput::leftButton, true);
+        int step = 1;
+        const auto stepTo = [&](int i) { input.moveTo(grabX + 10.0 * i, grabY + 6.0 * i); };
+        ASSERT_TRUE(KwinSession::waitFor([&] {
+            if (step <= 3) stepTo(step++);
+            return platform.pointer->pressedMouseButtons() != 0;
+        })) << "the move did not begin";
+        for (; step <= 20; ++step) stepTo(step);
+        input.button(FakeInput::leftButton, false);
+        ASSERT_TRUE(KwinSession::waitFor([&] { return mouseUps == mouseUpsBefore + 1; }))
+            << "no finished drag; moves seen: " << moves.size() << "\n"
+            << kwin.log().toStdString();
+        EXPECT_GE(moves.size(), 10u);
+        EXPECT_GE(movesWithButton, 10);
+        EXPECT_EQ(platform.pointer->pressedMouseButtons(), 0u);
+        // The window follows the pointer from the press (KWin's own title bar) or from the
+        // motion at which the client asked for the move (a Wayland client's title bar, after
+        // its drag threshold: the first step).
+        const WindowRect end = bounds(window);
+        const double lag = client.clientSideTitleBar ? 10 : 1;
+        EXPECT_NEAR(end.x, start.x + 200, lag) << text(end);
+        EXPECT_NEAR(end.y, start.y + 120, lag) << text(end);
+        EXPECT_EQ(end.size(), start.size());
+        const Point pointer = platform.pointer->mouseLocation();
+        EXPECT_NEAR(pointer.x, grabX + 200, 1);
+        EXPECT_NEAR(pointer.y, KwinSession::height - (grabY + 120), 1);
+    }
+}
+
+TEST_F(KwinBackendTest, APlacementLandsOnTheRequestedFrame) {
+    const WindowRect target{480, 0, 480, 900};
+    for (const Client& client : clients) {
+        SCOPED_TRACE(client.program);
+        const ClientWindow window = open(QLatin1String(client.program), client.arguments);
+        ASSERT_NE(window.xid, 0u);
+        const SetFrameResult result = platform.windows->setFrame(window, target);
+        EXPECT_EQ(result.positionError, 0);
+        EXPECT_EQ(result.sizeError, 0);
+        EXPECT_TRUE(KwinSession::waitFor([&] { return near(bounds(window), target); }))
+            << client.program << " is at " << text(bounds(window));
+    }
+    // A window KWin does not have is an error, and nothing is sent for it.
+    EXPECT_NE(platform.windows->setFrame(ClientWindow{999}, target).positionError, 0);
+}
+
+TEST_F(KwinBackendTest, KeyStateReportsControl) {
+    std::vector<ModifierFlags> changes;
+    platform.monitors->addModifierFlagsMonitor([&](ModifierFlags f) { changes.push_back(f); });
+    EXPECT_EQ(backend->keyStateError(), "");
+    input.key(FakeInput::leftControl, true);
+    ASSERT_TRUE(KwinSession::waitFor([&] { return !changes.empty(); })) << "no key state change";
+    EXPECT_EQ(changes.back(), modifierControl);
+    EXPECT_EQ(platform.pointer->modifierFlags(), modifierControl);
+    input.key(FakeInput::leftControl, false);
+    ASSERT_TRUE(KwinSession::waitFor([&] { return changes.size() == 2; }));
+    EXPECT_EQ(changes.back(), 0u);
+}
+
+TEST_F(KwinBackendTest, TheScriptIsLoadedAgainWhenKwinComesBack) {
+    EXPECT_EQ(hellos, 1);
+    kwin.stop();
+    std::string error;
+    ASSERT_TRUE(kwin.start(error)) << error;
+    EXPECT_TRUE(KwinSession::waitFor([&] { return hellos == 2; })) << kwin.log().toStdString();
+    const ClientWindow window = open(QStringLiteral("xterm"), {});
+    EXPECT_NE(window.xid, 0u);
+}
+
+}  // namespace
+}  // namespace zelvaro
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
