@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "platform/Console.h"
 #include "platform/qt/NativeWindowLayer.h"
 
 #include "platform/kde/KdeDesktopServices.h"
@@ -30,6 +31,11 @@ KdeBackend::KdeBackend(QDBusConnection connection, QString mainScriptFile)
     channel_->addHelloHandler([this] {
         if (!keyStateError_.empty() || keys_->connected()) return;
         keys_->connect(keyStateError_);
+    });
+    channel_->onScriptLost([this] {
+        Console::printLine("The KWin script stopped answering: loading it again");
+        std::string error;
+        if (!loader_->load(error)) Console::printLine(error);
     });
     keys_->onChange([this](ModifierFlags flags) { desktop_->modifiersChanged(flags); });
 }

@@ -12,6 +12,8 @@ namespace {
 
 // Below the bus's default timeout of 25 s, after which KWin drops the call without a word.
 constexpr int keepAliveMs = 20000;
+// A script calls again at once after an answer; one that does not within this was unloaded.
+constexpr int returnMs = 3000;
 
 }  // namespace
 
@@ -20,6 +22,16 @@ KdeScriptChannel::KdeScriptChannel(QDBusConnection connection, QObject* parent)
     keepAlive_.setSingleShot(true);
     keepAlive_.setInterval(keepAliveMs);
     connect(&keepAlive_, &QTimer::timeout, this, [this] { flush(); });
+    returnDeadline_.setSingleShot(true);
+    returnDeadline_.setInterval(returnMs);
+    connect(&returnDeadline_, &QTimer::timeout, this, [this] {
+        if (lostHandler_) lostHandler_();
+    });
+}
+
+void KdeScriptChannel::setTiming(int keepAliveMs, int returnMs) {
+    keepAlive_.setInterval(keepAliveMs);
+    returnDeadline_.setInterval(returnMs);
 }
 
 KdeScriptChannel::~KdeScriptChannel() { connection_.unregisterObject(QLatin1String(objectPath)); }
@@ -46,6 +58,7 @@ QString KdeScriptChannel::hello() {
     if (!fromKwin()) return {};
     // A new script instance: an open call of an earlier one will never be read.
     waiting_.reset();
+    returnDeadline_.stop();
     for (const auto& handler : helloHandlers_) handler();
     return QStringLiteral("{\"pid\":%1}").arg(::getpid());
 }
@@ -64,6 +77,7 @@ void KdeScriptChannel::report(const QString& json) {
 QString KdeScriptChannel::nextRequests() {
     if (!fromKwin()) return {};
     setDelayedReply(true);
+    returnDeadline_.stop();
     waiting_ = message();
     if (!queued_.isEmpty())
         flush();
@@ -84,6 +98,7 @@ void KdeScriptChannel::flush() {
     queued_.clear();
     connection_.send(waiting_->createReply(answer));
     waiting_.reset();
+    returnDeadline_.start();
 }
 
 }  // namespace zelvaro

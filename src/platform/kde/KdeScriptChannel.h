@@ -39,6 +39,11 @@ class KdeScriptChannel : public QObject, protected QDBusContext {
     void addHelloHandler(std::function<void()> handler) {
         helloHandlers_.push_back(std::move(handler));
     }
+    // Called when the script did not call again after an answer: it was unloaded or stopped.
+    void onScriptLost(std::function<void()> handler) { lostHandler_ = std::move(handler); }
+    // How long an open call is held before an empty answer, and how long the script may take
+    // to call again after one.
+    void setTiming(int keepAliveMs, int returnMs);
     // Queues a request (a JSON object) and answers the open call if there is one.
     void send(const std::string& requestJson);
     bool scriptWaiting() const { return waiting_.has_value(); }
@@ -55,9 +60,11 @@ class KdeScriptChannel : public QObject, protected QDBusContext {
     QDBusConnection connection_;
     std::function<void(const KdeScriptEvent&)> handler_;
     std::vector<std::function<void()>> helloHandlers_;
+    std::function<void()> lostHandler_;
     std::optional<QDBusMessage> waiting_;
     QStringList queued_;
     QTimer keepAlive_;
+    QTimer returnDeadline_;
 };
 
 }  // namespace zelvaro

@@ -67,7 +67,10 @@ KdeWindowRegistry::Change KdeWindowRegistry::apply(const KdeScriptEvent& event) 
             observedOnce_ = true;
             break;
         case Type::placed:
-            if (it != windows_.end() && event.ok) it->second.frame = event.frame;
+            if (!event.ok)
+                change.placementRefused = event.error.empty() ? "no reason given" : event.error;
+            else if (it != windows_.end())
+                it->second.frame = event.frame;
             break;
     }
     return change;

@@ -26,6 +26,8 @@ class KdeWindowRegistry {
         bool dragStarted = false;
         bool dragFinished = false;
         bool outputsChanged = false;
+        // The script's reason for not placing a window as asked.
+        std::optional<std::string> placementRefused;
     };
 
     explicit KdeWindowRegistry(int ownPid = -1) : ownPid_(ownPid) {}

@@ -1,5 +1,6 @@
 #include "platform/kde/KdeWindowServices.h"
 
+#include "platform/Console.h"
 #include "platform/kde/KdeScriptChannel.h"
 
 namespace zelvaro {
@@ -8,6 +9,8 @@ KdeWindowServices::KdeWindowServices(KdeWindowRegistry& registry, KdeScriptChann
     : registry_(registry), channel_(channel) {}
 
 void KdeWindowServices::notify(const KdeWindowRegistry::Change& change) {
+    if (change.placementRefused)
+        Console::printLine("KWin did not place a window: " + *change.placementRefused);
     for (const Handlers& h : observers_) {
         if (change.moved && h.windowMoved) h.windowMoved(*change.moved);
         if (change.removed && h.windowDestroyed)

@@ -131,6 +131,19 @@ TEST_F(KdeWindowRegistryTest, ADragHoldsTheButtonFromStartToFinish) {
     EXPECT_FALSE(registry.dragging());
 }
 
+TEST_F(KdeWindowRegistryTest, APlacementReportKeepsTheFrameKwinTookOrSaysWhyNot) {
+    add("{a}", 7, R"({"x":1000,"y":0,"width":300,"height":200})");
+    const auto a = *registry.windowFor("{a}");
+    const auto refused = registry.apply(
+        parse(R"({"type":"placed","serial":1,"id":"{a}","ok":false,"error":"invalid frame"})"));
+    EXPECT_EQ(refused.placementRefused, "invalid frame");
+    EXPECT_EQ(registry.bounds(a), (WindowRect{0, 0, 300, 200}));
+    const auto placed = registry.apply(parse(
+        R"({"type":"placed","serial":2,"id":"{a}","ok":true,"frame":{"x":1480,"y":0,"width":480,"height":900}})"));
+    EXPECT_FALSE(placed.placementRefused);
+    EXPECT_EQ(registry.bounds(a), (WindowRect{480, 0, 480, 900}));
+}
+
 TEST_F(KdeWindowRegistryTest, MainScreenHoldsTheActiveWindowsCentre) {
     EXPECT_EQ(registry.mainScreen()->id, "B");
     add("{a}", 7, R"({"x":100,"y":300,"width":300,"height":200})");

@@ -3,12 +3,14 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusPendingCall>
 #include <cmath>
 #include <memory>
 #include <vector>
 
 #include "FakeInput.h"
 #include "KwinSession.h"
+#include "platform/Console.h"
 #include "platform/Platform.h"
 #include "platform/kde/KdeBackend.h"
 #include "platform/kde/KdeDesktopSession.h"
@@ -46,6 +48,8 @@ class KwinBackendTest : public ::testing::Test {
         backend = std::make_unique<KdeBackend>(
             QDBusConnection::sessionBus(), QString::fromStdString(KdeDesktopSession::scriptFile()));
         backend->channel().addHelloHandler([this] { ++hellos; });
+        // An unloaded script is noticed at the next empty answer: soon, in tests.
+        backend->channel().setTiming(300, 1000);
         backend->fill(platform);
         WindowEventSource::Handlers handlers;
         handlers.windowMoved = [this](ClientWindow w) {
@@ -211,6 +215,47 @@ TEST_F(KwinBackendTest, TheScriptIsLoadedAgainWhenKwinComesBack) {
     EXPECT_TRUE(KwinSession::waitFor([&] { return hellos == 2; })) << kwin.log().toStdString();
     const ClientWindow window = open(QStringLiteral("xterm"), {});
     EXPECT_NE(window.xid, 0u);
+}
+
+TEST_F(KwinBackendTest, TheScriptIsLoadedAgainAfterItWasUnloaded) {
+    const ClientWindow window = open(QStringLiteral("xterm"), {});
+    ASSERT_NE(window.xid, 0u);
+    QDBusMessage unload = QDBusMessage::createMethodCall(
+        QStringLiteral("org.kde.KWin"), QStringLiteral("/Scripting"),
+        QStringLiteral("org.kde.kwin.Scripting"), QStringLiteral("unloadScript"));
+    unload.setArguments({QLatin1String(KdeScriptLoader::scriptName)});
+    ASSERT_EQ(QDBusConnection::sessionBus().call(unload).type(), QDBusMessage::ReplyMessage);
+    ASSERT_TRUE(KwinSession::waitFor([&] { return hellos == 2; }))
+        << "the script was not loaded again";
+    // The window keeps its number: KWin's id of it is the same for the new script.
+    const WindowRect target{0, 0, 720, 450};
+    platform.windows->setFrame(window, target);
+    EXPECT_TRUE(KwinSession::waitFor([&] { return near(bounds(window), target); }))
+        << text(bounds(window));
+}
+
+TEST_F(KwinBackendTest, OnlyKwinIsHeardAndBadFramesAreRefused) {
+    // This process is not KWin: its report is refused and changes nothing.
+    QDBusMessage report = QDBusMessage::createMethodCall(
+        QStringLiteral("dev.zelvaro.Zelvaro"), QLatin1String(KdeScriptChannel::objectPath),
+        QStringLiteral("dev.zelvaro.KWinScript1"), QStringLiteral("report"));
+    report.setArguments({QStringLiteral(R"({"type":"outputs","outputs":[]})")});
+    QDBusPendingCall pending = QDBusConnection::sessionBus().asyncCall(report);
+    ASSERT_TRUE(KwinSession::waitFor([&] { return pending.isFinished(); }));
+    EXPECT_EQ(pending.error().type(), QDBusError::AccessDenied);
+    EXPECT_EQ(platform.screens->screens().size(), 1u);
+
+    // The script checks each frame it is handed: an empty one leaves the window as it is,
+    // and the next good one is still taken.
+    const ClientWindow window = open(QStringLiteral("xterm"), {});
+    ASSERT_NE(window.xid, 0u);
+    const WindowRect before = bounds(window);
+    platform.windows->setFrame(window, {10, 10, 0, 300});
+    const WindowRect target{720, 450, 720, 450};
+    platform.windows->setFrame(window, target);
+    ASSERT_TRUE(KwinSession::waitFor([&] { return near(bounds(window), target); }))
+        << text(bounds(window));
+    EXPECT_NE(before, target);
 }
 
 }  // namespace
