@@ -14,7 +14,7 @@
 
 namespace zelvaro {
 
-KdeBackend::KdeBackend(QDBusConnection connection, QString mainScriptFile)
+KdeBackend::KdeBackend(const QDBusConnection& connection, QString mainScriptFile)
     : registry_(std::make_unique<KdeWindowRegistry>(static_cast<int>(::getpid()))),
       channel_(std::make_unique<KdeScriptChannel>(connection)),
       loader_(std::make_unique<KdeScriptLoader>(connection, std::move(mainScriptFile))),

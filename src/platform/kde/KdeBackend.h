@@ -21,7 +21,7 @@ class KdeDesktopServices;
 // QCoreApplication and a session-bus connection that owns (or will own) Zelvaro's bus name.
 class KdeBackend : public DesktopBackend {
   public:
-    KdeBackend(QDBusConnection connection, QString mainScriptFile);
+    KdeBackend(const QDBusConnection& connection, QString mainScriptFile);
     ~KdeBackend() override;
     KdeBackend(const KdeBackend&) = delete;
     KdeBackend& operator=(const KdeBackend&) = delete;

@@ -88,7 +88,7 @@ std::optional<KdeScriptEvent> parseKdeScriptEvent(const std::string& json, std::
                                  c.value(QLatin1String("y")).toDouble()};
     }
     if (event.type == Type::outputs) {
-        for (const QJsonValue& value : o.value(QLatin1String("outputs")).toArray()) {
+        for (const auto& value : o.value(QLatin1String("outputs")).toArray()) {
             const QJsonObject out = value.toObject();
             KwinOutput output;
             output.name = out.value(QLatin1String("name")).toString().toStdString();

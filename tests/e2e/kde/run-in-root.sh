@@ -27,15 +27,9 @@ mount --rbind /sys "$root/sys"
 mount --rbind /dev "$root/dev"
 mount -t tmpfs -o mode=1777 tmpfs "$root/tmp"
 mkdir -m 1777 "$root/tmp/.X11-unix"
-mkdir -p "$root/zelvaro/src" "$root/var/cache/zelvaro-build"
+mkdir -p "$root/zelvaro/src"
 mount --bind -o ro "$source_dir" "$root/zelvaro/src"
-exec chroot "$root" /usr/bin/env -i PATH=/usr/bin:/bin GTK_A11Y=none HOME=/tmp/home LANG=C.UTF-8 \
-    XDG_RUNTIME_DIR=/tmp/runtime /bin/sh -eu -c "
-mkdir -p /tmp/home && mkdir -m 0700 /tmp/runtime
-build=/var/cache/zelvaro-build
-cmake -S /zelvaro/src/tests/support/kde/root -B \$build -DCMAKE_BUILD_TYPE=Debug >\$build.configure.log 2>&1 ||
-    { cat \$build.configure.log; exit 1; }
-cmake --build \$build -j\${ZELVARO_KDE_JOBS:-6} >\$build.build.log 2>&1 || { cat \$build.build.log; exit 1; }
-cd /tmp && exec dbus-run-session -- \$build/kwin_backend_tests \"\$@\"
-" kwin-tests "$@"
+exec chroot "$root" /usr/bin/env -i PATH=/usr/bin:/bin HOME=/tmp/home LANG=C.UTF-8 \
+    XDG_RUNTIME_DIR=/tmp/runtime ZELVARO_KDE_JOBS="${ZELVARO_KDE_JOBS:-6}" \
+    /bin/sh -eu /zelvaro/src/tests/e2e/kde/inside-root.sh "$@"
 ' run-in-root "$root" "$source_dir" "$@"

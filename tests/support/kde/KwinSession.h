@@ -8,8 +8,8 @@
 namespace zelvaro::test {
 
 // A headless KWin 6 (virtual backend, Xwayland on demand) on the session bus this process
-// runs on, for the KDE backend's tests. KWin's permission checks are lifted for the test
-// clients (KWIN_WAYLAND_NO_PERMISSION_CHECKS): fake input and key state are granted to them.
+// runs on, for the KDE backend's tests. Its permission checks stay on: fake input and key
+// state go only to a test program whose installed desktop file names them.
 class KwinSession {
   public:
     static constexpr const char* socketName = "zelvaro-kwin";
