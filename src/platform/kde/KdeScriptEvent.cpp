@@ -22,6 +22,8 @@ const std::pair<const char*, Type> typeNames[] = {
     {"active", Type::active},
     {"outputs", Type::outputs},
     {"placed", Type::placed},
+    {"hover", Type::hover},
+    {"sectionsRefused", Type::sectionsRefused},
 };
 
 bool readRect(const QJsonValue& value, KwinRect& rect) {
@@ -41,7 +43,7 @@ bool needsWindow(Type type) { return type != Type::outputs && type != Type::acti
 
 bool needsFrame(Type type) {
     return type == Type::added || type == Type::geometry || type == Type::moveStarted ||
-           type == Type::moveStepped || type == Type::moveFinished;
+           type == Type::moveStepped || type == Type::moveFinished || type == Type::hover;
 }
 
 }  // namespace
@@ -100,6 +102,14 @@ std::optional<KdeScriptEvent> parseKdeScriptEvent(const std::string& json, std::
             event.outputs.push_back(std::move(output));
         }
     }
+    if (event.type == Type::hover) {
+        const QJsonValue index = o.value(QLatin1String("index"));
+        if (!index.isDouble()) {
+            error = "KWin script report without a section: hover";
+            return std::nullopt;
+        }
+        event.sectionIndex = index.toInt(-1);
+    }
     if (event.type == Type::placed) {
         event.serial = static_cast<long long>(o.value(QLatin1String("serial")).toDouble());
         event.ok = o.value(QLatin1String("ok")).toBool();
@@ -107,6 +117,27 @@ std::optional<KdeScriptEvent> parseKdeScriptEvent(const std::string& json, std::
         readRect(o.value(QLatin1String("frame")), event.frame);
     }
     return event;
+}
+
+namespace {
+
+QJsonObject rectObject(const KwinRect& frame) {
+    return {{QLatin1String("x"), frame.x},
+            {QLatin1String("y"), frame.y},
+            {QLatin1String("width"), frame.width},
+            {QLatin1String("height"), frame.height}};
+}
+
+}  // namespace
+
+std::string kdeSectionsRequestJson(const std::string& windowId,
+                                   const std::vector<KwinRect>& sections) {
+    QJsonArray rects;
+    for (const KwinRect& section : sections) rects.append(rectObject(section));
+    const QJsonObject request{{QLatin1String("op"), QLatin1String("sections")},
+                              {QLatin1String("id"), QString::fromStdString(windowId)},
+                              {QLatin1String("sections"), rects}};
+    return QJsonDocument(request).toJson(QJsonDocument::Compact).toStdString();
 }
 
 std::string kdePlaceRequestJson(long long serial, const std::string& windowId,

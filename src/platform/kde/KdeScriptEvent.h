@@ -36,6 +36,9 @@ struct KdeScriptEvent {
         active,
         outputs,
         placed,
+        // The section under the pointer changed during a drag that follows sections.
+        hover,
+        sectionsRefused,
     };
     Type type = Type::added;
     // KWin's id of the window (its internalId); empty for `active` when no window is.
@@ -46,6 +49,8 @@ struct KdeScriptEvent {
     KwinRect frame;
     std::optional<Point> cursor;
     std::vector<KwinOutput> outputs;
+    // For `hover`: the section's index among those handed, -1 for none.
+    int sectionIndex = -1;
     // For `placed`: the request's serial, whether KWin took it and why not.
     long long serial = 0;
     bool ok = false;
@@ -55,6 +60,10 @@ struct KdeScriptEvent {
 // The event in `json`; none, with `error` set to one line, when it is not a report the script
 // sends.
 std::optional<KdeScriptEvent> parseKdeScriptEvent(const std::string& json, std::string& error);
+
+// Sections (KWin's coordinates) for the script to follow during the window's drag under way.
+std::string kdeSectionsRequestJson(const std::string& windowId,
+                                   const std::vector<KwinRect>& sections);
 
 // A placement request for the script, as the JSON object it reads.
 std::string kdePlaceRequestJson(long long serial, const std::string& windowId,

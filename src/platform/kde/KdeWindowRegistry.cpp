@@ -66,6 +66,15 @@ KdeWindowRegistry::Change KdeWindowRegistry::apply(const KdeScriptEvent& event) 
             outputs_ = event.outputs;
             observedOnce_ = true;
             break;
+        case Type::hover:
+            if (it == windows_.end()) break;
+            it->second.frame = event.frame;
+            change.moved = it->second.window;
+            change.hoveredSection = event.sectionIndex;
+            break;
+        case Type::sectionsRefused:
+            change.placementRefused = "sections for a window not being dragged";
+            break;
         case Type::placed:
             if (!event.ok)
                 change.placementRefused = event.error.empty() ? "no reason given" : event.error;

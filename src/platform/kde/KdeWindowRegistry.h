@@ -26,6 +26,9 @@ class KdeWindowRegistry {
         bool dragStarted = false;
         bool dragFinished = false;
         bool outputsChanged = false;
+        // The section under the pointer, when a drag that follows sections reports a change:
+        // its index, -1 for none.
+        std::optional<int> hoveredSection;
         // The script's reason for not placing a window as asked.
         std::optional<std::string> placementRefused;
     };

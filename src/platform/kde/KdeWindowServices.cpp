@@ -11,6 +11,8 @@ KdeWindowServices::KdeWindowServices(KdeWindowRegistry& registry, KdeScriptChann
 void KdeWindowServices::notify(const KdeWindowRegistry::Change& change) {
     if (change.placementRefused)
         Console::printLine("KWin did not place a window: " + *change.placementRefused);
+    if (change.hoveredSection && change.moved && hovered_)
+        hovered_(*change.moved, *change.hoveredSection);
     for (const Handlers& h : observers_) {
         if (change.moved && h.windowMoved) h.windowMoved(*change.moved);
         if (change.removed && h.windowDestroyed)
@@ -41,6 +43,16 @@ WindowErrorCode KdeWindowServices::setSize(ClientWindow window, Size size) {
     const std::optional<WindowRect> bounds = registry_.bounds(window);
     if (!bounds) return noSuchWindow;
     return setFrame(window, {bounds->x, bounds->y, size.width, size.height}).sizeError;
+}
+
+bool KdeWindowServices::followDragSections(ClientWindow window,
+                                           const std::vector<WindowRect>& sections) {
+    const std::optional<std::string> id = registry_.idOf(window);
+    if (!id) return false;
+    std::vector<KwinRect> rects;
+    for (const WindowRect& section : sections) rects.push_back(registry_.toKwin(section));
+    channel_.send(kdeSectionsRequestJson(*id, rects));
+    return true;
 }
 
 void KdeWindowServices::startObserving(Handlers handlers) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "platform/ActiveWindowSource.h"
@@ -31,6 +32,14 @@ class KdeWindowServices : public WindowServer, public WindowEventSource, public 
 
     void startObserving(Handlers handlers) override;
 
+    // Hands the script the sections (WindowRect coordinates) for the window's drag under way:
+    // until the drag finishes the script calls out only when the section under the pointer
+    // changes (`hovered` gets its index, -1 for none) instead of at every step.
+    bool followDragSections(ClientWindow window, const std::vector<WindowRect>& sections);
+    void onHoveredSection(std::function<void(ClientWindow, int index)> hovered) {
+        hovered_ = std::move(hovered);
+    }
+
     std::optional<ClientWindow> activeWindow() override;
     // The script never reports Zelvaro's own windows.
     bool isOwnWindow(ClientWindow) override { return false; }
@@ -39,6 +48,7 @@ class KdeWindowServices : public WindowServer, public WindowEventSource, public 
     KdeWindowRegistry& registry_;
     KdeScriptChannel& channel_;
     std::vector<Handlers> observers_;
+    std::function<void(ClientWindow, int)> hovered_;
     long long nextSerial_ = 1;
 };
 

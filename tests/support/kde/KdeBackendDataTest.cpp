@@ -50,6 +50,20 @@ TEST(KdeScriptEventTest, ReadsAStepWithItsCursor) {
     EXPECT_EQ(*e.cursor, (Point{40, 30}));
 }
 
+TEST(KdeScriptEventTest, ReadsTheHoveredSectionAndWantsOne) {
+    const KdeScriptEvent e = parse(
+        R"({"type":"hover","id":"{u}","index":-1,"frame":{"x":0,"y":0,"width":1,"height":1}})");
+    EXPECT_EQ(e.type, KdeScriptEvent::Type::hover);
+    EXPECT_EQ(e.sectionIndex, -1);
+    std::string error;
+    EXPECT_FALSE(parseKdeScriptEvent(
+        R"({"type":"hover","id":"{u}","frame":{"x":0,"y":0,"width":1,"height":1}})", error));
+    EXPECT_EQ(error, "KWin script report without a section: hover");
+    EXPECT_EQ(
+        kdeSectionsRequestJson("{u}", {{0, 0, 480, 900}}),
+        R"({"id":"{u}","op":"sections","sections":[{"height":900,"width":480,"x":0,"y":0}]})");
+}
+
 TEST(KdeScriptEventTest, PlaceRequestReadsBackAsTheFrameAsked) {
     const std::string json = kdePlaceRequestJson(7, "{u}", {480, 0, 480, 900});
     EXPECT_EQ(

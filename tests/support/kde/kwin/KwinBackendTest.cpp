@@ -18,6 +18,7 @@
 #include "platform/kde/KdeScriptChannel.h"
 #include "platform/kde/KdeScriptLoader.h"
 #include "platform/kde/KdeWindowRegistry.h"
+#include "platform/kde/KdeWindowServices.h"
 
 namespace zelvaro {
 namespace {
@@ -215,6 +216,37 @@ TEST_F(KwinBackendTest, TheScriptIsLoadedAgainWhenKwinComesBack) {
     EXPECT_TRUE(KwinSession::waitFor([&] { return hellos == 2; })) << kwin.log().toStdString();
     const ClientWindow window = open(QStringLiteral("xterm"), {});
     EXPECT_NE(window.xid, 0u);
+}
+
+TEST_F(KwinBackendTest, ADragFollowingSectionsIsReportedAtEachChangeOfSection) {
+    const ClientWindow window = open(
+        QStringLiteral("xterm"), {QStringLiteral("-geometry"), QStringLiteral("80x24+100+100")});
+    ASSERT_NE(window.xid, 0u);
+    std::vector<int> hovered;
+    backend->windowServices().onHoveredSection([&](ClientWindow w, int index) {
+        EXPECT_EQ(w, window);
+        hovered.push_back(index);
+    });
+    const WindowRect start = bounds(window);
+    const double grabX = start.x + start.width / 2;
+    const double grabY = start.y + 12;
+    input.moveTo(grabX, grabY);
+    input.button(FakeInput::leftButton, true);
+    input.moveTo(grabX + 10, grabY);
+    ASSERT_TRUE(KwinSession::waitFor([&] { return platform.pointer->pressedMouseButtons() != 0; }));
+    // Three columns of the screen, the top half only: a section can be left for none.
+    const std::vector<WindowRect> columns{{0, 0, 480, 450}, {480, 0, 480, 450}, {960, 0, 480, 450}};
+    ASSERT_TRUE(backend->windowServices().followDragSections(window, columns));
+    ASSERT_TRUE(KwinSession::waitFor([&] { return !hovered.empty(); }));
+    moves.clear();
+    for (int i = 1; i <= 20; ++i) input.moveTo(grabX + 10 + 50.0 * i, grabY);    // to x = 1366
+    for (int i = 1; i <= 5; ++i) input.moveTo(grabX + 1010, grabY + 100.0 * i);  // below them
+    input.button(FakeInput::leftButton, false);
+    ASSERT_TRUE(KwinSession::waitFor([&] { return mouseUps == 1; }));
+    EXPECT_EQ(hovered, (std::vector<int>{0, 1, 2, -1}));
+    // One report per change and the finish, not one per step.
+    EXPECT_EQ(moves.size(), 4u);
+    EXPECT_NEAR(bounds(window).x, start.x + 1010, 1);
 }
 
 TEST_F(KwinBackendTest, TheScriptIsLoadedAgainAfterItWasUnloaded) {

@@ -16,6 +16,10 @@ const pollLostAfterMs = 30000;
 let ownPid = -1;
 let pollSentAt = 0;
 const tracked = new Map();
+// Sections Zelvaro handed for the window being dragged: while set, the script reports the
+// section under the pointer when it changes instead of every step.
+let drag = null;
+const maxSections = 64;
 
 function send(event) {
     callDBus(service, path, iface, "report", JSON.stringify(event), function () {
@@ -77,9 +81,20 @@ function track(w) {
         send({ type: "moveStarted", id: id, move: w.move, frame: rect(w.frameGeometry), cursor: workspace.cursorPos });
     });
     w.interactiveMoveResizeStepped.connect(function (r) {
+        if (drag && drag.id === id) {
+            const hovered = sectionAt(workspace.cursorPos);
+            if (hovered !== drag.hovered) {
+                drag.hovered = hovered;
+                send({ type: "hover", id: id, index: hovered, frame: rect(r), cursor: workspace.cursorPos });
+            }
+            return;
+        }
         send({ type: "moveStepped", id: id, frame: rect(r), cursor: workspace.cursorPos });
     });
     w.interactiveMoveResizeFinished.connect(function () {
+        if (drag && drag.id === id) {
+            drag = null;
+        }
         send({ type: "moveFinished", id: id, frame: rect(w.frameGeometry), cursor: workspace.cursorPos });
     });
     w.frameGeometryChanged.connect(function () {
@@ -124,6 +139,29 @@ function place(request) {
     send(answer);
 }
 
+function sectionAt(p) {
+    for (let i = 0; i < drag.sections.length; ++i) {
+        const r = drag.sections[i];
+        if (r.x <= p.x && p.x < r.x + r.width && r.y <= p.y && p.y < r.y + r.height) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+function followSections(request) {
+    const w = tracked.get(request.id);
+    const rects = Array.isArray(request.sections) ? request.sections : [];
+    if (!w || !(w.move || w.resize) || rects.length > maxSections || !rects.every(validFrame)) {
+        send({ type: "sectionsRefused", id: request.id });
+        return;
+    }
+    drag = { id: request.id, sections: rects.map(rect), hovered: -2 };
+    const hovered = sectionAt(workspace.cursorPos);
+    drag.hovered = hovered;
+    send({ type: "hover", id: request.id, index: hovered, frame: rect(w.frameGeometry), cursor: workspace.cursorPos });
+}
+
 function handle(requests) {
     pollSentAt = 0;
     let list;
@@ -138,6 +176,8 @@ function handle(requests) {
     list.forEach(function (r) {
         if (r && r.op === "place" && typeof r.id === "string" && r.frame) {
             place(r);
+        } else if (r && r.op === "sections" && typeof r.id === "string") {
+            followSections(r);
         } else if (r && r.op === "resync") {
             resync();
         }
