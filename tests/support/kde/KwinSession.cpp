@@ -90,12 +90,16 @@ QProcess& KwinSession::startClient(const QString& program, const QStringList& ar
     return *clients_.back();
 }
 
-void KwinSession::stop() {
+void KwinSession::stopClients() {
     for (auto& client : clients_) {
         client->kill();
         client->waitForFinished();
     }
     clients_.clear();
+}
+
+void KwinSession::stop() {
+    stopClients();
     if (kwin_.state() == QProcess::NotRunning) return;
     kwin_.terminate();
     if (!kwin_.waitForFinished(10000)) {

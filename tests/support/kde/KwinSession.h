@@ -23,6 +23,8 @@ class KwinSession {
 
     // Starts KWin and waits until it is on the bus; false, with `error` set, otherwise.
     bool start(std::string& error);
+    // Ends the clients started so far.
+    void stopClients();
     // Ends KWin and waits until it left the bus.
     void stop();
     // What KWin wrote so far.

@@ -123,6 +123,13 @@ TEST_F(KwinBackendTest, ScriptReportsTheOutputAndAWaylandWindow) {
     EXPECT_EQ(hellos, 1);
     EXPECT_TRUE(
         KwinSession::waitFor([&] { return platform.activeWindow->activeWindow() == window; }));
+
+    // Closed: the window is reported gone and its number is no longer a window.
+    kwin.stopClients();
+    ASSERT_TRUE(KwinSession::waitFor([&] { return !destroyed.empty(); }));
+    EXPECT_EQ(destroyed, std::vector<ClientWindow>{window});
+    EXPECT_FALSE(platform.windows->windowNumber(window).number);
+    EXPECT_FALSE(platform.activeWindow->activeWindow());
 }
 
 // The clients of both kinds: a Wayland one with its own title bar, an X11 one with KWin's.
@@ -195,7 +202,7 @@ TEST_F(KwinBackendTest, APlacementLandsOnTheRequestedFrame) {
     EXPECT_NE(platform.windows->setFrame(ClientWindow{999}, target).positionError, 0);
 }
 
-TEST_F(KwinBackendTest, KeyStateReportsControl) {
+TEST_F(KwinBackendTest, KeyStateReportsControlAlsoDuringADrag) {
     std::vector<ModifierFlags> changes;
     platform.monitors->addModifierFlagsMonitor([&](ModifierFlags f) { changes.push_back(f); });
     EXPECT_EQ(backend->keyStateError(), "");
@@ -205,6 +212,25 @@ TEST_F(KwinBackendTest, KeyStateReportsControl) {
     EXPECT_EQ(platform.pointer->modifierFlags(), modifierControl);
     input.key(FakeInput::leftControl, false);
     ASSERT_TRUE(KwinSession::waitFor([&] { return changes.size() == 2; }));
+    EXPECT_EQ(changes.back(), 0u);
+
+    // KWin holds the keyboard while it moves a window; the key state still comes, with the
+    // pointer standing still.
+    const ClientWindow window = open(
+        QStringLiteral("xterm"), {QStringLiteral("-geometry"), QStringLiteral("80x24+100+100")});
+    ASSERT_NE(window.xid, 0u);
+    const WindowRect start = bounds(window);
+    input.moveTo(start.x + start.width / 2, start.y + 12);
+    input.button(FakeInput::leftButton, true);
+    input.moveTo(start.x + start.width / 2 + 20, start.y + 12);
+    ASSERT_TRUE(KwinSession::waitFor([&] { return platform.pointer->pressedMouseButtons() != 0; }));
+    input.key(FakeInput::leftControl, true);
+    ASSERT_TRUE(KwinSession::waitFor([&] { return changes.size() == 3; }));
+    EXPECT_EQ(changes.back(), modifierControl);
+    EXPECT_EQ(platform.pointer->pressedMouseButtons(), primaryMouseButton);
+    input.button(FakeInput::leftButton, false);
+    input.key(FakeInput::leftControl, false);
+    ASSERT_TRUE(KwinSession::waitFor([&] { return mouseUps == 1 && changes.size() == 4; }));
     EXPECT_EQ(changes.back(), 0u);
 }
 
