@@ -55,7 +55,12 @@ class KwinBackendTest : public ::testing::Test {
         WindowEventSource::Handlers handlers;
         handlers.windowMoved = [this](ClientWindow w) {
             moves.push_back(w);
-            if (platform.pointer->pressedMouseButtons() & primaryMouseButton) ++movesWithButton;
+            if (!(platform.pointer->pressedMouseButtons() & primaryMouseButton)) return;
+            ++movesWithButton;
+            // Where the window stands from the pointer, in window coordinates.
+            const Point p = platform.pointer->mouseLocation();
+            const WindowRect b = platform.windows->windowBounds(w).bounds;
+            offsets.push_back({b.x - p.x, b.y - (KwinSession::height - p.y)});
         };
         handlers.applicationLaunched = [this](const std::string& d) { launches.push_back(d); };
         handlers.windowDestroyed = [this](ClientWindow w, const std::string&) {
@@ -104,6 +109,7 @@ class KwinBackendTest : public ::testing::Test {
     Platform platform;
     std::vector<ClientWindow> moves;
     int movesWithButton = 0;
+    std::vector<Point> offsets;
     int mouseUps = 0;
     int hellos = 0;
     std::uint32_t lastWindow = 0;
@@ -136,11 +142,10 @@ TEST_F(KwinBackendTest, ScriptReportsTheOutputAndAWaylandWindow) {
 struct Client {
     const char* program;
     QStringList arguments;
-    bool clientSideTitleBar;
 };
 const Client clients[] = {
-    {"gtk4-demo", {}, true},
-    {"xterm", {QStringLiteral("-geometry"), QStringLiteral("80x24+100+100")}, false},
+    {"gtk4-demo", {}},
+    {"xterm", {QStringLiteral("-geometry"), QStringLiteral("80x24+100+100")}},
 };
 
 TEST_F(KwinBackendTest, ATitleBarDragIsReportedFromStartToFinish) {
@@ -153,6 +158,7 @@ TEST_F(KwinBackendTest, ATitleBarDragIsReportedFromStartToFinish) {
         const double grabY = start.y + 12;  // in the title bar
         moves.clear();
         movesWithButton = 0;
+        offsets.clear();
         const int mouseUpsBefore = mouseUps;
         // A Wayland client asks KWin for the move once it has read the press and the first
         // motions: the drag goes on only when the move has begun, as a hand's would.
@@ -172,13 +178,16 @@ TEST_F(KwinBackendTest, ATitleBarDragIsReportedFromStartToFinish) {
         EXPECT_GE(moves.size(), 10u);
         EXPECT_GE(movesWithButton, 10);
         EXPECT_EQ(platform.pointer->pressedMouseButtons(), 0u);
-        // The window follows the pointer from the press (KWin's own title bar) or from the
-        // motion at which the client asked for the move (a Wayland client's title bar, after
-        // its drag threshold: the first step).
+        // The window keeps its place under the pointer from the first step on. (A Wayland
+        // client asks for the move after its own drag threshold, one or more steps late: the
+        // window then trails the pointer by those steps.)
         const WindowRect end = bounds(window);
-        const double lag = client.clientSideTitleBar ? 10 : 1;
-        EXPECT_NEAR(end.x, start.x + 200, lag) << text(end);
-        EXPECT_NEAR(end.y, start.y + 120, lag) << text(end);
+        ASSERT_GE(offsets.size(), 2u);
+        const Point pointerEnd = platform.pointer->mouseLocation();
+        EXPECT_NEAR(end.x - pointerEnd.x, offsets[1].x, 1) << text(end);
+        EXPECT_NEAR(end.y - (KwinSession::height - pointerEnd.y), offsets[1].y, 1) << text(end);
+        EXPECT_GE(end.x - start.x, 150);
+        EXPECT_GE(end.y - start.y, 90);
         EXPECT_EQ(end.size(), start.size());
         const Point pointer = platform.pointer->mouseLocation();
         EXPECT_NEAR(pointer.x, grabX + 200, 1);
