@@ -1,0 +1,63 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "platform/DesktopSpaces.h"
+#include "platform/GlobalEventMonitors.h"
+#include "platform/PointerSource.h"
+#include "platform/ScreenSource.h"
+#include "platform/SessionSupport.h"
+#include "platform/kde/KdeWindowRegistry.h"
+
+namespace zelvaro {
+
+class KdeKeyState;
+
+// The screens, pointer, input monitors, spaces and session of a KWin desktop. The pointer and
+// its button come from the script's drag reports (KWin shows a script the pointer, not the
+// buttons: the primary button counts as held from a move's start to its finish); the
+// modifiers from the key state protocol.
+class KdeDesktopServices : public ScreenSource,
+                           public PointerSource,
+                           public GlobalEventMonitors,
+                           public DesktopSpaces,
+                           public SessionSupport {
+  public:
+    KdeDesktopServices(KdeWindowRegistry& registry, KdeKeyState& keys);
+
+    void notify(const KdeWindowRegistry::Change& change);
+    void modifiersChanged(ModifierFlags flags);
+
+    std::vector<Screen> screens() const override { return registry_.screens(); }
+    std::optional<Screen> mainScreen() const override { return registry_.mainScreen(); }
+    void observeScreenChanges(std::function<void()> onChange) override;
+
+    Point mouseLocation() const override;
+    MouseButtons pressedMouseButtons() const override;
+    ModifierFlags modifierFlags() const override;
+
+    MonitorHandle addMouseUpMonitor(std::function<void()> onMouseUp) override;
+    MonitorHandle addModifierFlagsMonitor(
+        std::function<void(ModifierFlags)> onFlagsChanged) override;
+    void removeMonitor(MonitorHandle handle) override;
+
+    // KWin's script API names no desktop in a way Zelvaro keeps per layout yet.
+    std::optional<std::int64_t> currentSpaceId() const override { return std::nullopt; }
+    void observeSpaceChanges(std::function<void()>) override {}
+
+    // KWin moves every window for Zelvaro, Wayland and Xwayland alike.
+    bool isSupportedSession() override { return true; }
+    bool isWaylandSession() override { return false; }
+
+  private:
+    KdeWindowRegistry& registry_;
+    KdeKeyState& keys_;
+    std::vector<std::function<void()>> screenObservers_;
+    MonitorHandle nextHandle_ = 1;
+    std::map<MonitorHandle, std::function<void()>> mouseUp_;
+    std::map<MonitorHandle, std::function<void(ModifierFlags)>> modifier_;
+};
+
+}  // namespace zelvaro

@@ -1,0 +1,60 @@
+#include "platform/kde/KdeDesktopSession.h"
+
+#include <QDBusConnection>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/Console.h"
+#include "platform/kde/KdeBackend.h"
+
+namespace zelvaro {
+
+namespace {
+
+std::string_view variable(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::string_view(value) : std::string_view();
+}
+
+}  // namespace
+
+bool KdeDesktopSession::isKdeWaylandSession() {
+    // XDG_CURRENT_DESKTOP is a colon-separated list.
+    const std::string_view desktops = variable("XDG_CURRENT_DESKTOP");
+    bool kde = false;
+    std::size_t start = 0;
+    while (start <= desktops.size()) {
+        const std::size_t end = std::min(desktops.find(':', start), desktops.size());
+        if (desktops.substr(start, end - start) == "KDE") kde = true;
+        start = end + 1;
+    }
+    const bool wayland =
+        variable("XDG_SESSION_TYPE") == "wayland" || !variable("WAYLAND_DISPLAY").empty();
+    return kde && wayland;
+}
+
+std::string KdeDesktopSession::scriptFile() {
+    const QString installed =
+        QStandardPaths::locate(QStandardPaths::GenericDataLocation,
+                               QStringLiteral("kwin/scripts/zelvaro/contents/code/main.js"));
+    if (!installed.isEmpty()) return installed.toStdString();
+    return ZELVARO_KWIN_SCRIPT_SOURCE;
+}
+
+std::string KdeDesktopSession::displayName() const {
+    return std::string(variable("WAYLAND_DISPLAY"));
+}
+
+std::optional<std::string> KdeDesktopSession::prepareApplication() { return std::nullopt; }
+
+std::unique_ptr<DesktopBackend> KdeDesktopSession::connect(std::string& error) {
+    auto backend = std::make_unique<KdeBackend>(QDBusConnection::sessionBus(),
+                                                QString::fromStdString(scriptFile()));
+    if (!backend->connect(error)) return nullptr;
+    if (!backend->keyStateError().empty()) Console::printLine(backend->keyStateError());
+    return backend;
+}
+
+}  // namespace zelvaro

@@ -1,0 +1,80 @@
+#include "platform/kde/KdeScriptLoader.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QFileInfo>
+
+#include "platform/Console.h"
+
+namespace zelvaro {
+
+namespace {
+
+const QString kwinService = QStringLiteral("org.kde.KWin");
+const QString scriptingPath = QStringLiteral("/Scripting");
+const QString scriptingInterface = QStringLiteral("org.kde.kwin.Scripting");
+
+QDBusMessage scriptingCall(const QString& method, const QVariantList& arguments = {}) {
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kwinService, scriptingPath, scriptingInterface, method);
+    call.setArguments(arguments);
+    return call;
+}
+
+}  // namespace
+
+KdeScriptLoader::KdeScriptLoader(QDBusConnection connection, QString mainScriptFile,
+                                 QObject* parent)
+    : QObject(parent),
+      connection_(std::move(connection)),
+      file_(std::move(mainScriptFile)),
+      watcher_(kwinService, connection_, QDBusServiceWatcher::WatchForRegistration) {
+    connect(&watcher_, &QDBusServiceWatcher::serviceRegistered, this, [this] {
+        std::string error;
+        if (!load(error)) Console::printLine(error);
+    });
+}
+
+KdeScriptLoader::~KdeScriptLoader() {
+    if (loaded_ && isKwinRunning()) unload();
+}
+
+bool KdeScriptLoader::isKwinRunning() const {
+    return connection_.interface()->isServiceRegistered(kwinService).value();
+}
+
+void KdeScriptLoader::unload() {
+    connection_.call(scriptingCall(QStringLiteral("unloadScript"), {QLatin1String(scriptName)}));
+    loaded_ = false;
+}
+
+bool KdeScriptLoader::load(std::string& error) {
+    if (!QFileInfo::exists(file_)) {
+        error = "The KWin script is missing: " + file_.toStdString();
+        return false;
+    }
+    if (!isKwinRunning()) {
+        error = "KWin is not on the session bus";
+        return false;
+    }
+    const QDBusReply<bool> present = connection_.call(
+        scriptingCall(QStringLiteral("isScriptLoaded"), {QLatin1String(scriptName)}));
+    if (present.isValid() && present.value()) unload();
+    const QDBusReply<int> id = connection_.call(
+        scriptingCall(QStringLiteral("loadScript"), {file_, QLatin1String(scriptName)}));
+    if (!id.isValid() || id.value() < 0) {
+        error = "KWin refused the script: " + (id.isValid() ? std::string("loadScript gave no id")
+                                                            : id.error().message().toStdString());
+        return false;
+    }
+    const QDBusMessage started = connection_.call(scriptingCall(QStringLiteral("start")));
+    if (started.type() == QDBusMessage::ErrorMessage) {
+        error = "KWin did not start the script: " + started.errorMessage().toStdString();
+        return false;
+    }
+    loaded_ = true;
+    return true;
+}
+
+}  // namespace zelvaro

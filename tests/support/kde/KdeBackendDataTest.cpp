@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/kde/KdeScriptEvent.h"
+#include "platform/kde/KdeWindowRegistry.h"
+
+namespace zelvaro {
+namespace {
+
+KdeScriptEvent parse(const std::string& json) {
+    std::string error;
+    const auto event = parseKdeScriptEvent(json, error);
+    EXPECT_TRUE(event) << error;
+    return event.value_or(KdeScriptEvent{});
+}
+
+TEST(KdeScriptEventTest, RejectsReportsTheScriptNeverSends) {
+    const struct {
+        const char* json;
+        const char* error;
+    } cases[] = {
+        {"not json", "KWin script report is not a JSON object"},
+        {"[1]", "KWin script report is not a JSON object"},
+        {R"({"type":"teleported","id":"a"})", "KWin script report of unknown type: teleported"},
+        {R"({"type":"moveStepped","frame":{"x":0,"y":0,"width":1,"height":1}})",
+         "KWin script report without a window: moveStepped"},
+        {R"({"type":"added","id":"a","frame":{"x":0,"y":0,"width":-5,"height":1}})",
+         "KWin script report with a bad frame: added"},
+        {R"({"type":"moveStepped","id":"a","frame":{"x":"0","y":0,"width":1,"height":1}})",
+         "KWin script report with a bad frame: moveStepped"},
+        {R"({"type":"outputs","outputs":[{"name":"V-1","geometry":{"x":0}}]})",
+         "KWin script report with a bad output: V-1"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(parseKdeScriptEvent(c.json, error)) << c.json;
+        EXPECT_EQ(error, c.error) << c.json;
+    }
+}
+
+TEST(KdeScriptEventTest, ReadsAStepWithItsCursor) {
+    const KdeScriptEvent e = parse(
+        R"({"type":"moveStepped","id":"{u}","frame":{"x":10.5,"y":20,"width":300,"height":200},)"
+        R"("cursor":{"x":40,"y":30}})");
+    EXPECT_EQ(e.type, KdeScriptEvent::Type::moveStepped);
+    EXPECT_EQ(e.windowId, "{u}");
+    EXPECT_EQ(e.frame, (KwinRect{10.5, 20, 300, 200}));
+    ASSERT_TRUE(e.cursor);
+    EXPECT_EQ(*e.cursor, (Point{40, 30}));
+}
+
+TEST(KdeScriptEventTest, ReadsTheHoveredSectionAndWantsOne) {
+    const KdeScriptEvent e = parse(
+        R"({"type":"hover","id":"{u}","index":-1,"frame":{"x":0,"y":0,"width":1,"height":1}})");
+    EXPECT_EQ(e.type, KdeScriptEvent::Type::hover);
+    EXPECT_EQ(e.sectionIndex, -1);
+    std::string error;
+    EXPECT_FALSE(parseKdeScriptEvent(
+        R"({"type":"hover","id":"{u}","frame":{"x":0,"y":0,"width":1,"height":1}})", error));
+    EXPECT_EQ(error, "KWin script report without a section: hover");
+    EXPECT_EQ(
+        kdeSectionsRequestJson("{u}", {{0, 0, 480, 900}}),
+        R"({"id":"{u}","op":"sections","sections":[{"height":900,"width":480,"x":0,"y":0}]})");
+}
+
+TEST(KdeScriptEventTest, PlaceRequestReadsBackAsTheFrameAsked) {
+    const std::string json = kdePlaceRequestJson(7, "{u}", {480, 0, 480, 900});
+    EXPECT_EQ(
+        json,
+        R"({"frame":{"height":900,"width":480,"x":480,"y":0},"id":"{u}","op":"place","serial":7})");
+}
+
+// Two outputs, the primary to the right of the other in KWin's workspace: Zelvaro's
+// coordinates start at the primary's corner.
+class KdeWindowRegistryTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        registry.apply(parse(R"({"type":"outputs","outputs":[)"
+                             R"({"name":"B","geometry":{"x":1000,"y":0,"width":1440,"height":900},)"
+                             R"("workArea":{"x":1000,"y":0,"width":1440,"height":860}},)"
+                             R"({"name":"A","geometry":{"x":0,"y":100,"width":1000,"height":800},)"
+                             R"("workArea":{"x":0,"y":100,"width":1000,"height":800}}]})"));
+    }
+    KdeWindowRegistry::Change add(const std::string& id, int pid, const std::string& frame) {
+        return registry.apply(
+            parse(R"({"type":"added","id":")" + id + R"(","pid":)" + std::to_string(pid) +
+                  R"(,"resourceClass":"xterm","caption":"t",)" + R"("frame":)" + frame + "}"));
+    }
+    KdeWindowRegistry registry{42};
+};
+
+TEST_F(KdeWindowRegistryTest, ScreensAreGlobalFramesFromThePrimarysBottomLeft) {
+    const auto screens = registry.screens();
+    ASSERT_EQ(screens.size(), 2u);
+    EXPECT_EQ(screens[0].id, "B");
+    EXPECT_EQ(screens[0].frame, (Frame{0, 0, 1440, 900}));
+    EXPECT_EQ(screens[0].visibleFrame, (Frame{0, 40, 1440, 860}));
+    EXPECT_EQ(screens[1].frame, (Frame{-1000, 0, 1000, 800}));
+    EXPECT_EQ(registry.toGlobal({1000, 0}), (Point{0, 900}));
+}
+
+TEST_F(KdeWindowRegistryTest, WindowsGetNumbersOfTheirOwnAndFramesFromThePrimary) {
+    add("{a}", 7, R"({"x":1100,"y":50,"width":300,"height":200})");
+    add("{b}", 7, R"({"x":10,"y":150,"width":300,"height":200})");
+    const auto a = registry.windowFor("{a}");
+    const auto b = registry.windowFor("{b}");
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(*a, *b);
+    EXPECT_EQ(registry.bounds(*a), (WindowRect{100, 50, 300, 200}));
+    EXPECT_EQ(registry.bounds(*b), (WindowRect{-990, 150, 300, 200}));
+    EXPECT_EQ(registry.toKwin({100, 50, 300, 200}), (KwinRect{1100, 50, 300, 200}));
+
+    // A number is never given again, even after its window went.
+    const auto removed = registry.apply(parse(R"({"type":"removed","id":"{a}","caption":""})"));
+    EXPECT_EQ(removed.removed, a);
+    EXPECT_EQ(removed.removedTitle, "t");
+    EXPECT_FALSE(registry.bounds(*a));
+    add("{c}", 8, R"({"x":0,"y":0,"width":1,"height":1})");
+    EXPECT_NE(registry.windowFor("{c}"), a);
+}
+
+TEST_F(KdeWindowRegistryTest, IgnoresZelvarosOwnWindowsAndTellsLaunchesOncePerProcess) {
+    EXPECT_FALSE(add("{own}", 42, R"({"x":0,"y":0,"width":10,"height":10})").launched);
+    EXPECT_FALSE(registry.windowFor("{own}"));
+    EXPECT_EQ(add("{a}", 7, R"({"x":0,"y":0,"width":10,"height":10})").launched, "xterm (pid 7)");
+    EXPECT_FALSE(add("{b}", 7, R"({"x":0,"y":0,"width":10,"height":10})").launched);
+}
+
+TEST_F(KdeWindowRegistryTest, ADragHoldsTheButtonFromStartToFinish) {
+    add("{a}", 7, R"({"x":1000,"y":0,"width":300,"height":200})");
+    const std::string frame = R"("frame":{"x":1010,"y":5,"width":300,"height":200})";
+    const auto started =
+        registry.apply(parse(R"({"type":"moveStarted","id":"{a}",)" + frame + "}"));
+    EXPECT_TRUE(started.dragStarted);
+    EXPECT_TRUE(registry.dragging());
+    const auto step = registry.apply(
+        parse(R"({"type":"moveStepped","id":"{a}",)" + frame + R"(,"cursor":{"x":1200,"y":20}})"));
+    EXPECT_EQ(step.moved, registry.windowFor("{a}"));
+    EXPECT_EQ(registry.cursor(), (Point{1200, 20}));
+    EXPECT_EQ(registry.bounds(*step.moved), (WindowRect{10, 5, 300, 200}));
+    const auto finished =
+        registry.apply(parse(R"({"type":"moveFinished","id":"{a}",)" + frame + "}"));
+    EXPECT_TRUE(finished.dragFinished);
+    EXPECT_FALSE(registry.dragging());
+}
+
+TEST_F(KdeWindowRegistryTest, APlacementReportKeepsTheFrameKwinTookOrSaysWhyNot) {
+    add("{a}", 7, R"({"x":1000,"y":0,"width":300,"height":200})");
+    const auto a = *registry.windowFor("{a}");
+    const auto refused = registry.apply(
+        parse(R"({"type":"placed","serial":1,"id":"{a}","ok":false,"error":"invalid frame"})"));
+    EXPECT_EQ(refused.placementRefused, "invalid frame");
+    EXPECT_EQ(registry.bounds(a), (WindowRect{0, 0, 300, 200}));
+    const auto placed = registry.apply(parse(
+        R"({"type":"placed","serial":2,"id":"{a}","ok":true,"frame":{"x":1480,"y":0,"width":480,"height":900}})"));
+    EXPECT_FALSE(placed.placementRefused);
+    EXPECT_EQ(registry.bounds(a), (WindowRect{480, 0, 480, 900}));
+}
+
+TEST_F(KdeWindowRegistryTest, MainScreenHoldsTheActiveWindowsCentre) {
+    EXPECT_EQ(registry.mainScreen()->id, "B");
+    add("{a}", 7, R"({"x":100,"y":300,"width":300,"height":200})");
+    registry.apply(parse(R"({"type":"active","id":"{a}"})"));
+    EXPECT_EQ(registry.activeWindow(), registry.windowFor("{a}"));
+    EXPECT_EQ(registry.mainScreen()->id, "A");
+    registry.apply(parse(R"({"type":"active","id":""})"));
+    EXPECT_FALSE(registry.activeWindow());
+    EXPECT_EQ(registry.mainScreen()->id, "B");
+}
+
+}  // namespace
+}  // namespace zelvaro
