@@ -14,5 +14,10 @@ if [ "${1:-}" = "--sanitize" ]; then
 fi
 "$root/scripts/ensure-packages.sh"
 "$root/scripts/build.sh" "$dir" "${extra[@]}"
+# The KDE backend's tests run KWin 6 in a Debian 13 root, made once and then reused. Making it
+# needs root and Debian's mirror; without it those tests skip and say why.
+if [ "$(id -u)" -eq 0 ]; then
+  "$root/scripts/kde-root.sh" >/dev/null || echo "test.sh: no Debian 13 root for the KDE tests; they will skip" >&2
+fi
 cd "$root/$dir"
 ctest --output-on-failure -j "$(nproc)" --timeout 300
