@@ -10,6 +10,7 @@
 #include <atomic>
 #include <fstream>
 #include <tuple>
+#include <utility>
 
 namespace zelvaro::gnometest {
 
@@ -23,7 +24,18 @@ void ensureApplication() {
     new QCoreApplication(argc, argv);
 }
 
+std::vector<std::string>& systemRootSetting() {
+    static std::vector<std::string> enter;
+    return enter;
+}
+
 }  // namespace
+
+void setDefaultSystemRoot(std::vector<std::string> enter) {
+    systemRootSetting() = std::move(enter);
+}
+
+const std::vector<std::string>& defaultSystemRoot() { return systemRootSetting(); }
 
 bool runUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
     ensureApplication();
@@ -72,6 +84,11 @@ std::map<std::string, std::optional<std::string>> GnomeShellSession::environment
     };
 }
 
+std::vector<std::string> GnomeShellSession::inSystemRoot(std::vector<std::string> argv) const {
+    argv.insert(argv.begin(), enterSystemRoot_.begin(), enterSystemRoot_.end());
+    return argv;
+}
+
 std::unique_ptr<x11test::ChildProcess> GnomeShellSession::startBus(const std::string& socket,
                                                                    std::string& address) {
     x11test::ChildProcess::Options options;
@@ -79,9 +96,9 @@ std::unique_ptr<x11test::ChildProcess> GnomeShellSession::startBus(const std::st
     options.captureOutput = true;
     options.logFile = root_ / (socket + ".log");
     auto bus = std::make_unique<x11test::ChildProcess>(
-        std::vector<std::string>{"dbus-daemon", "--config-file=/usr/share/dbus-1/session.conf",
-                                 "--address=unix:path=" + (root_ / socket).string(), "--nofork",
-                                 "--print-address=1"},
+        inSystemRoot({"dbus-daemon", "--config-file=/usr/share/dbus-1/session.conf",
+                      "--address=unix:path=" + (root_ / socket).string(), "--nofork",
+                      "--print-address=1"}),
         options);
     if (const auto line = bus->waitForLine("unix:", 5000)) address = line->text;
     return bus;
@@ -89,15 +106,23 @@ std::unique_ptr<x11test::ChildProcess> GnomeShellSession::startBus(const std::st
 
 void GnomeShellSession::start(const Options& options) {
     root_ = folder_.root();
+    enterSystemRoot_ = options.enterSystemRoot;
     for (const char* dir : {"home", "run", "data/gnome-shell/extensions", "config", "cache"}) {
         std::filesystem::create_directories(root_ / dir);
     }
     ::chmod((root_ / "run").c_str(), 0700);
     const auto extensions = root_ / "data/gnome-shell/extensions";
-    std::filesystem::create_directory_symlink(options.extensionDir,
-                                              extensions / "zelvaro@zelvaro.dev");
-    std::filesystem::create_directory_symlink(options.testExtensionDir,
-                                              extensions / "zelvaro-test@zelvaro.dev");
+    // A link's target would not exist inside another system's root: there, copies.
+    for (const auto& [from, uuid] :
+         {std::pair{options.extensionDir, "zelvaro@zelvaro.dev"},
+          std::pair{options.testExtensionDir, "zelvaro-test@zelvaro.dev"}}) {
+        if (enterSystemRoot_.empty()) {
+            std::filesystem::create_directory_symlink(from, extensions / uuid);
+        } else {
+            std::filesystem::copy(from, extensions / uuid,
+                                  std::filesystem::copy_options::recursive);
+        }
+    }
 
     systemBus_ = startBus("system", systemAddress_);
     sessionBus_ = startBus("session", sessionAddress_);
@@ -114,10 +139,16 @@ void GnomeShellSession::start(const Options& options) {
              {"org.gnome.shell", "disable-user-extensions", "false"},
              {"org.gnome.shell", "enabled-extensions",
               "['zelvaro@zelvaro.dev', 'zelvaro-test@zelvaro.dev']"},
-             {"org.gnome.desktop.notifications", "show-banners", "false"}}) {
+             {"org.gnome.desktop.notifications", "show-banners", "false"},
+             // An even background, so that a colour seen in a screenshot is the same
+             // everywhere under the same thing drawn (Debian 13's wallpaper is not).
+             {"org.gnome.desktop.background", "picture-options", "'none'"},
+             {"org.gnome.desktop.background", "color-shading-type", "'solid'"},
+             {"org.gnome.desktop.background", "primary-color", "'#3c3c3c'"}}) {
         x11test::ChildProcess::Options setOptions;
         setOptions.environment = environment();
-        x11test::ChildProcess gsettings({"gsettings", "set", schema, key, value}, setOptions);
+        x11test::ChildProcess gsettings(inSystemRoot({"gsettings", "set", schema, key, value}),
+                                        setOptions);
         if (gsettings.wait(std::chrono::seconds(10)) != 0) {
             failure_ = "gsettings set " + key + " failed";
             return;
@@ -150,7 +181,7 @@ void GnomeShellSession::start(const Options& options) {
         argv.insert(argv.end(), {"--virtual-monitor", monitor});
     }
     argv.push_back("--wayland-display=" + waylandDisplay_);
-    shell_ = std::make_unique<x11test::ChildProcess>(argv, shellOptions);
+    shell_ = std::make_unique<x11test::ChildProcess>(inSystemRoot(argv), shellOptions);
     const auto names = [&] {
         const QDBusConnectionInterface* ifc = bus.interface();
         return ifc->isServiceRegistered(QStringLiteral("dev.zelvaro.Shell")).value() &&
@@ -193,7 +224,7 @@ std::unique_ptr<x11test::ChildProcess> GnomeShellSession::startClient(
             }
         }
     }
-    return std::make_unique<x11test::ChildProcess>(argv, options);
+    return std::make_unique<x11test::ChildProcess>(inSystemRoot(argv), options);
 }
 
 std::optional<x11test::ChildProcess::Line> GnomeShellSession::waitForLog(const std::string& text,

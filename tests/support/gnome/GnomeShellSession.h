@@ -16,6 +16,12 @@
 
 namespace zelvaro::gnometest {
 
+// The command prefix that runs a program inside another system's root (a Debian 13 one for
+// GNOME 48, say) sharing /tmp with this one; empty for this system. Every process a session
+// starts goes through it: buses, gsettings, the shell and its clients.
+void setDefaultSystemRoot(std::vector<std::string> enter);
+const std::vector<std::string>& defaultSystemRoot();
+
 // Runs the Qt event loop until `condition` holds or `timeout` passes; whether it held.
 // Creates a QCoreApplication when none exists yet.
 bool runUntil(const std::function<bool()>& condition,
@@ -33,6 +39,9 @@ class GnomeShellSession {
         std::filesystem::path testExtensionDir;  // zelvaro-test@zelvaro.dev
         // One virtual monitor each, in the shell's order.
         std::vector<std::string> virtualMonitors = {"1440x900"};
+        // See setDefaultSystemRoot. The session's folder lies in /tmp, so its sockets and
+        // files have the same paths inside and outside; the extensions are copied into it.
+        std::vector<std::string> enterSystemRoot = defaultSystemRoot();
     };
 
     explicit GnomeShellSession(const Options& options);
@@ -66,6 +75,8 @@ class GnomeShellSession {
   private:
     void start(const Options& options);
     std::map<std::string, std::optional<std::string>> environment() const;
+    // `argv` as run inside the session's system root.
+    std::vector<std::string> inSystemRoot(std::vector<std::string> argv) const;
     std::unique_ptr<x11test::ChildProcess> startBus(const std::string& socket,
                                                     std::string& address);
 
@@ -77,6 +88,7 @@ class GnomeShellSession {
     std::string waylandDisplay_;
     std::string x11Display_;
     std::string failure_;
+    std::vector<std::string> enterSystemRoot_;
     std::unique_ptr<x11test::ChildProcess> systemBus_;
     std::unique_ptr<x11test::ChildProcess> sessionBus_;
     std::unique_ptr<x11test::ChildProcess> shell_;
