@@ -14,10 +14,16 @@ if [ "${1:-}" = "--sanitize" ]; then
 fi
 "$root/scripts/ensure-packages.sh"
 "$root/scripts/build.sh" "$dir" "${extra[@]}"
-# The KDE backend's tests run KWin 6 in a Debian 13 root, made once and then reused. Making it
-# needs root and Debian's mirror; without it those tests skip and say why.
+# The KDE tests (KWin 6) and the GNOME 48 tests run in Debian 13 roots, made once and then
+# reused. Making them needs root and Debian's mirror; without them those tests skip and say why.
 if [ "$(id -u)" -eq 0 ]; then
   "$root/scripts/kde-root.sh" >/dev/null || echo "test.sh: no Debian 13 root for the KDE tests; they will skip" >&2
+  "$root/scripts/gnome48-root.sh" >/dev/null || echo "test.sh: no Debian 13 root for the GNOME 48 tests; they will skip" >&2
 fi
 cd "$root/$dir"
-ctest --output-on-failure -j "$(nproc)" --timeout 300
+ctest --output-on-failure -j "$(nproc)" --timeout 300 -LE gnome48
+# GNOME 48's own frames client dies now and then when several shells start drags at once, so
+# these run one at a time (the normal build only: the program under test is the same).
+if [ -z "${extra[*]}" ]; then
+  ctest --output-on-failure -j 1 --timeout 300 -L gnome48
+fi
