@@ -35,6 +35,8 @@ GnomeShellBackend::GnomeShellBackend(QDBusConnection connection)
         windowEvents_->windowRemoved(w, title);
     };
     events.windowAdded = [this](const GnomeWindow& w) {
+        // Zelvaro's own windows (the panel, the editor) are no launched application.
+        if (w.pid == static_cast<std::uint32_t>(getpid())) return;
         windowEvents_->windowAdded(w, link_->state().isNewProcess(w.pid));
     };
     events.grabEnded = [this] { monitors_->mouseUp(); };
