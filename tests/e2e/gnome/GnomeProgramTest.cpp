@@ -56,10 +56,12 @@ std::string text(const QRect& r) {
 
 class GnomeProgramTest : public ::testing::Test {
   protected:
+    virtual std::vector<std::string> monitors() const { return {"1440x900"}; }
+
     void SetUp() override {
-        session_ = std::make_unique<GnomeShellSession>(
-            GnomeShellSession::Options{ZELVARO_GNOME_EXTENSION_DIR, ZELVARO_TEST_SOURCE_DIR
-                                       "/support/gnome/zelvaro-test@zelvaro.dev"});
+        session_ = std::make_unique<GnomeShellSession>(GnomeShellSession::Options{
+            ZELVARO_GNOME_EXTENSION_DIR,
+            ZELVARO_TEST_SOURCE_DIR "/support/gnome/zelvaro-test@zelvaro.dev", monitors()});
         ASSERT_EQ(session_->failure(), "");
         bus_ = session_->connect(QStringLiteral("observer"));
         const std::filesystem::path data = session_->root() / "data" / ZELVARO_APP_ID;
@@ -323,6 +325,55 @@ TEST_P(GnomeProgramDragTest, ADragWithControlSnapsIntoTheSectionAndADragAwayRest
 
 INSTANTIATE_TEST_SUITE_P(Clients, GnomeProgramDragTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Wayland" : "Xwayland"; });
+
+// Two monitors of different sizes: a drag onto the other one shows the layout there, on
+// that monitor's frame, and the window lands on its section.
+class GnomeProgramTwoMonitorTest : public GnomeProgramTest {
+  protected:
+    std::vector<std::string> monitors() const override { return {"1440x900", "1920x1080"}; }
+};
+
+TEST_F(GnomeProgramTwoMonitorTest, ADragOntoTheOtherMonitorSnapsIntoTheLayoutLaidOnThatMonitor) {
+    ASSERT_NO_FATAL_FAILURE(startZelvaro());
+    const auto window = startWindow(gtkWindow, true);
+    ASSERT_TRUE(window);
+    RemoteDesktopInput input(session_->connect(QStringLiteral("input")));
+    ASSERT_EQ(input.failure().toStdString(), "");
+    // The shell picks the primary, at the origin; the other, right of it, has no top bar:
+    // its middle section spans 90 % of its height from its bottom.
+    QRect other;
+    const QDBusArgument list = askTest("Monitors").arguments().value(0).value<QDBusArgument>();
+    list.beginArray();
+    while (!list.atEnd()) {
+        int x = 0, y = 0, w = 0, h = 0;
+        list.beginStructure();
+        list >> x >> y >> w >> h;
+        list.endStructure();
+        if (x != 0) other = QRect(x, y, w, h);
+    }
+    list.endArray();
+    ASSERT_FALSE(other.isEmpty());
+    const QRect middle(other.x() + other.width() / 4, other.y() + other.height() / 10,
+                       other.width() / 2, other.height() * 9 / 10);
+    ASSERT_TRUE(beginDrag(input, *window));
+    ASSERT_TRUE(input.key(RemoteDesktopInput::controlKey, true));
+    ASSERT_TRUE(movePointerTo(input, middle.center()));
+    // The shell draws the other monitor's sections, the hovered one brighter: its first
+    // section differs from the desktop above the sections.
+    const QPoint hovered(middle.x() + middle.width() / 4, middle.y() + middle.height() / 6);
+    const QPoint beside(other.x() + other.width() / 8, hovered.y());
+    QImage shown;
+    EXPECT_TRUE(runUntil([&] {
+        shown = screenshot();
+        return !shown.isNull() &&
+               brightness(shown.pixel(hovered)) > brightness(shown.pixel(beside)) &&
+               shown.pixel(beside) != shown.pixel(QPoint(beside.x(), 50));
+    }));
+    ASSERT_TRUE(input.button(RemoteDesktopInput::leftButton, false));
+    ASSERT_TRUE(input.key(RemoteDesktopInput::controlKey, false));
+    EXPECT_TRUE(runUntil([&] { return near(frameOf(*window), middle); }))
+        << text(frameOf(*window)) << " against " << text(middle);
+}
 
 // `zelvaro --snap 2` from a shortcut or a script: the focused window goes to section 2.
 TEST_F(GnomeProgramTest, SnapFromTheCommandLineMovesTheFocusedWindow) {

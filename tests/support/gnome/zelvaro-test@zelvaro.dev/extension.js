@@ -32,6 +32,9 @@ const testXml = `<node>
       <arg name="x" type="i" direction="out"/>
       <arg name="y" type="i" direction="out"/>
     </method>
+    <method name="Monitors">
+      <arg name="monitors" type="a(iiii)" direction="out"/>
+    </method>
     <method name="Activate">
       <arg name="window" type="t" direction="in"/>
     </method>
@@ -119,6 +122,15 @@ class TestSession {
     Pointer() {
         const [x, y] = global.get_pointer();
         return [x, y];
+    }
+
+    Monitors() {
+        const monitors = [];
+        for (let i = 0; i < global.display.get_n_monitors(); i++) {
+            const r = global.display.get_monitor_geometry(i);
+            monitors.push([r.x, r.y, r.width, r.height]);
+        }
+        return monitors;
     }
 
     Activate(id) {
