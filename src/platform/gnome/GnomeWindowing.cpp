@@ -27,10 +27,9 @@ GnomeWindowing::~GnomeWindowing() {
 
 std::unique_ptr<PlatformWindow> GnomeWindowing::createWindow(
     const WindowSettings& settings, std::unique_ptr<WindowContent> content) {
-    if (auto* figure = dynamic_cast<SectionFigure*>(content.get())) {
-        content.release();
-        return std::make_unique<GnomeDrawnWindow>(settings, *this,
-                                                  std::unique_ptr<SectionFigure>(figure));
+    if (dynamic_cast<SectionFigure*>(content.get()) != nullptr) {
+        std::unique_ptr<SectionFigure> figure(static_cast<SectionFigure*>(content.release()));
+        return std::make_unique<GnomeDrawnWindow>(settings, *this, std::move(figure));
     }
     // The window that holds an overlay's sections: nothing of it is seen.
     if (!content && settings.ignoresMouseEvents) {

@@ -43,6 +43,7 @@ const char* const layoutsFile =
 // unless asked.
 const std::vector<std::string> xclock = {"xclock", "-geometry", "300x200", "-xrm", "*input: true"};
 const std::vector<std::string> gtkWindow = {"gtk4-demo"};
+const std::vector<std::string> xterm = {"xterm", "-geometry", "80x24"};
 
 bool near(const QRect& a, const QRect& b) {
     return std::abs(a.x() - b.x()) <= 1 && std::abs(a.y() - b.y()) <= 1 &&
@@ -254,15 +255,34 @@ class GnomeProgramTest : public ::testing::Test {
 
 int brightness(QRgb c) { return qRed(c) + qGreen(c) + qBlue(c); }
 
-class GnomeProgramDragTest : public GnomeProgramTest, public ::testing::WithParamInterface<bool> {};
+struct DragClient {
+    const char* name;
+    std::vector<std::string> argv;
+    bool wayland;
+    // A terminal takes whole character cells: its size rounds down by less than one cell.
+    int sizeSlack;
+};
+
+// Whether `frame` lies on `section`: the origin within a pixel, the size within a pixel or,
+// with `slack`, up to that much smaller.
+bool landsOn(const QRect& frame, const QRect& section, int slack) {
+    const auto fits = [slack](int got, int wanted) {
+        return got <= wanted + 1 && got >= wanted - std::max(1, slack);
+    };
+    return std::abs(frame.x() - section.x()) <= 1 && std::abs(frame.y() - section.y()) <= 1 &&
+           fits(frame.width(), section.width()) && fits(frame.height(), section.height());
+}
+
+class GnomeProgramDragTest : public GnomeProgramTest,
+                             public ::testing::WithParamInterface<DragClient> {};
 
 // Control pressed during a title-bar drag: the shell draws the sections with the hovered one
 // brighter; the release snaps the window onto that section's frame and the sections go; a
 // later drag away gives the window its size back.
 TEST_P(GnomeProgramDragTest, ADragWithControlSnapsIntoTheSectionAndADragAwayRestoresTheSize) {
-    const bool wayland = GetParam();
+    const DragClient& client = GetParam();
     ASSERT_NO_FATAL_FAILURE(startZelvaro());
-    const auto window = startWindow(wayland ? gtkWindow : xclock, wayland);
+    const auto window = startWindow(client.argv, client.wayland);
     ASSERT_TRUE(window);
     const QSize original = window->frame.size();
     RemoteDesktopInput input(session_->connect(QStringLiteral("input")));
@@ -301,7 +321,7 @@ TEST_P(GnomeProgramDragTest, ADragWithControlSnapsIntoTheSectionAndADragAwayRest
     ASSERT_TRUE(input.button(RemoteDesktopInput::leftButton, false));
     ASSERT_TRUE(input.key(RemoteDesktopInput::controlKey, false));
     // Wayland clients take their new size a little later.
-    EXPECT_TRUE(runUntil([&] { return near(frameOf(*window), middle); }))
+    EXPECT_TRUE(runUntil([&] { return landsOn(frameOf(*window), middle, client.sizeSlack); }))
         << text(frameOf(*window)) << " against " << text(middle);
     QImage after;
     runUntil([&] {
@@ -323,8 +343,11 @@ TEST_P(GnomeProgramDragTest, ADragWithControlSnapsIntoTheSectionAndADragAwayRest
     EXPECT_TRUE(zelvaro_->isRunning());
 }
 
-INSTANTIATE_TEST_SUITE_P(Clients, GnomeProgramDragTest, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "Wayland" : "Xwayland"; });
+INSTANTIATE_TEST_SUITE_P(Clients, GnomeProgramDragTest,
+                         ::testing::Values(DragClient{"Wayland", gtkWindow, true, 0},
+                                           DragClient{"Xwayland", xclock, false, 0},
+                                           DragClient{"XwaylandTerminal", xterm, false, 24}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Two monitors of different sizes: a drag onto the other one shows the layout there, on
 // that monitor's frame, and the window lands on its section.
