@@ -68,6 +68,11 @@ class GnomeProgramTest : public ::testing::Test {
         const std::filesystem::path data = session_->root() / "data" / ZELVARO_APP_ID;
         std::filesystem::create_directories(data);
         std::ofstream(data / "UserLayouts.json") << layoutsFile;
+        // The injected drags step as fast as the shell takes them, which under load reads as
+        // a shake, and a shake toggles the overlay: these tests are not about shakes.
+        const std::filesystem::path config = session_->root() / "config" / ZELVARO_APP_ID;
+        std::filesystem::create_directories(config);
+        std::ofstream(config / "Settings.json") << R"({"shakeToSnap": false})";
         // Outer frames on the 1440 x 900 monitor, below the top bar: GNOME keeps windows out
         // of it.
         sections_ = {{0, 90, 360, 810}, {360, 90, 720, 810}, {1080, 90, 360, 810}};
