@@ -34,6 +34,17 @@ ModalAlert AccessibilityPermission::waylandAlert() {
     };
 }
 
+ModalAlert AccessibilityPermission::gnomeExtensionAlert() {
+    return ModalAlert{
+        "Zelvaro needs its GNOME Shell extension.",
+        "The Zelvaro extension of GNOME Shell does not answer. Enable it with the command "
+        "gnome-extensions enable zelvaro@zelvaro.dev\n\nGNOME loads a newly installed "
+        "extension at the next login: log out and in again after installing Zelvaro. Continue, "
+        "and Zelvaro starts working as soon as the extension is enabled.",
+        {"Quit", "Continue"},
+    };
+}
+
 std::vector<std::string> AccessibilityPermission::relaunchArguments(
     const std::string& programPath, const std::vector<std::string>& arguments) {
     std::vector<std::string> shellArguments{"-c", relaunchScript, programPath};
@@ -46,12 +57,21 @@ AccessibilityPermission::Outcome AccessibilityPermission::checkAccessibilityPerm
         Console::printLine("Accessibility permissions granted.");
         return Outcome::goOn;
     }
+    if (deps_.session != nullptr && deps_.session->isGnomeSession()) return showGnomeAlert();
     if (deps_.session != nullptr && deps_.session->isWaylandSession()) return showWaylandAlert();
     return showAccessibilityAlert();
 }
 
 AccessibilityPermission::Outcome AccessibilityPermission::showWaylandAlert() {
     if (deps_.alerts == nullptr || deps_.alerts->runModal(waylandAlert()) != quitButton) {
+        return Outcome::goOn;
+    }
+    if (deps_.terminate) deps_.terminate();
+    return Outcome::quitting;
+}
+
+AccessibilityPermission::Outcome AccessibilityPermission::showGnomeAlert() {
+    if (deps_.alerts == nullptr || deps_.alerts->runModal(gnomeExtensionAlert()) != quitButton) {
         return Outcome::goOn;
     }
     if (deps_.terminate) deps_.terminate();

@@ -32,10 +32,13 @@ class AccessibilityPermission {
     explicit AccessibilityPermission(Dependencies dependencies);
 
     // Prints "Accessibility permissions granted." when trusted, else shows the alert (the
-    // Wayland alert in a Wayland session).
+    // GNOME extension's alert in GNOME, the Wayland alert in another Wayland session).
     Outcome checkAccessibilityPermission();
     // Zelvaro reaches only Xwayland's windows: "Quit" ends it, anything else goes on.
     Outcome showWaylandAlert();
+    // GNOME without its extension: "Quit" ends it; anything else goes on, and Zelvaro works
+    // once the extension answers.
+    Outcome showGnomeAlert();
     // The alert; "Restart" relaunches, anything else goes on.
     Outcome showAccessibilityAlert();
     // Starts a new instance that waits a second for this one to end, then terminates. When
@@ -44,6 +47,7 @@ class AccessibilityPermission {
 
     static ModalAlert accessibilityAlert();
     static ModalAlert waylandAlert();
+    static ModalAlert gnomeExtensionAlert();
     // /bin/sh arguments that wait one second and then run `programPath` with `arguments`.
     // The path and the arguments stay arguments of the shell, never part of its command
     // text, so no character in them can change what the shell does.

@@ -6,6 +6,7 @@
 #include "overlay/LayoutWindow.h"
 #include "overlay/views/QtOverlayViews.h"
 #include "platform/DesktopBackend.h"
+#include "platform/SectionFigure.h"
 #include "platform/qt/QtClock.h"
 #include "platform/qt/QtUrlOpener.h"
 #include "platform/qt/QtWindowing.h"
@@ -16,6 +17,32 @@
 #endif
 
 namespace zelvaro {
+
+namespace {
+
+// Where the backend's compositor draws the overlay, a section's view is only its number and
+// highlight for that windowing; the editor's views stay Qt's.
+class FigureOverlayViews : public OverlayViews {
+  public:
+    std::unique_ptr<WindowContent> sectionView(int number,
+                                               std::shared_ptr<SectionViewState> state) override {
+        return std::make_unique<SectionFigure>(
+            number, [state] { return state->highlighted(); },
+            [state](std::function<void()> onChange) { state->setOnChange(std::move(onChange)); });
+    }
+    std::unique_ptr<WindowContent> editorSectionView(int number, std::function<void()> onDelete,
+                                                     EditorActions actions) override {
+        return qt_.editorSectionView(number, std::move(onDelete), std::move(actions));
+    }
+    std::unique_ptr<WindowContent> editorBar(EditorActions actions) override {
+        return qt_.editorBar(std::move(actions));
+    }
+
+  private:
+    QtOverlayViews qt_;
+};
+
+}  // namespace
 
 DesktopServices::DesktopServices() = default;
 DesktopServices::~DesktopServices() = default;
@@ -28,7 +55,10 @@ std::unique_ptr<DesktopServices> DesktopServices::connect(DesktopSession& sessio
     Platform& platform = services->platform_;
     services->backend_->fill(platform);
     platform.windowing = services->backend_->windowing();
-    if (platform.windowing == nullptr) {
+    if (platform.windowing != nullptr) {
+        services->views_ = std::make_unique<FigureOverlayViews>();
+    } else {
+        services->views_ = std::make_unique<QtOverlayViews>();
         services->windowing_ =
             std::make_unique<QtWindowing>(services->backend_->nativeWindowLayer());
         // Zelvaro's windows are drawn translucent or shaped as the compositor comes and goes.
@@ -39,7 +69,6 @@ std::unique_ptr<DesktopServices> DesktopServices::connect(DesktopSession& sessio
             });
         platform.windowing = services->windowing_.get();
     }
-    services->views_ = std::make_unique<QtOverlayViews>();
     services->autostart_ = std::make_unique<XdgAutostartEntry>(
         QCoreApplication::applicationFilePath().toStdString(), ZELVARO_APP_ID);
     services->urls_ = std::make_unique<QtUrlOpener>();

@@ -10,7 +10,7 @@ namespace zelvaro {
 class DesktopBackend;
 class DesktopSession;
 class QtClock;
-class QtOverlayViews;
+class OverlayViews;
 class QtUrlOpener;
 class QtWindowing;
 class XdgAutostartEntry;
@@ -38,7 +38,7 @@ class DesktopServices {
 
     std::unique_ptr<DesktopBackend> backend_;
     std::unique_ptr<QtWindowing> windowing_;
-    std::unique_ptr<QtOverlayViews> views_;
+    std::unique_ptr<OverlayViews> views_;
     std::unique_ptr<XdgAutostartEntry> autostart_;
     std::unique_ptr<QtUrlOpener> urls_;
     std::unique_ptr<QtClock> clock_;

@@ -11,6 +11,9 @@ class SessionSupport {
     // A Wayland session, where Zelvaro reaches only the applications that run through
     // Xwayland; it never counts as supported.
     virtual bool isWaylandSession() = 0;
+    // A GNOME session, where Zelvaro works through its GNOME Shell extension: unsupported
+    // means that the extension does not answer.
+    virtual bool isGnomeSession() { return false; }
 };
 
 }  // namespace zelvaro

@@ -27,8 +27,10 @@ namespace {
 struct FixedTrust : SessionSupport {
     bool trusted = false;
     bool wayland = false;
+    bool gnome = false;
     bool isSupportedSession() override { return trusted; }
     bool isWaylandSession() override { return wayland; }
+    bool isGnomeSession() override { return gnome; }
 };
 
 // Answers every alert with one button and keeps what it was shown.
@@ -126,6 +128,50 @@ TEST_F(PermissionTest, WaylandShowsItsOwnAlertAndQuitsOnlyWhenAsked) {
         // Never a relaunch: a new start would land in the same session.
         EXPECT_TRUE(starter_.started.empty());
     }
+}
+
+// GNOME without its extension, in a Wayland and in an X11 session: the one command to run
+// and the next login; going on never relaunches, since the extension is picked up live.
+TEST_F(PermissionTest, GnomeWithoutItsExtensionNamesTheCommandAndGoesOnWhenAsked) {
+    trust_.gnome = true;
+    struct Case {
+        const char* name;
+        bool wayland;
+        std::size_t answer;
+        AccessibilityPermission::Outcome outcome;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        {"Wayland, Quit",
+         true,
+         0,
+         AccessibilityPermission::Outcome::quitting,
+         {"alert", "terminate"}},
+        {"Wayland, Continue", true, 1, AccessibilityPermission::Outcome::goOn, {"alert"}},
+        {"X11, Continue", false, 1, AccessibilityPermission::Outcome::goOn, {"alert"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        trust_.wayland = c.wayland;
+        events_.clear();
+        alerts_.shown.clear();
+        alerts_.answer = c.answer;
+        EXPECT_EQ(permission().checkAccessibilityPermission(), c.outcome);
+        EXPECT_EQ(events_, c.events);
+        ASSERT_EQ(alerts_.shown.size(), 1u);
+        const ModalAlert& alert = alerts_.shown.front();
+        EXPECT_EQ(alert.message, "Zelvaro needs its GNOME Shell extension.");
+        for (const char* part : {"gnome-extensions enable zelvaro@zelvaro.dev", "next login"}) {
+            EXPECT_NE(alert.informativeText.find(part), std::string::npos) << alert.informativeText;
+        }
+        EXPECT_EQ(alert.buttons, (std::vector<std::string>{"Quit", "Continue"}));
+        EXPECT_TRUE(starter_.started.empty());
+    }
+    // With the extension answering nothing is shown.
+    trust_.trusted = true;
+    alerts_.shown.clear();
+    EXPECT_EQ(permission().checkAccessibilityPermission(), AccessibilityPermission::Outcome::goOn);
+    EXPECT_TRUE(alerts_.shown.empty());
 }
 
 TEST_F(PermissionTest, TheAnswerDecidesBetweenGoingOnAndRelaunching) {

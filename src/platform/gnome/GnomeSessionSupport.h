@@ -13,6 +13,7 @@ class GnomeSessionSupport : public SessionSupport {
     explicit GnomeSessionSupport(GnomeShellLink& link) : link_(link) {}
     bool isSupportedSession() override;
     bool isWaylandSession() override;
+    bool isGnomeSession() override { return true; }
 
   private:
     GnomeShellLink& link_;

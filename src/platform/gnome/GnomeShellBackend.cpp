@@ -12,6 +12,8 @@
 #include "platform/gnome/GnomeShellLink.h"
 #include "platform/gnome/GnomeWindowEvents.h"
 #include "platform/gnome/GnomeWindowServer.h"
+#include "platform/gnome/GnomeWindowing.h"
+#include "platform/qt/NativeWindowLayer.h"
 
 namespace zelvaro {
 
@@ -33,6 +35,8 @@ GnomeShellBackend::GnomeShellBackend(QDBusConnection connection)
         windowEvents_->windowRemoved(w, title);
     };
     events.windowAdded = [this](const GnomeWindow& w) {
+        // Zelvaro's own windows (the panel, the editor) are no launched application.
+        if (w.pid == static_cast<std::uint32_t>(getpid())) return;
         windowEvents_->windowAdded(w, link_->state().isNewProcess(w.pid));
     };
     events.grabEnded = [this] { monitors_->mouseUp(); };
@@ -49,6 +53,7 @@ GnomeShellBackend::GnomeShellBackend(QDBusConnection connection)
 
 // The services go first: they hold references to the link.
 GnomeShellBackend::~GnomeShellBackend() {
+    windowing_.reset();
     overlay_.reset();
     sessionSupport_.reset();
     activeWindow_.reset();
@@ -73,5 +78,12 @@ void GnomeShellBackend::fill(Platform& platform) {
     platform.session = sessionSupport_.get();
     platform.activeWindow = activeWindow_.get();
 }
+
+Windowing* GnomeShellBackend::windowing() {
+    if (!windowing_) windowing_ = std::make_unique<GnomeWindowing>(*overlay_, *screens_);
+    return windowing_.get();
+}
+
+std::unique_ptr<NativeWindowLayer> GnomeShellBackend::nativeWindowLayer() { return nullptr; }
 
 }  // namespace zelvaro

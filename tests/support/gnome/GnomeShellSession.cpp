@@ -227,6 +227,28 @@ std::unique_ptr<x11test::ChildProcess> GnomeShellSession::startClient(
     return std::make_unique<x11test::ChildProcess>(inSystemRoot(argv), options);
 }
 
+std::unique_ptr<x11test::ChildProcess> GnomeShellSession::startProgram(
+    const std::vector<std::string>& argv,
+    const std::map<std::string, std::optional<std::string>>& extra) {
+    x11test::ChildProcess::Options options;
+    options.environment = environment();
+    options.captureOutput = true;
+    options.logFile =
+        root_ / ("program-" + std::filesystem::path(argv.front()).filename().string() + "-" +
+                 std::to_string(++programs_) + ".log");
+    options.environment["WAYLAND_DISPLAY"] = waylandDisplay_;
+    options.environment["DISPLAY"] = x11Display_;
+    // The program picks Qt's platform for the session itself, not the test's.
+    options.environment["QT_QPA_PLATFORM"] = std::nullopt;
+    for (const auto& entry : std::filesystem::directory_iterator(root_ / "run")) {
+        if (entry.path().filename().string().rfind(".mutter-Xwaylandauth.", 0) == 0) {
+            options.environment["XAUTHORITY"] = entry.path().string();
+        }
+    }
+    for (const auto& [key, value] : extra) options.environment[key] = value;
+    return std::make_unique<x11test::ChildProcess>(argv, options);
+}
+
 std::optional<x11test::ChildProcess::Line> GnomeShellSession::waitForLog(const std::string& text,
                                                                          std::size_t from,
                                                                          double timeoutMs) {

@@ -61,6 +61,12 @@ class GnomeShellSession {
     std::unique_ptr<x11test::ChildProcess> startClient(const std::vector<std::string>& argv,
                                                        bool wayland);
 
+    // A program of the session as a user's desktop starts it: both WAYLAND_DISPLAY and
+    // DISPLAY set, with `extra` on top; its output read line by line.
+    std::unique_ptr<x11test::ChildProcess> startProgram(
+        const std::vector<std::string>& argv,
+        const std::map<std::string, std::optional<std::string>>& extra = {});
+
     // The shell's log, standard output and error together, line by line.
     std::optional<x11test::ChildProcess::Line> waitForLog(const std::string& text,
                                                           std::size_t from = 0,
@@ -89,6 +95,7 @@ class GnomeShellSession {
     std::string x11Display_;
     std::string failure_;
     std::vector<std::string> enterSystemRoot_;
+    int programs_ = 0;
     std::unique_ptr<x11test::ChildProcess> systemBus_;
     std::unique_ptr<x11test::ChildProcess> sessionBus_;
     std::unique_ptr<x11test::ChildProcess> shell_;

@@ -115,6 +115,10 @@ class ShellService {
                 return this._error('org.freedesktop.DBus.Error.InvalidArgs', why);
             this._unmaximize(entry.win);
             entry.win.move_resize_frame(true, x, y, width, height);
+            // A window that sizes in steps (a terminal's character cells) takes a smaller
+            // size, and Mutter then left it away from the corner asked for (measured with
+            // xterm): the corner is asked again for the size it took.
+            entry.win.move_frame(true, x, y);
             return this._value(null, null);
         });
     }

@@ -1,0 +1,485 @@
+// build/zelvaro itself in a real headless GNOME Shell running its extension: a user's drag
+// with Control held snaps Wayland and Xwayland windows, the overlay is drawn by the shell,
+// and the command line reaches the running program. The test sees the desktop through the
+// test extension only: the Zelvaro extension serves the program alone.
+#include <gtest/gtest.h>
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/gnome/GnomeShellSession.h"
+#include "support/gnome/RemoteDesktopInput.h"
+
+namespace zelvaro {
+namespace {
+
+using gnometest::GnomeShellSession;
+using gnometest::RemoteDesktopInput;
+using gnometest::runUntil;
+
+constexpr const char* readyLine = "All apps are being observed for window movement.";
+// The current layout: three columns, the middle one twice as wide, clear of the top bar.
+const char* const layoutsFile =
+    R"({"Default":[)"
+    R"({"widthPercentage":0.25,"heightPercentage":0.9,"xPercentage":0,"yPercentage":0},)"
+    R"({"widthPercentage":0.5,"heightPercentage":0.9,"xPercentage":0.25,"yPercentage":0},)"
+    R"({"widthPercentage":0.25,"heightPercentage":0.9,"xPercentage":0.75,"yPercentage":0}]})";
+
+// An Xwayland window without size increments, which may take any size; Xt takes no focus
+// unless asked.
+const std::vector<std::string> xclock = {"xclock", "-geometry", "300x200", "-xrm", "*input: true"};
+const std::vector<std::string> gtkWindow = {"gtk4-demo"};
+const std::vector<std::string> xterm = {"xterm", "-geometry", "80x24"};
+
+bool near(const QRect& a, const QRect& b) {
+    return std::abs(a.x() - b.x()) <= 1 && std::abs(a.y() - b.y()) <= 1 &&
+           std::abs(a.width() - b.width()) <= 1 && std::abs(a.height() - b.height()) <= 1;
+}
+
+std::string text(const QRect& r) {
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) +
+           "x" + std::to_string(r.height());
+}
+
+class GnomeProgramTest : public ::testing::Test {
+  protected:
+    virtual std::vector<std::string> monitors() const { return {"1440x900"}; }
+
+    void SetUp() override {
+        session_ = std::make_unique<GnomeShellSession>(GnomeShellSession::Options{
+            ZELVARO_GNOME_EXTENSION_DIR,
+            ZELVARO_TEST_SOURCE_DIR "/support/gnome/zelvaro-test@zelvaro.dev", monitors()});
+        ASSERT_EQ(session_->failure(), "");
+        bus_ = session_->connect(QStringLiteral("observer"));
+        const std::filesystem::path data = session_->root() / "data" / ZELVARO_APP_ID;
+        std::filesystem::create_directories(data);
+        std::ofstream(data / "UserLayouts.json") << layoutsFile;
+        // The injected drags step as fast as the shell takes them, which under load reads as
+        // a shake, and a shake toggles the overlay: these tests are not about shakes.
+        const std::filesystem::path config = session_->root() / "config" / ZELVARO_APP_ID;
+        std::filesystem::create_directories(config);
+        std::ofstream(config / "Settings.json") << R"({"shakeToSnap": false})";
+        // Outer frames on the 1440 x 900 monitor, below the top bar: GNOME keeps windows out
+        // of it.
+        sections_ = {{0, 90, 360, 810}, {360, 90, 720, 810}, {1080, 90, 360, 810}};
+    }
+
+    void TearDown() override {
+        if (HasFailure() && session_) {
+            session_->keepLogs();
+            std::cerr << "The session's folder: " << session_->root() << "\n";
+        }
+        clients_.clear();
+        zelvaro_.reset();
+        QDBusConnection::disconnectFromBus(QStringLiteral("observer"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("input"));
+        session_.reset();
+    }
+
+    QDBusMessage askTest(const char* method, const QList<QVariant>& arguments = {}) {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QStringLiteral("dev.zelvaro.ShellTest"), QStringLiteral("/dev/zelvaro/ShellTest"),
+            QStringLiteral("dev.zelvaro.ShellTest1"), QString::fromLatin1(method));
+        call.setArguments(arguments);
+        return bus_.call(call);
+    }
+
+    void startZelvaro() {
+        zelvaro_ = session_->startProgram({ZELVARO_PROGRAM});
+        ASSERT_TRUE(zelvaro_->waitForLine("Accessibility permissions granted.", 20000));
+        ASSERT_TRUE(zelvaro_->waitForLine(readyLine, 20000));
+    }
+
+    struct ShellWindow {
+        std::uint64_t id = 0;
+        QRect frame;
+    };
+
+    std::optional<ShellWindow> windowOf(std::uint32_t pid) {
+        const QDBusMessage reply = askTest("Windows");
+        if (reply.arguments().size() != 1) return std::nullopt;
+        const QDBusArgument list = reply.arguments().first().value<QDBusArgument>();
+        std::optional<ShellWindow> found;
+        list.beginArray();
+        while (!list.atEnd()) {
+            qulonglong id = 0;
+            uint windowPid = 0;
+            int x = 0, y = 0, w = 0, h = 0;
+            list.beginStructure();
+            list >> id >> windowPid >> x >> y >> w >> h;
+            list.endStructure();
+            if (windowPid == pid) found = ShellWindow{id, QRect(x, y, w, h)};
+        }
+        list.endArray();
+        return found;
+    }
+
+    QRect frameOf(const ShellWindow& window) {
+        const auto now = windowOf(pid_);
+        return now && now->id == window.id ? now->frame : QRect();
+    }
+
+    // Starts a client and waits until the shell has placed and shown its window.
+    std::optional<ShellWindow> startWindow(const std::vector<std::string>& argv, bool wayland) {
+        clients_.push_back(session_->startClient(argv, wayland));
+        pid_ = static_cast<std::uint32_t>(clients_.back()->pid());
+        std::optional<ShellWindow> found;
+        runUntil([&] {
+            found = windowOf(pid_);
+            if (!found || found->frame.width() <= 0) return false;
+            const QDBusMessage shown =
+                askTest("WindowShown", {QVariant::fromValue<qulonglong>(found->id)});
+            return !shown.arguments().isEmpty() && shown.arguments().first().toBool();
+        });
+        return found;
+    }
+
+    // `gnome-extensions VERB zelvaro@zelvaro.dev`, as a user runs it, and the extension's
+    // name on the bus awaited.
+    bool switchExtension(const char* verb) {
+        auto tool = session_->startClient({"gnome-extensions", verb, "zelvaro@zelvaro.dev"}, false);
+        if (tool->wait(std::chrono::seconds(10)) != 0) return false;
+        const bool wanted = std::string(verb) == "enable";
+        return runUntil([&] {
+            return bus_.interface()
+                       ->isServiceRegistered(QStringLiteral("dev.zelvaro.Shell"))
+                       .value() == wanted;
+        });
+    }
+
+    // `zelvaro --snap 2` to its end; its exit status.
+    std::optional<int> snapTwo() {
+        auto snap = session_->startProgram({ZELVARO_PROGRAM, "--snap", "2"});
+        return snap->wait(std::chrono::seconds(20));
+    }
+
+    QPoint pointer() {
+        const QDBusMessage reply = askTest("Pointer");
+        if (reply.arguments().size() != 2) return {-1, -1};
+        return {reply.arguments().at(0).toInt(), reply.arguments().at(1).toInt()};
+    }
+
+    bool grabbing() {
+        const QDBusMessage reply = askTest("Grabbing");
+        return !reply.arguments().isEmpty() && reply.arguments().first().toBool();
+    }
+
+    // The pointer on the window's title bar, where the shell has picked the window.
+    bool pointToTitleBar(RemoteDesktopInput& input, const ShellWindow& window) {
+        return runUntil([&] {
+            const QRect f = frameOf(window);
+            const QPoint grip(f.x() + f.width() / 2, f.y() + 12);
+            const QPoint p = pointer();
+            if (p != grip) return !input.moveBy(grip.x() - p.x(), grip.y() - p.y());
+            const QDBusMessage on = askTest("PointerWindow");
+            if (!on.arguments().isEmpty() && on.arguments().first().toULongLong() == window.id) {
+                return true;
+            }
+            return !input.moveBy(1, 0) || !input.moveBy(-1, 0);
+        });
+    }
+
+    // Presses on the title bar and moves on until the shell's move grab has begun.
+    bool beginDrag(RemoteDesktopInput& input, const ShellWindow& window) {
+        if (!pointToTitleBar(input, window)) return false;
+        if (!input.button(RemoteDesktopInput::leftButton, true)) return false;
+        for (int motions = 0; motions < 10 && !grabbing(); ++motions) {
+            if (!input.moveBy(12, 6)) return false;
+            runUntil([&] { return grabbing(); }, std::chrono::milliseconds(100));
+        }
+        return grabbing();
+    }
+
+    // Moves the pointer to `target` in steps, each awaited until the shell has it.
+    bool movePointerTo(RemoteDesktopInput& input, QPoint target) {
+        for (int i = 0; i < 40; ++i) {
+            const QPoint p = pointer();
+            if (p == target) return true;
+            const QPoint step((target.x() - p.x()) / std::max(1, 8 - i),
+                              (target.y() - p.y()) / std::max(1, 8 - i));
+            if (!input.moveBy(step.x() != 0 ? step.x()
+                                            : (target.x() > p.x() ? 1 : -1) * (target.x() != p.x()),
+                              step.y() != 0
+                                  ? step.y()
+                                  : (target.y() > p.y() ? 1 : -1) * (target.y() != p.y()))) {
+                return false;
+            }
+            runUntil([&] { return pointer() != p; }, std::chrono::milliseconds(200));
+        }
+        return pointer() == target;
+    }
+
+    QImage screenshot() {
+        if (!screenshotName_) {
+            screenshotName_ = bus_.registerService(QStringLiteral("org.gnome.Screenshot"));
+        }
+        const QString file = QString::fromStdString(
+            (session_->root() / ("shot" + std::to_string(++shots_) + ".png")).string());
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QStringLiteral("org.gnome.Shell.Screenshot"),
+            QStringLiteral("/org/gnome/Shell/Screenshot"),
+            QStringLiteral("org.gnome.Shell.Screenshot"), QStringLiteral("Screenshot"));
+        call.setArguments({false, false, file});
+        const QDBusMessage reply = bus_.call(call);
+        if (reply.type() != QDBusMessage::ReplyMessage) return {};
+        return QImage(file);
+    }
+
+    // A point of each section in its top quarter, away from its number and from a window
+    // dragged by its title bar at the section's middle.
+    std::vector<QPoint> probes() const {
+        std::vector<QPoint> points;
+        for (const QRect& r : sections_)
+            points.emplace_back(r.x() + r.width() / 4, r.y() + r.height() / 6);
+        return points;
+    }
+
+    std::unique_ptr<GnomeShellSession> session_;
+    QDBusConnection bus_{QString()};
+    std::vector<QRect> sections_;
+    std::unique_ptr<x11test::ChildProcess> zelvaro_;
+    std::vector<std::unique_ptr<x11test::ChildProcess>> clients_;
+    std::uint32_t pid_ = 0;
+    bool screenshotName_ = false;
+    int shots_ = 0;
+};
+
+int brightness(QRgb c) { return qRed(c) + qGreen(c) + qBlue(c); }
+
+struct DragClient {
+    const char* name;
+    std::vector<std::string> argv;
+    bool wayland;
+    // A terminal takes whole character cells: its size rounds down by less than one cell.
+    int sizeSlack;
+};
+
+// Whether `frame` lies on `section`: the origin within a pixel, the size within a pixel or,
+// with `slack`, up to that much smaller.
+bool landsOn(const QRect& frame, const QRect& section, int slack) {
+    const auto fits = [slack](int got, int wanted) {
+        return got <= wanted + 1 && got >= wanted - std::max(1, slack);
+    };
+    return std::abs(frame.x() - section.x()) <= 1 && std::abs(frame.y() - section.y()) <= 1 &&
+           fits(frame.width(), section.width()) && fits(frame.height(), section.height());
+}
+
+class GnomeProgramDragTest : public GnomeProgramTest,
+                             public ::testing::WithParamInterface<DragClient> {};
+
+// Control pressed during a title-bar drag: the shell draws the sections with the hovered one
+// brighter; the release snaps the window onto that section's frame and the sections go; a
+// later drag away gives the window its size back.
+TEST_P(GnomeProgramDragTest, ADragWithControlSnapsIntoTheSectionAndADragAwayRestoresTheSize) {
+    const DragClient& client = GetParam();
+    ASSERT_NO_FATAL_FAILURE(startZelvaro());
+    const auto window = startWindow(client.argv, client.wayland);
+    ASSERT_TRUE(window);
+    const QSize original = window->frame.size();
+    RemoteDesktopInput input(session_->connect(QStringLiteral("input")));
+    ASSERT_EQ(input.failure().toStdString(), "");
+    const std::vector<QPoint> points = probes();
+    const QImage before = screenshot();
+    ASSERT_FALSE(before.isNull());
+
+    // Control alone, with no drag, shows nothing.
+    ASSERT_TRUE(input.key(RemoteDesktopInput::controlKey, true));
+    ASSERT_TRUE(pointToTitleBar(input, *window));
+    const QImage idle = screenshot();
+    ASSERT_TRUE(input.key(RemoteDesktopInput::controlKey, false));
+    for (const QPoint& p : {points[0], points[2]}) {
+        EXPECT_EQ(idle.pixel(p), before.pixel(p)) << p.x();
+    }
+
+    ASSERT_TRUE(beginDrag(input, *window));
+    ASSERT_TRUE(input.key(RemoteDesktopInput::controlKey, true));
+    const QRect middle = sections_[1];
+    ASSERT_TRUE(movePointerTo(input, middle.center()));
+    // Screenshots until one shows the sections drawn, the middle one brighter.
+    QImage shown;
+    const bool drawn = runUntil([&] {
+        shown = screenshot();
+        if (shown.isNull()) return false;
+        const bool all = std::all_of(points.begin(), points.end(), [&](const QPoint& p) {
+            return shown.pixel(p) != before.pixel(p);
+        });
+        return all && brightness(shown.pixel(points[1])) > brightness(shown.pixel(points[0]));
+    });
+    ASSERT_TRUE(drawn);
+    EXPECT_GT(brightness(shown.pixel(points[1])), brightness(shown.pixel(points[2])));
+    EXPECT_EQ(shown.pixel(points[0]), shown.pixel(points[2]));
+
+    ASSERT_TRUE(input.button(RemoteDesktopInput::leftButton, false));
+    ASSERT_TRUE(input.key(RemoteDesktopInput::controlKey, false));
+    // Wayland clients take their new size a little later.
+    EXPECT_TRUE(runUntil([&] { return landsOn(frameOf(*window), middle, client.sizeSlack); }))
+        << text(frameOf(*window)) << " against " << text(middle);
+    QImage after;
+    runUntil([&] {
+        after = screenshot();
+        return !after.isNull() && after.pixel(points[0]) == before.pixel(points[0]) &&
+               after.pixel(points[2]) == before.pixel(points[2]);
+    });
+    for (const QPoint& p : {points[0], points[2]}) EXPECT_EQ(after.pixel(p), before.pixel(p));
+
+    // Dragged away without Control: the size it had before the snap.
+    ASSERT_TRUE(beginDrag(input, *window));
+    ASSERT_TRUE(movePointerTo(input, sections_[0].center()));
+    ASSERT_TRUE(input.button(RemoteDesktopInput::leftButton, false));
+    EXPECT_TRUE(runUntil([&] {
+        const QSize now = frameOf(*window).size();
+        return std::abs(now.width() - original.width()) <= 1 &&
+               std::abs(now.height() - original.height()) <= 1;
+    })) << text(frameOf(*window));
+    EXPECT_TRUE(zelvaro_->isRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(Clients, GnomeProgramDragTest,
+                         ::testing::Values(DragClient{"Wayland", gtkWindow, true, 0},
+                                           DragClient{"Xwayland", xclock, false, 0},
+                                           DragClient{"XwaylandTerminal", xterm, false, 24}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Two monitors of different sizes: a drag onto the other one shows the layout there, on
+// that monitor's frame, and the window lands on its section.
+class GnomeProgramTwoMonitorTest : public GnomeProgramTest {
+  protected:
+    std::vector<std::string> monitors() const override { return {"1440x900", "1920x1080"}; }
+};
+
+TEST_F(GnomeProgramTwoMonitorTest, ADragOntoTheOtherMonitorSnapsIntoTheLayoutLaidOnThatMonitor) {
+    ASSERT_NO_FATAL_FAILURE(startZelvaro());
+    const auto window = startWindow(gtkWindow, true);
+    ASSERT_TRUE(window);
+    RemoteDesktopInput input(session_->connect(QStringLiteral("input")));
+    ASSERT_EQ(input.failure().toStdString(), "");
+    // The shell picks the primary, at the origin; the other, right of it, has no top bar:
+    // its middle section spans 90 % of its height from its bottom.
+    QRect other;
+    const QDBusArgument list = askTest("Monitors").arguments().value(0).value<QDBusArgument>();
+    list.beginArray();
+    while (!list.atEnd()) {
+        int x = 0, y = 0, w = 0, h = 0;
+        list.beginStructure();
+        list >> x >> y >> w >> h;
+        list.endStructure();
+        if (x != 0) other = QRect(x, y, w, h);
+    }
+    list.endArray();
+    ASSERT_FALSE(other.isEmpty());
+    const QRect middle(other.x() + other.width() / 4, other.y() + other.height() / 10,
+                       other.width() / 2, other.height() * 9 / 10);
+    ASSERT_TRUE(beginDrag(input, *window));
+    ASSERT_TRUE(input.key(RemoteDesktopInput::controlKey, true));
+    ASSERT_TRUE(movePointerTo(input, middle.center()));
+    // The shell draws the other monitor's sections, the hovered one brighter: its first
+    // section differs from the desktop above the sections.
+    const QPoint hovered(middle.x() + middle.width() / 4, middle.y() + middle.height() / 6);
+    const QPoint beside(other.x() + other.width() / 8, hovered.y());
+    QImage shown;
+    EXPECT_TRUE(runUntil([&] {
+        shown = screenshot();
+        return !shown.isNull() &&
+               brightness(shown.pixel(hovered)) > brightness(shown.pixel(beside)) &&
+               shown.pixel(beside) != shown.pixel(QPoint(beside.x(), 50));
+    }));
+    ASSERT_TRUE(input.button(RemoteDesktopInput::leftButton, false));
+    ASSERT_TRUE(input.key(RemoteDesktopInput::controlKey, false));
+    EXPECT_TRUE(runUntil([&] { return near(frameOf(*window), middle); }))
+        << text(frameOf(*window)) << " against " << text(middle);
+}
+
+// `zelvaro --snap 2` from a shortcut or a script: the focused window goes to section 2.
+TEST_F(GnomeProgramTest, SnapFromTheCommandLineMovesTheFocusedWindow) {
+    ASSERT_NO_FATAL_FAILURE(startZelvaro());
+    const auto window = startWindow(gtkWindow, true);
+    ASSERT_TRUE(window);
+    // Zelvaro's panel, open at the start without a tray, keeps the focus from a new window:
+    // the window is activated, as a user's switch to it does.
+    ASSERT_TRUE(runUntil([&] {
+        askTest("Activate", {QVariant::fromValue<qulonglong>(window->id)});
+        const QDBusMessage focus = askTest("FocusedWindow");
+        return !focus.arguments().isEmpty() &&
+               focus.arguments().first().toULongLong() == window->id;
+    })) << askTest("FocusedWindow").arguments().value(0).toULongLong()
+        << " not " << window->id;
+    EXPECT_EQ(snapTwo(), 0);
+    EXPECT_TRUE(runUntil([&] { return near(frameOf(*window), sections_[1]); }))
+        << text(frameOf(*window)) << " against " << text(sections_[1]);
+}
+
+// The extension switched off and on while Zelvaro runs: nothing breaks, and Zelvaro works
+// again once it is back, without a restart.
+TEST_F(GnomeProgramTest, WorksAgainOnceTheExtensionIsEnabledAgain) {
+    ASSERT_NO_FATAL_FAILURE(startZelvaro());
+    const auto window = startWindow(gtkWindow, true);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(switchExtension("disable"));
+    // Without the shell's extension there is no active window to snap.
+    EXPECT_NE(snapTwo(), 0);
+    EXPECT_TRUE(zelvaro_->isRunning());
+    ASSERT_TRUE(switchExtension("enable"));
+    EXPECT_EQ(snapTwo(), 0);
+    EXPECT_TRUE(runUntil([&] { return near(frameOf(*window), sections_[1]); }))
+        << text(frameOf(*window)) << " against " << text(sections_[1]);
+}
+
+// Started while the extension is off: the alert says how to enable it; continuing, Zelvaro
+// observes windows and starts snapping as soon as the extension answers.
+TEST_F(GnomeProgramTest, StartedWithoutTheExtensionItAlertsAndPicksItUpLater) {
+    ASSERT_TRUE(switchExtension("disable"));
+    zelvaro_ = session_->startProgram({ZELVARO_PROGRAM});
+    // The alert is Zelvaro's newest window.
+    const auto zelvaroPid = static_cast<std::uint32_t>(zelvaro_->pid());
+    std::uint64_t newest = 0;
+    ASSERT_TRUE(runUntil([&] {
+        std::size_t windows = 0;
+        const QDBusArgument list = askTest("Windows").arguments().value(0).value<QDBusArgument>();
+        list.beginArray();
+        while (!list.atEnd()) {
+            qulonglong id = 0;
+            uint pid = 0;
+            int x = 0, y = 0, w = 0, h = 0;
+            list.beginStructure();
+            list >> id >> pid >> x >> y >> w >> h;
+            list.endStructure();
+            if (pid == zelvaroPid) {
+                ++windows;
+                newest = std::max<std::uint64_t>(newest, id);
+            }
+        }
+        list.endArray();
+        // The panel, open without a tray, and the alert.
+        return windows >= 2;
+    }));
+    // Nothing is observed while the alert waits for its answer.
+    EXPECT_FALSE(zelvaro_->waitForLine(readyLine, 0));
+    // Closed by its title bar's button, as the alert's last button: "Continue".
+    askTest("Close", {QVariant::fromValue<qulonglong>(newest)});
+    ASSERT_TRUE(zelvaro_->waitForLine(readyLine, 20000));
+    EXPECT_FALSE(zelvaro_->waitForLine("Accessibility permissions granted.", 0));
+
+    ASSERT_TRUE(switchExtension("enable"));
+    const auto window = startWindow(gtkWindow, true);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(snapTwo(), 0);
+    EXPECT_TRUE(runUntil([&] { return near(frameOf(*window), sections_[1]); }))
+        << text(frameOf(*window)) << " against " << text(sections_[1]);
+}
+
+}  // namespace
+}  // namespace zelvaro
