@@ -90,15 +90,15 @@ void LayoutNamingPage::refreshIcons() {
 }
 
 void LayoutNamingPage::create() {
-    services_.layouts->createLayout(layoutName());
-    // The editor opens on the layout that is current now: the new one, or, when the store
-    // refused the name, the one it already had.
+    // The new layout becomes the choice for this monitor and desktop, so the editor opens on
+    // it and the main page, which selects that choice when it appears, stays on it.
+    services_.selection->createLayout(layoutName());
     services_.selection->openEditor();
     setPage_("main");
 }
 
 void LayoutNamingPage::rename() {
-    services_.layouts->renameLayout(services_.selectedLayout->selectedLayout(), layoutName());
+    services_.selection->renameLayout(services_.selectedLayout->selectedLayout(), layoutName());
     setPage_("main");
 }
 

@@ -340,8 +340,49 @@ TEST_F(PanelTest, CreateStoresTheNameAsTypedAndOpensTheEditorOnIt) {
     }
 }
 
-TEST_F(PanelTest, RenameKeepsTheSectionsAndTheOverlay) {
-    start(twoLayouts);
+TEST_F(PanelTest, ALayoutJustCreatedIsTheOneEditedAfterAnotherWasChosenForThisDesktop) {
+    start();
+    ready_.setReady(true);
+    const auto create = [this](const char* name) {
+        click("newButton");
+        QLineEdit* field = find<QLineEdit>("layoutNameField");
+        ASSERT_NE(field, nullptr);
+        field->selectAll();
+        QTest::keyClicks(field, name);
+        click("confirmButton");
+    };
+    create("A");
+    ASSERT_TRUE(editing("A"));
+    windowOf("A").cancelEdits();
+    if (!popover_->isVisible()) reopen();
+    ASSERT_EQ(picker()->currentText(), "A");
+    // The picker records a choice for this desktop.
+    picker()->setFocus();
+    QTest::keyClick(picker(), Qt::Key_Down);
+    ASSERT_EQ(picker()->currentText(), "Default");
+    ASSERT_EQ(preferences_->layoutForCurrentSpace(), "Default");
+
+    create("B");
+    EXPECT_EQ(layouts_->currentLayoutName(), "B");
+    EXPECT_EQ(selected_->selectedLayout(), "B");
+    EXPECT_EQ(picker()->currentText(), "B");
+    EXPECT_EQ(preferences_->layoutForCurrentSpace(), "B");
+    EXPECT_TRUE(editing("B"));
+    EXPECT_FALSE(editing("Default"));
+    // New Section, then Save: the new layout gets both sections, Default keeps its one.
+    windowOf("B").addSection();
+    windowOf("B").saveEdits();
+    const std::string section =
+        R"({"widthPercentage":0.5,"heightPercentage":0.5,"xPercentage":0.25,"yPercentage":0.25})";
+    const std::string file = readFile(folder() / "UserLayouts.json");
+    EXPECT_NE(file.find(R"("B":[)" + section + "," + section + "]"), std::string::npos) << file;
+    EXPECT_NE(file.find(R"("Default":[)" + section + "]"), std::string::npos) << file;
+    EXPECT_EQ(layouts_->layouts().at("Default")->sectionConfigs.size(), 1u);
+}
+
+TEST_F(PanelTest, RenameKeepsTheSectionsTheOverlayAndTheDesktopsChoice) {
+    // This desktop and another screen's chose "A".
+    start(twoLayouts, R"([{"screen":0,"space":1},"A",{"screen":1,"space":1},"A"])");
     ready_.setReady(true);
     layouts_->setCurrentLayoutName("A");
     selected_->setSelectedLayout("A");
@@ -363,6 +404,12 @@ TEST_F(PanelTest, RenameKeepsTheSectionsAndTheOverlay) {
     EXPECT_EQ(layouts_->currentLayoutName(), "C");
     EXPECT_EQ(selected_->selectedLayout(), "C");
     EXPECT_NE(readFile(folder() / "UserLayouts.json").find("\"C\""), std::string::npos);
+    EXPECT_EQ(readFile(folder() / "SpaceLayoutPreferences.json"),
+              R"([{"screen":0,"space":1},"C",{"screen":1,"space":1},"C"])");
+    // The picker, appearing again, stays on the renamed layout.
+    reopen();
+    EXPECT_EQ(picker()->currentText(), "C");
+    EXPECT_EQ(layouts_->currentLayoutName(), "C");
 }
 
 TEST_F(PanelTest, RenamingALayoutThatIsNotStoredOnlyGoesBackToTheMainPage) {
