@@ -95,6 +95,7 @@ void LayoutNamingPage::create() {
     services_.selection->createLayout(layoutName());
     services_.selection->openEditor();
     setPage_("main");
+    if (services_.editorOpened) services_.editorOpened();
 }
 
 void LayoutNamingPage::rename() {

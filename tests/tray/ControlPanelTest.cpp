@@ -91,7 +91,10 @@ class PanelTest : public ::testing::Test {
         services.settings = &settings_;
         services.selection = selection_.get();
         services.layoutForCurrentSpace = [this] { return preferences_->layoutForCurrentSpace(); };
-        services.toggleEditing = [this] { ++toggles_; };
+        services.toggleEditing = [this] {
+            ++toggles_;
+            selection_->toggleEditor();
+        };
         services.autostart = withAutostart_ ? &desktop() : nullptr;
         services.urls = &desktop();
         services.aboutPageAddress = aboutPageAddress_;
@@ -252,6 +255,40 @@ TEST_F(PanelTest, NewAndRenameCloseAnOpenEditorWithoutSavingIt) {
         EXPECT_FALSE(selection_->flags().isOverlayShown);
         EXPECT_FALSE(editing("A"));
         EXPECT_EQ(readFile(folder() / "UserLayouts.json"), fileBefore);
+        popover_.reset();
+    }
+}
+
+TEST_F(PanelTest, ThePanelClosesAndLetsGoOfTheInputWhenTheEditorOpens) {
+    // The pencil and Create open the editor; the popup would otherwise stay above (or under)
+    // its windows holding the pointer and the keyboard.
+    for (const char* way : {"pencil", "create"}) {
+        SCOPED_TRACE(way);
+        start(twoLayouts);
+        ready_.setReady(true);
+        QApplication::setActiveWindow(popover_.get());
+        ASSERT_TRUE(popover_->isActiveWindow());
+        if (std::string(way) == "pencil") {
+            click("editButton");
+        } else {
+            click("newButton");
+            click("confirmButton");
+        }
+        const std::string edited = std::string(way) == "pencil" ? "A" : "My Layout";
+        EXPECT_TRUE(editing(edited));
+        EXPECT_FALSE(popover_->isVisible());
+        EXPECT_FALSE(popover_->isActiveWindow());
+        EXPECT_NE(QWidget::mouseGrabber(), popover_.get());
+        EXPECT_EQ(QWidget::keyboardGrabber(), nullptr);
+        EXPECT_NE(QGuiApplication::focusWindow(), popover_->windowHandle());
+
+        // The pencil again, from the popup opened anew, closes the editor and the popup stays.
+        reopen();
+        if (std::string(way) == "pencil") {
+            click("editButton");
+            EXPECT_FALSE(selection_->isEditing());
+            EXPECT_TRUE(popover_->isVisible());
+        }
         popover_.reset();
     }
 }
