@@ -129,6 +129,8 @@ void UserLayouts::store(const std::string& name, std::shared_ptr<UserLayout> lay
 
 std::optional<UserLayouts::NameRefusal> UserLayouts::refusalOf(const std::string& name,
                                                                const std::string* renamed) const {
+    // Without a name a layout cannot be told apart in the picker or chosen by name.
+    if (name.empty()) return NameRefusal::empty;
     if (renamed != nullptr && name == *renamed) return std::nullopt;
     if (layouts_.contains(name)) return NameRefusal::inUse;
     return std::nullopt;

@@ -293,7 +293,7 @@ TEST_F(LayoutSelectionTest, ACreatedLayoutIsRememberedForThePointersPlaceAndARef
     EXPECT_EQ(selection->pickedLayoutName(), "Fresh");
     EXPECT_EQ(folder.read(preferencesFile), R"([{"screen":0,"space":3},"Fresh"])");
 
-    for (const char* refused : {"Coding"}) {
+    for (const char* refused : {"Coding", ""}) {
         SCOPED_TRACE(refused);
         EXPECT_FALSE(selection->createLayout(refused));
         EXPECT_EQ(selection->preferences().layoutForCurrentSpace(), "Fresh");
@@ -310,6 +310,7 @@ TEST_F(LayoutSelectionTest, ARenamedLayoutStaysTheChoiceOfEveryPlaceThatChoseIt)
 
     // Refused or unknown: the choices and their file stay.
     EXPECT_FALSE(selection->renameLayout("Coding", "Writing"));
+    EXPECT_FALSE(selection->renameLayout("Coding", ""));
     EXPECT_FALSE(selection->renameLayout("Missing", "Other"));
     EXPECT_EQ(folder.read(preferencesFile), chosen);
 

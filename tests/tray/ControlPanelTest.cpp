@@ -449,6 +449,70 @@ TEST_F(PanelTest, RenameKeepsTheSectionsTheOverlayAndTheDesktopsChoice) {
     EXPECT_EQ(layouts_->currentLayoutName(), "C");
 }
 
+TEST_F(PanelTest, ARefusedNameIsToldBesideTheFieldAndThePageKeepsIt) {
+    struct Case {
+        const char* button;
+        const char* typed;
+        const char* refusal;
+        std::vector<std::string> printed;
+    };
+    const Case cases[] = {
+        {"newButton",
+         "B",
+         "A layout named \u201CB\u201D already exists.",
+         {"Layout name already in use: B"}},
+        {"newButton", "", "A layout needs a name.", {}},
+        {"renameButton",
+         "B",
+         "A layout named \u201CB\u201D already exists.",
+         {"Layout name already in use: B"}},
+        {"renameButton", "", "A layout needs a name.", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + " \"" + c.typed + "\"");
+        start(twoLayouts);
+        ready_.setReady(true);
+        layouts_->setCurrentLayoutName("A");
+        selected_->setSelectedLayout("A");
+        const std::string fileBefore = readFile(folder() / "UserLayouts.json");
+        click(c.button);
+        const std::string page = view().page();
+        QLineEdit* field = find<QLineEdit>("layoutNameField");
+        ASSERT_NE(field, nullptr);
+        auto* refusal = find<QLabel>("nameRefusal");
+        ASSERT_NE(refusal, nullptr);
+        EXPECT_FALSE(refusal->isVisible());
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, c.typed);
+        lines_.clear();
+        click("confirmButton");
+
+        EXPECT_EQ(view().page(), page) << "the page stays";
+        EXPECT_EQ(find<QLineEdit>("layoutNameField"), field);
+        EXPECT_EQ(field->text().toStdString(), c.typed);
+        EXPECT_TRUE(refusal->isVisible());
+        EXPECT_EQ(refusal->text(), QString::fromUtf8(c.refusal));
+        EXPECT_EQ(field->accessibleDescription(), refusal->text());
+        EXPECT_EQ(lines_, c.printed);
+        EXPECT_EQ(names(), (std::vector<std::string>{"A", "B"}));
+        EXPECT_EQ(layouts_->currentLayoutName(), "A");
+        EXPECT_EQ(selected_->selectedLayout(), "A");
+        EXPECT_FALSE(selection_->isEditing()) << "no editor on another layout";
+        EXPECT_TRUE(popover_->isVisible());
+        EXPECT_EQ(readFile(folder() / "UserLayouts.json"), fileBefore);
+
+        // Typing again clears the refusal; a free name then goes through.
+        QTest::keyClicks(field, "C");
+        EXPECT_FALSE(refusal->isVisible());
+        click("confirmButton");
+        EXPECT_EQ(view().page(), "main");
+        const std::string made = std::string(c.typed) + "C";
+        EXPECT_EQ(layouts_->currentLayoutName(), made);
+        popover_.reset();
+    }
+}
+
 TEST_F(PanelTest, RenamingALayoutThatIsNotStoredOnlyGoesBackToTheMainPage) {
     start(twoLayouts);
     ready_.setReady(true);
