@@ -111,7 +111,7 @@ bool LayoutSelection::createLayout(const std::string& name) {
 
 bool LayoutSelection::renameLayout(const std::string& oldName, const std::string& newName) {
     // A copy: the old name may be the mirror's own, which the store sets to the new one.
-    const std::string renamed = oldName;
+    const std::string renamed = oldName;  // NOLINT(performance-unnecessary-copy-initialization)
     if (!layouts_.renameLayout(renamed, newName)) return false;
     preferences_.renameLayout(renamed, newName);
     return true;
