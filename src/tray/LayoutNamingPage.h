@@ -26,8 +26,6 @@ class LayoutNamingPage : public QWidget {
 
     Purpose purpose() const { return purpose_; }
     QLineEdit* field() const { return field_; }
-    // Why the last name was refused; hidden until one was.
-    QLabel* refusal() const { return refusal_; }
     std::string layoutName() const;
 
   protected:
@@ -46,6 +44,7 @@ class LayoutNamingPage : public QWidget {
     PanelServices& services_;
     std::function<void(const std::string&)> setPage_;
     QLineEdit* field_ = nullptr;
+    // Why the last name was refused; hidden until one was.
     QLabel* refusal_ = nullptr;
     QPushButton* cancel_ = nullptr;
     QPushButton* confirm_ = nullptr;
