@@ -103,6 +103,20 @@ void LayoutSelection::choose(const std::string& name) {
     --choosing_;
 }
 
+bool LayoutSelection::createLayout(const std::string& name) {
+    if (!layouts_.createLayout(name)) return false;
+    preferences_.setLayoutForCurrentSpace(name);
+    return true;
+}
+
+bool LayoutSelection::renameLayout(const std::string& oldName, const std::string& newName) {
+    // A copy: the old name may be the mirror's own, which the store sets to the new one.
+    const std::string renamed = oldName;  // NOLINT(performance-unnecessary-copy-initialization)
+    if (!layouts_.renameLayout(renamed, newName)) return false;
+    preferences_.renameLayout(renamed, newName);
+    return true;
+}
+
 void LayoutSelection::openEditor() {
     flags_.isOverlayShown = false;
     const std::shared_ptr<LayoutOverlay> overlay = layouts_.currentLayout()->layoutWindow;

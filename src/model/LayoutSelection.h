@@ -76,6 +76,14 @@ class LayoutSelection {
     // A choice made outside the picker (the tray menu, the command line): the above, then the
     // selection.
     void choose(const std::string& name);
+    // A new layout under `name`, made current and selected and remembered for the pointer's
+    // monitor and desktop, so that whatever follows (the editor, the picker) is on it. False
+    // when the store refused the name.
+    bool createLayout(const std::string& name);
+    // Renames a layout; the monitors and desktops that chose it keep it under its new name.
+    // False when the store refused the name or holds no `oldName`.
+    bool renameLayout(const std::string& oldName, const std::string& newName);
+
     // Whether choose is under way, so that the picker does not choose a second time.
     bool isChoosing() const { return choosing_ > 0; }
 

@@ -156,6 +156,16 @@ void SpaceLayoutPreferences::setLayoutForCurrentSpace(const std::string& name) {
     save();
 }
 
+void SpaceLayoutPreferences::renameLayout(const std::string& oldName, const std::string& newName) {
+    bool renamed = false;
+    for (auto& [pair, name] : spaces_) {
+        if (name != oldName || name == newName) continue;
+        name = newName;
+        renamed = true;
+    }
+    if (renamed) save();
+}
+
 void SpaceLayoutPreferences::load() {
     UserData::load();
     SpaceMap parsed;

@@ -50,6 +50,9 @@ class SpaceLayoutPreferences : public UserData {
     std::optional<ScreenSpacePair> currentScreenAndSpace() const;
     std::optional<std::string> layoutForCurrentSpace() const;
     void setLayoutForCurrentSpace(const std::string& name);
+    // Every screen and desktop that chose `oldName` chooses `newName` instead; saved when
+    // any did.
+    void renameLayout(const std::string& oldName, const std::string& newName);
 
     void load() override;
     void save() override;

@@ -127,9 +127,20 @@ void UserLayouts::store(const std::string& name, std::shared_ptr<UserLayout> lay
     if (replaced && replaced->layoutWindow) replaced->layoutWindow->closeWindows();
 }
 
+std::optional<UserLayouts::NameRefusal> UserLayouts::refusalOf(const std::string& name,
+                                                               const std::string* renamed) const {
+    // Without a name a layout cannot be told apart in the picker or chosen by name.
+    if (name.empty()) return NameRefusal::empty;
+    if (renamed != nullptr && name == *renamed) return std::nullopt;
+    if (layouts_.contains(name)) return NameRefusal::inUse;
+    return std::nullopt;
+}
+
 bool UserLayouts::createLayout(const std::string& name) {
-    if (layouts_.count(name) != 0) {
-        Console::printLine("Layout name already in use: " + MessageText::oneLine(name));
+    if (const std::optional<NameRefusal> refusal = refusalOf(name)) {
+        if (*refusal == NameRefusal::inUse) {
+            Console::printLine("Layout name already in use: " + MessageText::oneLine(name));
+        }
         return false;
     }
     store(name, makeLayout(name, {defaultSection}));
@@ -146,11 +157,13 @@ bool UserLayouts::renameLayout(const std::string& oldName, const std::string& ne
         return false;
     }
     std::shared_ptr<UserLayout> layout = found->second;
-    if (newName != oldName) {
-        if (layouts_.count(newName) != 0) {
+    if (const std::optional<NameRefusal> refusal = refusalOf(newName, &oldName)) {
+        if (*refusal == NameRefusal::inUse) {
             Console::printLine("Layout name already in use: " + MessageText::oneLine(newName));
-            return false;
         }
+        return false;
+    }
+    if (newName != oldName) {
         layouts_.erase(found);
         emit changed();
         layouts_.emplace(newName, layout);

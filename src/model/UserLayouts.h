@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,15 @@ class UserLayouts : public QObject, public UserData {
     // The layout stored under currentLayoutName, else the one fallback "Default" layout.
     std::shared_ptr<UserLayout> currentLayout();
 
-    // Each returns false (and prints why) when it refused the name or found no layout.
+    // Why a name cannot be given to a layout.
+    enum class NameRefusal { empty, inUse };
+    // Why `name` cannot be given to a new layout, or to the layout `renamed` (which may keep
+    // its own name); none when it can. A stored file may hold an empty name: it still loads.
+    std::optional<NameRefusal> refusalOf(const std::string& name,
+                                         const std::string* renamed = nullptr) const;
+
+    // Each returns false when it refused the name (printing why when it is in use) or found
+    // no layout (printing so).
     bool createLayout(const std::string& name);
     bool renameLayout(const std::string& oldName, const std::string& newName);
     void deleteLayout(const std::string& name);

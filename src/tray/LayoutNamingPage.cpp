@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "model/ActualSelectedLayout.h"
 #include "model/LayoutSelection.h"
@@ -45,7 +46,15 @@ LayoutNamingPage::LayoutNamingPage(Purpose purpose, PanelServices& services,
     field_->setMinimumWidth(180);
     label->setBuddy(field_);
     column->addWidget(field_);
-    column->addSpacing(6);
+    refusal_ = new QLabel(this);
+    refusal_->setObjectName(QStringLiteral("nameRefusal"));
+    refusal_->setTextFormat(Qt::PlainText);
+    refusal_->setWordWrap(true);
+    refusal_->setFont(PanelFonts::subheadline(refusal_->font()));
+    refusal_->hide();
+    column->addSpacing(4);
+    column->addWidget(refusal_);
+    column->addSpacing(2);
 
     auto* row = new QHBoxLayout;
     row->setSpacing(6);
@@ -65,6 +74,11 @@ LayoutNamingPage::LayoutNamingPage(Purpose purpose, PanelServices& services,
     column->addLayout(row);
     refreshIcons();
 
+    // A new name clears the last refusal.
+    connect(field_, &QLineEdit::textEdited, this, [this] {
+        refusal_->hide();
+        field_->setAccessibleDescription({});
+    });
     connect(cancel_, &QPushButton::clicked, this, [this] { setPage_("main"); });
     connect(confirm_, &QPushButton::clicked, this,
             [this] { purpose_ == Purpose::create ? create() : rename(); });
@@ -89,16 +103,40 @@ void LayoutNamingPage::refreshIcons() {
     confirm_->setIcon(SymbolIcons::icon(QStringLiteral("dialog-ok"), palette()));
 }
 
+bool LayoutNamingPage::showRefusal(const std::string& name, const std::string* renamed) {
+    const std::optional<UserLayouts::NameRefusal> refusal =
+        services_.layouts->refusalOf(name, renamed);
+    if (!refusal) return false;
+    const QString text = *refusal == UserLayouts::NameRefusal::empty
+                             ? QStringLiteral("A layout needs a name.")
+                             : QStringLiteral("A layout named \u201C%1\u201D already exists.")
+                                   .arg(QString::fromStdString(name));
+    refusal_->setText(text);
+    refusal_->show();
+    // A screen reader tells it with the field, which keeps the focus.
+    field_->setAccessibleDescription(text);
+    field_->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
 void LayoutNamingPage::create() {
-    services_.layouts->createLayout(layoutName());
-    // The editor opens on the layout that is current now: the new one, or, when the store
-    // refused the name, the one it already had.
+    const std::string name = layoutName();
+    // The new layout becomes the choice for this monitor and desktop, so the editor opens on
+    // it and the main page, which selects that choice when it appears, stays on it.
+    if (!services_.selection->createLayout(name)) {
+        showRefusal(name, nullptr);
+        return;
+    }
     services_.selection->openEditor();
     setPage_("main");
+    if (services_.editorOpened) services_.editorOpened();
 }
 
 void LayoutNamingPage::rename() {
-    services_.layouts->renameLayout(services_.selectedLayout->selectedLayout(), layoutName());
+    // A copy: the store renames the selection's own name on the way.
+    const std::string oldName = services_.selectedLayout->selectedLayout();
+    const std::string name = layoutName();
+    if (!services_.selection->renameLayout(oldName, name) && showRefusal(name, &oldName)) return;
     setPage_("main");
 }
 

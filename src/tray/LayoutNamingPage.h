@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -13,7 +14,8 @@ struct PanelServices;
 
 // The page that names a new layout ("new") or renames the selected one ("rename"): a text
 // field and the Cancel and Create (or Rename) buttons. The name goes to the store exactly as
-// typed; the store decides what becomes of an empty name or one already in use.
+// typed; a name the store refuses (empty, or in use) is told beside the field, and the page
+// stays with the typed name.
 class LayoutNamingPage : public QWidget {
     Q_OBJECT
   public:
@@ -34,11 +36,16 @@ class LayoutNamingPage : public QWidget {
     void create();
     void rename();
     void refreshIcons();
+    // Tells why the store refused `name` for the layout `renamed` (none: a new one), when it
+    // did; gives whether it did.
+    bool showRefusal(const std::string& name, const std::string* renamed);
 
     Purpose purpose_;
     PanelServices& services_;
     std::function<void(const std::string&)> setPage_;
     QLineEdit* field_ = nullptr;
+    // Why the last name was refused; hidden until one was.
+    QLabel* refusal_ = nullptr;
     QPushButton* cancel_ = nullptr;
     QPushButton* confirm_ = nullptr;
 };

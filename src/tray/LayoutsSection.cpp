@@ -78,6 +78,10 @@ LayoutsSection::LayoutsSection(PanelServices& services,
     });
     connect(edit_, &QToolButton::clicked, this, [this] {
         if (services_.toggleEditing) services_.toggleEditing();
+        if (services_.selection != nullptr && services_.selection->isEditing() &&
+            services_.editorOpened) {
+            services_.editorOpened();
+        }
     });
     connect(rename_, &QToolButton::clicked, this, [this] { goToPage("rename"); });
     connect(new_, &QToolButton::clicked, this, [this] { goToPage("new"); });

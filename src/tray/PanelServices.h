@@ -25,6 +25,8 @@ struct PanelServices {
     std::function<std::optional<std::string>()> layoutForCurrentSpace;
     // The pencil: opens the editor on the current layout, or closes it.
     std::function<void()> toggleEditing;
+    // A page opened the editor: the panel steps aside for it. The popup view fills it in.
+    std::function<void()> editorOpened;
     // Starting at login; none: the row is not offered.
     AutostartEntry* autostart = nullptr;
     UrlOpener* urls = nullptr;

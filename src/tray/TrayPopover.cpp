@@ -53,6 +53,11 @@ void TrayPopover::attach(TrayPopupView* content) {
     connect(content_, &TrayPopupView::contentChanged, this, [this] {
         if (isVisible()) reposition();
     });
+    // Left open, the popup would stay above the editor's windows (or hidden under them) with
+    // the pointer and the keyboard, and take the clicks meant for the editor.
+    connect(content_, &TrayPopupView::editorOpened, this, [this] {
+        if (isVisible()) close();
+    });
 }
 
 TrayPopupView* TrayPopover::content() {

@@ -14,6 +14,10 @@ TrayPopupView::TrayPopupView(ZelvaReady& ready, std::string page, PanelServices 
                              QWidget* parent)
     : QWidget(parent), ready_(ready), page_(std::move(page)), services_(std::move(services)) {
     setObjectName(QStringLiteral("trayPopupView"));
+    services_.editorOpened = [this, given = std::move(services_.editorOpened)] {
+        if (given) given();
+        emit editorOpened();
+    };
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(0);

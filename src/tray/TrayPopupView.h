@@ -34,6 +34,8 @@ class TrayPopupView : public QWidget {
   signals:
     // The shown content changed and may have another size.
     void contentChanged();
+    // The pencil or Create opened the editor; whatever holds the view gives way to it.
+    void editorOpened();
 
   private:
     void redraw();

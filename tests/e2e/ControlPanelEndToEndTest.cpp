@@ -152,6 +152,27 @@ class ControlPanelEndToEnd : public ::testing::Test {
         return std::nullopt;
     }
 
+    // No other client holds the pointer or the keyboard: the test can take both.
+    bool pointerAndKeyboardFree() const {
+        xcb_connection_t* c = desktop_->connection();
+        Owned<xcb_grab_pointer_reply_t> pointer(xcb_grab_pointer_reply(
+            c,
+            xcb_grab_pointer(c, 0, desktop_->root(), XCB_EVENT_MASK_BUTTON_PRESS,
+                             XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
+                             XCB_CURRENT_TIME),
+            nullptr));
+        Owned<xcb_grab_keyboard_reply_t> keyboard(
+            xcb_grab_keyboard_reply(c,
+                                    xcb_grab_keyboard(c, 0, desktop_->root(), XCB_CURRENT_TIME,
+                                                      XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                    nullptr));
+        xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+        xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
+        xcb_flush(c);
+        return pointer && pointer->status == XCB_GRAB_STATUS_SUCCESS && keyboard &&
+               keyboard->status == XCB_GRAB_STATUS_SUCCESS;
+    }
+
     std::unique_ptr<TestDesktop> desktop_;
     std::unique_ptr<PrivateSessionBus> bus_;
     Environment environment_;
@@ -218,41 +239,47 @@ TEST_F(ControlPanelEndToEnd, ALayoutIsMadeFromTheTrayPopupThroughTheAccessibilit
 
     // A left click on the icon opens the popup beside it, on the screen.
     const Rect icon = icons.front();
-    desktop_->movePointer(icon.x + icon.width / 2, icon.y + icon.height / 2);
-    desktop_->pressButton(1);
-    desktop_->releaseButton(1);
     std::optional<Rect> shown;
-    if (!waitUntil([&] { return (shown = popup()).has_value(); },
-                   std::chrono::milliseconds(2000))) {
-        // A click within moments of the icon's embedding is sometimes not reported by Qt's
-        // XEmbed icon (2 runs in 10 here); a user clicks again, and so does the test.
-        std::cout << "The first click on the icon opened nothing; clicking again.\n";
+    const auto openPopup = [&] {
+        desktop_->movePointer(icon.x + icon.width / 2, icon.y + icon.height / 2);
         desktop_->pressButton(1);
         desktop_->releaseButton(1);
-    }
-    ASSERT_TRUE(waitUntil([&] { return (shown = popup()).has_value(); }));
+        if (!waitUntil([&] { return (shown = popup()).has_value(); },
+                       std::chrono::milliseconds(2000))) {
+            // A click within moments of the icon's embedding is sometimes not reported by
+            // Qt's XEmbed icon (2 runs in 10 here); a user clicks again, and so does the test.
+            std::cout << "The first click on the icon opened nothing; clicking again.\n";
+            desktop_->pressButton(1);
+            desktop_->releaseButton(1);
+        }
+        return waitUntil([&] { return (shown = popup()).has_value(); });
+    };
+    ASSERT_TRUE(openPopup());
     EXPECT_GE(shown->y, icon.y + icon.height) << "under the icon of a top panel";
     EXPECT_LE(shown->x + shown->width, desktop_->monitorRects().front().width) << "on the screen";
 
-    // The editor that Create opens is worked through its bar too: New Section, then Save.
-    const bool editorBar = true;
-    std::vector<std::string> driver = {"/usr/bin/python3", "-W", "ignore",
-                                       scriptPath("drive_panel.py").string()};
-    if (editorBar) driver.emplace_back("--editor-bar");
-    const int driven = runToEnd(driver, "driver.log");
-    EXPECT_EQ(driven, 0) << log("driver.log") << log("zelvaro.log");
+    const auto drive = [&](const char* phase) {
+        return runToEnd(
+            {"/usr/bin/python3", "-W", "ignore", scriptPath("drive_panel.py").string(), phase},
+            std::string("driver-") + phase + ".log");
+    };
+    ASSERT_EQ(drive("create"), 0) << log("driver-create.log") << log("zelvaro.log");
+    // The editor opened on the new layout: the popup gives way, and lets go of the pointer
+    // and the keyboard, so that the editor's windows get the clicks.
+    EXPECT_TRUE(waitUntil([&] { return !popup().has_value(); })) << "the popup stays open";
+    EXPECT_TRUE(pointerAndKeyboardFree());
+    // The editor is worked through its bar: New Section, then Save.
+    ASSERT_EQ(drive("edit"), 0) << log("driver-edit.log") << log("zelvaro.log");
+    ASSERT_TRUE(openPopup());
+    EXPECT_EQ(drive("choose"), 0) << log("driver-choose.log") << log("zelvaro.log");
     EXPECT_EQ(zelvaro->wait(std::chrono::milliseconds(15000)), 0) << log("zelvaro.log");
 
     const std::string layouts = readFile(dataFolder_ / "UserLayouts.json");
     const std::string section =
         R"({"widthPercentage":0.5,"heightPercentage":0.5,"xPercentage":0.25,"yPercentage":0.25})";
-    const std::string two = editorBar ? R"("Two":[)" + section + "," : R"("Two":[)" + section + "]";
-    EXPECT_NE(layouts.find(two), std::string::npos) << layouts;
-    if (editorBar) {
-        EXPECT_NE(layouts.find(R"("Two":[{)"), std::string::npos);
-        EXPECT_EQ(layouts.find(R"("Two":[)" + section + "]"), std::string::npos)
-            << "Two holds two sections: " << layouts;
-    }
+    EXPECT_NE(layouts.find(R"("Two":[)" + section + ","), std::string::npos) << layouts;
+    EXPECT_EQ(layouts.find(R"("Two":[)" + section + "]"), std::string::npos)
+        << "Two holds two sections: " << layouts;
     const std::string preferences = readFile(dataFolder_ / "SpaceLayoutPreferences.json");
     EXPECT_NE(preferences.find(R"("Default")"), std::string::npos)
         << "the picker's choice is remembered for the desktop: " << preferences;

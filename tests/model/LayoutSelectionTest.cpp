@@ -285,5 +285,45 @@ TEST_F(LayoutSelectionTest, AChoiceMovesTheOpenEditorAndIsRememberedForThePointe
     }
 }
 
+TEST_F(LayoutSelectionTest, ACreatedLayoutIsRememberedForThePointersPlaceAndARefusedOneIsNot) {
+    make(R"([{"screen":0,"space":3},"Writing"])");
+    ASSERT_TRUE(selection->createLayout("Fresh"));
+    EXPECT_EQ(selection->layouts().currentLayoutName(), "Fresh");
+    EXPECT_EQ(selection->selected().selectedLayout(), "Fresh");
+    EXPECT_EQ(selection->pickedLayoutName(), "Fresh");
+    EXPECT_EQ(folder.read(preferencesFile), R"([{"screen":0,"space":3},"Fresh"])");
+
+    for (const char* refused : {"Coding", ""}) {
+        SCOPED_TRACE(refused);
+        EXPECT_FALSE(selection->createLayout(refused));
+        EXPECT_EQ(selection->preferences().layoutForCurrentSpace(), "Fresh");
+        EXPECT_EQ(selection->layouts().currentLayoutName(), "Fresh");
+    }
+}
+
+TEST_F(LayoutSelectionTest, ARenamedLayoutStaysTheChoiceOfEveryPlaceThatChoseIt) {
+    const std::string chosen =
+        R"([{"screen":0,"space":3},"Coding",{"screen":1,"space":3},"Writing",)"
+        R"({"screen":1,"space":4},"Coding"])";
+    make(chosen);
+    ASSERT_EQ(selection->pickedLayoutName(), "Coding");
+
+    // Refused or unknown: the choices and their file stay.
+    EXPECT_FALSE(selection->renameLayout("Coding", "Writing"));
+    EXPECT_FALSE(selection->renameLayout("Coding", ""));
+    EXPECT_FALSE(selection->renameLayout("Missing", "Other"));
+    EXPECT_EQ(folder.read(preferencesFile), chosen);
+
+    // The popup passes the mirror's own name, which the store changes on the way.
+    selection->selected().setSelectedLayout("Coding");
+    ASSERT_TRUE(selection->renameLayout(selection->selected().selectedLayout(), "Code"));
+    EXPECT_EQ(folder.read(preferencesFile),
+              R"([{"screen":0,"space":3},"Code",{"screen":1,"space":3},"Writing",)"
+              R"({"screen":1,"space":4},"Code"])");
+    EXPECT_EQ(selection->pickedLayoutName(), "Code");
+    EXPECT_EQ(selection->layoutForMonitor(0)->name, "Code") << "no fallback";
+    EXPECT_EQ(selection->layoutForMonitor(1)->name, "Writing");
+}
+
 }  // namespace
 }  // namespace zelvaro

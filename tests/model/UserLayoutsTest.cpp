@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -160,10 +161,42 @@ TEST_F(UserLayoutsTest, CreateLayoutStoresSelectsAndSaves) {
         R"({"Coding":[{"widthPercentage":0.5,"heightPercentage":0.5,"xPercentage":0.25,"yPercentage":0.25}],)"
         R"("Default":[{"widthPercentage":0.5,"heightPercentage":0.5,"xPercentage":0.25,"yPercentage":0.25}]})");
     EXPECT_TRUE(console.lines().empty());
+}
 
-    // An empty name is a name like any other.
-    EXPECT_TRUE(store->createLayout(""));
-    EXPECT_EQ(store->layouts().count(""), 1u);
+TEST_F(UserLayoutsTest, AnEmptyNameIsRefusedButAStoredOneStillLoads) {
+    folder.write(fileName, R"({"":[],"Coding":[]})");
+    auto store = makeStore();
+    ASSERT_EQ(names(*store), (std::vector<std::string>{"", "Coding"}));
+    const std::string before = file();
+    console.clear();
+
+    EXPECT_FALSE(store->createLayout(""));
+    EXPECT_FALSE(store->renameLayout("Coding", ""));
+    EXPECT_EQ(names(*store), (std::vector<std::string>{"", "Coding"}));
+    EXPECT_EQ(file(), before);
+    // The stored one can be given a name.
+    EXPECT_TRUE(store->renameLayout("", "Named"));
+    EXPECT_EQ(names(*store), (std::vector<std::string>{"Coding", "Named"}));
+
+    struct Case {
+        const char* name;
+        const char* renamed;  // null: a new layout
+        std::optional<UserLayouts::NameRefusal> refusal;
+    };
+    const Case cases[] = {
+        {"", nullptr, UserLayouts::NameRefusal::empty},
+        {"Coding", nullptr, UserLayouts::NameRefusal::inUse},
+        {"Fresh", nullptr, std::nullopt},
+        {"", "Coding", UserLayouts::NameRefusal::empty},
+        {"Named", "Coding", UserLayouts::NameRefusal::inUse},
+        {"Coding", "Coding", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " for " + (c.renamed ? c.renamed : "a new layout"));
+        const std::string renamed = c.renamed ? c.renamed : "";
+        EXPECT_EQ(store->refusalOf(c.name, c.renamed ? &renamed : nullptr), c.refusal);
+    }
+    EXPECT_TRUE(console.lines().empty()) << "only a name in use is printed";
 }
 
 TEST_F(UserLayoutsTest, NamesInUseAreRefused) {

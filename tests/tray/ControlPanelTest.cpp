@@ -91,7 +91,10 @@ class PanelTest : public ::testing::Test {
         services.settings = &settings_;
         services.selection = selection_.get();
         services.layoutForCurrentSpace = [this] { return preferences_->layoutForCurrentSpace(); };
-        services.toggleEditing = [this] { ++toggles_; };
+        services.toggleEditing = [this] {
+            ++toggles_;
+            selection_->toggleEditor();
+        };
         services.autostart = withAutostart_ ? &desktop() : nullptr;
         services.urls = &desktop();
         services.aboutPageAddress = aboutPageAddress_;
@@ -256,6 +259,40 @@ TEST_F(PanelTest, NewAndRenameCloseAnOpenEditorWithoutSavingIt) {
     }
 }
 
+TEST_F(PanelTest, ThePanelClosesAndLetsGoOfTheInputWhenTheEditorOpens) {
+    // The pencil and Create open the editor; the popup would otherwise stay above (or under)
+    // its windows holding the pointer and the keyboard.
+    for (const char* way : {"pencil", "create"}) {
+        SCOPED_TRACE(way);
+        start(twoLayouts);
+        ready_.setReady(true);
+        QApplication::setActiveWindow(popover_.get());
+        ASSERT_TRUE(popover_->isActiveWindow());
+        if (std::string(way) == "pencil") {
+            click("editButton");
+        } else {
+            click("newButton");
+            click("confirmButton");
+        }
+        const std::string edited = std::string(way) == "pencil" ? "A" : "My Layout";
+        EXPECT_TRUE(editing(edited));
+        EXPECT_FALSE(popover_->isVisible());
+        EXPECT_FALSE(popover_->isActiveWindow());
+        EXPECT_NE(QWidget::mouseGrabber(), popover_.get());
+        EXPECT_EQ(QWidget::keyboardGrabber(), nullptr);
+        EXPECT_NE(QGuiApplication::focusWindow(), popover_->windowHandle());
+
+        // The pencil again, from the popup opened anew, closes the editor and the popup stays.
+        reopen();
+        if (std::string(way) == "pencil") {
+            click("editButton");
+            EXPECT_FALSE(selection_->isEditing());
+            EXPECT_TRUE(popover_->isVisible());
+        }
+        popover_.reset();
+    }
+}
+
 TEST_F(PanelTest, DeleteIsDisabledWithOneLayout) {
     start();
     ready_.setReady(true);
@@ -340,8 +377,49 @@ TEST_F(PanelTest, CreateStoresTheNameAsTypedAndOpensTheEditorOnIt) {
     }
 }
 
-TEST_F(PanelTest, RenameKeepsTheSectionsAndTheOverlay) {
-    start(twoLayouts);
+TEST_F(PanelTest, ALayoutJustCreatedIsTheOneEditedAfterAnotherWasChosenForThisDesktop) {
+    start();
+    ready_.setReady(true);
+    const auto create = [this](const char* name) {
+        click("newButton");
+        QLineEdit* field = find<QLineEdit>("layoutNameField");
+        ASSERT_NE(field, nullptr);
+        field->selectAll();
+        QTest::keyClicks(field, name);
+        click("confirmButton");
+    };
+    create("A");
+    ASSERT_TRUE(editing("A"));
+    windowOf("A").cancelEdits();
+    if (!popover_->isVisible()) reopen();
+    ASSERT_EQ(picker()->currentText(), "A");
+    // The picker records a choice for this desktop.
+    picker()->setFocus();
+    QTest::keyClick(picker(), Qt::Key_Down);
+    ASSERT_EQ(picker()->currentText(), "Default");
+    ASSERT_EQ(preferences_->layoutForCurrentSpace(), "Default");
+
+    create("B");
+    EXPECT_EQ(layouts_->currentLayoutName(), "B");
+    EXPECT_EQ(selected_->selectedLayout(), "B");
+    EXPECT_EQ(picker()->currentText(), "B");
+    EXPECT_EQ(preferences_->layoutForCurrentSpace(), "B");
+    EXPECT_TRUE(editing("B"));
+    EXPECT_FALSE(editing("Default"));
+    // New Section, then Save: the new layout gets both sections, Default keeps its one.
+    windowOf("B").addSection();
+    windowOf("B").saveEdits();
+    const std::string section =
+        R"({"widthPercentage":0.5,"heightPercentage":0.5,"xPercentage":0.25,"yPercentage":0.25})";
+    const std::string file = readFile(folder() / "UserLayouts.json");
+    EXPECT_NE(file.find(R"("B":[)" + section + "," + section + "]"), std::string::npos) << file;
+    EXPECT_NE(file.find(R"("Default":[)" + section + "]"), std::string::npos) << file;
+    EXPECT_EQ(layouts_->layouts().at("Default")->sectionConfigs.size(), 1u);
+}
+
+TEST_F(PanelTest, RenameKeepsTheSectionsTheOverlayAndTheDesktopsChoice) {
+    // This desktop and another screen's chose "A".
+    start(twoLayouts, R"([{"screen":0,"space":1},"A",{"screen":1,"space":1},"A"])");
     ready_.setReady(true);
     layouts_->setCurrentLayoutName("A");
     selected_->setSelectedLayout("A");
@@ -363,6 +441,76 @@ TEST_F(PanelTest, RenameKeepsTheSectionsAndTheOverlay) {
     EXPECT_EQ(layouts_->currentLayoutName(), "C");
     EXPECT_EQ(selected_->selectedLayout(), "C");
     EXPECT_NE(readFile(folder() / "UserLayouts.json").find("\"C\""), std::string::npos);
+    EXPECT_EQ(readFile(folder() / "SpaceLayoutPreferences.json"),
+              R"([{"screen":0,"space":1},"C",{"screen":1,"space":1},"C"])");
+    // The picker, appearing again, stays on the renamed layout.
+    reopen();
+    EXPECT_EQ(picker()->currentText(), "C");
+    EXPECT_EQ(layouts_->currentLayoutName(), "C");
+}
+
+TEST_F(PanelTest, ARefusedNameIsToldBesideTheFieldAndThePageKeepsIt) {
+    struct Case {
+        const char* button;
+        const char* typed;
+        const char* refusal;
+        std::vector<std::string> printed;
+    };
+    const Case cases[] = {
+        {"newButton",
+         "B",
+         "A layout named \u201CB\u201D already exists.",
+         {"Layout name already in use: B"}},
+        {"newButton", "", "A layout needs a name.", {}},
+        {"renameButton",
+         "B",
+         "A layout named \u201CB\u201D already exists.",
+         {"Layout name already in use: B"}},
+        {"renameButton", "", "A layout needs a name.", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + " \"" + c.typed + "\"");
+        start(twoLayouts);
+        ready_.setReady(true);
+        layouts_->setCurrentLayoutName("A");
+        selected_->setSelectedLayout("A");
+        const std::string fileBefore = readFile(folder() / "UserLayouts.json");
+        click(c.button);
+        const std::string page = view().page();
+        QLineEdit* field = find<QLineEdit>("layoutNameField");
+        ASSERT_NE(field, nullptr);
+        auto* refusal = find<QLabel>("nameRefusal");
+        ASSERT_NE(refusal, nullptr);
+        EXPECT_FALSE(refusal->isVisible());
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, c.typed);
+        lines_.clear();
+        click("confirmButton");
+
+        EXPECT_EQ(view().page(), page) << "the page stays";
+        EXPECT_EQ(find<QLineEdit>("layoutNameField"), field);
+        EXPECT_EQ(field->text().toStdString(), c.typed);
+        EXPECT_TRUE(refusal->isVisible());
+        EXPECT_EQ(refusal->text(), QString::fromUtf8(c.refusal));
+        EXPECT_EQ(field->accessibleDescription(), refusal->text());
+        EXPECT_EQ(lines_, c.printed);
+        EXPECT_EQ(names(), (std::vector<std::string>{"A", "B"}));
+        EXPECT_EQ(layouts_->currentLayoutName(), "A");
+        EXPECT_EQ(selected_->selectedLayout(), "A");
+        EXPECT_FALSE(selection_->isEditing()) << "no editor on another layout";
+        EXPECT_TRUE(popover_->isVisible());
+        EXPECT_EQ(readFile(folder() / "UserLayouts.json"), fileBefore);
+
+        // Typing again clears the refusal; a free name then goes through.
+        QTest::keyClicks(field, "C");
+        EXPECT_FALSE(refusal->isVisible());
+        click("confirmButton");
+        EXPECT_EQ(view().page(), "main");
+        const std::string made = std::string(c.typed) + "C";
+        EXPECT_EQ(layouts_->currentLayoutName(), made);
+        popover_.reset();
+    }
 }
 
 TEST_F(PanelTest, RenamingALayoutThatIsNotStoredOnlyGoesBackToTheMainPage) {

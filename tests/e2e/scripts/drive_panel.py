@@ -1,9 +1,12 @@
-"""Works Zelvaro's tray popup over AT-SPI as a screen reader user would, once the popup is open:
-New, type "Two", Create (the editor opens on it), [New Section, Save on the editor bar],
-choose "Default" in the layout picker, Quit Zelvaro. Prints one line per step; exits 0 when
-every step was done, 1 with the failing step otherwise. Every wait is a bounded poll.
+"""Works Zelvaro's tray popup and editor over AT-SPI as a screen reader user would, in the
+phase named (the test opens the popup before "create" and "choose"):
+  create: New, type "Two", Create (the editor opens on it and the popup closes);
+  edit: New Section, Save on the editor bar;
+  choose: "Two" is chosen in the layout picker; choose "Default", Quit Zelvaro.
+Prints one line per step; exits 0 when every step was done, 1 with the failing step otherwise.
+Every wait is a bounded poll.
 
-usage: /usr/bin/python3 drive_panel.py [--editor-bar]
+usage: /usr/bin/python3 drive_panel.py create|edit|choose
 """
 import sys
 import time
@@ -134,33 +137,34 @@ def key(keysym):
 
 
 def main():
-    editor_bar = "--editor-bar" in sys.argv[1:]
+    phase = sys.argv[1] if len(sys.argv) > 1 else ""
     global APP
     app = APP = application("Zelvaro")
     step("found Zelvaro")
 
-    press(app, "New")
-    field = control(app, "Enter Layout Name", Atspi.Role.TEXT)
-    focus(field, "the layout name field")
-    # The proposed name is selected: typing replaces it.
-    type_text("Two")
-    poll("the typed name", lambda: field.get_text_iface().get_text(0, -1) == "Two")
-    step("typed Two")
-    press(app, "Create")
-    picker = control(app, "Select Layout", Atspi.Role.COMBO_BOX)
-    poll("Two chosen in the picker", lambda: picker.get_name() == "Two")
-    step("back on the main page, Two chosen")
-
-    if editor_bar:
+    if phase == "create":
+        press(app, "New")
+        field = control(app, "Enter Layout Name", Atspi.Role.TEXT)
+        focus(field, "the layout name field")
+        # The proposed name is selected: typing replaces it.
+        type_text("Two")
+        poll("the typed name", lambda: field.get_text_iface().get_text(0, -1) == "Two")
+        step("typed Two")
+        press(app, "Create")
+    elif phase == "edit":
         press(app, "New Section")
         press(app, "Save")
-
-    focus(picker, "the layout picker")
-    key(0xff50)  # Home: the first layout, "Default"
-    poll("Default chosen", lambda: picker.get_name() == "Default")
-    step("chose Default")
-
-    press(app, "Quit Zelvaro")
+    elif phase == "choose":
+        picker = control(app, "Select Layout", Atspi.Role.COMBO_BOX)
+        poll("Two chosen in the picker", lambda: picker.get_name() == "Two")
+        step("on the main page, Two chosen")
+        focus(picker, "the layout picker")
+        key(0xff50)  # Home: the first layout, "Default"
+        poll("Default chosen", lambda: picker.get_name() == "Default")
+        step("chose Default")
+        press(app, "Quit Zelvaro")
+    else:
+        fail("no such phase: " + phase)
     step("done")
 
 
