@@ -80,8 +80,10 @@ class GnomeShellTest : public ::testing::Test {
             session_->keepLogs();
             std::cerr << "The shell's log: " << session_->logFile() << "\n";
         }
-        clients_.clear();
+        // The backend goes first: a test that stopped early may have left handlers that
+        // reach into its own frame, and the clients' ends are events they would hear.
         backend_.reset();
+        clients_.clear();
         QDBusConnection::disconnectFromBus(QStringLiteral("zelvaro"));
         QDBusConnection::disconnectFromBus(QStringLiteral("stranger"));
         QDBusConnection::disconnectFromBus(QStringLiteral("input"));
