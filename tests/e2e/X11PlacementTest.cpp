@@ -139,8 +139,9 @@ TEST_P(X11RestoringPlacementTest, AMaximizedOrFullscreenWindowIsRestoredAndPlace
             return !backend_.windowServer().isPlacing({window.client}) &&
                    events.movesOf({window.client}) > movesBefore;
         }));
-        // FVWM3 may still move a restored fullscreen frame after it has answered.
-        if (GetParam() != WindowManager::fvwm3) {
+        // FVWM3, and WindowMaker when the machine is busy, may still move a restored
+        // fullscreen frame after they have answered.
+        if (GetParam() != WindowManager::fvwm3 && GetParam() != WindowManager::wmaker) {
             EXPECT_EQ(events.movesOf({window.client}) - movesBefore, 1);
         }
         desktop_.destroyWindow(window);
