@@ -55,7 +55,9 @@ std::unique_ptr<DesktopServices> DesktopServices::connect(DesktopSession& sessio
     Platform& platform = services->platform_;
     services->backend_->fill(platform);
     platform.windowing = services->backend_->windowing();
-    if (platform.windowing != nullptr) {
+    if (platform.windowing != nullptr && services->backend_->windowingHostsQtViews()) {
+        services->views_ = std::make_unique<QtOverlayViews>();
+    } else if (platform.windowing != nullptr) {
         services->views_ = std::make_unique<FigureOverlayViews>();
     } else {
         services->views_ = std::make_unique<QtOverlayViews>();

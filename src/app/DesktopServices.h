@@ -29,6 +29,9 @@ class DesktopServices {
     DesktopServices& operator=(const DesktopServices&) = delete;
 
     const Platform& platform() const { return platform_; }
+    // What the overlay's windows show: Qt's views, or figures where the backend's compositor
+    // draws the sections.
+    OverlayViews& overlayViews() const { return *views_; }
     // Installs the services as the process-wide platform and gives the layout store its
     // overlay factory, before any process-wide object is made.
     void install();

@@ -25,6 +25,9 @@ class DesktopBackend {
     // Zelvaro's own windows when the compositor makes and draws them; none: Zelvaro makes
     // them itself with Qt.
     virtual Windowing* windowing() { return nullptr; }
+    // Whether that windowing hosts Zelvaro's own Qt views, placing them where Qt cannot,
+    // rather than the figures its compositor draws.
+    virtual bool windowingHostsQtViews() const { return false; }
     // For the windows Zelvaro makes itself: whether a compositing manager draws their
     // translucency, and a handler called with each change of it.
     virtual bool compositorRunning() const = 0;

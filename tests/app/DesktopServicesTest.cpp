@@ -10,8 +10,11 @@
 
 #include "AppTestEnvironment.h"
 #include "app/DesktopServices.h"
+#include "overlay/OverlayViews.h"
 #include "platform/DesktopBackend.h"
+#include "platform/SectionFigure.h"
 #include "platform/qt/NativeWindowLayer.h"
+#include "platform/qt/QtWindowContent.h"
 #include "platform/qt/QtWindowing.h"
 #include "support/SimDesktop.h"
 #include "support/SimWindowing.h"
@@ -35,6 +38,7 @@ class SimBackend : public DesktopBackend {
         platform.activeWindow = sim.activeWindow;
     }
     Windowing* windowing() override { return windowing_; }
+    bool windowingHostsQtViews() const override { return hostsQtViews; }
     bool compositorRunning() const override { return compositorRunning_; }
     void onCompositorChange(std::function<void(bool running)> handler) override {
         handler_ = std::move(handler);
@@ -45,6 +49,7 @@ class SimBackend : public DesktopBackend {
         if (handler_) handler_(running);
     }
     bool followed() const { return static_cast<bool>(handler_); }
+    bool hostsQtViews = false;
 
   private:
     Windowing* windowing_;
@@ -62,12 +67,14 @@ class SimSession : public DesktopSession {
             return nullptr;
         }
         auto backend = std::make_unique<SimBackend>(ownWindowing);
+        backend->hostsQtViews = windowingHostsQtViews;
         made = backend.get();
         return backend;
     }
 
     bool answers = true;
     Windowing* ownWindowing = nullptr;
+    bool windowingHostsQtViews = false;
     SimBackend* made = nullptr;
 };
 
@@ -111,6 +118,28 @@ TEST(DesktopServices, ABackendWhoseCompositorMakesTheWindowsKeepsThem) {
     ASSERT_NE(services, nullptr);
     EXPECT_EQ(services->platform().windowing, &AppTestEnvironment::windowing());
     EXPECT_FALSE(session.made->followed()) << "no Qt windows whose look depends on it";
+}
+
+TEST(DesktopServices, ASectionIsAFigureOnlyWhereTheBackendsCompositorDrawsIt) {
+    struct Case {
+        bool ownWindowing;
+        bool hostsQtViews;
+        bool figure;
+    };
+    for (const Case c :
+         {Case{false, false, false}, Case{true, false, true}, Case{true, true, false}}) {
+        SCOPED_TRACE(std::to_string(c.ownWindowing) + std::to_string(c.hostsQtViews));
+        SimSession session;
+        if (c.ownWindowing) session.ownWindowing = &AppTestEnvironment::windowing();
+        session.windowingHostsQtViews = c.hostsQtViews;
+        std::string error;
+        const auto services = DesktopServices::connect(session, error);
+        ASSERT_NE(services, nullptr);
+        const auto section =
+            services->overlayViews().sectionView(1, std::make_shared<SectionViewState>());
+        EXPECT_EQ(dynamic_cast<SectionFigure*>(section.get()) != nullptr, c.figure);
+        EXPECT_EQ(dynamic_cast<QtWindowContent*>(section.get()) != nullptr, !c.figure);
+    }
 }
 
 TEST(DesktopServices, ABackendThatCannotConnectGivesItsLine) {

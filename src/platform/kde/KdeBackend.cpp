@@ -7,6 +7,7 @@
 
 #include "platform/kde/KdeDesktopServices.h"
 #include "platform/kde/KdeKeyState.h"
+#include "platform/kde/KdeLayerShellWindowing.h"
 #include "platform/kde/KdeScriptChannel.h"
 #include "platform/kde/KdeScriptLoader.h"
 #include "platform/kde/KdeWindowRegistry.h"
@@ -51,6 +52,16 @@ bool KdeBackend::connect(std::string& error) {
 }
 
 std::unique_ptr<NativeWindowLayer> KdeBackend::nativeWindowLayer() { return nullptr; }
+
+Windowing* KdeBackend::windowing() {
+    if (!windowingMade_) {
+        windowingMade_ = true;
+        std::string why;
+        windowing_ = KdeLayerShellWindowing::make(*desktop_, *desktop_, why);
+        if (!windowing_) Console::printLine(why);
+    }
+    return windowing_.get();
+}
 
 void KdeBackend::fill(Platform& platform) {
     platform.screens = desktop_.get();

@@ -36,8 +36,12 @@ class KdeBackend : public DesktopBackend {
     // KWin composites every window.
     bool compositorRunning() const override { return true; }
     void onCompositorChange(std::function<void(bool running)>) override {}
-    // None: Qt does everything for Zelvaro's own windows.
+    // None: Qt does everything for Zelvaro's own windows where they are not layer surfaces.
     std::unique_ptr<NativeWindowLayer> nativeWindowLayer() override;
+    // Zelvaro's windows as layer-shell surfaces (made at the first call, which needs the
+    // QApplication); none where that cannot be, said once.
+    Windowing* windowing() override;
+    bool windowingHostsQtViews() const override { return true; }
 
     KdeWindowRegistry& registry() { return *registry_; }
     KdeScriptChannel& channel() { return *channel_; }
@@ -53,6 +57,8 @@ class KdeBackend : public DesktopBackend {
     std::unique_ptr<KdeWindowServices> windows_;
     std::unique_ptr<KdeDesktopServices> desktop_;
     std::string keyStateError_;
+    std::unique_ptr<Windowing> windowing_;
+    bool windowingMade_ = false;
 };
 
 }  // namespace zelvaro

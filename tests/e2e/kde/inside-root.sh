@@ -22,6 +22,20 @@ NoDisplay=true
 Exec=$build/kwin_backend_tests
 X-KDE-Wayland-Interfaces=org_kde_kwin_keystate,org_kde_kwin_fake_input
 ENTRY
+cat > /usr/share/applications/dev.zelvaro.KwinOverlayTests.desktop <<ENTRY
+[Desktop Entry]
+Type=Application
+Name=Zelvaro KWin overlay tests
+NoDisplay=true
+Exec=$build/kwin_overlay_tests
+X-KDE-Wayland-Interfaces=org_kde_kwin_keystate,org_kde_kwin_fake_input
+ENTRY
 
 cd /tmp
-GTK_A11Y=none exec dbus-run-session -- "$build/kwin_backend_tests" "$@"
+status=0
+GTK_A11Y=none dbus-run-session -- "$build/kwin_backend_tests" "$@" || status=$?
+# Built only where LayerShellQt for Qt 6 is found; it starts its own KWin, which runs it.
+if [ -x "$build/kwin_overlay_tests" ]; then
+    GTK_A11Y=none dbus-run-session -- "$build/kwin_overlay_tests" "$@" || status=$?
+fi
+exit $status
