@@ -10,6 +10,7 @@
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QFile>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <cstdlib>
@@ -296,6 +298,28 @@ TEST_F(KwinOverlayTest, SectionsLandExactlyWhereAskedAndFollowEachChange) {
     EXPECT_FALSE(windows[1]->isVisible());
 }
 
+TEST_F(KwinOverlayTest, ASurfaceIsOnTheOutputThatHoldsItsCentre) {
+    const QList<QScreen*> outputs = QGuiApplication::screens();
+    ASSERT_EQ(outputs.size(), 2);
+    ASSERT_EQ(platform.screens->screens().size(), 2u);
+    const QRect second = outputs[1]->geometry();
+    ASSERT_NE(second.topLeft(), QPoint(0, 0));
+    const QRect onSecond(second.x() + 40, second.y() + 30, 300, 200);
+    PlatformWindow& section = make(overlaySettings(QtCoordinates::fromQt(onSecond)));
+    section.show();
+    EXPECT_TRUE(surfacesBecome({onSecond}));
+    // Moved while shown to the first output, and back across the border between them.
+    section.setFrame(QtCoordinates::fromQt({100, 100, 300, 200}));
+    EXPECT_TRUE(surfacesBecome({{100, 100, 300, 200}}));
+    const QRect across(second.x() - 100, second.y() + 10, 300, 200);
+    section.setFrame(QtCoordinates::fromQt(across));
+    EXPECT_TRUE(surfacesBecome({across}));
+    // A window the user moves spans the output that holds it.
+    PlatformWindow& editor = make(editorSettings(QtCoordinates::fromQt(onSecond)));
+    editor.show();
+    EXPECT_TRUE(surfacesBecome({across, second}));
+}
+
 TEST_F(KwinOverlayTest, TheOverlayStaysAboveADraggedWindowAndClicksPassThroughIt) {
     const QRect below = openXterm(QStringLiteral("60x20+100+100"));
     const qint64 belowPid = clients.back()->processId();
@@ -406,12 +430,24 @@ TEST_F(KwinOverlayTest, AnEditorSectionIsDraggedByItsBodyAndEdgesAndTakesKeysWhe
 }
 
 TEST_F(KwinOverlayTest, TheEditorBarIsCentredOnTheScreenUnderThePointer) {
-    input.moveTo(10, 10);
+    // KWin tells where the pointer is at the end of a drag: one onto the second output.
+    const QRect xterm = openXterm(QStringLiteral("60x20+100+100"));
+    ASSERT_FALSE(xterm.isNull());
+    const QPoint grab(xterm.center().x(), xterm.y() + 12);
+    input.moveTo(grab.x(), grab.y());
+    input.button(FakeInput::leftButton, true);
+    for (int i = 1; i <= 10; ++i) input.moveTo(grab.x() + 150.0 * i, grab.y() + 20.0 * i);
+    input.button(FakeInput::leftButton, false);
+    ASSERT_TRUE(KwinSession::waitFor([&] { return platform.pointer->mouseLocation().x > 1440; }))
+        << "KWin did not report the drag's end";
+
     PlatformWindow& bar = make(editorSettings({0, 0, 400, 60}));
     bar.setStackingLevel(editorBarLevel);
     bar.show();
     bar.center();
-    EXPECT_EQ(bar.frame(), (Frame{520, 420, 400, 60}));
+    EXPECT_EQ(bar.frame(), (Frame{1440 + 520, 420, 400, 60}));
+    const QRect second = QGuiApplication::screens()[1]->geometry();
+    EXPECT_TRUE(surfacesBecome({second}));
     EXPECT_EQ(static_cast<KdeLayerShellWindow&>(bar).widget()->geometry(),
               QRect(520, 420, 400, 60));
 }
@@ -440,8 +476,8 @@ int runInKwin(int argc, char** argv) {
         ::unsetenv("DISPLAY");
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         ::execlp("kwin_wayland", "kwin_wayland", "--virtual", "--xwayland", "--width", "1440",
-                 "--height", "900", "--socket", "zelvaro-kwin-overlay", "--no-lockscreen",
-                 "--no-global-shortcuts", "--exit-with-session", self, nullptr);
+                 "--height", "900", "--output-count", "2", "--socket", "zelvaro-kwin-overlay",
+                 "--no-lockscreen", "--no-global-shortcuts", "--exit-with-session", self, nullptr);
         ::_exit(127);
     }
     int status = 0;
