@@ -1,13 +1,14 @@
 #include "platform/kde/KdeLayerShellWindow.h"
 
-#include <LayerShellQt/Window>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
 
+#include "platform/kde/KdeLayerShellStage.h"
 #include "platform/kde/KdeLayerShellWindowing.h"
+#include "platform/kde/KdeLayerSurface.h"
 #include "platform/qt/QtCoordinates.h"
 #include "platform/qt/QtWindowContent.h"
 
@@ -46,11 +47,13 @@ KdeLayerShellWindow::KdeLayerShellWindow(const WindowSettings& settings,
 
 KdeLayerShellWindow::~KdeLayerShellWindow() {
     windowing_.remove(this);
-    if (widget_) widget_->removeEventFilter(this);
-    if (surface_) {
-        surface_->hide();
+    if (widget_) {
+        widget_->removeEventFilter(this);
+        widget_->hide();
+        QWidget* stage = userPlaced() ? widget_->parentWidget() : nullptr;
         // The window may be going away from inside one of its own widgets' signals.
-        surface_->deleteLater();
+        widget_->deleteLater();
+        if (stage) windowing_.arrange(*stage);
     }
 }
 
@@ -63,71 +66,57 @@ void KdeLayerShellWindow::makeWidget() {
     // KWin composites every window: the view is always made translucent.
     QWidget* view = qtContent_->makeWidget(true, nullptr);
     widget_ = view;
-    QWidget* surface = view;
-    if (userPlaced()) {
-        surface = new QWidget;
-        view->setParent(surface);
-        view->show();
-    }
-    surface_ = surface;
-    Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint;
-    if (!settings_.acceptsKeys) flags |= Qt::WindowDoesNotAcceptFocus;
-    if (settings_.ignoresMouseEvents) flags |= Qt::WindowTransparentForInput;
-    surface->setWindowFlags(flags);
-    surface->setAttribute(Qt::WA_ShowWithoutActivating);
-    surface->setAttribute(Qt::WA_TranslucentBackground);
     if (settings_.ignoresMouseEvents) view->setAttribute(Qt::WA_TransparentForMouseEvents);
     view->setFocusPolicy(settings_.acceptsKeys ? Qt::ClickFocus : Qt::NoFocus);
-    surface->setWindowTitle(QString::fromStdString(settings_.title));
     if (userPlaced()) {
         view->installEventFilter(this);
         view->setMouseTracking(true);
+        place(rect_);
+        return;
     }
-    // The layer surface is asked for before the window is first shown: Qt gives the surface
-    // its role at the show.
-    surface->winId();
-    QWindow* window = surface->windowHandle();
-    window->setScreen(screenHolding(rect_));
-    LayerShellQt::Window* layer = LayerShellQt::Window::get(window);
-    layer->setLayer(LayerShellQt::Window::LayerOverlay);
-    using Anchor = LayerShellQt::Window::Anchor;
-    LayerShellQt::Window::Anchors anchors = Anchor::AnchorTop;
-    anchors |= Anchor::AnchorLeft;
-    if (userPlaced())
-        anchors |= LayerShellQt::Window::Anchors(Anchor::AnchorBottom) | Anchor::AnchorRight;
-    layer->setAnchors(anchors);
-    // Placed from the output's own corner, whatever panels reserve.
-    layer->setExclusiveZone(-1);
-    layer->setKeyboardInteractivity(settings_.acceptsKeys
-                                        ? LayerShellQt::Window::KeyboardInteractivityOnDemand
-                                        : LayerShellQt::Window::KeyboardInteractivityNone);
-    layer->setScope(QStringLiteral("zelvaro"));
-    layer->setCloseOnDismissed(false);
+    surface_ = view;
+    Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint;
+    if (!settings_.acceptsKeys) flags |= Qt::WindowDoesNotAcceptFocus;
+    if (settings_.ignoresMouseEvents) flags |= Qt::WindowTransparentForInput;
+    view->setWindowFlags(flags);
+    view->setAttribute(Qt::WA_ShowWithoutActivating);
+    view->setAttribute(Qt::WA_TranslucentBackground);
+    view->setWindowTitle(QString::fromStdString(settings_.title));
+    view->setGeometry(rect_);
+    makeLayerSurface(*view, screenHolding(rect_), false, settings_.acceptsKeys);
     place(rect_);
 }
 
 void KdeLayerShellWindow::place(const QRect& rect) {
     rect_ = rect;
-    if (!surface_) return;
-    QWindow* window = surface_->windowHandle();
+    if (!widget_) return;
     QScreen* screen = screenHolding(rect_);
     const QRect output = screen->geometry();
+    if (userPlaced()) {
+        KdeLayerShellStage& stage = windowing_.stage(screen);
+        QWidget* previous = widget_->parentWidget();
+        if (previous != &stage.widget()) {
+            widget_->setParent(&stage.widget());
+            if (shown_) widget_->show();
+        }
+        widget_->setGeometry(rect_.translated(-output.topLeft()));
+        if (previous && previous != &stage.widget()) windowing_.arrange(*previous);
+        arrangeStage();
+        return;
+    }
+    QWindow* window = surface_->windowHandle();
     // A layer surface keeps the output it was made on: it is made anew on another one.
     const bool moved = window && window->screen() != screen;
     if (moved && shown_) surface_->hide();
     if (moved) window->setScreen(screen);
-    if (userPlaced()) {
-        surface_->setGeometry(output);
-        widget_->setGeometry(rect_.translated(-output.topLeft()));
-        // Clicks beside the view go to the windows below.
-        surface_->setMask(widget_->geometry());
-    } else {
-        surface_->setGeometry(rect_);
-        if (window)
-            LayerShellQt::Window::get(window)->setMargins(
-                {rect_.x() - output.x(), rect_.y() - output.y(), 0, 0});
-    }
+    surface_->setGeometry(rect_);
+    setLayerSurfaceMargins(*surface_, {rect_.x() - output.x(), rect_.y() - output.y(), 0, 0});
     if (moved && shown_) surface_->show();
+}
+
+void KdeLayerShellWindow::arrangeStage() {
+    if (userPlaced() && widget_ && widget_->parentWidget())
+        windowing_.arrange(*widget_->parentWidget());
 }
 
 void KdeLayerShellWindow::setFrame(const Frame& frame) {
@@ -139,16 +128,17 @@ void KdeLayerShellWindow::setFrame(const Frame& frame) {
 void KdeLayerShellWindow::show() {
     if (closed_) return;
     frontSequence_ = windowing_.nextFrontSequence();
-    if (!qtContent_) {
-        shown_ = true;
-        return;
-    }
-    if (!widget()) return;
     const bool wasShown = shown_;
     shown_ = true;
+    if (!qtContent_ || !widget()) return;
+    if (userPlaced()) {
+        widget_->show();
+        arrangeStage();
+        return;
+    }
     if (wasShown && surface_->isVisible()) return;
     surface_->show();
-    windowing_.fronted(this);
+    windowing_.surfaceShown(level_);
 }
 
 void KdeLayerShellWindow::remap() {
@@ -160,7 +150,14 @@ void KdeLayerShellWindow::remap() {
 void KdeLayerShellWindow::hide() {
     shown_ = false;
     dragging_ = false;
-    if (surface_) surface_->hide();
+    if (!widget_) return;
+    widget_->hide();
+    arrangeStage();
+}
+
+void KdeLayerShellWindow::setStackingLevel(int level) {
+    level_ = level;
+    if (isVisible()) arrangeStage();
 }
 
 bool KdeLayerShellWindow::isVisible() const { return shown_ && !closed_; }
@@ -185,10 +182,11 @@ void KdeLayerShellWindow::close() {
     closed_ = true;
     shown_ = false;
     dragging_ = false;
-    if (widget_) widget_->removeEventFilter(this);
-    if (surface_) {
-        surface_->hide();
-        surface_->deleteLater();
+    if (widget_) {
+        widget_->removeEventFilter(this);
+        widget_->hide();
+        arrangeStage();
+        widget_->deleteLater();
     }
     widget_ = nullptr;
     surface_ = nullptr;
@@ -207,11 +205,12 @@ Qt::Edges KdeLayerShellWindow::edgesAt(const QPoint& pos) const {
 bool KdeLayerShellWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched != widget_) return false;
     const auto* mouse = static_cast<const QMouseEvent*>(event);
-    // Qt on Wayland does not know where a surface is; this one lies on its output's corner,
+    // Qt on Wayland does not know where a surface is; the stage lies on its output's corner,
     // which never moves under the pointer.
+    QWidget* stage = widget_->parentWidget();
+    if (!stage) return false;
     const auto globalPoint = [&] {
-        return surface_->geometry().topLeft() +
-               widget_->mapTo(surface_, mouse->position().toPoint());
+        return stage->geometry().topLeft() + widget_->mapToParent(mouse->position().toPoint());
     };
     switch (event->type()) {
         case QEvent::MouseButtonPress: {
@@ -219,7 +218,7 @@ bool KdeLayerShellWindow::eventFilter(QObject* watched, QEvent* event) {
             dragEdges_ = edgesAt(mouse->position().toPoint());
             if (settings_.acceptsKeys) {
                 widget_->setFocus(Qt::MouseFocusReason);
-                surface_->activateWindow();
+                stage->activateWindow();
             }
             if (!dragEdges_ && !settings_.movableByBackground) return false;
             dragging_ = true;
@@ -267,9 +266,11 @@ bool KdeLayerShellWindow::eventFilter(QObject* watched, QEvent* event) {
                 rect = QtCoordinates::toQt(adjuster_(placement));
             }
             frame_ = QtCoordinates::fromQt(rect);
+            const QRect before = widget_->geometry();
             place(rect);
             // The view and the input region move in one commit, now, not at the next frame.
-            surface_->repaint();
+            if (QWidget* now = widget_->parentWidget())
+                now->repaint(before.united(widget_->geometry()));
             return true;
         }
         case QEvent::MouseButtonRelease:

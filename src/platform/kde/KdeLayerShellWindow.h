@@ -15,16 +15,13 @@ namespace zelvaro {
 class KdeLayerShellWindowing;
 class QtWindowContent;
 
-// One of Zelvaro's windows as a layer surface of KWin's overlay layer: a frameless translucent
-// Qt window whose content is the view the overlay made, on the output that holds its centre.
-// A window that stays where Zelvaro puts it is a surface of its own size anchored to the
-// output's top-left corner, with margins for its place. A window the user moves is a
-// surface spanning its output, taking input only where its view lies: the surface's own
-// coordinates are then the output's, while a surface that moved under the pointer reports
-// positions from wherever the compositor had it, a few steps behind. A click-through window
-// takes no input and no keyboard; a window that takes keys gets the keyboard when clicked.
-// A window without content is never made on screen: it only holds a place, a level and a
-// shown state.
+// One of Zelvaro's windows on KWin's overlay layer, showing the view the overlay made, on the
+// output that holds its centre. A window that stays where Zelvaro puts it (a section of the
+// drag overlay) is a translucent surface of its own size, anchored to the output's top-left
+// corner with margins for its place; it takes no input and no keyboard. A window the user
+// moves (the editor's sections and bar) is a child of its output's stage, the one surface
+// that holds them all, and gets the keyboard when clicked. A window without content is never
+// made on screen: it only holds a place, a level and a shown state.
 class KdeLayerShellWindow : public QObject, public PlatformWindow {
     Q_OBJECT
   public:
@@ -41,7 +38,7 @@ class KdeLayerShellWindow : public QObject, public PlatformWindow {
     void hide() override;
     void setFrame(const Frame& frame) override;
     Frame frame() const override { return frame_; }
-    void setStackingLevel(int level) override { level_ = level; }
+    void setStackingLevel(int level) override;
     int stackingLevel() const override { return level_; }
     bool isVisible() const override;
     void center() override;
@@ -60,14 +57,16 @@ class KdeLayerShellWindow : public QObject, public PlatformWindow {
 
   private:
     friend class KdeLayerShellWindowing;
-    void makeWidget();
-    // Moved by the user: the surface spans its output.
+    // Moved by the user: the window lies on its output's stage.
     bool userPlaced() const { return settings_.movableByBackground || !settings_.borderless; }
+    void makeWidget();
     // Places the view on `rect` (Qt's global coordinates), on the output that holds its
     // centre.
     void place(const QRect& rect);
-    // Takes the surface off screen and puts it on again, at the top of its layer.
+    // Takes the window's own surface off screen and puts it on again, at the top of its layer.
     void remap();
+    // The stage's arrangement after a change of this window.
+    void arrangeStage();
     Qt::Edges edgesAt(const QPoint& pos) const;
 
     WindowSettings settings_;
@@ -80,8 +79,8 @@ class KdeLayerShellWindow : public QObject, public PlatformWindow {
     long frontSequence_ = 0;
     bool shown_ = false;
     bool closed_ = false;
-    // The view, and the top-level widget of the surface: the view itself, or the one it lies
-    // in for a window the user moves.
+    // The view; and the window's own surface, the view itself, for a window that is not on a
+    // stage.
     QPointer<QWidget> widget_;
     QPointer<QWidget> surface_;
     PlacementAdjuster adjuster_;

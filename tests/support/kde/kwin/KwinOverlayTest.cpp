@@ -429,6 +429,36 @@ TEST_F(KwinOverlayTest, AnEditorSectionIsDraggedByItsBodyAndEdgesAndTakesKeysWhe
         << "the editor section was not given the key";
 }
 
+TEST_F(KwinOverlayTest, TheEditorsWindowsShareTheirOutputsSurfaceInLevelOrder) {
+    const QRect output(0, 0, KwinSession::width, KwinSession::height);
+    const QRect barRect(400, 300, 300, 100);
+    const QRect sectionRect(350, 250, 400, 300);
+    PlatformWindow& bar = make(editorSettings(QtCoordinates::fromQt(barRect)));
+    bar.setStackingLevel(editorBarLevel);
+    bar.show();
+    // A section shown after the bar stays below it.
+    PlatformWindow& section = make(editorSettings(QtCoordinates::fromQt(sectionRect)));
+    section.show();
+    EXPECT_TRUE(surfacesBecome({output}));
+    PointerWatcher onBar;
+    PointerWatcher onSection;
+    static_cast<KdeLayerShellWindow&>(bar).widget()->installEventFilter(&onBar);
+    static_cast<KdeLayerShellWindow&>(section).widget()->installEventFilter(&onSection);
+    click(barRect.x() + 30, barRect.y() + 40);
+    click(sectionRect.x() + 10, sectionRect.y() + 20);
+    ASSERT_TRUE(KwinSession::waitFor([&] { return !onSection.presses.empty(); }, 5000));
+    EXPECT_EQ(onBar.presses, std::vector<QPoint>{QPoint(30, 40)});
+    EXPECT_EQ(onSection.presses, std::vector<QPoint>{QPoint(10, 20)});
+
+    // The surface goes with the last of its windows.
+    section.hide();
+    EXPECT_TRUE(surfacesBecome({output}));
+    bar.hide();
+    EXPECT_TRUE(surfacesBecome({}));
+    bar.show();
+    EXPECT_TRUE(surfacesBecome({output}));
+}
+
 TEST_F(KwinOverlayTest, TheEditorBarIsCentredOnTheScreenUnderThePointer) {
     // KWin tells where the pointer is at the end of a drag: one onto the second output.
     const QRect xterm = openXterm(QStringLiteral("60x20+100+100"));
