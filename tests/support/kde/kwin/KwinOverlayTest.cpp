@@ -65,7 +65,7 @@ class StackingListener : public QObject {
   public Q_SLOTS:
     Q_SCRIPTABLE void stacking(const QString& json) {
         windows.clear();
-        for (const QJsonValue& v : QJsonDocument::fromJson(json.toUtf8()).array()) {
+        for (const auto& v : QJsonDocument::fromJson(json.toUtf8()).array()) {
             const QJsonObject o = v.toObject();
             windows.push_back(
                 {o[QStringLiteral("pid")].toInteger(),
