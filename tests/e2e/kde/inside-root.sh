@@ -3,7 +3,9 @@
 # KWin tests there (the build is kept between runs) and runs them on a private session bus.
 set -eu
 
-build=/var/cache/zelvaro-build
+# One build per source tree: checkouts tested side by side each keep their own.
+build=${ZELVARO_KDE_BUILD:-/var/cache/zelvaro-build}
+name=$(basename "$build")
 mkdir -p /tmp/home "$build"
 mkdir -m 0700 /tmp/runtime
 cmake -S /zelvaro/src/tests/support/kde/root -B "$build" -DCMAKE_BUILD_TYPE=Debug \
@@ -14,7 +16,7 @@ cmake --build "$build" -j"$ZELVARO_KDE_JOBS" >"$build.build.log" 2>&1 ||
 # KWin grants its privileged protocols only to clients whose installed desktop file names them
 # (its permission checks stay on): the tests read the key state and drive input through them.
 mkdir -p /usr/share/applications
-cat > /usr/share/applications/dev.zelvaro.KwinBackendTests.desktop <<ENTRY
+cat > /usr/share/applications/dev.zelvaro.KwinBackendTests-$name.desktop <<ENTRY
 [Desktop Entry]
 Type=Application
 Name=Zelvaro KWin tests
@@ -22,7 +24,7 @@ NoDisplay=true
 Exec=$build/kwin_backend_tests
 X-KDE-Wayland-Interfaces=org_kde_kwin_keystate,org_kde_kwin_fake_input
 ENTRY
-cat > /usr/share/applications/dev.zelvaro.KwinOverlayTests.desktop <<ENTRY
+cat > /usr/share/applications/dev.zelvaro.KwinOverlayTests-$name.desktop <<ENTRY
 [Desktop Entry]
 Type=Application
 Name=Zelvaro KWin overlay tests

@@ -349,23 +349,29 @@ TEST_F(KwinOverlayTest, TheOverlayStaysAboveADraggedWindowAndClicksPassThroughIt
         5000))
         << "the click did not reach the window below the section";
 
-    // KWin raises the window it moves; the section stays above it through the drag.
+    // KWin raises the window it moves; the section stays above it through the drag, and one
+    // shown while KWin moves the window comes above it too.
     const double grabX = other.center().x();
     const double grabY = other.y() + 12;  // the title bar
     input.moveTo(grabX, grabY);
     input.button(FakeInput::leftButton, true);
-    for (int i = 1; i <= 10; ++i) input.moveTo(grabX - 60.0 * i, grabY - 30.0 * i);
+    for (int i = 1; i <= 5; ++i) input.moveTo(grabX - 60.0 * i, grabY - 30.0 * i);
+    const QRect later(900, 100, 300, 200);
+    make(overlaySettings(QtCoordinates::fromQt(later))).show();
+    ASSERT_TRUE(surfacesBecome({section, later}));
+    for (int i = 6; i <= 10; ++i) input.moveTo(grabX - 60.0 * i, grabY - 30.0 * i);
     std::vector<KwinWindow> order = stacking();
     input.button(FakeInput::leftButton, false);
     std::size_t dragged = order.size();
-    std::size_t overlay = order.size();
+    std::vector<std::size_t> overlay;
     for (std::size_t i = 0; i < order.size(); ++i) {
         if (order[i].pid == otherPid) dragged = i;
-        if (order[i].pid == ::getpid()) overlay = i;
+        if (order[i].pid == ::getpid()) overlay.push_back(i);
     }
     ASSERT_LT(dragged, order.size());
-    ASSERT_LT(overlay, order.size());
-    EXPECT_GT(overlay, dragged);
+    ASSERT_EQ(overlay.size(), 2u);
+    EXPECT_GT(overlay[0], dragged);
+    EXPECT_GT(overlay[1], dragged);
     EXPECT_NE(order[dragged].frame.topLeft(), other.topLeft()) << "the drag did not move it";
 }
 
