@@ -83,7 +83,8 @@ void KdeLayerShellWindow::makeWidget() {
     view->setAttribute(Qt::WA_TranslucentBackground);
     view->setWindowTitle(QString::fromStdString(settings_.title));
     view->setGeometry(rect_);
-    makeLayerSurface(*view, screenHolding(rect_), false, settings_.acceptsKeys);
+    if (QScreen* screen = screenHolding(rect_))
+        makeLayerSurface(*view, screen, false, settings_.acceptsKeys);
     place(rect_);
 }
 
@@ -91,6 +92,11 @@ void KdeLayerShellWindow::place(const QRect& rect) {
     rect_ = rect;
     if (!widget_) return;
     QScreen* screen = screenHolding(rect_);
+    // KWin sends a drag's pointer events to the surface it began on: the window stays on its
+    // stage until the drag ends, and then goes to the stage of the output holding it.
+    if (dragging_ && widget_->parentWidget() && widget_->parentWidget()->screen())
+        screen = widget_->parentWidget()->screen();
+    if (!screen) return;
     const QRect output = screen->geometry();
     if (userPlaced()) {
         KdeLayerShellStage& stage = windowing_.stage(screen);
@@ -203,7 +209,10 @@ Qt::Edges KdeLayerShellWindow::edgesAt(const QPoint& pos) const {
 }
 
 bool KdeLayerShellWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != widget_) return false;
+    const QEvent::Type type = event->type();
+    if (watched != widget_ || (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
+                               type != QEvent::MouseButtonRelease))
+        return false;
     const auto* mouse = static_cast<const QMouseEvent*>(event);
     // Qt on Wayland does not know where a surface is; the stage lies on its output's corner,
     // which never moves under the pointer.
@@ -212,7 +221,7 @@ bool KdeLayerShellWindow::eventFilter(QObject* watched, QEvent* event) {
     const auto globalPoint = [&] {
         return stage->geometry().topLeft() + widget_->mapToParent(mouse->position().toPoint());
     };
-    switch (event->type()) {
+    switch (type) {
         case QEvent::MouseButtonPress: {
             if (mouse->button() != Qt::LeftButton) return false;
             dragEdges_ = edgesAt(mouse->position().toPoint());
@@ -276,6 +285,7 @@ bool KdeLayerShellWindow::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseButtonRelease:
             if (!dragging_) return false;
             dragging_ = false;
+            place(rect_);
             return true;
         default:
             return false;

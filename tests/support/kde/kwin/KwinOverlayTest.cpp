@@ -260,6 +260,18 @@ class KwinOverlayTest : public ::testing::Test {
             if (w.pid == pid) return w;
         return std::nullopt;
     }
+    // A drag by hand from `from`, in steps each handled by the view `watcher` watches before
+    // the next comes.
+    void dragBy(const PointerWatcher& watcher, QPoint from, int dx, int dy) {
+        input.moveTo(from.x(), from.y());
+        input.button(FakeInput::leftButton, true);
+        for (int i = 1; i <= 10; ++i) {
+            const int before = watcher.moves;
+            input.moveTo(from.x() + dx * i / 10.0, from.y() + dy * i / 10.0);
+            if (!KwinSession::waitFor([&] { return watcher.moves > before; }, 5000)) break;
+        }
+        input.button(FakeInput::leftButton, false);
+    }
     void click(double x, double y) {
         input.moveTo(x, y);
         input.button(FakeInput::leftButton, true);
@@ -397,24 +409,13 @@ TEST_F(KwinOverlayTest, AnEditorSectionIsDraggedByItsBodyAndEdgesAndTakesKeysWhe
     PointerWatcher watcher;
     view->installEventFilter(&watcher);
 
-    // Dragged in steps, each handled before the next comes.
-    const auto dragBy = [&](QPoint from, int dx, int dy) {
-        input.moveTo(from.x(), from.y());
-        input.button(FakeInput::leftButton, true);
-        for (int i = 1; i <= 10; ++i) {
-            const int before = watcher.moves;
-            input.moveTo(from.x() + dx * i / 10.0, from.y() + dy * i / 10.0);
-            if (!KwinSession::waitFor([&] { return watcher.moves > before; }, 5000)) break;
-        }
-        input.button(FakeInput::leftButton, false);
-    };
-    dragBy(start.center(), 200, 100);
+    dragBy(watcher, start.center(), 200, 100);
     const QRect moved = start.translated(200, 100);
     EXPECT_EQ(window.frame(), QtCoordinates::fromQt(moved));
     // By its right edge: only that edge follows.
     // KWin has the new input region once it has read what this process sent before.
     ownSurfaces();
-    dragBy({moved.right() - 1, moved.center().y()}, 50, 30);
+    dragBy(watcher, {moved.right() - 1, moved.center().y()}, 50, 30);
     const QRect wider = moved.adjusted(0, 0, 50, 0);
     EXPECT_EQ(window.frame(), QtCoordinates::fromQt(wider));
     ownSurfaces();
