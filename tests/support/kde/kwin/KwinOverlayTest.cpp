@@ -20,6 +20,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QWidget>
 #include <cstdlib>
 #include <fstream>
@@ -29,6 +30,7 @@
 
 #include "FakeInput.h"
 #include "KwinSession.h"
+#include "overlay/views/QtOverlayViews.h"
 #include "platform/kde/KdeBackend.h"
 #include "platform/kde/KdeDesktopSession.h"
 #include "platform/kde/KdeLayerShellWindow.h"
@@ -487,6 +489,57 @@ TEST_F(KwinOverlayTest, TheEditorBarIsCentredOnTheScreenUnderThePointer) {
     EXPECT_TRUE(surfacesBecome({second}));
     EXPECT_EQ(static_cast<KdeLayerShellWindow&>(bar).widget()->geometry(),
               QRect(520, 420, 400, 60));
+}
+
+TEST_F(KwinOverlayTest, ZelvarosOwnViewsWorkOnLayerSurfaces) {
+    QtOverlayViews views;
+    int saves = 0;
+    int cancels = 0;
+    const EditorActions actions{nullptr, [&] { ++saves; }, [&] { ++cancels; }};
+
+    // A section of the drag overlay.
+    const QRect sectionRect(100, 100, 400, 300);
+    windows.push_back(
+        windowing->createWindow(overlaySettings(QtCoordinates::fromQt(sectionRect)),
+                                views.sectionView(1, std::make_shared<SectionViewState>())));
+    windows.back()->show();
+    ASSERT_TRUE(surfacesBecome({sectionRect}));
+    windows.back()->hide();
+    ASSERT_TRUE(surfacesBecome({}));
+
+    // The editor: a section and the bar on their output's stage.
+    const QRect editorRect(200, 200, 400, 300);
+    windows.push_back(windowing->createWindow(editorSettings(QtCoordinates::fromQt(editorRect)),
+                                              views.editorSectionView(
+                                                  1, [] {}, actions)));
+    PlatformWindow& editor = *windows.back();
+    WindowSettings barSettings = editorSettings({0, 0, 400, 100});
+    barSettings.level = editorBarLevel;
+    windows.push_back(windowing->createWindow(barSettings, views.editorBar(actions)));
+    PlatformWindow& bar = *windows.back();
+    editor.show();
+    bar.show();
+    bar.setFrame(QtCoordinates::fromQt({700, 500, 400, 100}));
+    ASSERT_TRUE(surfacesBecome({{0, 0, KwinSession::width, KwinSession::height}}));
+
+    // Escape in the clicked section cancels; the bar's Save button saves.
+    click(editorRect.x() + 40, editorRect.y() + 200);
+    input.key(escapeKey, true);
+    input.key(escapeKey, false);
+    EXPECT_TRUE(KwinSession::waitFor([&] { return cancels == 1; }, 5000))
+        << "Escape did not reach the editor section";
+    QToolButton* save = nullptr;
+    for (auto* button :
+         static_cast<KdeLayerShellWindow&>(bar).widget()->findChildren<QToolButton*>())
+        if (button->text() == QStringLiteral("Save")) save = button;
+    ASSERT_NE(save, nullptr);
+    const QPoint onSave =
+        QPoint(700, 500) +
+        save->mapTo(static_cast<KdeLayerShellWindow&>(bar).widget(), save->rect().center());
+    click(onSave.x(), onSave.y());
+    EXPECT_TRUE(KwinSession::waitFor([&] { return saves == 1; }, 5000))
+        << "the click did not reach the bar's Save button";
+    EXPECT_EQ(cancels, 1);
 }
 
 }  // namespace
