@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QWidget>
+#include <QWindow>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -295,6 +296,13 @@ TEST_F(KwinOverlayTest, SectionsLandExactlyWhereAskedAndFollowEachChange) {
     const std::vector<Frame> columns{{0, 0, 480, 900}, {480, 0, 480, 900}, {960, 0, 480, 900}};
     for (const Frame& f : columns) make(overlaySettings(f)).show();
     EXPECT_TRUE(surfacesBecome({{0, 0, 480, 900}, {480, 0, 480, 900}, {960, 0, 480, 900}}));
+    // Translucent: their windows were made asking for alpha, without which Qt tells KWin the
+    // whole surface is opaque. (It must be asked before the window is made.)
+    for (auto& w : windows) {
+        QWindow* surface = static_cast<KdeLayerShellWindow&>(*w).widget()->windowHandle();
+        ASSERT_NE(surface, nullptr);
+        EXPECT_TRUE(surface->requestedFormat().hasAlpha());
+    }
 
     // Moved and resized while shown; a frame off the output's corner keeps its place too.
     windows[1]->setFrame({500, 300, 300, 200});
