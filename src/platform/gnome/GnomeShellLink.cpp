@@ -10,24 +10,25 @@
 
 namespace zelvaro::gnomewire {
 
-// One section of an overlay call, marshalled as (iiii).
+// One section of an overlay call and the number drawn on it, marshalled as (iiiii).
 struct SectionRect {
     int x = 0;
     int y = 0;
     int width = 0;
     int height = 0;
+    int number = 0;
 };
 
 QDBusArgument& operator<<(QDBusArgument& out, const SectionRect& rect) {
     out.beginStructure();
-    out << rect.x << rect.y << rect.width << rect.height;
+    out << rect.x << rect.y << rect.width << rect.height << rect.number;
     out.endStructure();
     return out;
 }
 
 const QDBusArgument& operator>>(const QDBusArgument& in, SectionRect& rect) {
     in.beginStructure();
-    in >> rect.x >> rect.y >> rect.width >> rect.height;
+    in >> rect.x >> rect.y >> rect.width >> rect.height >> rect.number;
     in.endStructure();
     return in;
 }
@@ -203,9 +204,12 @@ QString GnomeShellLink::moveResizeWindow(std::uint64_t id, const DeviceRect& fra
 }
 
 QString GnomeShellLink::showSections(int monitor, const std::vector<DeviceRect>& sections,
-                                     int highlighted) {
+                                     const std::vector<int>& numbers, int highlighted) {
     QList<gnomewire::SectionRect> rects;
-    for (const DeviceRect& r : sections) rects.append({r.x, r.y, r.width, r.height});
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        const DeviceRect& r = sections[i];
+        rects.append({r.x, r.y, r.width, r.height, i < numbers.size() ? numbers[i] : 0});
+    }
     const QDBusMessage reply =
         call(QStringLiteral("ShowSections"), {monitor, QVariant::fromValue(rects), highlighted});
     return reply.type() == QDBusMessage::ReplyMessage ? QString() : reply.errorName();

@@ -29,7 +29,7 @@ class GnomeShellLink : public QObject {
     static constexpr const char* objectPath = "/dev/zelvaro/Shell";
     static constexpr const char* interfaceName = "dev.zelvaro.Shell1";
     static constexpr const char* clientName = "dev.zelvaro.Zelvaro";
-    static constexpr std::uint32_t interfaceVersion = 1;
+    static constexpr std::uint32_t interfaceVersion = 2;
 
     // What the shell reported, delivered on the main thread after the state took it in.
     struct Events {
@@ -55,7 +55,9 @@ class GnomeShellLink : public QObject {
 
     // The D-Bus error name of a refused or failed request; empty on success.
     QString moveResizeWindow(std::uint64_t id, const DeviceRect& frame);
-    QString showSections(int monitor, const std::vector<DeviceRect>& sections, int highlighted);
+    // `numbers` holds the number drawn on each section.
+    QString showSections(int monitor, const std::vector<DeviceRect>& sections,
+                         const std::vector<int>& numbers, int highlighted);
     QString hideSections();
     // Reads the pointer and modifiers from the shell into the state.
     bool readPointer();

@@ -73,14 +73,14 @@ void GnomeWindowing::relay() {
         overlay_.hide();
         return;
     }
-    std::vector<Frame> frames;
+    std::vector<GnomeSectionOverlay::Section> sections;
     int highlighted = -1;
     for (const GnomeDrawnWindow* w : shown) {
         if (!screen->frame.contains(centre(w->frame()))) continue;
-        if (w->figure()->highlighted()) highlighted = static_cast<int>(frames.size());
-        frames.push_back(w->frame());
+        if (w->figure()->highlighted()) highlighted = static_cast<int>(sections.size());
+        sections.push_back({w->frame(), w->figure()->number()});
     }
-    overlay_.show(*screen, frames, highlighted);
+    overlay_.show(*screen, sections, highlighted);
 }
 
 }  // namespace zelvaro

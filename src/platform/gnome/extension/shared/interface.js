@@ -35,8 +35,8 @@ const interfaceXml = `<node>
     </method>
     <method name="ShowSections">
       <arg name="monitor" type="i" direction="in"/>
-      <!-- x, y, width, height of each section, numbered from 1 in this order -->
-      <arg name="sections" type="a(iiii)" direction="in"/>
+      <!-- x, y, width, height of each section and the number drawn on it -->
+      <arg name="sections" type="a(iiiii)" direction="in"/>
       <!-- index of the brighter section, -1 for none -->
       <arg name="highlighted" type="i" direction="in"/>
     </method>

@@ -3,7 +3,7 @@
 // the gjs tests load it; everything it offers is in zelvaroExports.
 
 // The D-Bus interface this extension serves; the program refuses any other.
-const interfaceVersion = 1;
+const interfaceVersion = 2;
 
 // Modifier bits of Clutter.ModifierType that matter to the program: Shift, Control, Alt
 // (Mod1), Mod4 and Super. Lock and the pointer buttons are left out so that Caps Lock or a
@@ -73,14 +73,18 @@ function checkSections(monitorIndex, sections, highlighted, monitors) {
         if (![s.x, s.y, s.width, s.height].every(isInteger) || s.width < 1 || s.height < 1 ||
             !intersects(s, monitor))
             return `section ${i + 1} is not on monitor ${monitorIndex}`;
+        // The program numbers its sections; a number is what the user reads, never empty.
+        if (!isInteger(s.number) || s.number < 1 || s.number > 9999)
+            return `section ${i + 1} has no number to show`;
     }
     return null;
 }
 
+// Sections alike in place and number: an overlay showing them needs no new widgets.
 function sameRects(a, b) {
     return a.length === b.length &&
         a.every((r, i) => r.x === b[i].x && r.y === b[i].y && r.width === b[i].width &&
-            r.height === b[i].height);
+            r.height === b[i].height && r.number === b[i].number);
 }
 
 // The window held in a move grab and the modifiers last reported for it. The shell sends

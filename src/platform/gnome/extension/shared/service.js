@@ -125,7 +125,8 @@ class ShellService {
 
     ShowSectionsAsync([monitor, sections, highlighted], invocation) {
         this._serve(invocation, 'ShowSections', () => {
-            const rects = sections.map(([x, y, width, height]) => ({x, y, width, height}));
+            const rects = sections.map(([x, y, width, height, number]) =>
+                ({x, y, width, height, number}));
             const why = this._deps.Logic.checkSections(monitor, rects, highlighted,
                 this._monitorRects());
             if (why !== null)
