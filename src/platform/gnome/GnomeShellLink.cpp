@@ -3,6 +3,7 @@
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusMetaType>
+#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QList>
 
@@ -201,6 +202,35 @@ QString GnomeShellLink::moveResizeWindow(std::uint64_t id, const DeviceRect& fra
         call(QStringLiteral("MoveResizeWindow"),
              {QVariant::fromValue<qulonglong>(id), frame.x, frame.y, frame.width, frame.height});
     return reply.type() == QDBusMessage::ReplyMessage ? QString() : reply.errorName();
+}
+
+void GnomeShellLink::readPointerSoon(std::function<void(bool read)> done) {
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        QString::fromLatin1(serviceName), QString::fromLatin1(objectPath),
+        QString::fromLatin1(interfaceName), QStringLiteral("GetPointer"));
+    auto* watcher =
+        new QDBusPendingCallWatcher(connection_.asyncCall(message, callTimeoutMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, watcher, done = std::move(done)] {
+                watcher->deleteLater();
+                const QDBusMessage reply = watcher->reply();
+                const QList<QVariant> args = reply.arguments();
+                const bool read = reply.type() == QDBusMessage::ReplyMessage && args.size() == 3;
+                if (read)
+                    state_.setPointer(args.at(0).toInt(), args.at(1).toInt(), args.at(2).toUInt());
+                done(read);
+            });
+}
+
+void GnomeShellLink::placeOwnWindow(std::uint32_t serial, const DeviceRect& frame, int level) {
+    if (!connected_) return;
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        QString::fromLatin1(serviceName), QString::fromLatin1(objectPath),
+        QString::fromLatin1(interfaceName), QStringLiteral("PlaceOwnWindow"));
+    message.setArguments({serial, frame.x, frame.y, frame.width, frame.height, level});
+    // The shell logs a refusal; nothing here waits on it.
+    message.setAutoStartService(false);
+    connection_.send(message);
 }
 
 QString GnomeShellLink::showSections(int monitor, const std::vector<DeviceRect>& sections,

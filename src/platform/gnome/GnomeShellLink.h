@@ -59,8 +59,14 @@ class GnomeShellLink : public QObject {
     QString showSections(int monitor, const std::vector<DeviceRect>& sections,
                          const std::vector<int>& numbers, int highlighted);
     QString hideSections();
+    // Asks the shell to place one of Zelvaro's own windows, the one whose title ends in
+    // " #serial", without waiting for the answer: the editor asks at every step of a drag.
+    void placeOwnWindow(std::uint32_t serial, const DeviceRect& frame, int level);
     // Reads the pointer and modifiers from the shell into the state.
     bool readPointer();
+    // The same without waiting; `done` is called on the main thread once the state holds
+    // the answer, with false when there is none.
+    void readPointerSoon(std::function<void(bool read)> done);
 
   private Q_SLOTS:
     void onSignal(const QDBusMessage& message);

@@ -9,6 +9,9 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPoint>
 #include <QRect>
 #include <algorithm>
@@ -18,6 +21,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,6 +48,7 @@ const char* const layoutsFile =
 const std::vector<std::string> xclock = {"xclock", "-geometry", "300x200", "-xrm", "*input: true"};
 const std::vector<std::string> gtkWindow = {"gtk4-demo"};
 const std::vector<std::string> xterm = {"xterm", "-geometry", "80x24"};
+constexpr std::uint32_t returnKey = 0xff0d;  // XK_Return
 
 bool near(const QRect& a, const QRect& b) {
     return std::abs(a.x() - b.x()) <= 1 && std::abs(a.y() - b.y()) <= 1 &&
@@ -123,6 +128,36 @@ class GnomeProgramTest : public ::testing::Test {
             list >> id >> windowPid >> x >> y >> w >> h;
             list.endStructure();
             if (windowPid == pid) found = ShellWindow{id, QRect(x, y, w, h)};
+        }
+        list.endArray();
+        return found;
+    }
+
+    struct TitledWindow {
+        std::uint64_t id = 0;
+        QRect frame;
+        std::string title;
+        bool above = false;
+    };
+
+    // Every window of the process `pid`, with its title.
+    std::vector<TitledWindow> titledWindowsOf(std::uint32_t pid) {
+        std::vector<TitledWindow> found;
+        const QDBusMessage reply = askTest("TitledWindows");
+        if (reply.arguments().size() != 1) return found;
+        const QDBusArgument list = reply.arguments().first().value<QDBusArgument>();
+        list.beginArray();
+        while (!list.atEnd()) {
+            qulonglong id = 0;
+            uint windowPid = 0;
+            int x = 0, y = 0, w = 0, h = 0;
+            QString title;
+            bool above = false;
+            list.beginStructure();
+            list >> id >> windowPid >> x >> y >> w >> h >> title >> above;
+            list.endStructure();
+            if (windowPid == pid)
+                found.push_back({id, QRect(x, y, w, h), title.toStdString(), above});
         }
         list.endArray();
         return found;
@@ -420,6 +455,135 @@ TEST_F(GnomeProgramTest, SnapFromTheCommandLineMovesTheFocusedWindow) {
     EXPECT_EQ(snapTwo(), 0);
     EXPECT_TRUE(runUntil([&] { return near(frameOf(*window), sections_[1]); }))
         << text(frameOf(*window)) << " against " << text(sections_[1]);
+}
+
+// The layout editor on Wayland: the shell puts each section's editor window exactly on its
+// section and the bar above them; a section dragged by its body and another resized by an
+// edge follow the pointer, and Return saves the fractions to UserLayouts.json.
+TEST_F(GnomeProgramTest, TheEditorShowsTheSectionsWhereTheyAreAndSavesWhatTheUserDragged) {
+    ASSERT_NO_FATAL_FAILURE(startZelvaro());
+    const auto zelvaroPid = static_cast<std::uint32_t>(zelvaro_->pid());
+    QDBusMessage edit = QDBusMessage::createMethodCall(
+        QStringLiteral("dev.zelvaro.Zelvaro"), QStringLiteral("/dev/zelvaro/Zelvaro"),
+        QStringLiteral("dev.zelvaro.Zelvaro1"), QStringLiteral("EditLayout"));
+    const QDBusMessage opened = bus_.call(edit);
+    ASSERT_EQ(opened.type(), QDBusMessage::ReplyMessage) << opened.errorMessage().toStdString();
+
+    const auto editorWindows = [&] {
+        std::vector<TitledWindow> sections;
+        for (const TitledWindow& w : titledWindowsOf(zelvaroPid)) {
+            if (w.title.rfind("Zelva Editor Section #", 0) == 0) sections.push_back(w);
+        }
+        std::sort(sections.begin(), sections.end(),
+                  [](const auto& a, const auto& b) { return a.frame.x() < b.frame.x(); });
+        return sections;
+    };
+    const auto placedOn = [&](const std::vector<QRect>& frames) {
+        const std::vector<TitledWindow> shown = editorWindows();
+        if (shown.size() != frames.size()) return false;
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            if (!near(shown[i].frame, frames[i]) || !shown[i].above) return false;
+        }
+        return true;
+    };
+    const auto describe = [&] {
+        std::string all;
+        for (const TitledWindow& w : titledWindowsOf(zelvaroPid))
+            all += w.title + " at " + text(w.frame) + (w.above ? " above; " : "; ");
+        return all;
+    };
+    EXPECT_TRUE(runUntil([&] { return placedOn(sections_); })) << describe();
+    bool barAbove = false;
+    runUntil([&] {
+        for (const TitledWindow& w : titledWindowsOf(zelvaroPid)) {
+            if (w.title.rfind("Zelva Seciton Editor Bar #", 0) == 0) barAbove = w.above;
+        }
+        return barAbove;
+    });
+    EXPECT_TRUE(barAbove) << describe();
+
+    RemoteDesktopInput input(session_->connect(QStringLiteral("input")));
+    ASSERT_EQ(input.failure().toStdString(), "");
+    // The pointer at `at`, where the shell has picked the window `id` for its events.
+    const auto pointAt = [&](std::uint64_t id, QPoint at) {
+        return runUntil([&] {
+            const QPoint p = pointer();
+            if (p != at) return !movePointerTo(input, at);
+            const QDBusMessage on = askTest("PointerWindow");
+            if (!on.arguments().isEmpty() && on.arguments().first().toULongLong() == id) {
+                return true;
+            }
+            return !input.moveBy(1, 0) || !input.moveBy(-1, 0);
+        });
+    };
+    // Presses at `from`, moves by `by` in steps and releases.
+    const auto drag = [&](std::uint64_t id, QPoint from, QPoint by) {
+        if (!pointAt(id, from) || !input.button(RemoteDesktopInput::leftButton, true)) {
+            return false;
+        }
+        const bool moved = movePointerTo(input, from + by);
+        return input.button(RemoteDesktopInput::leftButton, false) && moved;
+    };
+    const std::vector<TitledWindow> shown = editorWindows();
+    ASSERT_EQ(shown.size(), 3u);
+    // The third section moved 100 pixels left by its body, clear of every edge it would
+    // snap to.
+    const QRect third = sections_[2];
+    ASSERT_TRUE(
+        drag(shown[2].id, QPoint(third.x() + third.width() / 2, third.y() + 200), QPoint(-100, 0)));
+    const QRect thirdMoved = third.translated(-100, 0);
+    EXPECT_TRUE(runUntil([&] {
+        return placedOn({sections_[0], sections_[1], thirdMoved});
+    })) << describe();
+    // The first one's right edge 40 pixels further right: it now overlaps the second.
+    const QRect first = sections_[0];
+    ASSERT_TRUE(drag(shown[0].id, QPoint(first.right() - 2, first.y() + 300), QPoint(40, 0)));
+    const QRect firstWider = first.adjusted(0, 0, 40, 0);
+    const auto byId = [&](std::uint64_t id) {
+        for (const TitledWindow& w : editorWindows()) {
+            if (w.id == id) return w.frame;
+        }
+        return QRect();
+    };
+    EXPECT_TRUE(runUntil([&] {
+        return near(byId(shown[0].id), firstWider) && near(byId(shown[2].id), thirdMoved);
+    })) << describe();
+
+    // Return in the focused section saves.
+    const std::filesystem::path layouts =
+        session_->root() / "data" / ZELVARO_APP_ID / "UserLayouts.json";
+    ASSERT_TRUE(input.key(returnKey, true));
+    ASSERT_TRUE(input.key(returnKey, false));
+    // Saving closes the editor.
+    EXPECT_TRUE(runUntil([&] { return editorWindows().empty(); })) << describe();
+    std::stringstream file;
+    file << std::ifstream(layouts).rdbuf();
+    const std::string saved = file.str();
+    const QJsonArray stored = QJsonDocument::fromJson(QByteArray::fromStdString(saved))
+                                  .object()
+                                  .value(QStringLiteral("Default"))
+                                  .toArray();
+    ASSERT_EQ(stored.size(), 3);
+    // Fractions of the monitor's frame, y up from its bottom; in the stored order.
+    const auto fraction = [](double pixels, double of) { return pixels / of; };
+    struct Expected {
+        double x, y, width, height;
+    };
+    const Expected expected[] = {
+        {0, 0, fraction(firstWider.width(), 1440), 0.9},
+        {0.25, 0, 0.5, 0.9},
+        {fraction(thirdMoved.x(), 1440), 0, 0.25, 0.9},
+    };
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        SCOPED_TRACE(i);
+        const QJsonObject s = stored.at(i).toObject();
+        const Expected& e = expected[i];
+        // Within a pixel of the monitor.
+        EXPECT_NEAR(s.value(QStringLiteral("xPercentage")).toDouble(), e.x, 1.0 / 1440);
+        EXPECT_NEAR(s.value(QStringLiteral("yPercentage")).toDouble(), e.y, 1.0 / 900);
+        EXPECT_NEAR(s.value(QStringLiteral("widthPercentage")).toDouble(), e.width, 1.0 / 1440);
+        EXPECT_NEAR(s.value(QStringLiteral("heightPercentage")).toDouble(), e.height, 1.0 / 900);
+    }
 }
 
 // The extension switched off and on while Zelvaro runs: nothing breaks, and Zelvaro works

@@ -74,6 +74,42 @@ expect('fewer rects', Logic.sameRects(three, three.slice(1)), false);
 expect('renumbered rects', Logic.sameRects(three, three.map(s => ({...s, number: s.number + 1}))),
     false);
 
+// Zelvaro's own windows are told by the serial ending their title.
+const titles = [
+    ['an editor section', 'Zelva Editor Section #3', 3],
+    ['the editor bar', 'Zelva Seciton Editor Bar #12', 12],
+    ['the last mark counts', 'A #1 B #7', 7],
+    ['no mark', 'Zelva Editor Section', null],
+    ['a mark without a serial', 'Zelva Editor Section #', null],
+    ['a serial with more after it', 'Zelva Editor Section #3 x', null],
+    ['a signed serial', 'Zelva Editor Section #-3', null],
+    ['an untitled window', null, null],
+];
+for (const [name, title, serial] of titles)
+    expect(name, Logic.ownWindowSerial(title), serial);
+
+const frame = {x: 10, y: 200, width: 400, height: 300};
+const placements = [
+    ['a good placement', 3, frame, 24, null],
+    ['serial 0', 0, frame, 24, 'no window serial 0'],
+    ['a fractional serial', 1.5, frame, 24, 'no window serial 1.5'],
+    ['a negative level', 3, frame, -1, 'no window level -1'],
+    ['a level far above any', 3, frame, 1000, 'no window level 1000'],
+    ['off every monitor', 3, {...frame, y: 0, height: 100}, 24, 'frame 10,0 400x100 is off'],
+    ['an absurd size', 3, {...frame, width: 0}, 24, 'absurd size 0x300'],
+];
+for (const [name, serial, f, level, reason] of placements) {
+    const why = Logic.checkOwnPlacement(serial, f, level, monitors);
+    expect(name, why === null ? null : why.startsWith(reason), reason === null ? null : true);
+}
+
+// Lowest level first; within a level, the one placed last on top.
+expect('raise order', Logic.raiseOrder([
+    {serial: 1, level: 26, placed: 1},
+    {serial: 2, level: 24, placed: 5},
+    {serial: 3, level: 24, placed: 2},
+    {serial: 4, level: 25, placed: 9},
+]), [3, 2, 4, 1]);
 
 // The drag's modifiers: only a change of a modifier that matters is reported, only during a
 // grab. Control is bit 2, Shift 0, Caps Lock 1, button 1 bit 8.

@@ -17,6 +17,10 @@ const sizeLimit = 32767;
 // Most sections an overlay call may show; a bigger count is a broken caller.
 const sectionLimit = 256;
 
+// Zelvaro's own windows are named to the extension by this ending of their title, with a
+// serial after it; the program's pid says whose they are.
+const ownWindowMark = ' #';
+
 function isInteger(value) {
     return typeof value === 'number' && Number.isInteger(value);
 }
@@ -87,6 +91,37 @@ function sameRects(a, b) {
             r.height === b[i].height && r.number === b[i].number);
 }
 
+// The serial of one of the program's own windows from its title, or null for any other
+// title: `title` must end in the mark and a serial of digits alone.
+function ownWindowSerial(title) {
+    if (typeof title !== 'string')
+        return null;
+    const at = title.lastIndexOf(ownWindowMark);
+    if (at < 0)
+        return null;
+    const serial = title.slice(at + ownWindowMark.length);
+    return /^[0-9]{1,9}$/.test(serial) ? Number(serial) : null;
+}
+
+// Why a placement of one of the program's own windows is refused, or null when it can be
+// done: a serial the program gave, a level among its window levels and a frame a window
+// may take.
+function checkOwnPlacement(serial, frame, level, monitors) {
+    if (!isInteger(serial) || serial < 1 || serial > 999999999)
+        return `no window serial ${serial}`;
+    if (!isInteger(level) || level < 0 || level > 100)
+        return `no window level ${level}`;
+    return checkFrame(frame, monitors);
+}
+
+// The serials of the program's own windows in the order they are raised, lowest level
+// first and, within a level, the one placed last above the others. `windows` holds
+// {serial, level, placed} with `placed` counting up.
+function raiseOrder(windows) {
+    return [...windows].sort((a, b) => a.level - b.level || a.placed - b.placed)
+        .map(w => w.serial);
+}
+
 // The window held in a move grab and the modifiers last reported for it. The shell sends
 // no event when a key goes down while the pointer rests, so the modifiers are read on a
 // timer during the grab and only a change is reported.
@@ -127,10 +162,14 @@ var zelvaroExports = {
     modifierMask,
     sizeLimit,
     sectionLimit,
+    ownWindowMark,
     intersects,
     unionOf,
     checkFrame,
     checkSections,
     sameRects,
+    ownWindowSerial,
+    checkOwnPlacement,
+    raiseOrder,
     DragState,
 };

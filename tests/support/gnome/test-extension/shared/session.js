@@ -69,10 +69,12 @@ class TestSession {
         // remote-desktop session makes one: the seat then gains it, and the clients bind it
         // only after a round trip, too late for the first press. A pointer from the start,
         // as a desktop with a mouse has.
-        if (this._deps.virtualPointer) {
-            this._pointer = Clutter.get_default_backend().get_default_seat()
-                .create_virtual_device(Clutter.InputDeviceType.POINTER_DEVICE);
-        }
+        const seat = Clutter.get_default_backend().get_default_seat();
+        if (this._deps.virtualPointer)
+            this._pointer = seat.create_virtual_device(Clutter.InputDeviceType.POINTER_DEVICE);
+        // Nor a keyboard, in any version: the first key a test sends would be lost the same
+        // way, before the clients have bound the keyboard it brings.
+        this._keyboard = seat.create_virtual_device(Clutter.InputDeviceType.KEYBOARD_DEVICE);
         this._ids = [];
         this._exported = Gio.DBusExportedObject.wrapJSObject(testXml, this);
         this._exported.export(Gio.DBus.session, '/dev/zelvaro/ShellTest');
@@ -98,6 +100,7 @@ class TestSession {
             Gio.bus_unown_name(this._nameId);
         this._nameId = 0;
         this._pointer = null;
+        this._keyboard = null;
     }
 
     PointerWindow() {
