@@ -457,6 +457,41 @@ TEST_F(GnomeProgramTest, SnapFromTheCommandLineMovesTheFocusedWindow) {
         << text(frameOf(*window)) << " against " << text(sections_[1]);
 }
 
+// GNOME has no tray: Zelvaro's icon in the top bar opens the running program's panel, here
+// after the user closed the one opened at the start.
+TEST_F(GnomeProgramTest, AClickOnTheTopBarIconOpensThePanel) {
+    ASSERT_NO_FATAL_FAILURE(startZelvaro());
+    const auto zelvaroPid = static_cast<std::uint32_t>(zelvaro_->pid());
+    const auto panel = [&]() -> std::optional<TitledWindow> {
+        for (const TitledWindow& w : titledWindowsOf(zelvaroPid)) {
+            if (w.title == "Zelvaro") return w;
+        }
+        return std::nullopt;
+    };
+    ASSERT_TRUE(runUntil([&] { return panel().has_value(); }));
+    askTest("Close", {QVariant::fromValue<qulonglong>(panel()->id)});
+    ASSERT_TRUE(runUntil([&] { return !panel().has_value(); }));
+
+    RemoteDesktopInput input(session_->connect(QStringLiteral("input")));
+    ASSERT_EQ(input.failure().toStdString(), "");
+    // The remote-desktop session puts an indicator of its own into the top bar, which moves
+    // the icon: the pointer follows the icon until the shell has picked it there.
+    ASSERT_TRUE(runUntil([&] {
+        const QDBusMessage centre = askTest("IndicatorCentre");
+        if (centre.arguments().size() != 2) return false;
+        const QPoint icon(centre.arguments().at(0).toInt(), centre.arguments().at(1).toInt());
+        const QPoint p = pointer();
+        if (p != icon) return !input.moveBy(icon.x() - p.x(), icon.y() - p.y());
+        const QDBusMessage on = askTest("PointerOnIndicator");
+        if (!on.arguments().isEmpty() && on.arguments().first().toBool()) return true;
+        return !input.moveBy(1, 0) || !input.moveBy(-1, 0);
+    }));
+    ASSERT_TRUE(input.button(RemoteDesktopInput::leftButton, true));
+    ASSERT_TRUE(input.button(RemoteDesktopInput::leftButton, false));
+    EXPECT_TRUE(runUntil([&] { return panel().has_value(); }));
+    EXPECT_TRUE(zelvaro_->isRunning());
+}
+
 // The layout editor on Wayland: the shell puts each section's editor window exactly on its
 // section and the bar above them; a section dragged by its body and another resized by an
 // edge follow the pointer, and Return saves the fractions to UserLayouts.json.
