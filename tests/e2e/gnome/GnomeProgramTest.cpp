@@ -36,12 +36,12 @@ using gnometest::RemoteDesktopInput;
 using gnometest::runUntil;
 
 constexpr const char* readyLine = "All apps are being observed for window movement.";
-// The current layout: three columns, the middle one twice as wide, clear of the top bar.
+// The current layout: three full-height columns, the middle one twice as wide.
 const char* const layoutsFile =
     R"({"Default":[)"
-    R"({"widthPercentage":0.25,"heightPercentage":0.9,"xPercentage":0,"yPercentage":0},)"
-    R"({"widthPercentage":0.5,"heightPercentage":0.9,"xPercentage":0.25,"yPercentage":0},)"
-    R"({"widthPercentage":0.25,"heightPercentage":0.9,"xPercentage":0.75,"yPercentage":0}]})";
+    R"({"widthPercentage":0.25,"heightPercentage":1,"xPercentage":0,"yPercentage":0},)"
+    R"({"widthPercentage":0.5,"heightPercentage":1,"xPercentage":0.25,"yPercentage":0},)"
+    R"({"widthPercentage":0.25,"heightPercentage":1,"xPercentage":0.75,"yPercentage":0}]})";
 
 // An Xwayland window without size increments, which may take any size; Xt takes no focus
 // unless asked.
@@ -78,9 +78,10 @@ class GnomeProgramTest : public ::testing::Test {
         const std::filesystem::path config = session_->root() / "config" / ZELVARO_APP_ID;
         std::filesystem::create_directories(config);
         std::ofstream(config / "Settings.json") << R"({"shakeToSnap": false})";
-        // Outer frames on the 1440 x 900 monitor, below the top bar: GNOME keeps windows out
+        // Outer frames on the 1440 x 900 monitor: the sections lie in its work area, below
+        // the 32 pixels of the top bar, which GNOME keeps windows out of.
         // of it.
-        sections_ = {{0, 90, 360, 810}, {360, 90, 720, 810}, {1080, 90, 360, 810}};
+        sections_ = {{0, 32, 360, 868}, {360, 32, 720, 868}, {1080, 32, 360, 868}};
     }
 
     void TearDown() override {
@@ -403,7 +404,7 @@ TEST_F(GnomeProgramTwoMonitorTest, ADragOntoTheOtherMonitorSnapsIntoTheLayoutLai
     RemoteDesktopInput input(session_->connect(QStringLiteral("input")));
     ASSERT_EQ(input.failure().toStdString(), "");
     // The shell picks the primary, at the origin; the other, right of it, has no top bar:
-    // its middle section spans 90 % of its height from its bottom.
+    // its middle section spans its whole height.
     QRect other;
     const QDBusArgument list = askTest("Monitors").arguments().value(0).value<QDBusArgument>();
     list.beginArray();
@@ -416,13 +417,14 @@ TEST_F(GnomeProgramTwoMonitorTest, ADragOntoTheOtherMonitorSnapsIntoTheLayoutLai
     }
     list.endArray();
     ASSERT_FALSE(other.isEmpty());
-    const QRect middle(other.x() + other.width() / 4, other.y() + other.height() / 10,
-                       other.width() / 2, other.height() * 9 / 10);
+    const QRect middle(other.x() + other.width() / 4, other.y(), other.width() / 2, other.height());
+    const QImage before = screenshot();
+    ASSERT_FALSE(before.isNull());
     ASSERT_TRUE(beginDrag(input, *window));
     ASSERT_TRUE(input.key(RemoteDesktopInput::controlKey, true));
     ASSERT_TRUE(movePointerTo(input, middle.center()));
     // The shell draws the other monitor's sections, the hovered one brighter: its first
-    // section differs from the desktop above the sections.
+    // section differs from the desktop there before.
     const QPoint hovered(middle.x() + middle.width() / 4, middle.y() + middle.height() / 6);
     const QPoint beside(other.x() + other.width() / 8, hovered.y());
     QImage shown;
@@ -430,7 +432,7 @@ TEST_F(GnomeProgramTwoMonitorTest, ADragOntoTheOtherMonitorSnapsIntoTheLayoutLai
         shown = screenshot();
         return !shown.isNull() &&
                brightness(shown.pixel(hovered)) > brightness(shown.pixel(beside)) &&
-               shown.pixel(beside) != shown.pixel(QPoint(beside.x(), 50));
+               shown.pixel(beside) != before.pixel(beside);
     }));
     ASSERT_TRUE(input.button(RemoteDesktopInput::leftButton, false));
     ASSERT_TRUE(input.key(RemoteDesktopInput::controlKey, false));
@@ -599,15 +601,16 @@ TEST_F(GnomeProgramTest, TheEditorShowsTheSectionsWhereTheyAreAndSavesWhatTheUse
                                   .value(QStringLiteral("Default"))
                                   .toArray();
     ASSERT_EQ(stored.size(), 3);
-    // Fractions of the monitor's frame, y up from its bottom; in the stored order.
+    // Fractions of the monitor's work area (1440 x 868 below the top bar), y up from its
+    // bottom; in the stored order.
     const auto fraction = [](double pixels, double of) { return pixels / of; };
     struct Expected {
         double x, y, width, height;
     };
     const Expected expected[] = {
-        {0, 0, fraction(firstWider.width(), 1440), 0.9},
-        {0.25, 0, 0.5, 0.9},
-        {fraction(thirdMoved.x(), 1440), 0, 0.25, 0.9},
+        {0, 0, fraction(firstWider.width(), 1440), 1},
+        {0.25, 0, 0.5, 1},
+        {fraction(thirdMoved.x(), 1440), 0, 0.25, 1},
     };
     for (qsizetype i = 0; i < stored.size(); ++i) {
         SCOPED_TRACE(i);
@@ -615,9 +618,9 @@ TEST_F(GnomeProgramTest, TheEditorShowsTheSectionsWhereTheyAreAndSavesWhatTheUse
         const Expected& e = expected[i];
         // Within a pixel of the monitor.
         EXPECT_NEAR(s.value(QStringLiteral("xPercentage")).toDouble(), e.x, 1.0 / 1440);
-        EXPECT_NEAR(s.value(QStringLiteral("yPercentage")).toDouble(), e.y, 1.0 / 900);
+        EXPECT_NEAR(s.value(QStringLiteral("yPercentage")).toDouble(), e.y, 1.0 / 868);
         EXPECT_NEAR(s.value(QStringLiteral("widthPercentage")).toDouble(), e.width, 1.0 / 1440);
-        EXPECT_NEAR(s.value(QStringLiteral("heightPercentage")).toDouble(), e.height, 1.0 / 900);
+        EXPECT_NEAR(s.value(QStringLiteral("heightPercentage")).toDouble(), e.height, 1.0 / 868);
     }
 }
 
