@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/WindowSettings.h"
 #include "platform/gnome/GnomeSectionOverlay.h"
 #include "platform/gnome/GnomeShellBackend.h"
 #include "platform/gnome/GnomeShellLink.h"
@@ -355,6 +356,68 @@ TEST_F(GnomeShellTest, RefusesBadRequestsWithOneLogLineEach) {
     ASSERT_TRUE(session_->waitForLog("refused GetPointer", from));
     EXPECT_EQ(session_->countInLog(refusedLine), std::size(cases) + 1 + 2 + 1);
     EXPECT_EQ(bounds(*window), before);
+}
+
+// Zelvaro's own windows are those of its pid whose titles end in the serial asked for: a
+// window of another process with such a title is neither placed nor kept above, and bad
+// placements are refused with one line each.
+TEST_F(GnomeShellTest, PlacesOnlyTheCallersOwnWindowsAsItsOwn) {
+    const std::vector<std::string> titled = {"xterm", "-geometry", "80x24", "-T",
+                                             "Zelva Editor Section #7"};
+    const auto window = startWindow(titled, false);
+    ASSERT_TRUE(window);
+    const WindowRect before = bounds(*window);
+    const auto place = [&](std::uint32_t serial, int x, int y, int level) {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QStringLiteral("dev.zelvaro.Shell"), QStringLiteral("/dev/zelvaro/Shell"),
+            QStringLiteral("dev.zelvaro.Shell1"), QStringLiteral("PlaceOwnWindow"));
+        call.setArguments({serial, x, y, 400, 300, level});
+        return bus_.call(call);
+    };
+    // Answered once the shell has placed whatever it takes for the caller's window.
+    const QDBusMessage accepted = place(7, 500, 400, sectionEditorLevel);
+    EXPECT_EQ(accepted.type(), QDBusMessage::ReplyMessage) << accepted.errorMessage().toStdString();
+    EXPECT_EQ(bounds(*window), before);
+    const QDBusMessage listed = askTest("TitledWindows");
+    const QDBusArgument list = listed.arguments().value(0).value<QDBusArgument>();
+    bool above = true;
+    list.beginArray();
+    while (!list.atEnd()) {
+        qulonglong id = 0;
+        uint pid = 0;
+        int x = 0, y = 0, w = 0, h = 0;
+        QString title;
+        bool windowAbove = false;
+        list.beginStructure();
+        list >> id >> pid >> x >> y >> w >> h >> title >> windowAbove;
+        list.endStructure();
+        if (id == backend_->link().state().window(*window)->id) above = windowAbove;
+    }
+    list.endArray();
+    EXPECT_FALSE(above);
+
+    struct Case {
+        const char* name;
+        std::uint32_t serial;
+        int x;
+        int level;
+    };
+    const Case refused[] = {
+        {"no serial", 0, 500, sectionEditorLevel},
+        {"no such level", 7, 500, -1},
+        {"off every monitor", 7, 5000, sectionEditorLevel},
+    };
+    std::size_t from = session_->logLines();
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(place(c.serial, c.x, 400, c.level).errorName().toStdString(),
+                  "org.freedesktop.DBus.Error.InvalidArgs");
+        const auto line = session_->waitForLog(refusedLine, from);
+        ASSERT_TRUE(line);
+        EXPECT_NE(line->text.find("PlaceOwnWindow"), std::string::npos) << line->text;
+        from = session_->logLines();
+    }
+    EXPECT_EQ(session_->countInLog(refusedLine), std::size(refused));
 }
 
 // The sections seen in the shell's own screenshots: drawn over the desktop, the highlighted
