@@ -423,6 +423,8 @@ class PlacingLayer final : public NativeWindowLayer {
     }
     bool readsPointer() const override { return true; }
     void readPointer(PointerRead done) override { reads.push_back(std::move(done)); }
+    std::optional<QRect> area;
+    std::optional<QRect> areaUnderPointer() override { return area; }
 
     // Answers the oldest read still out.
     void answer(std::optional<QPoint> global, Qt::KeyboardModifiers modifiers = {}) {
@@ -524,6 +526,13 @@ TEST(QtWindowingPlacingLayerTest, theLayerPlacesTheWindowsAndADragFollowsThePoin
     sendMouse(widget, QEvent::MouseButtonRelease, grip, Qt::NoButton);
     layer.answer(dropped.topLeft() + grip + QPoint(-10, 0));
     EXPECT_TRUE(layer.reads.empty());
+
+    // Centred on the area the layer finds under the pointer, wherever Qt's cursor is.
+    QCursor::setPos(100, 100);
+    layer.area = QRect(1440, 32, 1920, 1048);
+    window->center();
+    EXPECT_EQ(layer.placements.back().rect.center(), layer.area->center());
+    EXPECT_EQ(QtCoordinates::toQt(window->frame()), layer.placements.back().rect);
     window->close();
 }
 

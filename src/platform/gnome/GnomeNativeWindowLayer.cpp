@@ -31,6 +31,22 @@ void GnomeNativeWindowLayer::placeWindow(QWidget& window, const QRect& rect, int
     link_.placeOwnWindow(serial, link_.state().fromFrame(QtCoordinates::fromQt(rect)), level);
 }
 
+namespace {
+
+QPoint toQt(const Point& at) { return QtCoordinates::toQt(Frame{at.x, at.y, 0, 0}).topLeft(); }
+
+}  // namespace
+
+std::optional<QRect> GnomeNativeWindowLayer::areaUnderPointer() {
+    if (!link_.isConnected() || !link_.readPointer()) return std::nullopt;
+    const GnomeShellState& state = link_.state();
+    const Point at = state.mouseLocation();
+    for (const Screen& screen : state.screens()) {
+        if (screen.frame.contains(at)) return QtCoordinates::toQt(screen.visibleFrame);
+    }
+    return std::nullopt;
+}
+
 void GnomeNativeWindowLayer::readPointer(PointerRead done) {
     link_.readPointerSoon([this, done = std::move(done)](bool read) {
         if (!read) {
@@ -38,8 +54,7 @@ void GnomeNativeWindowLayer::readPointer(PointerRead done) {
             return;
         }
         const GnomeShellState& state = link_.state();
-        const Point at = state.mouseLocation();
-        const QPoint global = QtCoordinates::toQt(Frame{at.x, at.y, 0, 0}).topLeft();
+        const QPoint global = toQt(state.mouseLocation());
         Qt::KeyboardModifiers modifiers;
         const ModifierFlags flags = state.modifierFlags();
         if ((state.modifierMask() & shellShift) != 0) modifiers |= Qt::ShiftModifier;

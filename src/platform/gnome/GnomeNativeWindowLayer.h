@@ -30,6 +30,7 @@ class GnomeNativeWindowLayer final : public NativeWindowLayer {
     void placeWindow(QWidget& window, const QRect& rect, int level) override;
     bool readsPointer() const override { return true; }
     void readPointer(PointerRead done) override;
+    std::optional<QRect> areaUnderPointer() override;
 
   private:
     // The window's serial, given (and put in its title) at its first placement.

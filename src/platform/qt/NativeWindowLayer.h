@@ -87,6 +87,9 @@ class NativeWindowLayer {
     // before each show and after each move, resize or change of level while shown.
     virtual bool placesWindows() const { return false; }
     virtual void placeWindow(QWidget& /*window*/, const QRect& /*rect*/, int /*level*/) {}
+    // Where the layer places windows, the work area of the screen under the pointer, in the
+    // coordinates it is given rectangles in, for a window centred there; none when unknown.
+    virtual std::optional<QRect> areaUnderPointer() { return std::nullopt; }
     // Where Qt's events do not tell where the pointer is on the screen (on Wayland they
     // hold only a window's own coordinates) the layer reads it: true here, and readPointer
     // calls `done` once, later, on the main thread, with the pointer in Qt's coordinates

@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
+#include <optional>
 
 #include "platform/qt/QtCoordinates.h"
 #include "platform/qt/QtWindowContent.h"
@@ -250,12 +251,17 @@ bool QtPlatformWindow::isVisible() const {
 
 void QtPlatformWindow::center() {
     if (closed_) return;
-    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
-    if (!screen) screen = QGuiApplication::primaryScreen();
-    if (!screen) return;
-    QRect area = screen->availableGeometry();
+    NativeWindowLayer* native = windowing_.native();
+    // Qt on Wayland knows neither the pointer nor where its screens lie for the layer.
+    std::optional<QRect> area = placedNatively() ? native->areaUnderPointer() : std::nullopt;
+    if (!area) {
+        QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+        if (!screen) screen = QGuiApplication::primaryScreen();
+        if (!screen) return;
+        area = screen->availableGeometry();
+    }
     QRect rect = widget() ? geometryNow() : lastRect_;
-    rect.moveCenter(area.center());
+    rect.moveCenter(area->center());
     lastFrame_ = QtCoordinates::fromQt(rect);
     place(rect);
 }

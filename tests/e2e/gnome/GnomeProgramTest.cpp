@@ -164,6 +164,50 @@ class GnomeProgramTest : public ::testing::Test {
         return found;
     }
 
+    // `dev.zelvaro.Zelvaro1.EditLayout`, as a script or the panel's pencil opens the editor.
+    void editLayout() {
+        const QDBusMessage opened = bus_.call(QDBusMessage::createMethodCall(
+            QStringLiteral("dev.zelvaro.Zelvaro"), QStringLiteral("/dev/zelvaro/Zelvaro"),
+            QStringLiteral("dev.zelvaro.Zelvaro1"), QStringLiteral("EditLayout")));
+        ASSERT_EQ(opened.type(), QDBusMessage::ReplyMessage) << opened.errorMessage().toStdString();
+    }
+
+    // The editor's section windows, left to right.
+    std::vector<TitledWindow> editorSections() {
+        std::vector<TitledWindow> sections;
+        for (const TitledWindow& w : titledWindowsOf(static_cast<std::uint32_t>(zelvaro_->pid()))) {
+            if (w.title.rfind("Zelva Editor Section #", 0) == 0) sections.push_back(w);
+        }
+        std::sort(sections.begin(), sections.end(),
+                  [](const auto& a, const auto& b) { return a.frame.x() < b.frame.x(); });
+        return sections;
+    }
+
+    std::optional<TitledWindow> editorBar() {
+        for (const TitledWindow& w : titledWindowsOf(static_cast<std::uint32_t>(zelvaro_->pid()))) {
+            if (w.title.rfind("Zelva Seciton Editor Bar #", 0) == 0) return w;
+        }
+        return std::nullopt;
+    }
+
+    // Whether the editor shows one section window on each frame, left to right, each kept
+    // above other applications' windows.
+    bool editorPlacedOn(const std::vector<QRect>& frames) {
+        const std::vector<TitledWindow> shown = editorSections();
+        if (shown.size() != frames.size()) return false;
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            if (!near(shown[i].frame, frames[i]) || !shown[i].above) return false;
+        }
+        return true;
+    }
+
+    std::string describeZelvaro() {
+        std::string all;
+        for (const TitledWindow& w : titledWindowsOf(static_cast<std::uint32_t>(zelvaro_->pid())))
+            all += w.title + " at " + text(w.frame) + (w.above ? " above; " : "; ");
+        return all;
+    }
+
     QRect frameOf(const ShellWindow& window) {
         const auto now = windowOf(pid_);
         return now && now->id == window.id ? now->frame : QRect();
@@ -395,6 +439,22 @@ INSTANTIATE_TEST_SUITE_P(Clients, GnomeProgramDragTest,
 class GnomeProgramTwoMonitorTest : public GnomeProgramTest {
   protected:
     std::vector<std::string> monitors() const override { return {"1440x900", "1920x1080"}; }
+
+    // The monitor right of the primary, which the shell puts at the origin.
+    QRect otherMonitor() {
+        QRect other;
+        const QDBusArgument list = askTest("Monitors").arguments().value(0).value<QDBusArgument>();
+        list.beginArray();
+        while (!list.atEnd()) {
+            int x = 0, y = 0, w = 0, h = 0;
+            list.beginStructure();
+            list >> x >> y >> w >> h;
+            list.endStructure();
+            if (x != 0) other = QRect(x, y, w, h);
+        }
+        list.endArray();
+        return other;
+    }
 };
 
 TEST_F(GnomeProgramTwoMonitorTest, ADragOntoTheOtherMonitorSnapsIntoTheLayoutLaidOnThatMonitor) {
@@ -403,19 +463,8 @@ TEST_F(GnomeProgramTwoMonitorTest, ADragOntoTheOtherMonitorSnapsIntoTheLayoutLai
     ASSERT_TRUE(window);
     RemoteDesktopInput input(session_->connect(QStringLiteral("input")));
     ASSERT_EQ(input.failure().toStdString(), "");
-    // The shell picks the primary, at the origin; the other, right of it, has no top bar:
-    // its middle section spans its whole height.
-    QRect other;
-    const QDBusArgument list = askTest("Monitors").arguments().value(0).value<QDBusArgument>();
-    list.beginArray();
-    while (!list.atEnd()) {
-        int x = 0, y = 0, w = 0, h = 0;
-        list.beginStructure();
-        list >> x >> y >> w >> h;
-        list.endStructure();
-        if (x != 0) other = QRect(x, y, w, h);
-    }
-    list.endArray();
+    // The other monitor has no top bar: its middle section spans its whole height.
+    const QRect other = otherMonitor();
     ASSERT_FALSE(other.isEmpty());
     const QRect middle(other.x() + other.width() / 4, other.y(), other.width() / 2, other.height());
     const QImage before = screenshot();
@@ -438,6 +487,31 @@ TEST_F(GnomeProgramTwoMonitorTest, ADragOntoTheOtherMonitorSnapsIntoTheLayoutLai
     ASSERT_TRUE(input.key(RemoteDesktopInput::controlKey, false));
     EXPECT_TRUE(runUntil([&] { return near(frameOf(*window), middle); }))
         << text(frameOf(*window)) << " against " << text(middle);
+}
+
+// The editor opens on the monitor under the pointer: its sections on that monitor's work
+// area and its bar in the middle of it.
+TEST_F(GnomeProgramTwoMonitorTest, TheEditorOpensOnTheMonitorUnderThePointer) {
+    ASSERT_NO_FATAL_FAILURE(startZelvaro());
+    RemoteDesktopInput input(session_->connect(QStringLiteral("input")));
+    ASSERT_EQ(input.failure().toStdString(), "");
+    const QRect other = otherMonitor();
+    ASSERT_FALSE(other.isEmpty());
+    ASSERT_TRUE(movePointerTo(input, other.center()));
+    ASSERT_NO_FATAL_FAILURE(editLayout());
+    const int quarter = other.width() / 4;
+    const std::vector<QRect> there = {
+        {other.x(), other.y(), quarter, other.height()},
+        {other.x() + quarter, other.y(), 2 * quarter, other.height()},
+        {other.x() + 3 * quarter, other.y(), quarter, other.height()},
+    };
+    EXPECT_TRUE(runUntil([&] { return editorPlacedOn(there); })) << describeZelvaro();
+    std::optional<TitledWindow> bar;
+    EXPECT_TRUE(runUntil([&] {
+        bar = editorBar();
+        return bar && std::abs(bar->frame.center().x() - other.center().x()) <= 1 &&
+               std::abs(bar->frame.center().y() - other.center().y()) <= 1;
+    })) << describeZelvaro();
 }
 
 // `zelvaro --snap 2` from a shortcut or a script: the focused window goes to section 2.
@@ -499,45 +573,11 @@ TEST_F(GnomeProgramTest, AClickOnTheTopBarIconOpensThePanel) {
 // edge follow the pointer, and Return saves the fractions to UserLayouts.json.
 TEST_F(GnomeProgramTest, TheEditorShowsTheSectionsWhereTheyAreAndSavesWhatTheUserDragged) {
     ASSERT_NO_FATAL_FAILURE(startZelvaro());
-    const auto zelvaroPid = static_cast<std::uint32_t>(zelvaro_->pid());
-    QDBusMessage edit = QDBusMessage::createMethodCall(
-        QStringLiteral("dev.zelvaro.Zelvaro"), QStringLiteral("/dev/zelvaro/Zelvaro"),
-        QStringLiteral("dev.zelvaro.Zelvaro1"), QStringLiteral("EditLayout"));
-    const QDBusMessage opened = bus_.call(edit);
-    ASSERT_EQ(opened.type(), QDBusMessage::ReplyMessage) << opened.errorMessage().toStdString();
-
-    const auto editorWindows = [&] {
-        std::vector<TitledWindow> sections;
-        for (const TitledWindow& w : titledWindowsOf(zelvaroPid)) {
-            if (w.title.rfind("Zelva Editor Section #", 0) == 0) sections.push_back(w);
-        }
-        std::sort(sections.begin(), sections.end(),
-                  [](const auto& a, const auto& b) { return a.frame.x() < b.frame.x(); });
-        return sections;
-    };
-    const auto placedOn = [&](const std::vector<QRect>& frames) {
-        const std::vector<TitledWindow> shown = editorWindows();
-        if (shown.size() != frames.size()) return false;
-        for (std::size_t i = 0; i < frames.size(); ++i) {
-            if (!near(shown[i].frame, frames[i]) || !shown[i].above) return false;
-        }
-        return true;
-    };
-    const auto describe = [&] {
-        std::string all;
-        for (const TitledWindow& w : titledWindowsOf(zelvaroPid))
-            all += w.title + " at " + text(w.frame) + (w.above ? " above; " : "; ");
-        return all;
-    };
-    EXPECT_TRUE(runUntil([&] { return placedOn(sections_); })) << describe();
-    bool barAbove = false;
-    runUntil([&] {
-        for (const TitledWindow& w : titledWindowsOf(zelvaroPid)) {
-            if (w.title.rfind("Zelva Seciton Editor Bar #", 0) == 0) barAbove = w.above;
-        }
-        return barAbove;
-    });
-    EXPECT_TRUE(barAbove) << describe();
+    ASSERT_NO_FATAL_FAILURE(editLayout());
+    EXPECT_TRUE(runUntil([&] { return editorPlacedOn(sections_); })) << describeZelvaro();
+    std::optional<TitledWindow> bar;
+    runUntil([&] { return (bar = editorBar()) && bar->above; });
+    EXPECT_TRUE(bar && bar->above) << describeZelvaro();
 
     RemoteDesktopInput input(session_->connect(QStringLiteral("input")));
     ASSERT_EQ(input.failure().toStdString(), "");
@@ -561,7 +601,7 @@ TEST_F(GnomeProgramTest, TheEditorShowsTheSectionsWhereTheyAreAndSavesWhatTheUse
         const bool moved = movePointerTo(input, from + by);
         return input.button(RemoteDesktopInput::leftButton, false) && moved;
     };
-    const std::vector<TitledWindow> shown = editorWindows();
+    const std::vector<TitledWindow> shown = editorSections();
     ASSERT_EQ(shown.size(), 3u);
     // The third section moved 100 pixels left by its body, clear of every edge it would
     // snap to.
@@ -570,21 +610,21 @@ TEST_F(GnomeProgramTest, TheEditorShowsTheSectionsWhereTheyAreAndSavesWhatTheUse
         drag(shown[2].id, QPoint(third.x() + third.width() / 2, third.y() + 200), QPoint(-100, 0)));
     const QRect thirdMoved = third.translated(-100, 0);
     EXPECT_TRUE(runUntil([&] {
-        return placedOn({sections_[0], sections_[1], thirdMoved});
-    })) << describe();
+        return editorPlacedOn({sections_[0], sections_[1], thirdMoved});
+    })) << describeZelvaro();
     // The first one's right edge 40 pixels further right: it now overlaps the second.
     const QRect first = sections_[0];
     ASSERT_TRUE(drag(shown[0].id, QPoint(first.right() - 2, first.y() + 300), QPoint(40, 0)));
     const QRect firstWider = first.adjusted(0, 0, 40, 0);
     const auto byId = [&](std::uint64_t id) {
-        for (const TitledWindow& w : editorWindows()) {
+        for (const TitledWindow& w : editorSections()) {
             if (w.id == id) return w.frame;
         }
         return QRect();
     };
     EXPECT_TRUE(runUntil([&] {
         return near(byId(shown[0].id), firstWider) && near(byId(shown[2].id), thirdMoved);
-    })) << describe();
+    })) << describeZelvaro();
 
     // Return in the focused section saves.
     const std::filesystem::path layouts =
@@ -592,7 +632,7 @@ TEST_F(GnomeProgramTest, TheEditorShowsTheSectionsWhereTheyAreAndSavesWhatTheUse
     ASSERT_TRUE(input.key(returnKey, true));
     ASSERT_TRUE(input.key(returnKey, false));
     // Saving closes the editor.
-    EXPECT_TRUE(runUntil([&] { return editorWindows().empty(); })) << describe();
+    EXPECT_TRUE(runUntil([&] { return editorSections().empty(); })) << describeZelvaro();
     std::stringstream file;
     file << std::ifstream(layouts).rdbuf();
     const std::string saved = file.str();
