@@ -19,6 +19,12 @@ ControlService::Handlers ControlOperations::handlers() {
     handlers.selectLayout = [this](const std::string& name) { return selectLayout(name); };
     handlers.snap = [this](const std::string& target) { return snap(target); };
     handlers.openPanel = [this] { tray_.openPanel(); };
+    handlers.editLayout = [this]() -> std::optional<ControlError> {
+        PanelServices* panel = tray_.panelServices();
+        if (panel == nullptr) return ControlError{"Starting", "Zelvaro is still starting."};
+        panel->selection->openEditor();
+        return std::nullopt;
+    };
     handlers.quit = [this] { quit_(); };
     return handlers;
 }

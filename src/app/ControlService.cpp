@@ -44,6 +44,11 @@ void ControlService::OpenPanel() {
     handlers_.openPanel();
 }
 
+void ControlService::EditLayout() {
+    if (!ready(static_cast<bool>(handlers_.editLayout))) return;
+    if (auto error = handlers_.editLayout()) refuse(*error);
+}
+
 void ControlService::Quit() {
     if (!ready(static_cast<bool>(handlers_.quit))) return;
     // After the reply has gone out: the caller waits for it.

@@ -37,6 +37,7 @@ class ControlService : public QObject, protected QDBusContext {
                 "      <arg name=\"target\" type=\"s\" direction=\"in\"/>\n"
                 "    </method>\n"
                 "    <method name=\"OpenPanel\"/>\n"
+                "    <method name=\"EditLayout\"/>\n"
                 "    <method name=\"Quit\"/>\n"
                 "  </interface>\n")
   public:
@@ -54,6 +55,8 @@ class ControlService : public QObject, protected QDBusContext {
         // "1", "2"…, "next" or "previous".
         std::function<std::optional<ControlError>(const std::string& target)> snap;
         std::function<void()> openPanel;
+        // Opens the layout editor on the current layout, as the panel's pencil does.
+        std::function<std::optional<ControlError>()> editLayout;
         std::function<void()> quit;
     };
 
@@ -65,6 +68,7 @@ class ControlService : public QObject, protected QDBusContext {
     void SelectLayout(const QString& name);
     void Snap(const QString& target);
     void OpenPanel();
+    void EditLayout();
     void Quit();
 
   private:

@@ -324,6 +324,19 @@ TEST_F(DelegateTest, WithATrayThePanelIsThePopupEvenWhenAskedForBeforeTheLaunch)
     delegate().tray().popover()->close();
 }
 
+// The bus's EditLayout opens the editor on the current layout, as the panel's pencil does.
+TEST_F(DelegateTest, TheScriptedEditOpensTheEditor) {
+    delegate().launched();
+    const ControlService::Handlers handlers = delegate().operations().handlers();
+    ASSERT_TRUE(handlers.editLayout);
+    EXPECT_FALSE(handlers.editLayout().has_value());
+    EXPECT_TRUE(LayoutSelection::shared().isEditing());
+    // Asked again while open, it stays open.
+    EXPECT_FALSE(handlers.editLayout().has_value());
+    EXPECT_TRUE(LayoutSelection::shared().isEditing());
+    LayoutSelection::shared().closeEditor();
+}
+
 TEST_F(DelegateTest, TheScriptedOperationsAnswerWithOneLineWhenRefused) {
     delegate().launched();
     const std::string current = LayoutSelection::shared().layouts().currentLayoutName();

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QCursor>
+#include <QMouseEvent>
 #include <QPaintEngine>
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -66,6 +69,10 @@ class QtWindowingTest : public ::testing::Test {
         return dynamic_cast<QtPlatformWindow&>(window);
     }
 
+  public:
+    static QWidget* widgetOf(PlatformWindow& window) { return qt(window).widget(); }
+
+  protected:
     SimDesktop desktop;
     QtWindowing windowing;
     QtOverlayViews views;
@@ -390,6 +397,143 @@ TEST_F(QtWindowingTest, levelsAndFramesSurviveOrderingAndCloseEndsTheWindow) {
         window->show();  // does nothing now
         EXPECT_FALSE(window->isVisible());
     }
+}
+
+// A native layer that places windows and reads the pointer, as Wayland's needs: it records
+// each placement and holds each pointer read until the test answers it.
+class PlacingLayer final : public NativeWindowLayer {
+  public:
+    struct Placement {
+        QRect rect;
+        int level = 0;
+    };
+    std::vector<Placement> placements;
+    std::vector<PointerRead> reads;
+
+    bool compositorRunning() const override { return true; }
+    void clearInputShape(QWidget&) override {}
+    bool map(QWidget&) override { return false; }
+    bool unmap(QWidget&) override { return false; }
+    void repaintBackground(QWidget&) override {}
+    void setBlurBehind(QWidget&, const QRect&) override {}
+    std::unique_ptr<Pictures> pictures(QWidget&, const Look&) override { return nullptr; }
+    bool placesWindows() const override { return true; }
+    void placeWindow(QWidget&, const QRect& rect, int level) override {
+        placements.push_back({rect, level});
+    }
+    bool readsPointer() const override { return true; }
+    void readPointer(PointerRead done) override { reads.push_back(std::move(done)); }
+    std::optional<QRect> area;
+    std::optional<QRect> areaUnderPointer() override { return area; }
+
+    // Answers the oldest read still out.
+    void answer(std::optional<QPoint> global, Qt::KeyboardModifiers modifiers = {}) {
+        ASSERT_FALSE(reads.empty());
+        PointerRead done = std::move(reads.front());
+        reads.erase(reads.begin());
+        done(global, modifiers);
+    }
+};
+
+void sendMouse(QWidget& widget, QEvent::Type type, QPoint local, Qt::MouseButtons buttons) {
+    // Where the layer reads the pointer, the event's own screen position is not to be
+    // trusted (on Wayland it is the window's position as Qt guesses it): a wrong one here.
+    QMouseEvent event(type, QPointF(local), QPointF(-1000, -1000), Qt::LeftButton, buttons,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(&widget, &event);
+}
+
+// Where Qt cannot place windows, the layer places each where its frame says at every show
+// and change, and a drag follows the pointer the layer reads, one read at a time, ending
+// with the pointer read after the release; Qt's own idea of where the window is counts
+// for nothing.
+TEST(QtWindowingPlacingLayerTest, theLayerPlacesTheWindowsAndADragFollowsThePointerItReads) {
+    qtTestApplication();
+    auto owned = std::make_unique<PlacingLayer>();
+    PlacingLayer& layer = *owned;
+    QtWindowing windowing(std::move(owned));
+    QtOverlayViews views;
+    WindowSettings settings;
+    settings.contentRect = {100, 300, 300, 200};
+    settings.level = sectionEditorLevel;
+    settings.borderless = false;
+    settings.movableByBackground = true;
+    auto window = windowing.createWindow(settings, views.sectionView(1, nullptr));
+    const QRect start = QtCoordinates::toQt(settings.contentRect);
+    window->show();
+    ASSERT_FALSE(layer.placements.empty());
+    EXPECT_EQ(layer.placements.back().rect, start);
+    EXPECT_EQ(layer.placements.back().level, sectionEditorLevel);
+    window->setStackingLevel(editorBarLevel);
+    EXPECT_EQ(layer.placements.back().level, editorBarLevel);
+    window->setFrame({200, 300, 300, 200});
+    const QRect moved = QtCoordinates::toQt(Frame{200, 300, 300, 200});
+    EXPECT_EQ(layer.placements.back().rect, moved);
+
+    QWidget& widget = *QtWindowingTest::widgetOf(*window);
+    // Qt on Wayland takes every window for one at its screen's corner.
+    widget.move(0, 0);
+    EXPECT_EQ(window->frame(), (Frame{200, 300, 300, 200}));
+    const std::size_t placed = layer.placements.size();
+    const QPoint grip(150, 100);
+    const QPoint pressedAt = moved.topLeft() + grip;
+    sendMouse(widget, QEvent::MouseButtonPress, grip, Qt::LeftButton);
+    sendMouse(widget, QEvent::MouseMove, grip + QPoint(3, 0), Qt::LeftButton);
+    sendMouse(widget, QEvent::MouseMove, grip + QPoint(6, 0), Qt::LeftButton);
+    // One read at a time, and nothing placed before it is answered.
+    EXPECT_EQ(layer.reads.size(), 1u);
+    EXPECT_EQ(layer.placements.size(), placed);
+
+    layer.answer(pressedAt + QPoint(100, 40));
+    EXPECT_EQ(layer.placements.back().rect, moved.translated(100, 40));
+    // The second move came while the read was out: the pointer is read again.
+    ASSERT_EQ(layer.reads.size(), 1u);
+    sendMouse(widget, QEvent::MouseButtonRelease, grip, Qt::NoButton);
+    layer.answer(pressedAt + QPoint(120, 40));
+    EXPECT_EQ(layer.placements.back().rect, moved.translated(120, 40));
+    // The release's own place is read before the drag ends.
+    ASSERT_EQ(layer.reads.size(), 1u);
+    sendMouse(widget, QEvent::MouseMove, grip + QPoint(50, 50), Qt::NoButton);
+    layer.answer(pressedAt + QPoint(125, 45));
+    EXPECT_TRUE(layer.reads.empty());
+    const QRect dropped = moved.translated(125, 45);
+    EXPECT_EQ(layer.placements.back().rect, dropped);
+    EXPECT_EQ(window->frame(), QtCoordinates::fromQt(dropped));
+    // After the drag the pointer moves nothing.
+    sendMouse(widget, QEvent::MouseMove, grip + QPoint(9, 9), Qt::NoButton);
+    EXPECT_TRUE(layer.reads.empty());
+
+    // A read that finds no pointer ends a released drag where it was.
+    sendMouse(widget, QEvent::MouseButtonPress, grip, Qt::LeftButton);
+    sendMouse(widget, QEvent::MouseButtonRelease, grip, Qt::NoButton);
+    const std::size_t before = layer.placements.size();
+    layer.answer(std::nullopt);
+    EXPECT_TRUE(layer.reads.empty());
+    EXPECT_EQ(layer.placements.size(), before);
+    EXPECT_EQ(window->frame(), QtCoordinates::fromQt(dropped));
+
+    // A read still out when the next drag begins is that earlier drag's: it moves nothing.
+    sendMouse(widget, QEvent::MouseButtonPress, grip, Qt::LeftButton);
+    sendMouse(widget, QEvent::MouseMove, grip + QPoint(1, 0), Qt::LeftButton);
+    sendMouse(widget, QEvent::MouseButtonPress, grip, Qt::LeftButton);
+    sendMouse(widget, QEvent::MouseMove, grip + QPoint(2, 0), Qt::LeftButton);
+    ASSERT_EQ(layer.reads.size(), 2u);
+    const std::size_t beforeStale = layer.placements.size();
+    layer.answer(dropped.topLeft() + grip + QPoint(300, 0));
+    EXPECT_EQ(layer.placements.size(), beforeStale);
+    layer.answer(dropped.topLeft() + grip + QPoint(-10, 0));
+    EXPECT_EQ(layer.placements.back().rect, dropped.translated(-10, 0));
+    sendMouse(widget, QEvent::MouseButtonRelease, grip, Qt::NoButton);
+    layer.answer(dropped.topLeft() + grip + QPoint(-10, 0));
+    EXPECT_TRUE(layer.reads.empty());
+
+    // Centred on the area the layer finds under the pointer, wherever Qt's cursor is.
+    QCursor::setPos(100, 100);
+    layer.area = QRect(1440, 32, 1920, 1048);
+    window->center();
+    EXPECT_EQ(layer.placements.back().rect.center(), layer.area->center());
+    EXPECT_EQ(QtCoordinates::toQt(window->frame()), layer.placements.back().rect);
+    window->close();
 }
 
 }  // namespace

@@ -16,9 +16,13 @@ class GnomeShellLink;
 class GnomeSectionOverlay {
   public:
     explicit GnomeSectionOverlay(GnomeShellLink& link) : link_(link) {}
-    // Numbered from 1 in the order given; `highlighted` indexes `sections`, -1 for none.
-    // False when the shell refused or is not there.
-    bool show(const Screen& screen, const std::vector<Frame>& sections, int highlighted);
+    // Each section with its number; `highlighted` indexes `sections`, -1 for none. False
+    // when the shell refused or is not there.
+    struct Section {
+        Frame frame;
+        int number = 0;
+    };
+    bool show(const Screen& screen, const std::vector<Section>& sections, int highlighted);
     bool hide();
     // Forgets what was shown, for a shell that came back without it.
     void reset() { shown_.reset(); }
@@ -27,6 +31,7 @@ class GnomeSectionOverlay {
     struct Shown {
         int monitor = 0;
         std::vector<DeviceRect> sections;
+        std::vector<int> numbers;
         int highlighted = -1;
         bool operator==(const Shown&) const = default;
     };

@@ -80,7 +80,7 @@ void GnomeShellBackend::fill(Platform& platform) {
 }
 
 Windowing* GnomeShellBackend::windowing() {
-    if (!windowing_) windowing_ = std::make_unique<GnomeWindowing>(*overlay_, *screens_);
+    if (!windowing_) windowing_ = std::make_unique<GnomeWindowing>(*overlay_, *screens_, *link_);
     return windowing_.get();
 }
 

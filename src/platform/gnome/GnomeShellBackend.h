@@ -37,8 +37,8 @@ class GnomeShellBackend : public DesktopBackend {
     // monitors, spaces, session support, active window) into `platform`, leaving the
     // others as they are.
     void fill(Platform& platform) override;
-    // The shell draws the overlay; the editor's windows are Qt's (GnomeWindowing). Made at
-    // the first call: it needs the Qt application.
+    // The shell draws the overlay; the editor's windows are Qt's, placed by the extension
+    // (GnomeWindowing). Made at the first call: it needs the Qt application.
     Windowing* windowing() override;
     // A GNOME session always composites: Zelvaro's Qt windows are translucent.
     bool compositorRunning() const override { return true; }

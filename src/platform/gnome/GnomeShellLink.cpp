@@ -3,6 +3,7 @@
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusMetaType>
+#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QList>
 
@@ -10,24 +11,25 @@
 
 namespace zelvaro::gnomewire {
 
-// One section of an overlay call, marshalled as (iiii).
+// One section of an overlay call and the number drawn on it, marshalled as (iiiii).
 struct SectionRect {
     int x = 0;
     int y = 0;
     int width = 0;
     int height = 0;
+    int number = 0;
 };
 
 QDBusArgument& operator<<(QDBusArgument& out, const SectionRect& rect) {
     out.beginStructure();
-    out << rect.x << rect.y << rect.width << rect.height;
+    out << rect.x << rect.y << rect.width << rect.height << rect.number;
     out.endStructure();
     return out;
 }
 
 const QDBusArgument& operator>>(const QDBusArgument& in, SectionRect& rect) {
     in.beginStructure();
-    in >> rect.x >> rect.y >> rect.width >> rect.height;
+    in >> rect.x >> rect.y >> rect.width >> rect.height >> rect.number;
     in.endStructure();
     return in;
 }
@@ -202,10 +204,42 @@ QString GnomeShellLink::moveResizeWindow(std::uint64_t id, const DeviceRect& fra
     return reply.type() == QDBusMessage::ReplyMessage ? QString() : reply.errorName();
 }
 
+void GnomeShellLink::readPointerSoon(std::function<void(bool read)> done) {
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        QString::fromLatin1(serviceName), QString::fromLatin1(objectPath),
+        QString::fromLatin1(interfaceName), QStringLiteral("GetPointer"));
+    auto* watcher =
+        new QDBusPendingCallWatcher(connection_.asyncCall(message, callTimeoutMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, watcher, done = std::move(done)] {
+                watcher->deleteLater();
+                const QDBusMessage reply = watcher->reply();
+                const QList<QVariant> args = reply.arguments();
+                const bool read = reply.type() == QDBusMessage::ReplyMessage && args.size() == 3;
+                if (read)
+                    state_.setPointer(args.at(0).toInt(), args.at(1).toInt(), args.at(2).toUInt());
+                done(read);
+            });
+}
+
+void GnomeShellLink::placeOwnWindow(std::uint32_t serial, const DeviceRect& frame, int level) {
+    if (!connected_) return;
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        QString::fromLatin1(serviceName), QString::fromLatin1(objectPath),
+        QString::fromLatin1(interfaceName), QStringLiteral("PlaceOwnWindow"));
+    message.setArguments({serial, frame.x, frame.y, frame.width, frame.height, level});
+    // The shell logs a refusal; nothing here waits on it.
+    message.setAutoStartService(false);
+    connection_.send(message);
+}
+
 QString GnomeShellLink::showSections(int monitor, const std::vector<DeviceRect>& sections,
-                                     int highlighted) {
+                                     const std::vector<int>& numbers, int highlighted) {
     QList<gnomewire::SectionRect> rects;
-    for (const DeviceRect& r : sections) rects.append({r.x, r.y, r.width, r.height});
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        const DeviceRect& r = sections[i];
+        rects.append({r.x, r.y, r.width, r.height, i < numbers.size() ? numbers[i] : 0});
+    }
     const QDBusMessage reply =
         call(QStringLiteral("ShowSections"), {monitor, QVariant::fromValue(rects), highlighted});
     return reply.type() == QDBusMessage::ReplyMessage ? QString() : reply.errorName();

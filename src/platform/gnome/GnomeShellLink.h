@@ -29,7 +29,7 @@ class GnomeShellLink : public QObject {
     static constexpr const char* objectPath = "/dev/zelvaro/Shell";
     static constexpr const char* interfaceName = "dev.zelvaro.Shell1";
     static constexpr const char* clientName = "dev.zelvaro.Zelvaro";
-    static constexpr std::uint32_t interfaceVersion = 1;
+    static constexpr std::uint32_t interfaceVersion = 2;
 
     // What the shell reported, delivered on the main thread after the state took it in.
     struct Events {
@@ -55,10 +55,18 @@ class GnomeShellLink : public QObject {
 
     // The D-Bus error name of a refused or failed request; empty on success.
     QString moveResizeWindow(std::uint64_t id, const DeviceRect& frame);
-    QString showSections(int monitor, const std::vector<DeviceRect>& sections, int highlighted);
+    // `numbers` holds the number drawn on each section.
+    QString showSections(int monitor, const std::vector<DeviceRect>& sections,
+                         const std::vector<int>& numbers, int highlighted);
     QString hideSections();
+    // Asks the shell to place one of Zelvaro's own windows, the one whose title ends in
+    // " #serial", without waiting for the answer: the editor asks at every step of a drag.
+    void placeOwnWindow(std::uint32_t serial, const DeviceRect& frame, int level);
     // Reads the pointer and modifiers from the shell into the state.
     bool readPointer();
+    // The same without waiting; `done` is called on the main thread once the state holds
+    // the answer, with false when there is none.
+    void readPointerSoon(std::function<void(bool read)> done);
 
   private Q_SLOTS:
     void onSignal(const QDBusMessage& message);

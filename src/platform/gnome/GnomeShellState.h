@@ -81,6 +81,8 @@ class GnomeShellState {
     // The pointer in the shell's coordinates.
     DevicePoint pointer() const { return pointer_; }
     ModifierFlags modifierFlags() const { return modifierFlagsFromShell(modifiers_); }
+    // The Clutter.ModifierType mask last read, Shift and the buttons among them.
+    std::uint32_t modifierMask() const { return modifiers_; }
     MouseButtons pressedMouseButtons() const { return buttonsFromShell(modifiers_); }
 
     CoordinateSpace coordinateSpace() const;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/gnome/GnomeDrawnWindow.h"
+#include "platform/gnome/GnomeNativeWindowLayer.h"
 #include "platform/gnome/GnomeSectionOverlay.h"
 #include "platform/qt/QtWindowing.h"
 
@@ -16,8 +17,9 @@ Point centre(const Frame& f) { return {f.x + f.width / 2, f.y + f.height / 2}; }
 
 }  // namespace
 
-GnomeWindowing::GnomeWindowing(GnomeSectionOverlay& overlay, const ScreenSource& screens)
-    : overlay_(overlay), screens_(screens), context_(std::make_unique<QObject>()) {}
+GnomeWindowing::GnomeWindowing(GnomeSectionOverlay& overlay, const ScreenSource& screens,
+                               GnomeShellLink& link)
+    : overlay_(overlay), screens_(screens), link_(link), context_(std::make_unique<QObject>()) {}
 
 GnomeWindowing::~GnomeWindowing() {
     // Windows the windowing outlives are closed by their owners first; none calls back now.
@@ -36,7 +38,8 @@ std::unique_ptr<PlatformWindow> GnomeWindowing::createWindow(
         return std::make_unique<GnomeDrawnWindow>(settings, *this, nullptr);
     }
     if (!qtWindowing_) {
-        qtWindowing_ = std::make_unique<QtWindowing>();
+        qtWindowing_ =
+            std::make_unique<QtWindowing>(std::make_unique<GnomeNativeWindowLayer>(link_));
         // Every GNOME session composites.
         qtWindowing_->setCompositorRunning(true);
     }
@@ -73,14 +76,14 @@ void GnomeWindowing::relay() {
         overlay_.hide();
         return;
     }
-    std::vector<Frame> frames;
+    std::vector<GnomeSectionOverlay::Section> sections;
     int highlighted = -1;
     for (const GnomeDrawnWindow* w : shown) {
         if (!screen->frame.contains(centre(w->frame()))) continue;
-        if (w->figure()->highlighted()) highlighted = static_cast<int>(frames.size());
-        frames.push_back(w->frame());
+        if (w->figure()->highlighted()) highlighted = static_cast<int>(sections.size());
+        sections.push_back({w->frame(), w->figure()->number()});
     }
-    overlay_.show(*screen, frames, highlighted);
+    overlay_.show(*screen, sections, highlighted);
 }
 
 }  // namespace zelvaro

@@ -12,15 +12,17 @@ namespace zelvaro {
 
 class GnomeSectionOverlay;
 class GnomeDrawnWindow;
+class GnomeShellLink;
 class QtWindowing;
 
 // Zelvaro's own windows in GNOME. The shell draws the overlay: a section window (content a
 // SectionFigure) is no window at all but a section of what GnomeSectionOverlay shows, and
 // the layout window that holds them draws nothing. Every other window (the editor's
-// sections and bar) is a Qt window, made by a Qt windowing on whatever platform Qt runs.
+// sections and bar) is a Qt window on Wayland, which the extension places where Zelvaro
+// asks and keeps above other applications' windows (GnomeNativeWindowLayer).
 class GnomeWindowing : public Windowing {
   public:
-    GnomeWindowing(GnomeSectionOverlay& overlay, const ScreenSource& screens);
+    GnomeWindowing(GnomeSectionOverlay& overlay, const ScreenSource& screens, GnomeShellLink& link);
     ~GnomeWindowing() override;
     GnomeWindowing(const GnomeWindowing&) = delete;
     GnomeWindowing& operator=(const GnomeWindowing&) = delete;
@@ -40,6 +42,7 @@ class GnomeWindowing : public Windowing {
 
     GnomeSectionOverlay& overlay_;
     const ScreenSource& screens_;
+    GnomeShellLink& link_;
     std::vector<GnomeDrawnWindow*> windows_;
     std::unique_ptr<QtWindowing> qtWindowing_;
     // Owns the pending relay's timer connection, which ends with it.

@@ -1,10 +1,14 @@
 #pragma once
 
 #include <QImage>
+#include <QPoint>
 #include <QRect>
 #include <QRegion>
 #include <QWidget>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace zelvaro {
 
@@ -77,6 +81,26 @@ class NativeWindowLayer {
     // Pictures for the top-level `window` showing `look` (both outlive them); its native
     // window is made only when first shown. Null where the server keeps no pictures.
     virtual std::unique_ptr<Pictures> pictures(QWidget& window, const Look& look) = 0;
+
+    // Where Qt cannot place its top-level windows (on Wayland) the layer places them: true
+    // here, and then placeWindow is called with the window's geometry in Qt's coordinates
+    // before each show and after each move, resize or change of level while shown.
+    virtual bool placesWindows() const { return false; }
+    virtual void placeWindow(QWidget& /*window*/, const QRect& /*rect*/, int /*level*/) {}
+    // Where the layer places windows, the work area of the screen under the pointer, in the
+    // coordinates it is given rectangles in, for a window centred there; none when unknown.
+    virtual std::optional<QRect> areaUnderPointer() { return std::nullopt; }
+    // Where Qt's events do not tell where the pointer is on the screen (on Wayland they
+    // hold only a window's own coordinates) the layer reads it: true here, and readPointer
+    // calls `done` once, later, on the main thread, with the pointer in Qt's coordinates
+    // (none when it could not be read) and the modifiers held.
+    using PointerRead =
+        std::function<void(std::optional<QPoint> global, Qt::KeyboardModifiers modifiers)>;
+    virtual bool readsPointer() const { return false; }
+    virtual void readPointer(PointerRead done) {
+        // A layer that does not read the pointer knows nothing of it.
+        PointerRead(std::move(done))(std::nullopt, Qt::NoModifier);
+    }
 };
 
 }  // namespace zelvaro

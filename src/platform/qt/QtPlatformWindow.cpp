@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
+#include <optional>
 
 #include "platform/qt/QtCoordinates.h"
 #include "platform/qt/QtWindowContent.h"
@@ -82,6 +83,7 @@ void QtPlatformWindow::makeWidget() {
         widget->setMouseTracking(true);
     }
     widget->setGeometry(lastRect_);
+    placedRect_ = lastRect_;
 }
 
 QtPlatformWindow::~QtPlatformWindow() {
@@ -98,7 +100,7 @@ bool QtPlatformWindow::remake(bool composited) {
     if (closed_ || !widget_ || composited == composited_) return false;
     // The visual (with alpha or without) is fixed when the native window is made, so the
     // widget is made anew, where the old one is now.
-    const QRect rect = widget_->geometry();
+    const QRect rect = geometryNow();
     if (rect != lastRect_) {
         lastFrame_ = QtCoordinates::fromQt(rect);
         lastRect_ = rect;
@@ -139,6 +141,7 @@ void QtPlatformWindow::show() {
     if (!widget()) return;
     widget_->winId();
     applyShapes();
+    placeNatively();
     NativeWindowLayer* native = windowing_.native();
     if (unmappedDirectly_ && widget_->isVisible() && native && native->map(*widget_)) {
         unmappedDirectly_ = false;
@@ -197,7 +200,27 @@ void QtPlatformWindow::repaintForCompositor() {
 
 void QtPlatformWindow::place(const QRect& rect) {
     lastRect_ = rect;
-    if (widget_) widget_->setGeometry(rect);
+    if (!widget_) return;
+    widget_->setGeometry(rect);
+    placedRect_ = rect;
+    if (widget_->isVisible()) placeNatively();
+}
+
+void QtPlatformWindow::placeNatively() {
+    NativeWindowLayer* native = windowing_.native();
+    if (native == nullptr || !native->placesWindows() || !widget_ || closed_) return;
+    native->placeWindow(*widget_, placedRect_, level_);
+}
+
+bool QtPlatformWindow::placedNatively() const {
+    NativeWindowLayer* native = windowing_.native();
+    return native != nullptr && native->placesWindows();
+}
+
+QRect QtPlatformWindow::geometryNow() const {
+    if (!widget_) return lastRect_;
+    // Qt on Wayland does not know where its window is, only where it was asked to be.
+    return placedNatively() ? placedRect_ : widget_->geometry();
 }
 
 void QtPlatformWindow::setFrame(const Frame& frame) {
@@ -207,14 +230,17 @@ void QtPlatformWindow::setFrame(const Frame& frame) {
 }
 
 Frame QtPlatformWindow::frame() const {
-    if (!widget_ || widget_->geometry() == lastRect_) return lastFrame_;
-    return QtCoordinates::fromQt(widget_->geometry());
+    if (!widget_ || geometryNow() == lastRect_) return lastFrame_;
+    return QtCoordinates::fromQt(geometryNow());
 }
 
 void QtPlatformWindow::setStackingLevel(int level) {
     if (closed_) return;
     level_ = level;
-    if (isVisible()) windowing_.restack();
+    if (isVisible()) {
+        placeNatively();
+        windowing_.restack();
+    }
 }
 
 bool QtPlatformWindow::isVisible() const {
@@ -225,12 +251,17 @@ bool QtPlatformWindow::isVisible() const {
 
 void QtPlatformWindow::center() {
     if (closed_) return;
-    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
-    if (!screen) screen = QGuiApplication::primaryScreen();
-    if (!screen) return;
-    QRect area = screen->availableGeometry();
-    QRect rect = widget() ? widget_->geometry() : lastRect_;
-    rect.moveCenter(area.center());
+    NativeWindowLayer* native = windowing_.native();
+    // Qt on Wayland knows neither the pointer nor where its screens lie for the layer.
+    std::optional<QRect> area = placedNatively() ? native->areaUnderPointer() : std::nullopt;
+    if (!area) {
+        QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+        if (!screen) screen = QGuiApplication::primaryScreen();
+        if (!screen) return;
+        area = screen->availableGeometry();
+    }
+    QRect rect = widget() ? geometryNow() : lastRect_;
+    rect.moveCenter(area->center());
     lastFrame_ = QtCoordinates::fromQt(rect);
     place(rect);
 }
@@ -253,6 +284,54 @@ Qt::Edges QtPlatformWindow::edgesAt(const QPoint& pos) const {
     if (pos.y() < resizeMargin) edges |= Qt::TopEdge;
     if (pos.y() >= widget_->height() - resizeMargin) edges |= Qt::BottomEdge;
     return edges;
+}
+
+void QtPlatformWindow::dragTo(const QPoint& global, Qt::KeyboardModifiers modifiers) {
+    if (!widget_) return;
+    QPoint delta = global - dragStart_;
+    QRect rect = dragStartGeometry_;
+    if (!dragEdges_) {
+        rect.translate(delta);
+    } else {
+        if (dragEdges_ & Qt::LeftEdge)
+            rect.setLeft(std::min(rect.left() + delta.x(), rect.right() - minimumSize));
+        if (dragEdges_ & Qt::RightEdge)
+            rect.setRight(std::max(rect.right() + delta.x(), rect.left() + minimumSize));
+        if (dragEdges_ & Qt::TopEdge)
+            rect.setTop(std::min(rect.top() + delta.y(), rect.bottom() - minimumSize));
+        if (dragEdges_ & Qt::BottomEdge)
+            rect.setBottom(std::max(rect.bottom() + delta.y(), rect.top() + minimumSize));
+    }
+    if (adjuster_) {
+        const UserPlacement placement{QtCoordinates::fromQt(rect), frameEdgesOf(dragEdges_),
+                                      bool(modifiers & Qt::ShiftModifier)};
+        rect = QtCoordinates::toQt(adjuster_(placement));
+    }
+    if (rect == geometryNow()) return;
+    widget_->setGeometry(rect);
+    placedRect_ = rect;
+    placeNatively();
+}
+
+void QtPlatformWindow::readPointerForDrag() {
+    NativeWindowLayer* native = windowing_.native();
+    if (pointerReadPending_ || native == nullptr) return;
+    pointerReadPending_ = true;
+    movedSinceRead_ = false;
+    const long drag = drags_;
+    QPointer<QtPlatformWindow> self(this);
+    native->readPointer(
+        [self, drag](std::optional<QPoint> global, Qt::KeyboardModifiers modifiers) {
+            if (!self || drag != self->drags_ || !self->dragging_) return;
+            self->pointerReadPending_ = false;
+            if (global) self->dragTo(*global, modifiers);
+            if (self->movedSinceRead_ && global) {
+                self->readPointerForDrag();
+            } else if (self->releasePending_) {
+                self->dragging_ = false;
+                self->releasePending_ = false;
+            }
+        });
 }
 
 void QtPlatformWindow::close() {
@@ -282,8 +361,16 @@ bool QtPlatformWindow::eventFilter(QObject* watched, QEvent* event) {
             dragEdges_ = edgesAt(mouse->position().toPoint());
             if (!dragEdges_ && !settings_.movableByBackground) return false;
             dragging_ = true;
-            dragStart_ = mouse->globalPosition().toPoint();
-            dragStartGeometry_ = widget_->geometry();
+            releasePending_ = false;
+            // A read still out belongs to an earlier drag, and is ignored when it comes.
+            pointerReadPending_ = false;
+            ++drags_;
+            dragStartGeometry_ = geometryNow();
+            // Where the layer places the window, the window is where it was placed, and the
+            // press's place on the screen follows from its place in the window.
+            dragStart_ = placedNatively()
+                             ? dragStartGeometry_.topLeft() + mouse->position().toPoint()
+                             : mouse->globalPosition().toPoint();
             return true;
         }
         case QEvent::MouseMove: {
@@ -294,32 +381,30 @@ bool QtPlatformWindow::eventFilter(QObject* watched, QEvent* event) {
                 }
                 return false;
             }
-            QPoint delta = mouse->globalPosition().toPoint() - dragStart_;
-            QRect rect = dragStartGeometry_;
-            if (!dragEdges_) {
-                rect.translate(delta);
+            NativeWindowLayer* native = windowing_.native();
+            if (native != nullptr && native->readsPointer()) {
+                // After the release only the read of its place counts.
+                if (releasePending_) return true;
+                movedSinceRead_ = true;
+                readPointerForDrag();
             } else {
-                if (dragEdges_ & Qt::LeftEdge)
-                    rect.setLeft(std::min(rect.left() + delta.x(), rect.right() - minimumSize));
-                if (dragEdges_ & Qt::RightEdge)
-                    rect.setRight(std::max(rect.right() + delta.x(), rect.left() + minimumSize));
-                if (dragEdges_ & Qt::TopEdge)
-                    rect.setTop(std::min(rect.top() + delta.y(), rect.bottom() - minimumSize));
-                if (dragEdges_ & Qt::BottomEdge)
-                    rect.setBottom(std::max(rect.bottom() + delta.y(), rect.top() + minimumSize));
+                dragTo(mouse->globalPosition().toPoint(), mouse->modifiers());
             }
-            if (adjuster_) {
-                const UserPlacement placement{QtCoordinates::fromQt(rect), frameEdgesOf(dragEdges_),
-                                              bool(mouse->modifiers() & Qt::ShiftModifier)};
-                rect = QtCoordinates::toQt(adjuster_(placement));
-            }
-            widget_->setGeometry(rect);
             return true;
         }
-        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonRelease: {
             if (!dragging_) return false;
+            NativeWindowLayer* native = windowing_.native();
+            if (native != nullptr && native->readsPointer()) {
+                // The place of the release is read too: the last move may not have been.
+                releasePending_ = true;
+                movedSinceRead_ = true;
+                readPointerForDrag();
+                return true;
+            }
             dragging_ = false;
             return true;
+        }
         default:
             return false;
     }

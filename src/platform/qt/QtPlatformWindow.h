@@ -68,6 +68,17 @@ class QtPlatformWindow : public QObject, public PlatformWindow {
     friend class QtWindowing;
     void applyShapes();
     void place(const QRect& rect);
+    // Asks the native layer to put the window where it was last placed, where Qt cannot.
+    void placeNatively();
+    bool placedNatively() const;
+    // The window's rectangle in Qt's coordinates: where it was placed, where the native
+    // layer places it; else where Qt has it.
+    QRect geometryNow() const;
+    // One step of the user's drag with the pointer at `global` (Qt's coordinates).
+    void dragTo(const QPoint& global, Qt::KeyboardModifiers modifiers);
+    // Where Qt's events lack the pointer's place on the screen, the native layer is asked
+    // for it, one read at a time; a move meanwhile asks again when the read is answered.
+    void readPointerForDrag();
     // The edges a press at `pos` (widget coordinates) would resize; none moves the window.
     Qt::Edges edgesAt(const QPoint& pos) const;
 
@@ -100,11 +111,20 @@ class QtPlatformWindow : public QObject, public PlatformWindow {
     // exactly while the window has not been moved since.
     Frame lastFrame_;
     QRect lastRect_;
+    // The rectangle last given to the widget, by a placement or a drag.
+    QRect placedRect_;
     // A drag in progress.
     bool dragging_ = false;
     Qt::Edges dragEdges_;
     QPoint dragStart_;
     QRect dragStartGeometry_;
+    bool pointerReadPending_ = false;
+    bool movedSinceRead_ = false;
+    // Counts drags, so that a read answered after its drag ended, or after another began,
+    // is known as such.
+    long drags_ = 0;
+    // The release came while the last read of the drag was still out: its answer ends it.
+    bool releasePending_ = false;
     PlacementAdjuster adjuster_;
 };
 

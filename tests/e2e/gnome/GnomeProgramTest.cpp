@@ -9,6 +9,9 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPoint>
 #include <QRect>
 #include <algorithm>
@@ -18,6 +21,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,18 +36,19 @@ using gnometest::RemoteDesktopInput;
 using gnometest::runUntil;
 
 constexpr const char* readyLine = "All apps are being observed for window movement.";
-// The current layout: three columns, the middle one twice as wide, clear of the top bar.
+// The current layout: three full-height columns, the middle one twice as wide.
 const char* const layoutsFile =
     R"({"Default":[)"
-    R"({"widthPercentage":0.25,"heightPercentage":0.9,"xPercentage":0,"yPercentage":0},)"
-    R"({"widthPercentage":0.5,"heightPercentage":0.9,"xPercentage":0.25,"yPercentage":0},)"
-    R"({"widthPercentage":0.25,"heightPercentage":0.9,"xPercentage":0.75,"yPercentage":0}]})";
+    R"({"widthPercentage":0.25,"heightPercentage":1,"xPercentage":0,"yPercentage":0},)"
+    R"({"widthPercentage":0.5,"heightPercentage":1,"xPercentage":0.25,"yPercentage":0},)"
+    R"({"widthPercentage":0.25,"heightPercentage":1,"xPercentage":0.75,"yPercentage":0}]})";
 
 // An Xwayland window without size increments, which may take any size; Xt takes no focus
 // unless asked.
 const std::vector<std::string> xclock = {"xclock", "-geometry", "300x200", "-xrm", "*input: true"};
 const std::vector<std::string> gtkWindow = {"gtk4-demo"};
 const std::vector<std::string> xterm = {"xterm", "-geometry", "80x24"};
+constexpr std::uint32_t returnKey = 0xff0d;  // XK_Return
 
 bool near(const QRect& a, const QRect& b) {
     return std::abs(a.x() - b.x()) <= 1 && std::abs(a.y() - b.y()) <= 1 &&
@@ -73,9 +78,10 @@ class GnomeProgramTest : public ::testing::Test {
         const std::filesystem::path config = session_->root() / "config" / ZELVARO_APP_ID;
         std::filesystem::create_directories(config);
         std::ofstream(config / "Settings.json") << R"({"shakeToSnap": false})";
-        // Outer frames on the 1440 x 900 monitor, below the top bar: GNOME keeps windows out
+        // Outer frames on the 1440 x 900 monitor: the sections lie in its work area, below
+        // the 32 pixels of the top bar, which GNOME keeps windows out of.
         // of it.
-        sections_ = {{0, 90, 360, 810}, {360, 90, 720, 810}, {1080, 90, 360, 810}};
+        sections_ = {{0, 32, 360, 868}, {360, 32, 720, 868}, {1080, 32, 360, 868}};
     }
 
     void TearDown() override {
@@ -126,6 +132,80 @@ class GnomeProgramTest : public ::testing::Test {
         }
         list.endArray();
         return found;
+    }
+
+    struct TitledWindow {
+        std::uint64_t id = 0;
+        QRect frame;
+        std::string title;
+        bool above = false;
+    };
+
+    // Every window of the process `pid`, with its title.
+    std::vector<TitledWindow> titledWindowsOf(std::uint32_t pid) {
+        std::vector<TitledWindow> found;
+        const QDBusMessage reply = askTest("TitledWindows");
+        if (reply.arguments().size() != 1) return found;
+        const QDBusArgument list = reply.arguments().first().value<QDBusArgument>();
+        list.beginArray();
+        while (!list.atEnd()) {
+            qulonglong id = 0;
+            uint windowPid = 0;
+            int x = 0, y = 0, w = 0, h = 0;
+            QString title;
+            bool above = false;
+            list.beginStructure();
+            list >> id >> windowPid >> x >> y >> w >> h >> title >> above;
+            list.endStructure();
+            if (windowPid == pid)
+                found.push_back({id, QRect(x, y, w, h), title.toStdString(), above});
+        }
+        list.endArray();
+        return found;
+    }
+
+    // `dev.zelvaro.Zelvaro1.EditLayout`, as a script or the panel's pencil opens the editor.
+    void editLayout() {
+        const QDBusMessage opened = bus_.call(QDBusMessage::createMethodCall(
+            QStringLiteral("dev.zelvaro.Zelvaro"), QStringLiteral("/dev/zelvaro/Zelvaro"),
+            QStringLiteral("dev.zelvaro.Zelvaro1"), QStringLiteral("EditLayout")));
+        ASSERT_EQ(opened.type(), QDBusMessage::ReplyMessage) << opened.errorMessage().toStdString();
+    }
+
+    // The editor's section windows, left to right.
+    std::vector<TitledWindow> editorSections() {
+        std::vector<TitledWindow> sections;
+        for (const TitledWindow& w : titledWindowsOf(static_cast<std::uint32_t>(zelvaro_->pid()))) {
+            if (w.title.rfind("Zelva Editor Section #", 0) == 0) sections.push_back(w);
+        }
+        std::sort(sections.begin(), sections.end(),
+                  [](const auto& a, const auto& b) { return a.frame.x() < b.frame.x(); });
+        return sections;
+    }
+
+    std::optional<TitledWindow> editorBar() {
+        for (const TitledWindow& w : titledWindowsOf(static_cast<std::uint32_t>(zelvaro_->pid()))) {
+            if (w.title.rfind("Zelva Seciton Editor Bar #", 0) == 0) return w;
+        }
+        return std::nullopt;
+    }
+
+    // Whether the editor shows one section window on each frame, left to right, each kept
+    // above other applications' windows.
+    bool editorPlacedOn(const std::vector<QRect>& frames) {
+        const std::vector<TitledWindow> shown = editorSections();
+        if (shown.size() != frames.size()) return false;
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            if (!near(shown[i].frame, frames[i]) || !shown[i].above) return false;
+        }
+        return true;
+    }
+
+    std::string describeZelvaro() {
+        std::string all;
+        for (const TitledWindow& w : titledWindowsOf(static_cast<std::uint32_t>(zelvaro_->pid())))
+            all += w.title + " at " + text(w.frame) + (w.above ? " above; " : "; ");
+        return all;
     }
 
     QRect frameOf(const ShellWindow& window) {
@@ -359,6 +439,22 @@ INSTANTIATE_TEST_SUITE_P(Clients, GnomeProgramDragTest,
 class GnomeProgramTwoMonitorTest : public GnomeProgramTest {
   protected:
     std::vector<std::string> monitors() const override { return {"1440x900", "1920x1080"}; }
+
+    // The monitor right of the primary, which the shell puts at the origin.
+    QRect otherMonitor() {
+        QRect other;
+        const QDBusArgument list = askTest("Monitors").arguments().value(0).value<QDBusArgument>();
+        list.beginArray();
+        while (!list.atEnd()) {
+            int x = 0, y = 0, w = 0, h = 0;
+            list.beginStructure();
+            list >> x >> y >> w >> h;
+            list.endStructure();
+            if (x != 0) other = QRect(x, y, w, h);
+        }
+        list.endArray();
+        return other;
+    }
 };
 
 TEST_F(GnomeProgramTwoMonitorTest, ADragOntoTheOtherMonitorSnapsIntoTheLayoutLaidOnThatMonitor) {
@@ -367,27 +463,17 @@ TEST_F(GnomeProgramTwoMonitorTest, ADragOntoTheOtherMonitorSnapsIntoTheLayoutLai
     ASSERT_TRUE(window);
     RemoteDesktopInput input(session_->connect(QStringLiteral("input")));
     ASSERT_EQ(input.failure().toStdString(), "");
-    // The shell picks the primary, at the origin; the other, right of it, has no top bar:
-    // its middle section spans 90 % of its height from its bottom.
-    QRect other;
-    const QDBusArgument list = askTest("Monitors").arguments().value(0).value<QDBusArgument>();
-    list.beginArray();
-    while (!list.atEnd()) {
-        int x = 0, y = 0, w = 0, h = 0;
-        list.beginStructure();
-        list >> x >> y >> w >> h;
-        list.endStructure();
-        if (x != 0) other = QRect(x, y, w, h);
-    }
-    list.endArray();
+    // The other monitor has no top bar: its middle section spans its whole height.
+    const QRect other = otherMonitor();
     ASSERT_FALSE(other.isEmpty());
-    const QRect middle(other.x() + other.width() / 4, other.y() + other.height() / 10,
-                       other.width() / 2, other.height() * 9 / 10);
+    const QRect middle(other.x() + other.width() / 4, other.y(), other.width() / 2, other.height());
+    const QImage before = screenshot();
+    ASSERT_FALSE(before.isNull());
     ASSERT_TRUE(beginDrag(input, *window));
     ASSERT_TRUE(input.key(RemoteDesktopInput::controlKey, true));
     ASSERT_TRUE(movePointerTo(input, middle.center()));
     // The shell draws the other monitor's sections, the hovered one brighter: its first
-    // section differs from the desktop above the sections.
+    // section differs from the desktop there before.
     const QPoint hovered(middle.x() + middle.width() / 4, middle.y() + middle.height() / 6);
     const QPoint beside(other.x() + other.width() / 8, hovered.y());
     QImage shown;
@@ -395,12 +481,37 @@ TEST_F(GnomeProgramTwoMonitorTest, ADragOntoTheOtherMonitorSnapsIntoTheLayoutLai
         shown = screenshot();
         return !shown.isNull() &&
                brightness(shown.pixel(hovered)) > brightness(shown.pixel(beside)) &&
-               shown.pixel(beside) != shown.pixel(QPoint(beside.x(), 50));
+               shown.pixel(beside) != before.pixel(beside);
     }));
     ASSERT_TRUE(input.button(RemoteDesktopInput::leftButton, false));
     ASSERT_TRUE(input.key(RemoteDesktopInput::controlKey, false));
     EXPECT_TRUE(runUntil([&] { return near(frameOf(*window), middle); }))
         << text(frameOf(*window)) << " against " << text(middle);
+}
+
+// The editor opens on the monitor under the pointer: its sections on that monitor's work
+// area and its bar in the middle of it.
+TEST_F(GnomeProgramTwoMonitorTest, TheEditorOpensOnTheMonitorUnderThePointer) {
+    ASSERT_NO_FATAL_FAILURE(startZelvaro());
+    RemoteDesktopInput input(session_->connect(QStringLiteral("input")));
+    ASSERT_EQ(input.failure().toStdString(), "");
+    const QRect other = otherMonitor();
+    ASSERT_FALSE(other.isEmpty());
+    ASSERT_TRUE(movePointerTo(input, other.center()));
+    ASSERT_NO_FATAL_FAILURE(editLayout());
+    const int quarter = other.width() / 4;
+    const std::vector<QRect> there = {
+        {other.x(), other.y(), quarter, other.height()},
+        {other.x() + quarter, other.y(), 2 * quarter, other.height()},
+        {other.x() + 3 * quarter, other.y(), quarter, other.height()},
+    };
+    EXPECT_TRUE(runUntil([&] { return editorPlacedOn(there); })) << describeZelvaro();
+    std::optional<TitledWindow> bar;
+    EXPECT_TRUE(runUntil([&] {
+        bar = editorBar();
+        return bar && std::abs(bar->frame.center().x() - other.center().x()) <= 1 &&
+               std::abs(bar->frame.center().y() - other.center().y()) <= 1;
+    })) << describeZelvaro();
 }
 
 // `zelvaro --snap 2` from a shortcut or a script: the focused window goes to section 2.
@@ -420,6 +531,137 @@ TEST_F(GnomeProgramTest, SnapFromTheCommandLineMovesTheFocusedWindow) {
     EXPECT_EQ(snapTwo(), 0);
     EXPECT_TRUE(runUntil([&] { return near(frameOf(*window), sections_[1]); }))
         << text(frameOf(*window)) << " against " << text(sections_[1]);
+}
+
+// GNOME has no tray: Zelvaro's icon in the top bar opens the running program's panel, here
+// after the user closed the one opened at the start.
+TEST_F(GnomeProgramTest, AClickOnTheTopBarIconOpensThePanel) {
+    ASSERT_NO_FATAL_FAILURE(startZelvaro());
+    const auto zelvaroPid = static_cast<std::uint32_t>(zelvaro_->pid());
+    const auto panel = [&]() -> std::optional<TitledWindow> {
+        for (const TitledWindow& w : titledWindowsOf(zelvaroPid)) {
+            if (w.title == "Zelvaro") return w;
+        }
+        return std::nullopt;
+    };
+    ASSERT_TRUE(runUntil([&] { return panel().has_value(); }));
+    askTest("Close", {QVariant::fromValue<qulonglong>(panel()->id)});
+    ASSERT_TRUE(runUntil([&] { return !panel().has_value(); }));
+
+    RemoteDesktopInput input(session_->connect(QStringLiteral("input")));
+    ASSERT_EQ(input.failure().toStdString(), "");
+    // The remote-desktop session puts an indicator of its own into the top bar, which moves
+    // the icon: the pointer follows the icon until the shell has picked it there.
+    ASSERT_TRUE(runUntil([&] {
+        const QDBusMessage centre = askTest("IndicatorCentre");
+        if (centre.arguments().size() != 2) return false;
+        const QPoint icon(centre.arguments().at(0).toInt(), centre.arguments().at(1).toInt());
+        const QPoint p = pointer();
+        if (p != icon) return !input.moveBy(icon.x() - p.x(), icon.y() - p.y());
+        const QDBusMessage on = askTest("PointerOnIndicator");
+        if (!on.arguments().isEmpty() && on.arguments().first().toBool()) return true;
+        return !input.moveBy(1, 0) || !input.moveBy(-1, 0);
+    }));
+    ASSERT_TRUE(input.button(RemoteDesktopInput::leftButton, true));
+    ASSERT_TRUE(input.button(RemoteDesktopInput::leftButton, false));
+    EXPECT_TRUE(runUntil([&] { return panel().has_value(); }));
+    EXPECT_TRUE(zelvaro_->isRunning());
+}
+
+// The layout editor on Wayland: the shell puts each section's editor window exactly on its
+// section and the bar above them; a section dragged by its body and another resized by an
+// edge follow the pointer, and Return saves the fractions to UserLayouts.json.
+TEST_F(GnomeProgramTest, TheEditorShowsTheSectionsWhereTheyAreAndSavesWhatTheUserDragged) {
+    ASSERT_NO_FATAL_FAILURE(startZelvaro());
+    ASSERT_NO_FATAL_FAILURE(editLayout());
+    EXPECT_TRUE(runUntil([&] { return editorPlacedOn(sections_); })) << describeZelvaro();
+    std::optional<TitledWindow> bar;
+    runUntil([&] { return (bar = editorBar()) && bar->above; });
+    EXPECT_TRUE(bar && bar->above) << describeZelvaro();
+
+    RemoteDesktopInput input(session_->connect(QStringLiteral("input")));
+    ASSERT_EQ(input.failure().toStdString(), "");
+    // The pointer at `at`, where the shell has picked the window `id` for its events.
+    const auto pointAt = [&](std::uint64_t id, QPoint at) {
+        return runUntil([&] {
+            const QPoint p = pointer();
+            if (p != at) return !movePointerTo(input, at);
+            const QDBusMessage on = askTest("PointerWindow");
+            if (!on.arguments().isEmpty() && on.arguments().first().toULongLong() == id) {
+                return true;
+            }
+            return !input.moveBy(1, 0) || !input.moveBy(-1, 0);
+        });
+    };
+    // Presses at `from`, moves by `by` in steps and releases.
+    const auto drag = [&](std::uint64_t id, QPoint from, QPoint by) {
+        if (!pointAt(id, from) || !input.button(RemoteDesktopInput::leftButton, true)) {
+            return false;
+        }
+        const bool moved = movePointerTo(input, from + by);
+        return input.button(RemoteDesktopInput::leftButton, false) && moved;
+    };
+    const std::vector<TitledWindow> shown = editorSections();
+    ASSERT_EQ(shown.size(), 3u);
+    // The third section moved 100 pixels left by its body, clear of every edge it would
+    // snap to.
+    const QRect third = sections_[2];
+    ASSERT_TRUE(
+        drag(shown[2].id, QPoint(third.x() + third.width() / 2, third.y() + 200), QPoint(-100, 0)));
+    const QRect thirdMoved = third.translated(-100, 0);
+    EXPECT_TRUE(runUntil([&] {
+        return editorPlacedOn({sections_[0], sections_[1], thirdMoved});
+    })) << describeZelvaro();
+    // The first one's right edge 40 pixels further right: it now overlaps the second.
+    const QRect first = sections_[0];
+    ASSERT_TRUE(drag(shown[0].id, QPoint(first.right() - 2, first.y() + 300), QPoint(40, 0)));
+    const QRect firstWider = first.adjusted(0, 0, 40, 0);
+    const auto byId = [&](std::uint64_t id) {
+        for (const TitledWindow& w : editorSections()) {
+            if (w.id == id) return w.frame;
+        }
+        return QRect();
+    };
+    EXPECT_TRUE(runUntil([&] {
+        return near(byId(shown[0].id), firstWider) && near(byId(shown[2].id), thirdMoved);
+    })) << describeZelvaro();
+
+    // Return in the focused section saves.
+    const std::filesystem::path layouts =
+        session_->root() / "data" / ZELVARO_APP_ID / "UserLayouts.json";
+    ASSERT_TRUE(input.key(returnKey, true));
+    ASSERT_TRUE(input.key(returnKey, false));
+    // Saving closes the editor.
+    EXPECT_TRUE(runUntil([&] { return editorSections().empty(); })) << describeZelvaro();
+    std::stringstream file;
+    file << std::ifstream(layouts).rdbuf();
+    const std::string saved = file.str();
+    const QJsonArray stored = QJsonDocument::fromJson(QByteArray::fromStdString(saved))
+                                  .object()
+                                  .value(QStringLiteral("Default"))
+                                  .toArray();
+    ASSERT_EQ(stored.size(), 3);
+    // Fractions of the monitor's work area (1440 x 868 below the top bar), y up from its
+    // bottom; in the stored order.
+    const auto fraction = [](double pixels, double of) { return pixels / of; };
+    struct Expected {
+        double x, y, width, height;
+    };
+    const Expected expected[] = {
+        {0, 0, fraction(firstWider.width(), 1440), 1},
+        {0.25, 0, 0.5, 1},
+        {fraction(thirdMoved.x(), 1440), 0, 0.25, 1},
+    };
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        SCOPED_TRACE(i);
+        const QJsonObject s = stored.at(i).toObject();
+        const Expected& e = expected[i];
+        // Within a pixel of the monitor.
+        EXPECT_NEAR(s.value(QStringLiteral("xPercentage")).toDouble(), e.x, 1.0 / 1440);
+        EXPECT_NEAR(s.value(QStringLiteral("yPercentage")).toDouble(), e.y, 1.0 / 868);
+        EXPECT_NEAR(s.value(QStringLiteral("widthPercentage")).toDouble(), e.width, 1.0 / 1440);
+        EXPECT_NEAR(s.value(QStringLiteral("heightPercentage")).toDouble(), e.height, 1.0 / 868);
+    }
 }
 
 // The extension switched off and on while Zelvaro runs: nothing breaks, and Zelvaro works

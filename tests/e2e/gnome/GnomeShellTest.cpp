@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -19,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/WindowSettings.h"
 #include "platform/gnome/GnomeSectionOverlay.h"
 #include "platform/gnome/GnomeShellBackend.h"
 #include "platform/gnome/GnomeShellLink.h"
@@ -114,6 +116,12 @@ class GnomeShellTest : public ::testing::Test {
             {QVariant::fromValue<qulonglong>(backend_->link().state().window(window)->id)});
         const QDBusMessage reply = bus_.call(call);
         return !reply.arguments().isEmpty() && reply.arguments().first().toBool();
+    }
+
+    QDBusMessage askTest(const char* method) {
+        return bus_.call(QDBusMessage::createMethodCall(
+            QStringLiteral("dev.zelvaro.ShellTest"), QStringLiteral("/dev/zelvaro/ShellTest"),
+            QStringLiteral("dev.zelvaro.ShellTest1"), QString::fromLatin1(method)));
     }
 
     // The window the shell sends the pointer's events to; 0 for none.
@@ -350,6 +358,68 @@ TEST_F(GnomeShellTest, RefusesBadRequestsWithOneLogLineEach) {
     EXPECT_EQ(bounds(*window), before);
 }
 
+// Zelvaro's own windows are those of its pid whose titles end in the serial asked for: a
+// window of another process with such a title is neither placed nor kept above, and bad
+// placements are refused with one line each.
+TEST_F(GnomeShellTest, PlacesOnlyTheCallersOwnWindowsAsItsOwn) {
+    const std::vector<std::string> titled = {"xterm", "-geometry", "80x24", "-T",
+                                             "Zelva Editor Section #7"};
+    const auto window = startWindow(titled, false);
+    ASSERT_TRUE(window);
+    const WindowRect before = bounds(*window);
+    const auto place = [&](std::uint32_t serial, int x, int y, int level) {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QStringLiteral("dev.zelvaro.Shell"), QStringLiteral("/dev/zelvaro/Shell"),
+            QStringLiteral("dev.zelvaro.Shell1"), QStringLiteral("PlaceOwnWindow"));
+        call.setArguments({serial, x, y, 400, 300, level});
+        return bus_.call(call);
+    };
+    // Answered once the shell has placed whatever it takes for the caller's window.
+    const QDBusMessage accepted = place(7, 500, 400, sectionEditorLevel);
+    EXPECT_EQ(accepted.type(), QDBusMessage::ReplyMessage) << accepted.errorMessage().toStdString();
+    EXPECT_EQ(bounds(*window), before);
+    const QDBusMessage listed = askTest("TitledWindows");
+    const QDBusArgument list = listed.arguments().value(0).value<QDBusArgument>();
+    bool above = true;
+    list.beginArray();
+    while (!list.atEnd()) {
+        qulonglong id = 0;
+        uint pid = 0;
+        int x = 0, y = 0, w = 0, h = 0;
+        QString title;
+        bool windowAbove = false;
+        list.beginStructure();
+        list >> id >> pid >> x >> y >> w >> h >> title >> windowAbove;
+        list.endStructure();
+        if (id == backend_->link().state().window(*window)->id) above = windowAbove;
+    }
+    list.endArray();
+    EXPECT_FALSE(above);
+
+    struct Case {
+        const char* name;
+        std::uint32_t serial;
+        int x;
+        int level;
+    };
+    const Case refused[] = {
+        {"no serial", 0, 500, sectionEditorLevel},
+        {"no such level", 7, 500, -1},
+        {"off every monitor", 7, 5000, sectionEditorLevel},
+    };
+    std::size_t from = session_->logLines();
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(place(c.serial, c.x, 400, c.level).errorName().toStdString(),
+                  "org.freedesktop.DBus.Error.InvalidArgs");
+        const auto line = session_->waitForLog(refusedLine, from);
+        ASSERT_TRUE(line);
+        EXPECT_NE(line->text.find("PlaceOwnWindow"), std::string::npos) << line->text;
+        from = session_->logLines();
+    }
+    EXPECT_EQ(session_->countInLog(refusedLine), std::size(refused));
+}
+
 // The sections seen in the shell's own screenshots: drawn over the desktop, the highlighted
 // one brighter, and nothing of them left once hidden.
 TEST_F(GnomeShellTest, DrawsTheSectionsInTheShellAndRemovesThemWhenHidden) {
@@ -369,15 +439,19 @@ TEST_F(GnomeShellTest, DrawsTheSectionsInTheShellAndRemovesThemWhenHidden) {
     };
     const Screen screen = platform_.screens->screens().front();
     const Frame area = screen.visibleFrame;
-    std::vector<Frame> sections;
+    // Numbered as the program numbers them, not by their order: a layout whose second
+    // section was deleted goes on with 3.
+    const std::vector<int> numbers = {1, 3, 4};
+    std::vector<GnomeSectionOverlay::Section> sections;
     for (int i = 0; i < 3; ++i) {
         sections.push_back(
-            {area.x + i * area.width / 3 + 8, area.y + 8, area.width / 3 - 16, area.height - 16});
+            {{area.x + i * area.width / 3 + 8, area.y + 8, area.width / 3 - 16, area.height - 16},
+             numbers[static_cast<std::size_t>(i)]});
     }
     // A point of each section away from its number and edges.
     std::vector<QPoint> probes;
-    for (const Frame& f : sections) {
-        const DeviceRect r = backend_->link().state().fromFrame(f);
+    for (const auto& section : sections) {
+        const DeviceRect r = backend_->link().state().fromFrame(section.frame);
         probes.emplace_back(r.x + r.width / 4, r.y + r.height / 4);
     }
     const auto brightness = [](QRgb c) { return qRed(c) + qGreen(c) + qBlue(c); };
@@ -402,6 +476,27 @@ TEST_F(GnomeShellTest, DrawsTheSectionsInTheShellAndRemovesThemWhenHidden) {
     ASSERT_TRUE(overlay.show(screen, sections, 1));
     const QImage shown = shotWhen(allDiffer);
     ASSERT_TRUE(allDiffer(shown));
+    // Each section's box carries its own number.
+    std::vector<std::pair<std::string, QRect>> labels;
+    const QDBusArgument list = askTest("StageLabels").arguments().value(0).value<QDBusArgument>();
+    list.beginArray();
+    while (!list.atEnd()) {
+        QString text;
+        int x = 0, y = 0, w = 0, h = 0;
+        list.beginStructure();
+        list >> text >> x >> y >> w >> h;
+        list.endStructure();
+        labels.emplace_back(text.toStdString(), QRect(x, y, w, h));
+    }
+    list.endArray();
+    for (const auto& section : sections) {
+        const DeviceRect r = backend_->link().state().fromFrame(section.frame);
+        const QRect box(r.x, r.y, r.width, r.height);
+        EXPECT_EQ(std::count(labels.begin(), labels.end(),
+                             std::pair{std::to_string(section.number), box}),
+                  1)
+            << section.number;
+    }
     EXPECT_GT(brightness(shown.pixel(probes[1])), brightness(shown.pixel(probes[0])));
     EXPECT_GT(brightness(shown.pixel(probes[1])), brightness(shown.pixel(probes[2])));
     EXPECT_EQ(shown.pixel(probes[0]), shown.pixel(probes[2]));
@@ -483,11 +578,6 @@ TEST_F(GnomeShellTest, TheTopBarIconOpensThePanel) {
     gnometest::PanelStandIn panel;
     ASSERT_TRUE(bus_.registerObject(QStringLiteral("/dev/zelvaro/Zelvaro"), &panel,
                                     QDBusConnection::ExportAllSlots));
-    const auto askTest = [&](const char* method) {
-        return bus_.call(QDBusMessage::createMethodCall(
-            QStringLiteral("dev.zelvaro.ShellTest"), QStringLiteral("/dev/zelvaro/ShellTest"),
-            QStringLiteral("dev.zelvaro.ShellTest1"), QString::fromLatin1(method)));
-    };
     // The remote-desktop session puts an indicator of its own into the top bar, which moves
     // the icon: the pointer follows the icon until the shell has picked it there.
     gnometest::RemoteDesktopInput input(session_->connect(QStringLiteral("input")));
@@ -523,9 +613,11 @@ TEST(GnomeShellVersion, AnotherInterfaceVersionGivesOneLineAndNoConnection) {
     std::stringstream logic;
     logic << std::ifstream(extension / "logic.js").rdbuf();
     std::string text = logic.str();
-    const std::string version = "const interfaceVersion = 1;";
+    const std::uint32_t ours = GnomeShellLink::interfaceVersion;
+    const std::string version = "const interfaceVersion = " + std::to_string(ours) + ";";
     ASSERT_NE(text.find(version), std::string::npos);
-    text.replace(text.find(version), version.size(), "const interfaceVersion = 2;");
+    text.replace(text.find(version), version.size(),
+                 "const interfaceVersion = " + std::to_string(ours + 1) + ";");
     std::ofstream(extension / "logic.js") << text;
 
     GnomeShellSession session(GnomeShellSession::Options{
@@ -537,13 +629,14 @@ TEST(GnomeShellVersion, AnotherInterfaceVersionGivesOneLineAndNoConnection) {
     {
         GnomeShellBackend backend(bus);
         EXPECT_FALSE(backend.isConnected());
-        EXPECT_EQ(console.countStartingWith(
-                      "The Zelvaro GNOME Shell extension speaks interface version 2, this "
-                      "Zelvaro needs version 1"),
-                  1);
+        EXPECT_EQ(
+            console.countStartingWith(
+                "The Zelvaro GNOME Shell extension speaks interface version " +
+                std::to_string(ours + 1) + ", this Zelvaro needs version " + std::to_string(ours)),
+            1);
         EXPECT_EQ(console.lines().size(), 1u);
         const Screen screen{"gnome-monitor-0", {0, 0, 1440, 900}, {0, 0, 1440, 868}};
-        EXPECT_FALSE(backend.sectionOverlay().show(screen, {{0, 0, 720, 868}}, 0));
+        EXPECT_FALSE(backend.sectionOverlay().show(screen, {{{0, 0, 720, 868}, 1}}, 0));
         Platform platform;
         backend.fill(platform);
         EXPECT_FALSE(platform.session->isSupportedSession());

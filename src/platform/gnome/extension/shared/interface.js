@@ -35,12 +35,24 @@ const interfaceXml = `<node>
     </method>
     <method name="ShowSections">
       <arg name="monitor" type="i" direction="in"/>
-      <!-- x, y, width, height of each section, numbered from 1 in this order -->
-      <arg name="sections" type="a(iiii)" direction="in"/>
+      <!-- x, y, width, height of each section and the number drawn on it -->
+      <arg name="sections" type="a(iiiii)" direction="in"/>
       <!-- index of the brighter section, -1 for none -->
       <arg name="highlighted" type="i" direction="in"/>
     </method>
     <method name="HideSections"/>
+    <!-- Places one of the caller's own windows (the layout editor's), found by its pid and
+         the serial its title ends with (" #serial"), and keeps it above other applications'
+         windows, stacked by level. Asked before the window is on screen, the placement
+         waits for it. -->
+    <method name="PlaceOwnWindow">
+      <arg name="serial" type="u" direction="in"/>
+      <arg name="x" type="i" direction="in"/>
+      <arg name="y" type="i" direction="in"/>
+      <arg name="width" type="i" direction="in"/>
+      <arg name="height" type="i" direction="in"/>
+      <arg name="level" type="i" direction="in"/>
+    </method>
     <signal name="WindowAdded">
       <arg name="window" type="t"/>
       <arg name="x" type="i"/>

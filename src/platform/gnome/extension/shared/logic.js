@@ -3,7 +3,7 @@
 // the gjs tests load it; everything it offers is in zelvaroExports.
 
 // The D-Bus interface this extension serves; the program refuses any other.
-const interfaceVersion = 1;
+const interfaceVersion = 2;
 
 // Modifier bits of Clutter.ModifierType that matter to the program: Shift, Control, Alt
 // (Mod1), Mod4 and Super. Lock and the pointer buttons are left out so that Caps Lock or a
@@ -16,6 +16,10 @@ const sizeLimit = 32767;
 
 // Most sections an overlay call may show; a bigger count is a broken caller.
 const sectionLimit = 256;
+
+// Zelvaro's own windows are named to the extension by this ending of their title, with a
+// serial after it; the program's pid says whose they are.
+const ownWindowMark = ' #';
 
 function isInteger(value) {
     return typeof value === 'number' && Number.isInteger(value);
@@ -73,14 +77,49 @@ function checkSections(monitorIndex, sections, highlighted, monitors) {
         if (![s.x, s.y, s.width, s.height].every(isInteger) || s.width < 1 || s.height < 1 ||
             !intersects(s, monitor))
             return `section ${i + 1} is not on monitor ${monitorIndex}`;
+        // The program numbers its sections; a number is what the user reads, never empty.
+        if (!isInteger(s.number) || s.number < 1 || s.number > 9999)
+            return `section ${i + 1} has no number to show`;
     }
     return null;
 }
 
+// Sections alike in place and number: an overlay showing them needs no new widgets.
 function sameRects(a, b) {
     return a.length === b.length &&
         a.every((r, i) => r.x === b[i].x && r.y === b[i].y && r.width === b[i].width &&
-            r.height === b[i].height);
+            r.height === b[i].height && r.number === b[i].number);
+}
+
+// The serial of one of the program's own windows from its title, or null for any other
+// title: `title` must end in the mark and a serial of digits alone.
+function ownWindowSerial(title) {
+    if (typeof title !== 'string')
+        return null;
+    const at = title.lastIndexOf(ownWindowMark);
+    if (at < 0)
+        return null;
+    const serial = title.slice(at + ownWindowMark.length);
+    return /^[0-9]{1,9}$/.test(serial) ? Number(serial) : null;
+}
+
+// Why a placement of one of the program's own windows is refused, or null when it can be
+// done: a serial the program gave, a level among its window levels and a frame a window
+// may take.
+function checkOwnPlacement(serial, frame, level, monitors) {
+    if (!isInteger(serial) || serial < 1 || serial > 999999999)
+        return `no window serial ${serial}`;
+    if (!isInteger(level) || level < 0 || level > 100)
+        return `no window level ${level}`;
+    return checkFrame(frame, monitors);
+}
+
+// The serials of the program's own windows in the order they are raised, lowest level
+// first and, within a level, the one placed last above the others. `windows` holds
+// {serial, level, placed} with `placed` counting up.
+function raiseOrder(windows) {
+    return [...windows].sort((a, b) => a.level - b.level || a.placed - b.placed)
+        .map(w => w.serial);
 }
 
 // The window held in a move grab and the modifiers last reported for it. The shell sends
@@ -123,10 +162,14 @@ var zelvaroExports = {
     modifierMask,
     sizeLimit,
     sectionLimit,
+    ownWindowMark,
     intersects,
     unionOf,
     checkFrame,
     checkSections,
     sameRects,
+    ownWindowSerial,
+    checkOwnPlacement,
+    raiseOrder,
     DragState,
 };

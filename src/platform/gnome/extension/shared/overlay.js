@@ -1,5 +1,5 @@
-// Zelvaro's sections drawn in the shell's stage: translucent, numbered, above every window
-// and never taking a click. The program decides what to show; this only draws it, and
+// Zelvaro's sections drawn in the shell's stage: translucent, numbered as the program
+// numbers them, above every window and never taking a click. The program decides what to show; this only draws it, and
 // rebuilds the widgets only when the rectangles change.
 
 const normalStyle = 'background-color: rgba(53, 132, 228, 0.28);' +
@@ -25,10 +25,12 @@ class SectionOverlay {
         const {St, Clutter, Main, Logic} = this._deps;
         if (!Logic.sameRects(sections, this._rects)) {
             this.hide();
-            this._rects = sections.map(s => ({x: s.x, y: s.y, width: s.width, height: s.height}));
+            this._rects = sections.map(s => ({
+                x: s.x, y: s.y, width: s.width, height: s.height, number: s.number,
+            }));
             this._widgets = this._rects.map((r, i) => {
                 const number = new St.Label({
-                    text: String(i + 1),
+                    text: String(r.number),
                     style: numberStyle,
                     x_align: Clutter.ActorAlign.CENTER,
                     y_align: Clutter.ActorAlign.CENTER,

@@ -18,6 +18,12 @@ class ShellService {
         this._signals = [];
         this._owner = null;
         this._pollId = 0;
+        // The client's pid, asked of the bus once per owner; its own windows are its pid's.
+        this._ownerPid = null;
+        // Serial of each of the client's own windows: the frame and level last asked for,
+        // and a count that orders placements.
+        this._ownPlacements = new Map();
+        this._placements = 0;
         this._drag = new deps.Logic.DragState();
         this._overlay = new deps.Overlay.SectionOverlay(deps);
         const {Meta} = deps;
@@ -32,10 +38,8 @@ class ShellService {
         this._exported.export(this._bus, objectPath);
         this._indicator = new this._deps.Indicator.ZelvaroIndicator(this._deps);
         this._watchId = Gio.bus_watch_name_on_connection(this._bus, clientName,
-            Gio.BusNameWatcherFlags.NONE, (_c, _n, owner) => {
-                this._owner = owner;
-                this._indicator.setRunning(owner);
-            }, () => this._clientGone());
+            Gio.BusNameWatcherFlags.NONE, (_c, _n, owner) => this._setOwner(owner),
+            () => this._clientGone());
 
         const display = global.display;
         const workspaces = global.workspace_manager;
@@ -125,7 +129,8 @@ class ShellService {
 
     ShowSectionsAsync([monitor, sections, highlighted], invocation) {
         this._serve(invocation, 'ShowSections', () => {
-            const rects = sections.map(([x, y, width, height]) => ({x, y, width, height}));
+            const rects = sections.map(([x, y, width, height, number]) =>
+                ({x, y, width, height, number}));
             const why = this._deps.Logic.checkSections(monitor, rects, highlighted,
                 this._monitorRects());
             if (why !== null)
@@ -140,6 +145,22 @@ class ShellService {
             this._overlay.hide();
             return this._value(null, null);
         });
+    }
+
+    PlaceOwnWindowAsync([serial, x, y, width, height, level], invocation) {
+        this._serve(invocation, 'PlaceOwnWindow', () => {
+            const frame = {x, y, width, height};
+            const why = this._deps.Logic.checkOwnPlacement(serial, frame, level,
+                this._monitorRects());
+            if (why !== null)
+                return this._error('org.freedesktop.DBus.Error.InvalidArgs', why);
+            this._ownPlacements.set(serial, {frame, level, placed: ++this._placements});
+            const win = [...this._windows.values()].map(entry => entry.win)
+                .find(w => this._ownSerial(w) === serial);
+            if (win !== undefined)
+                this._placeOwn(win, false);
+            return this._value(null, null);
+        }, true);
     }
 
     _connect(object, signal, handler) {
@@ -157,10 +178,14 @@ class ShellService {
 
     // Answers the call when it comes from the client, else refuses it with one log line.
     // The name watch may lag behind a new owner, so the bus is asked before a refusal.
-    _serve(invocation, method, action) {
+    // With `needsPid`, the client's pid is known before the action runs.
+    _serve(invocation, method, action, needsPid = false) {
         const sender = invocation.get_sender();
         if (sender !== null && sender === this._owner) {
-            this._answer(invocation, method, sender, action);
+            if (needsPid && this._ownerPid === null)
+                this._askOwnerPid(() => this._answer(invocation, method, sender, action));
+            else
+                this._answer(invocation, method, sender, action);
             return;
         }
         const {Gio, GLib} = this._deps;
@@ -174,9 +199,11 @@ class ShellService {
                     owner = null;
                 }
                 if (owner !== null && owner === sender) {
-                    this._owner = owner;
-                    this._indicator.setRunning(owner);
-                    this._answer(invocation, method, sender, action);
+                    this._setOwner(owner);
+                    if (needsPid && this._ownerPid === null)
+                        this._askOwnerPid(() => this._answer(invocation, method, sender, action));
+                    else
+                        this._answer(invocation, method, sender, action);
                 } else {
                     this._refuse(invocation, method, sender,
                         'org.freedesktop.DBus.Error.AccessDenied',
@@ -212,8 +239,76 @@ class ShellService {
             new GLib.Variant(signature, values));
     }
 
+    _setOwner(owner) {
+        if (owner !== this._owner) {
+            this._ownerPid = null;
+            this._ownPlacements.clear();
+        }
+        this._owner = owner;
+        this._indicator.setRunning(owner);
+    }
+
+    // Asks the bus for the client's pid, then calls `then` whatever the answer: without a
+    // pid no window counts as the client's own.
+    _askOwnerPid(then) {
+        const {Gio, GLib} = this._deps;
+        const owner = this._owner;
+        this._bus.call('org.freedesktop.DBus', '/org/freedesktop/DBus', 'org.freedesktop.DBus',
+            'GetConnectionUnixProcessID', new GLib.Variant('(s)', [owner]),
+            new GLib.VariantType('(u)'), Gio.DBusCallFlags.NONE, -1, null,
+            (connection, result) => {
+                try {
+                    const [pid] = connection.call_finish(result).deepUnpack();
+                    if (owner === this._owner)
+                        this._ownerPid = pid;
+                } catch (e) {
+                    this._deps.log(`Zelvaro: no pid for ${owner}: ${e.message}`);
+                }
+                then();
+            });
+    }
+
+    // The serial of one of the client's own windows, or null for any other window.
+    _ownSerial(win) {
+        if (this._ownerPid === null || win.get_pid() !== this._ownerPid)
+            return null;
+        return this._deps.Logic.ownWindowSerial(win.get_title());
+    }
+
+    // Gives one of the client's windows the frame asked for it, above other applications'
+    // windows, and raises the client's windows of higher levels above it. A window that just
+    // appeared is raised too: it is new to the stacking.
+    _placeOwn(win, appeared) {
+        const serial = this._ownSerial(win);
+        const wanted = serial === null ? undefined : this._ownPlacements.get(serial);
+        if (wanted === undefined)
+            return;
+        const {x, y, width, height} = wanted.frame;
+        if (!win.is_above())
+            win.make_above();
+        this._unmaximize(win);
+        const f = win.get_frame_rect();
+        if (f.x !== x || f.y !== y || f.width !== width || f.height !== height)
+            win.move_resize_frame(false, x, y, width, height);
+        if (appeared)
+            win.raise();
+        const own = [];
+        for (const {win: other} of this._windows.values()) {
+            const otherSerial = this._ownSerial(other);
+            const placement = otherSerial === null ? undefined
+                : this._ownPlacements.get(otherSerial);
+            if (placement !== undefined && placement.level > wanted.level)
+                own.push({serial: otherSerial, level: placement.level, placed: placement.placed,
+                    win: other});
+        }
+        for (const serialAbove of this._deps.Logic.raiseOrder(own))
+            own.find(o => o.serial === serialAbove).win.raise();
+    }
+
     _clientGone() {
         this._owner = null;
+        this._ownerPid = null;
+        this._ownPlacements.clear();
         this._indicator.setRunning(null);
         this._stopPolling();
         this._drag.end();
@@ -235,8 +330,13 @@ class ShellService {
             win.connect('position-changed', () => this._windowChanged(win)),
             win.connect('size-changed', () => this._windowChanged(win)),
             win.connect('unmanaged', () => this._untrack(win)),
+            // The client's own window gets the place asked for it once it has its title and
+            // again once the shell has placed and shown it.
+            win.connect('notify::title', () => this._placeOwn(win, true)),
+            win.connect('shown', () => this._placeOwn(win, true)),
         ];
         this._windows.set(win.get_id(), {win, ids});
+        this._placeOwn(win, true);
         this._emit('WindowAdded', '(tiiiiuss)', this._describe(win));
     }
 

@@ -3,10 +3,9 @@
 // tells which window the pointer's events go to: the shell picks it a little after a
 // motion, and a press before that lands on what lay there before; a window that appears
 // under a resting pointer is not picked until the pointer moves. And it tells when a new
-// window is placed and shown, and where Zelvaro's top-bar icon is.
-/* exported init */
-const {Clutter, Gio, Meta} = imports.gi;
-const Main = imports.ui.main;
+// window is placed and shown, where Zelvaro's top-bar icon is, which windows there are and
+// what the shell's overlay labels read. Plain script, as the extension's shared files are,
+// for both extension forms; everything it offers is in zelvaroExports.
 
 const testXml = `<node>
   <interface name="dev.zelvaro.ShellTest1">
@@ -47,11 +46,35 @@ const testXml = `<node>
     <method name="Grabbing">
       <arg name="grabbing" type="b" direction="out"/>
     </method>
+    <method name="TitledWindows">
+      <!-- id, pid, frame x, y, width, height, title, kept above -->
+      <arg name="windows" type="a(tuiiiisb)" direction="out"/>
+    </method>
+    <method name="StageLabels">
+      <!-- text of each label the stage's top-level boxes hold, with the box's frame -->
+      <arg name="labels" type="a(siiii)" direction="out"/>
+    </method>
   </interface>
 </node>`;
 
 class TestSession {
+    // deps: Clutter, Gio, Meta, Main; `virtualPointer`: make a pointer at the start.
+    constructor(deps) {
+        this._deps = deps;
+    }
+
     enable() {
+        const {Clutter, Gio, Main} = this._deps;
+        // A headless shell of GNOME 45 and later has no pointer until the tests'
+        // remote-desktop session makes one: the seat then gains it, and the clients bind it
+        // only after a round trip, too late for the first press. A pointer from the start,
+        // as a desktop with a mouse has.
+        const seat = Clutter.get_default_backend().get_default_seat();
+        if (this._deps.virtualPointer)
+            this._pointer = seat.create_virtual_device(Clutter.InputDeviceType.POINTER_DEVICE);
+        // Nor a keyboard, in any version: the first key a test sends would be lost the same
+        // way, before the clients have bound the keyboard it brings.
+        this._keyboard = seat.create_virtual_device(Clutter.InputDeviceType.KEYBOARD_DEVICE);
         this._ids = [];
         this._exported = Gio.DBusExportedObject.wrapJSObject(testXml, this);
         this._exported.export(Gio.DBus.session, '/dev/zelvaro/ShellTest');
@@ -68,6 +91,7 @@ class TestSession {
     }
 
     disable() {
+        const {Gio} = this._deps;
         for (const [object, id] of this._ids)
             object.disconnect(id);
         this._ids = [];
@@ -75,9 +99,12 @@ class TestSession {
         if (this._nameId)
             Gio.bus_unown_name(this._nameId);
         this._nameId = 0;
+        this._pointer = null;
+        this._keyboard = null;
     }
 
     PointerWindow() {
+        const {Clutter, Meta} = this._deps;
         const pointer = Clutter.get_default_backend().get_default_seat().get_pointer();
         for (let a = global.stage.get_device_actor(pointer, null); a; a = a.get_parent()) {
             if (a instanceof Meta.WindowActor)
@@ -88,6 +115,7 @@ class TestSession {
 
     // Where Zelvaro's top-bar icon is, for a click; -1, -1 without one.
     IndicatorCentre() {
+        const {Main} = this._deps;
         const button = Main.panel.statusArea['zelvaro'];
         if (!button)
             return [-1, -1];
@@ -98,6 +126,7 @@ class TestSession {
 
     // Whether the shell sends the pointer's events to Zelvaro's icon.
     PointerOnIndicator() {
+        const {Clutter, Main} = this._deps;
         const button = Main.panel.statusArea['zelvaro'];
         const pointer = Clutter.get_default_backend().get_default_seat().get_pointer();
         const actor = global.stage.get_device_actor(pointer, null);
@@ -111,12 +140,39 @@ class TestSession {
     }
 
     Windows() {
+        const {Meta} = this._deps;
         return global.get_window_actors().map(a => a.meta_window)
             .filter(w => w.get_window_type() === Meta.WindowType.NORMAL)
             .map(w => {
                 const r = w.get_frame_rect();
                 return [w.get_id(), w.get_pid(), r.x, r.y, r.width, r.height];
             });
+    }
+
+    TitledWindows() {
+        const {Meta} = this._deps;
+        return global.get_window_actors().map(a => a.meta_window)
+            .filter(w => w.get_window_type() === Meta.WindowType.NORMAL)
+            .map(w => {
+                const r = w.get_frame_rect();
+                return [w.get_id(), w.get_pid(), r.x, r.y, r.width, r.height,
+                    w.get_title() ?? '', w.is_above()];
+            });
+    }
+
+    // What the overlay drawn in the shell's stage reads: its boxes are the top-level
+    // children of the stage's UI group, each holding a label.
+    StageLabels() {
+        const {Main, St} = this._deps;
+        const labels = [];
+        for (const child of Main.layoutManager.uiGroup.get_children()) {
+            const label = child.get_first_child();
+            if (!child.visible || !(label instanceof St.Label))
+                continue;
+            labels.push([label.text, Math.round(child.x), Math.round(child.y),
+                Math.round(child.width), Math.round(child.height)]);
+        }
+        return labels;
     }
 
     Pointer() {
@@ -157,6 +213,7 @@ class TestSession {
     }
 
     _hideOverview() {
+        const {Main} = this._deps;
         if (!Main.overview.visible) {
             this._ready();
             return;
@@ -166,6 +223,7 @@ class TestSession {
     }
 
     _ready() {
+        const {Gio} = this._deps;
         if (this._nameId)
             return;
         this._nameId = Gio.bus_own_name_on_connection(Gio.DBus.session, 'dev.zelvaro.ShellTest',
@@ -173,6 +231,4 @@ class TestSession {
     }
 }
 
-function init() {
-    return new TestSession();
-}
+var zelvaroExports = {TestSession};
