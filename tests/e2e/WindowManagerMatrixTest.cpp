@@ -356,22 +356,8 @@ TEST_P(WindowManagerMatrix, ADragAwayGivesTheSizeBackAndTheWindowGoesOnFollowing
     EXPECT_TRUE(contains(dropped, released));
     for (int i = 0; i < 4; ++i) desktop_->movePointerBy(-20, 15);
 
-    // Another window moves by its title bar, and the restored one stays where it was let go
-    // (the manager has handled every motion before this drag's). Under IceWM and KWin a
-    // press half-way across the title bar of a window 200 wide started no move; WindowMaker
-    // moves a frame at every other motion.
-    const TestWindow other = desktop_->startClient({"xlogo", "-geometry", "300x200+1100+600"});
-    ASSERT_NE(other.client, XCB_WINDOW_NONE);
-    const Rect otherBefore = desktop_->outerFrame(other.client).value_or(Rect{});
-    desktop_->run({"sh", "-c", "xwininfo -root -children; xdotool getmouselocation"});
-    ASSERT_TRUE(desktop_->beginTitleBarDrag(other))
-        << "the next drag did not move the window" << otherBefore;
-    EXPECT_TRUE(step(other, -12, -8) || step(other, -24, -16));
-    desktop_->releaseButton(1);
-    EXPECT_NE(desktop_->outerFrame(other.client), otherBefore);
-    EXPECT_EQ(desktop_->outerFrame(logo.client), dropped);
-
-    // A click reaches the window under the pointer.
+    // The next click reaches the window under the pointer, pressed once: the title-bar drag
+    // below tries again where a press starts no move (Xfwm4 in a stale move swallowed one).
     const TestWindow clicks =
         desktop_->startClient({"xev", "-geometry", "200x150+40+640", "-event", "button"});
     ASSERT_NE(clicks.client, XCB_WINDOW_NONE);
@@ -390,6 +376,19 @@ TEST_P(WindowManagerMatrix, ADragAwayGivesTheSizeBackAndTheWindowGoesOnFollowing
         return false;
     };
     EXPECT_TRUE(waitUntil(clicked)) << "the click did not reach its window";
+
+    // Another window moves by its title bar, and the restored one stays where it was let go
+    // (the manager has handled every motion before this drag's). Under IceWM and KWin a
+    // press half-way across the title bar of a window 200 wide started no move; WindowMaker
+    // moves a frame at every other motion.
+    const TestWindow other = desktop_->startClient({"xlogo", "-geometry", "300x200+1100+600"});
+    ASSERT_NE(other.client, XCB_WINDOW_NONE);
+    const Rect otherBefore = desktop_->outerFrame(other.client).value_or(Rect{});
+    ASSERT_TRUE(desktop_->beginTitleBarDrag(other)) << "the next drag did not move the window";
+    EXPECT_TRUE(step(other, -12, -8) || step(other, -24, -16));
+    desktop_->releaseButton(1);
+    EXPECT_NE(desktop_->outerFrame(other.client), otherBefore);
+    EXPECT_EQ(desktop_->outerFrame(logo.client), dropped);
 }
 
 INSTANTIATE_TEST_SUITE_P(Debian, WindowManagerMatrix,
