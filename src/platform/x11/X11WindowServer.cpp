@@ -559,6 +559,16 @@ void X11WindowServer::carry(xcb_window_t window, const X11WindowGeometry::Geomet
     Carry carried;
     carried.window = window;
     carried.grab = DevicePoint{pointer.x - position.x, pointer.y - position.y};
+    // A place that would leave the pointer off the window (the top edge kept for a window
+    // grabbed low down) is scaled from the pointer's place in the frame now.
+    const auto scaled = [](std::int32_t grab, std::int32_t length, std::int32_t across,
+                           std::int32_t frameLength) {
+        if ((grab >= 0 && grab < length) || frameLength <= 0) return grab;
+        return static_cast<std::int32_t>(std::int64_t{across} * length / frameLength);
+    };
+    carried.grab.x = scaled(carried.grab.x, size.first, pointer.x - now.outer.x, now.outer.width);
+    carried.grab.y = scaled(carried.grab.y, size.second, pointer.y - now.outer.y, now.outer.height);
+    position = DevicePoint{pointer.x - carried.grab.x, pointer.y - carried.grab.y};
     carried.size = size;
     carried.normalHints = normalHints;
     carried.before = now;
