@@ -1,13 +1,15 @@
 // build/zelvaro under every window manager Debian packages that the tests know: an xlogo, an
 // xterm (resize increments) and a maximized window, each dragged by its title bar with
-// Control held, snap into the default section (the middle quarter of the screen). What a
-// window manager cannot do is a skip that names it.
+// Control held, snap into the default section (the middle quarter of the screen); a snapped
+// window dragged out of its section gets its size back and the drag goes on. What a window
+// manager cannot do is a skip that names it; any other skip is a failure.
 
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -117,7 +119,11 @@ class WindowManagerMatrix : public ::testing::TestWithParam<WindowManager> {
         for (int attempt = 0; attempt < 5 && !shown; ++attempt) {
             desktop_->pressKey(keyControlL);
             shown = waitUntil([&] { return mappedSections() == 1; }, std::chrono::seconds(1));
-            if (!shown) desktop_->releaseKey(keyControlL);
+            if (shown) break;
+            desktop_->releaseKey(keyControlL);
+            // Zelvaro takes a button held just after a release (a press tried again, above)
+            // for one X still reports held: the drag begins at a later move.
+            step(window, 2, 0);
         }
         if (!shown) {
             desktop_->releaseButton(1);
@@ -162,6 +168,45 @@ class WindowManagerMatrix : public ::testing::TestWithParam<WindowManager> {
     std::unique_ptr<ChildProcess> zelvaro_;
 };
 
+// Managers whose own move cannot be ended by a pager: they do not list _NET_WM_MOVERESIZE
+// (WindowMaker, Blackbox, JWM) or hold every request back until their move ends (PekWM,
+// FVWM3). A window dragged away under them keeps the section's size to the release and gets
+// its own there, under the pointer.
+bool keepsItsMoveToTheRelease(WindowManager manager) {
+    switch (manager) {
+        case WindowManager::wmaker:
+        case WindowManager::blackbox:
+        case WindowManager::jwm:
+        case WindowManager::pekwm:
+        case WindowManager::fvwm3:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Managers that do not move a maximized window dragged sideways by its title bar: Openbox,
+// IceWM and Mutter do not move it at all, Metacity moves it still maximized, Marco and KWin
+// restore it only when it is dragged down.
+bool keepsAMaximizedWindowStill(WindowManager manager) {
+    switch (manager) {
+        case WindowManager::openbox:
+        case WindowManager::icewm:
+        case WindowManager::mutter:
+        case WindowManager::metacity:
+        case WindowManager::marco:
+        case WindowManager::kwin:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool contains(const Rect& rect, std::pair<std::int32_t, std::int32_t> point) {
+    return point.first >= rect.x && point.first < rect.x + rect.width && point.second >= rect.y &&
+           point.second < rect.y + rect.height;
+}
+
 bool withinIncrements(const Rect& actual) {
     return actual.x == section.x && actual.y == section.y && actual.width <= section.width &&
            actual.width > section.width - xtermWidthStep && actual.height <= section.height &&
@@ -174,7 +219,10 @@ TEST_P(WindowManagerMatrix, XlogoXtermAndAMaximizedWindowSnapIntoTheSection) {
         SCOPED_TRACE("xlogo");
         const TestWindow logo = desktop_->startClient({"xlogo", "-geometry", "300x200+80+80"});
         ASSERT_NE(logo.client, XCB_WINDOW_NONE);
-        if (!snapWithControl(logo, reason)) GTEST_SKIP() << nameOf(GetParam()) << " " << reason;
+        if (!snapWithControl(logo, reason)) {
+            if (managerGaveUp_) GTEST_SKIP() << nameOf(GetParam()) << " " << reason;
+            FAIL() << reason;
+        }
         EXPECT_TRUE(waitUntil([&] { return desktop_->outerFrame(logo.client) == section; }))
             << "outer frame " << *desktop_->outerFrame(logo.client) << "\n"
             << output();
@@ -205,7 +253,10 @@ TEST_P(WindowManagerMatrix, XlogoXtermAndAMaximizedWindowSnapIntoTheSection) {
         desktop_->maximize(logo.client);
         ASSERT_TRUE(waitUntil([&] { return desktop_->isMaximized(logo.client); }));
         if (!snapWithControl(logo, reason)) {
-            GTEST_SKIP() << nameOf(GetParam()) << " " << reason << " while it is maximized";
+            if (managerGaveUp_ || keepsAMaximizedWindowStill(GetParam())) {
+                GTEST_SKIP() << nameOf(GetParam()) << " " << reason << " while it is maximized";
+            }
+            FAIL() << reason << " while it is maximized";
         }
         EXPECT_TRUE(waitUntil([&] { return desktop_->outerFrame(logo.client) == section; }))
             << "outer frame " << *desktop_->outerFrame(logo.client) << "\n"
@@ -213,6 +264,131 @@ TEST_P(WindowManagerMatrix, XlogoXtermAndAMaximizedWindowSnapIntoTheSection) {
         EXPECT_FALSE(desktop_->isMaximized(logo.client));
         endSnap();
     }
+}
+
+// Dragged out of its section, a snapped window gets its size back with the pointer at the
+// same place across it and on its title bar; it follows the pointer for the rest of the drag
+// and stays where it was let go. The window manager is left in no move of its own: a click
+// reaches the window under it, and another window moves by its title bar.
+TEST_P(WindowManagerMatrix, ADragAwayGivesTheSizeBackAndTheWindowGoesOnFollowingThePointer) {
+    const TestWindow logo = desktop_->startClient({"xlogo", "-geometry", "300x200+80+80"});
+    ASSERT_NE(logo.client, XCB_WINDOW_NONE);
+    const Rect own = desktop_->outerFrame(logo.client).value_or(Rect{});
+    std::string reason;
+    if (!snapWithControl(logo, reason)) {
+        if (managerGaveUp_) GTEST_SKIP() << nameOf(GetParam()) << " " << reason;
+        FAIL() << reason;
+    }
+    ASSERT_TRUE(waitUntil([&] { return desktop_->outerFrame(logo.client) == section; }))
+        << "outer frame " << *desktop_->outerFrame(logo.client) << "\n"
+        << output();
+    endSnap();
+
+    const auto hasOwnSize = [&] {
+        const auto now = desktop_->outerFrame(logo.client);
+        return now && now->width == own.width && now->height == own.height;
+    };
+    // The drag grabs the title bar half-way across: Zelvaro puts the pointer half-way across
+    // the restored window too (give or take the pixels a manager's move lags behind the
+    // pointer), as far down as on the section's title bar.
+    const std::int32_t expectedX = own.width / 2;
+    const std::int32_t expectedY =
+        static_cast<std::int32_t>(desktop_->control().frameExtents(logo.client)[2]) / 2;
+    ASSERT_TRUE(desktop_->beginTitleBarDrag(logo));
+    const bool midDrag = waitUntil(hasOwnSize, std::chrono::seconds(2));
+    if (!midDrag) {
+        ASSERT_TRUE(keepsItsMoveToTheRelease(GetParam()))
+            << "the size did not come back during the drag: " << *desktop_->outerFrame(logo.client)
+            << "\n"
+            << output();
+    }
+    {
+        const auto start = pointer();
+        const Rect frame = desktop_->outerFrame(logo.client).value_or(Rect{});
+        const std::int32_t offsetX = start.first - frame.x;
+        const std::int32_t offsetY = start.second - frame.y;
+        if (midDrag) {
+            EXPECT_LE(std::abs(offsetX - expectedX), 4) << frame;
+            EXPECT_LE(std::abs(offsetY - expectedY), 1) << frame;
+        }
+        if (!midDrag) {
+            // The manager's own move, with the section's size; WindowMaker moves the frame at
+            // every other motion.
+            for (int i = 0; i < 6; ++i) desktop_->movePointerBy(15, 10);
+            EXPECT_TRUE(waitUntil([&] {
+                const auto now = desktop_->outerFrame(logo.client);
+                return now && now->x > frame.x && now->y > frame.y && now->width == frame.width &&
+                       now->height == frame.height;
+            })) << *desktop_->outerFrame(logo.client);
+        }
+        for (int i = 0; i < 6 && midDrag; ++i) {
+            // Carried by Zelvaro: the frame moves by what the pointer moves.
+            desktop_->movePointerBy(15, 10);
+            const auto at = pointer();
+            const std::int32_t px = at.first;
+            const std::int32_t py = at.second;
+            EXPECT_TRUE(waitUntil(
+                [&] {
+                    const auto now = desktop_->outerFrame(logo.client);
+                    return now && now->x == px - offsetX && now->y == py - offsetY &&
+                           now->width == frame.width && now->height == frame.height;
+                },
+                std::chrono::seconds(2)))
+                << "step " << i << ": pointer " << px << "," << py << ", frame "
+                << *desktop_->outerFrame(logo.client) << ", grab offset " << offsetX << ","
+                << offsetY;
+        }
+    }
+    desktop_->releaseButton(1);
+    // Let go, it has its own size with the pointer where Zelvaro put it.
+    const auto released = pointer();
+    const auto settledAtThePointer = [&] {
+        const auto now = desktop_->outerFrame(logo.client);
+        return now && hasOwnSize() && std::abs(released.first - now->x - expectedX) <= 4 &&
+               std::abs(released.second - now->y - expectedY) <= 1;
+    };
+    ASSERT_TRUE(waitUntil(settledAtThePointer))
+        << "pointer " << released.first << "," << released.second << ", frame "
+        << *desktop_->outerFrame(logo.client) << ", expected offset " << expectedX << ","
+        << expectedY << "\n"
+        << output();
+    const Rect dropped = *desktop_->outerFrame(logo.client);
+    EXPECT_TRUE(contains(dropped, released));
+    for (int i = 0; i < 4; ++i) desktop_->movePointerBy(-20, 15);
+
+    // The next click reaches the window under the pointer, pressed once: the title-bar drag
+    // below tries again where a press starts no move (Xfwm4 in a stale move swallowed one).
+    const TestWindow clicks =
+        desktop_->startClient({"xev", "-geometry", "200x150+40+640", "-event", "button"});
+    ASSERT_NE(clicks.client, XCB_WINDOW_NONE);
+    const auto clickRect = desktop_->clientRect(clicks.client).value_or(Rect{});
+    desktop_->movePointer(clickRect.x + clickRect.width / 2, clickRect.y + clickRect.height / 2);
+    desktop_->pressButton(1);
+    desktop_->releaseButton(1);
+    const auto clicked = [&] {
+        for (const auto& entry : std::filesystem::directory_iterator(desktop_->logDirectory())) {
+            if (entry.path().filename().string().rfind("xev-", 0) != 0) continue;
+            std::ifstream in(entry.path());
+            std::stringstream text;
+            text << in.rdbuf();
+            if (text.str().find("ButtonPress") != std::string::npos) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(waitUntil(clicked)) << "the click did not reach its window";
+
+    // Another window moves by its title bar, and the restored one stays where it was let go
+    // (the manager has handled every motion before this drag's). Under IceWM and KWin a
+    // press half-way across the title bar of a window 200 wide started no move; WindowMaker
+    // moves a frame at every other motion.
+    const TestWindow other = desktop_->startClient({"xlogo", "-geometry", "300x200+1100+600"});
+    ASSERT_NE(other.client, XCB_WINDOW_NONE);
+    const Rect otherBefore = desktop_->outerFrame(other.client).value_or(Rect{});
+    ASSERT_TRUE(desktop_->beginTitleBarDrag(other)) << "the next drag did not move the window";
+    EXPECT_TRUE(step(other, -12, -8) || step(other, -24, -16));
+    desktop_->releaseButton(1);
+    EXPECT_NE(desktop_->outerFrame(other.client), otherBefore);
+    EXPECT_EQ(desktop_->outerFrame(logo.client), dropped);
 }
 
 INSTANTIATE_TEST_SUITE_P(Debian, WindowManagerMatrix,

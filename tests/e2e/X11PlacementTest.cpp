@@ -276,6 +276,34 @@ TEST_P(X11PlacementTest, AResizeDuringTheWindowManagersMoveHolds) {
     }
 }
 
+// A resize asked mid-drag for a place that would leave the pointer off the smaller window
+// (its top edge kept while the pointer is far down the larger one) puts the pointer at the
+// same fraction of the window instead; the drag goes on with the pointer over it.
+TEST_P(X11PlacementTest, AResizeDuringTheMoveKeepsThePointerOverTheWindow) {
+    const TestWindow window = desktop_.startClient({"xlogo", "-geometry", "300x200+200+200"});
+    ASSERT_TRUE(desktop_.beginTitleBarDrag(window));
+    ASSERT_TRUE(desktop_.dragStep(window, 10, 5));
+    const Rect before = desktop_.outerFrame(window.client).value();
+    // Far above and to the left: neither offset fits the new size.
+    backend_.windowServer().setFrame({window.client},
+                                     {double(before.x - 400), double(before.y - 300), 180, 120});
+    const auto pointerOver = [&] {
+        const auto outer = desktop_.outerFrame(window.client);
+        const auto state = backend_.pointer().query();
+        if (!state) return false;
+        const DevicePoint at = state->position;
+        return outer && outer->width == 180 && outer->height == 120 && at.x >= outer->x &&
+               at.x < outer->x + outer->width && at.y >= outer->y &&
+               at.y < outer->y + outer->height;
+    };
+    ASSERT_TRUE(waitUntil(pointerOver))
+        << "now at " << ::testing::PrintToString(desktop_.outerFrame(window.client));
+    for (int step = 0; step < 3; ++step) ASSERT_TRUE(desktop_.dragStep(window, 8, 4));
+    EXPECT_TRUE(pointerOver());
+    desktop_.releaseButton(1);
+    desktop_.destroyWindow(window);
+}
+
 TEST_P(X11PlacementTest, MeasuresTheRoundTripOfAMoveAndResize) {
     const TestWindow window = desktop_.startClient({"xlogo", "-geometry", "200x150+300+300"});
     BackendEvents events;

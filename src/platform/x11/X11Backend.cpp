@@ -38,6 +38,9 @@ X11Backend::X11Backend(const char* displayName, double devicePixelRatio)
     // first.
     inputConnection_->setConnectionLostHandler([this] { connection_->readNow(); });
     observer_->setInputCatchUp([this] { inputConnection_->processEvents(); });
+    monitors_->setDragHandlers([this] { windowServer_->pointerMoved(); },
+                               [this] { windowServer_->primaryReleased(); });
+    windowServer_->setPointerFollowing([this](bool on) { monitors_->followMotion(on); });
 }
 
 // The services go first: they hold references to the connection.

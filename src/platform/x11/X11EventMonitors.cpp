@@ -41,13 +41,38 @@ void X11EventMonitors::removeMonitor(MonitorHandle handle) {
 void X11EventMonitors::selectRawButtons() {
     if (rawButtonsSelected_ || !input_.isConnected() || !input_.hasXInput22()) return;
     rawButtonsSelected_ = true;
+    selectRawEvents();
+    syncAndSeed(true, false);
+}
+
+void X11EventMonitors::selectRawEvents() {
     struct {
         xcb_input_event_mask_t head;
         std::uint32_t bits;
     } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
            XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE};
+    // Motions wake the program at the mouse's rate: only while something follows them.
+    if (followingMotion_) mask.bits |= XCB_INPUT_XI_EVENT_MASK_RAW_MOTION;
     xcb_input_xi_select_events(input_.get(), input_.root(), 1, &mask.head);
-    syncAndSeed(true, false);
+    input_.flush();
+}
+
+void X11EventMonitors::setDragHandlers(std::function<void()> onMotion,
+                                       std::function<void()> onRelease) {
+    onMotion_ = std::move(onMotion);
+    onRelease_ = std::move(onRelease);
+}
+
+void X11EventMonitors::followMotion(bool on) {
+    if (followingMotion_ == on) return;
+    followingMotion_ = on;
+    if (!input_.isConnected() || !input_.hasXInput22()) return;
+    // The selection names the buttons too: the carry ends at a release.
+    selectRawEvents();
+}
+
+void X11EventMonitors::pointerMoved() {
+    if (followingMotion_ && onMotion_) onMotion_();
 }
 
 void X11EventMonitors::selectKeyboardState() {
@@ -76,6 +101,7 @@ void X11EventMonitors::buttonChanged(const xcb_input_raw_button_press_event_t& e
     if (primaryUp) windows_.readNow();
     pointer_.buttonChanged(button, pressed);
     if (!primaryUp) return;
+    if (onRelease_) onRelease_();
     auto monitors = mouseUpMonitors_;
     for (const auto& [handle, monitor] : monitors) monitor();
     pointer_.endDrag();

@@ -40,9 +40,18 @@ class X11EventMonitors : public GlobalEventMonitors {
     // release (XInput; a release has the same layout) and an XKB state notification.
     void buttonChanged(const xcb_input_raw_button_press_event_t& event, bool pressed);
     void stateChanged(const xcb_xkb_state_notify_event_t& event);
+    // A raw pointer motion, selected only while the window server carries a window itself.
+    void pointerMoved();
+
+    // The window server's part in a drag it carries on itself: while motions are followed,
+    // each raw motion calls `onMotion`; the left button's release calls `onRelease` before
+    // the mouse-up monitors, so a snap at that release finds the carry over.
+    void setDragHandlers(std::function<void()> onMotion, std::function<void()> onRelease);
+    void followMotion(bool on);
 
   private:
     void selectRawButtons();
+    void selectRawEvents();
     void selectKeyboardState();
     // Waits until the server has the selections (one round trip) and takes the buttons and
     // modifiers it reports then as the starting state.
@@ -55,7 +64,10 @@ class X11EventMonitors : public GlobalEventMonitors {
     std::vector<std::pair<MonitorHandle, std::function<void()>>> mouseUpMonitors_;
     std::vector<std::pair<MonitorHandle, std::function<void(ModifierFlags)>>> flagMonitors_;
     MonitorHandle nextHandle_ = 1;
+    std::function<void()> onMotion_;
+    std::function<void()> onRelease_;
     bool rawButtonsSelected_ = false;
+    bool followingMotion_ = false;
     bool keyboardStateSelected_ = false;
 };
 

@@ -25,6 +25,9 @@ void X11InputEvents::operator()(const xcb_generic_event_t& event) const {
             case XCB_INPUT_RAW_BUTTON_RELEASE:
                 monitors_->buttonChanged(raw, false);
                 return;
+            case XCB_INPUT_RAW_MOTION:
+                monitors_->pointerMoved();
+                return;
             default:
                 return;
         }

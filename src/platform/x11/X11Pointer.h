@@ -62,10 +62,11 @@ class X11Pointer : public PointerSource {
     // The core mask bit of a button; 0 for buttons the core mask has no bit for.
     static std::uint16_t buttonMaskBit(std::uint32_t button);
 
-  private:
-    // The pointer read from the server, once per handled event (see eventState_).
+    // The pointer read from the server, once per handled event (see eventState_); unlike
+    // query(), where the pointer is even while a release is handled.
     std::optional<State> read() const;
 
+  private:
     XcbConnection& connection_;
     const X11Screens& screens_;
     std::optional<std::uint16_t> buttons_;    // core button bits, from raw input

@@ -26,7 +26,9 @@ struct FrameExtents {
 // shadows a client draws itself (_GTK_FRAME_EXTENTS). Extents are read afresh every time,
 // since they change, for instance, when a window is maximized. Where the window manager
 // publishes no _NET_FRAME_EXTENTS (Blackbox, PekWM), the decorations are measured from its
-// frame: the client's ancestor just below the root.
+// frame: the client's ancestor just below the root. KWin's Breeze draws a 1 px outline
+// beyond the extents it publishes, over whatever lies beside (two snapped neighbours overlap
+// by it): left so, since the manager tells of it nowhere and other themes draw none.
 class X11WindowGeometry {
   public:
     struct Geometry {

@@ -16,7 +16,6 @@ namespace zelvaro {
 namespace {
 constexpr std::uint32_t sourcePager = 2;
 constexpr std::uint32_t netWmStateRemove = 0;
-constexpr std::uint32_t moveresizeMove = 8;
 constexpr std::uint32_t moveresizeCancel = 11;
 // How long to wait for the window manager to un-maximize a window before placing it, and
 // then for it to give the window its restored decorations (some managers keep them): the
@@ -51,6 +50,7 @@ void X11WindowServer::forget(xcb_window_t window) {
 
 void X11WindowServer::destroyed(xcb_window_t window) {
     forget(window);
+    if (carry_ && carry_->window == window) endCarry();
     endPlacement(window);
 }
 
@@ -474,25 +474,21 @@ WindowErrorCode X11WindowServer::place(xcb_window_t window, std::optional<Device
 void X11WindowServer::send(xcb_window_t window, const X11WindowGeometry::Geometry& now,
                            std::optional<DevicePoint> position,
                            std::optional<std::pair<std::int32_t, std::int32_t>> size,
-                           const std::vector<std::uint32_t>& normalHints) {
-    const X11Atoms& atoms = connection_.atoms();
-    const std::vector<std::uint32_t>& supportedAtoms = supported();
-    const auto supports = [&](xcb_atom_t atom) {
-        return std::find(supportedAtoms.begin(), supportedAtoms.end(), atom) !=
-               supportedAtoms.end();
-    };
-
-    // While the user drags the window, the window manager keeps the geometry the drag began
-    // with and may put it back at the next motion. End its move, place the window, and start
-    // the move again at the pointer, so the user goes on dragging the placed window.
+                           const std::vector<std::uint32_t>& normalHints, bool mayBeDragged) {
+    // A resize while the user drags the window is a restore mid-drag: the drag goes on with
+    // the window in its new size, carried as the pointer moves.
     const std::optional<X11Pointer::State> pointer = pointer_.query();
-    const bool dragging = size && pointer && (pointer->mask & XCB_BUTTON_MASK_1) &&
-                          now.outer.contains(pointer->position.x, pointer->position.y);
-    if (dragging && !position) position = DevicePoint{now.outer.x, now.outer.y};
-    const bool restartsMove = dragging && supports(atoms.netWmMoveresize);
+    const bool buttonHeld =
+        pointer && pointer_.primaryButtonHeld().value_or((pointer->mask & XCB_BUTTON_MASK_1) != 0);
+    if (mayBeDragged && size && buttonHeld &&
+        now.outer.contains(pointer->position.x, pointer->position.y)) {
+        carry(window, now, pointer->position,
+              position.value_or(DevicePoint{now.outer.x, now.outer.y}), *size, normalHints);
+        return;
+    }
 
     Request wanted;
-    wanted.viaWindowManager = supports(atoms.netMoveresizeWindow);
+    wanted.viaWindowManager = supports(connection_.atoms().netMoveresizeWindow);
     wanted.gravity = windowGravity(normalHints);
     if (position) {
         // The window manager places its frame, which includes any client-side shadow.
@@ -505,22 +501,13 @@ void X11WindowServer::send(xcb_window_t window, const X11WindowGeometry::Geometr
     // Some window managers (FVWM with a window it maximized itself, without saying so in
     // _NET_WM_STATE) move the window at the first request and keep its size: a resize waits
     // for the answer, to ask once more.
-    const bool awaitsAnswer = !dragging && wanted.clientSize &&
-                              *wanted.clientSize != std::pair{now.client.width, now.client.height};
+    const bool awaitsAnswer =
+        wanted.clientSize && *wanted.clientSize != std::pair{now.client.width, now.client.height};
     if (awaitsAnswer) {
         watch(window);
         observer_.holdMoves(window, true);
     }
-    if (restartsMove) {
-        connection_.sendRootMessage(window, atoms.netWmMoveresize, 0, 0, moveresizeCancel, 1,
-                                    sourcePager);
-    }
     request(window, now, wanted);
-    if (restartsMove) {
-        connection_.sendRootMessage(
-            window, atoms.netWmMoveresize, static_cast<std::uint32_t>(pointer->position.x),
-            static_cast<std::uint32_t>(pointer->position.y), moveresizeMove, 1, sourcePager);
-    }
     if (!awaitsAnswer) return;
     Placement placement;
     placement.position = position;
@@ -552,6 +539,115 @@ void X11WindowServer::checkAnswer(xcb_window_t window, bool deadlinePassed) {
     if (after.client.width == before.client.width && after.client.height == before.client.height) {
         request(window, after, wanted);
     }
+}
+
+void X11WindowServer::setPointerFollowing(std::function<void(bool)> follow) {
+    followPointer_ = std::move(follow);
+}
+
+bool X11WindowServer::supports(xcb_atom_t atom) {
+    const std::vector<std::uint32_t>& atoms = supported();
+    return std::find(atoms.begin(), atoms.end(), atom) != atoms.end();
+}
+
+void X11WindowServer::carry(xcb_window_t window, const X11WindowGeometry::Geometry& now,
+                            DevicePoint pointer, DevicePoint position,
+                            std::pair<std::int32_t, std::int32_t> size,
+                            const std::vector<std::uint32_t>& normalHints) {
+    endCarry();
+    const X11Atoms& atoms = connection_.atoms();
+    Carry carried;
+    carried.window = window;
+    carried.grab = DevicePoint{pointer.x - position.x, pointer.y - position.y};
+    // A place that would leave the pointer off the window (the top edge kept for a window
+    // grabbed low down) is scaled from the pointer's place in the frame now.
+    const auto scaled = [](std::int32_t grab, std::int32_t length, std::int32_t across,
+                           std::int32_t frameLength) {
+        if ((grab >= 0 && grab < length) || frameLength <= 0) return grab;
+        return static_cast<std::int32_t>(std::int64_t{across} * length / frameLength);
+    };
+    carried.grab.x = scaled(carried.grab.x, size.first, pointer.x - now.outer.x, now.outer.width);
+    carried.grab.y = scaled(carried.grab.y, size.second, pointer.y - now.outer.y, now.outer.height);
+    position = DevicePoint{pointer.x - carried.grab.x, pointer.y - carried.grab.y};
+    carried.size = size;
+    carried.normalHints = normalHints;
+    carried.before = now;
+    // The window manager's move keeps the grab offset of the larger frame, and a move it
+    // restarts is one that some managers end only at the next click (Xfwm4, IceWM, FVWM):
+    // its move is ended for good, and the window is carried here until the release. A
+    // manager that cannot be asked to end its move goes on with it; the window gets its size
+    // at the release, under the pointer.
+    carried.live = supports(atoms.netWmMoveresize) && supports(atoms.netMoveresizeWindow);
+    carry_ = std::move(carried);
+    if (!carry_->live) return;
+    connection_.sendRootMessage(window, atoms.netWmMoveresize, 0, 0, moveresizeCancel, 1,
+                                sourcePager);
+    Request wanted;
+    wanted.gravity = windowGravity(normalHints);
+    wanted.position = DevicePoint{position.x - now.shadow.left, position.y - now.shadow.top};
+    wanted.clientSize = std::pair{X11WindowGeometry::clientWidth(size.first, now.extents),
+                                  X11WindowGeometry::clientHeight(size.second, now.extents)};
+    request(window, now, wanted);
+    carry_->last = position;
+    if (followPointer_) followPointer_(true);
+}
+
+bool X11WindowServer::carryAnswered() {
+    if (!carry_) return false;
+    if (carry_->answered) return true;
+    // Some managers (FVWM, PekWM) hold every request back until their own move ends, and
+    // go on moving the window meanwhile.
+    const X11WindowGeometry::Result read = geometry_.read(carry_->window);
+    if (!read.geometry) return false;
+    carry_->answered = read.geometry->outer.width != carry_->before.outer.width ||
+                       read.geometry->outer.height != carry_->before.outer.height;
+    return carry_->answered;
+}
+
+void X11WindowServer::pointerMoved() {
+    if (!carry_ || !carry_->live) return;
+    // Moves asked of a manager that has not answered the resize would only pile up.
+    if (!carryAnswered()) return;
+    const std::optional<X11Pointer::State> pointer = pointer_.query();
+    if (!pointer) return;
+    const DevicePoint at{pointer->position.x - carry_->grab.x,
+                         pointer->position.y - carry_->grab.y};
+    if (at == carry_->last) return;
+    carry_->last = at;
+    Request moved;
+    moved.gravity = windowGravity(carry_->normalHints);
+    moved.position =
+        DevicePoint{at.x - carry_->before.shadow.left, at.y - carry_->before.shadow.top};
+    // With the size: Fluxbox grows a window asked only to move by its title bar's height.
+    moved.clientSize =
+        std::pair{X11WindowGeometry::clientWidth(carry_->size.first, carry_->before.extents),
+                  X11WindowGeometry::clientHeight(carry_->size.second, carry_->before.extents)};
+    request(carry_->window, carry_->before, moved);
+}
+
+void X11WindowServer::primaryReleased() {
+    if (!carry_) return;
+    const bool answered = carry_->live && carryAnswered();
+    const Carry carried = *carry_;
+    endCarry();
+    if (answered) return;  // where the pointer left it
+    // The manager moved the window to the end with its own grab offset: it gets its size
+    // back at the release, with the pointer where it would have been in it. The pointer as
+    // it is now: a manager that moves the frame a motion late (WindowMaker) told of no move
+    // at the last one.
+    const std::optional<X11Pointer::State> pointer = pointer_.read();
+    const X11WindowGeometry::Result read = geometry_.read(carried.window);
+    if (!pointer || !read.geometry) return;
+    const DevicePoint position{pointer->position.x - carried.grab.x,
+                               pointer->position.y - carried.grab.y};
+    send(carried.window, *read.geometry, position, carried.size, carried.normalHints, false);
+}
+
+void X11WindowServer::endCarry() {
+    if (!carry_) return;
+    const bool live = carry_->live;
+    carry_.reset();
+    if (live && followPointer_) followPointer_(false);
 }
 
 }  // namespace zelvaro

@@ -3,6 +3,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -43,6 +44,12 @@ class X11WindowObserver;
 // ends (the move a snap expects), and a window asked to a frame is reported at that frame,
 // as it will be once the window manager has answered. A window destroyed meanwhile ends its
 // placement silently.
+//
+// A resize while the user drags the window (the size given back at a drag away) ends the
+// window manager's move where the manager lets a pager do that, and this server carries the
+// window with the pointer until the release, the pointer at the place in it the request
+// chose. A manager that cannot be asked (it lists no _NET_WM_MOVERESIZE) or that holds the
+// request until its move ends keeps its move; the window gets its size at the release.
 class X11WindowServer : public WindowServer {
   public:
     X11WindowServer(XcbConnection& connection, const X11WindowGeometry& geometry,
@@ -82,6 +89,14 @@ class X11WindowServer : public WindowServer {
     // After a request to `window`, or a notification that may tell of a change.
     void forget(xcb_window_t window);
     void destroyed(xcb_window_t window);
+
+    // A drag this server carries on itself (a resize while the user drags the window):
+    // `follow` turns the following of raw pointer motions on and off; each motion calls
+    // pointerMoved(), and the left button's release primaryReleased() before the engine
+    // hears of it.
+    void setPointerFollowing(std::function<void(bool)> follow);
+    void pointerMoved();
+    void primaryReleased();
 
   private:
     // What a placement needs to know of a window, read in one round trip.
@@ -132,10 +147,20 @@ class X11WindowServer : public WindowServer {
     void checkRestoredExtents(xcb_window_t window);
     void placeRestored(xcb_window_t window);
     // Sends the placement of a window that the window manager lets be placed.
+    // `mayBeDragged`: a resize with the left button held over the window is carried.
     void send(xcb_window_t window, const X11WindowGeometry::Geometry& now,
               std::optional<DevicePoint> position,
               std::optional<std::pair<std::int32_t, std::int32_t>> size,
-              const std::vector<std::uint32_t>& normalHints);
+              const std::vector<std::uint32_t>& normalHints, bool mayBeDragged = true);
+    bool supports(xcb_atom_t atom);
+    // The window resized mid-drag, `position` its outer frame's corner asked for; the pointer
+    // keeps its place in it for the rest of the drag.
+    void carry(xcb_window_t window, const X11WindowGeometry::Geometry& now, DevicePoint pointer,
+               DevicePoint position, std::pair<std::int32_t, std::int32_t> size,
+               const std::vector<std::uint32_t>& normalHints);
+    // The window manager has resized the carried window.
+    bool carryAnswered();
+    void endCarry();
     // The answer to a resize came (or its deadline passed): asks again when only the
     // position changed.
     void checkAnswer(xcb_window_t window, bool deadlinePassed);
@@ -175,6 +200,19 @@ class X11WindowServer : public WindowServer {
     std::unordered_map<xcb_window_t, KeptReading> kept_;
     std::optional<std::vector<std::uint32_t>> supported_;
     std::unordered_map<xcb_window_t, Placement> placements_;
+    struct Carry {
+        xcb_window_t window = XCB_WINDOW_NONE;
+        DevicePoint grab;                            // the pointer's place in the outer frame
+        std::pair<std::int32_t, std::int32_t> size;  // of the outer frame
+        std::vector<std::uint32_t> normalHints;
+        X11WindowGeometry::Geometry before;  // as it was when the resize was asked
+        DevicePoint last;                    // the corner last asked for
+        // The window manager's move was ended: the window goes where the pointer does.
+        bool live = false;
+        bool answered = false;
+    };
+    std::optional<Carry> carry_;
+    std::function<void(bool)> followPointer_;
     std::uint64_t nextPlacementId_ = 1;
     std::unique_ptr<QObject> context_;  // the deadlines' receiver
 };

@@ -573,15 +573,22 @@ bool TestDesktop::beginTitleBarDrag(const TestWindow& window) {
     const std::optional<Rect> outer = outerFrame(window.client);
     const auto extents = control_->frameExtents(window.client);
     if (!outer || extents[2] == 0) return false;
-    movePointer(outer->x + outer->width / 2, outer->y + static_cast<std::int32_t>(extents[2]) / 2);
-    pressButton(1);
-    // Window managers start a move only past a small threshold.
-    for (int step = 0; step < 10; ++step) {
-        movePointerBy(4, 0);
-        if (waitUntil([&] { return outerFrame(window.client) != outer; },
-                      std::chrono::milliseconds(300))) {
-            return true;
+    // Mutter takes a press on a frame for a move only once it has shown the window, about
+    // 100 ms after it framed and mapped it, and tells of that nowhere: a press that starts
+    // no move is released and tried again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        movePointer(outer->x + outer->width / 2,
+                    outer->y + static_cast<std::int32_t>(extents[2]) / 2);
+        pressButton(1);
+        // Window managers start a move only past a small threshold.
+        for (int step = 0; step < 10; ++step) {
+            movePointerBy(4, 0);
+            if (waitUntil([&] { return outerFrame(window.client) != outer; },
+                          std::chrono::milliseconds(300))) {
+                return true;
+            }
         }
+        releaseButton(1);
     }
     return false;
 }

@@ -169,7 +169,8 @@ class TestDesktop {
     void pressKey(std::uint32_t keysym);
     void releaseKey(std::uint32_t keysym);
     // Presses button 1 on the middle of the title bar and moves until the window manager
-    // moves the frame; returns whether it did.
+    // moves the frame; returns whether it did (the button released when it did not, after
+    // a few tries).
     bool beginTitleBarDrag(const TestWindow& window);
     // One relative motion step; waits until the frame has moved by (dx, dy).
     bool dragStep(const TestWindow& window, std::int32_t dx, std::int32_t dy);
