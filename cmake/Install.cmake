@@ -39,6 +39,17 @@ add_custom_target(zelvaro_install_data ALL DEPENDS ${zelvaro_man}.gz ${zelvaro_g
 install(TARGETS zelvaro RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${zelvaro_generated}/${ZELVARO_APP_ID}.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The bus starts Zelvaro for a launcher that activates its entry (DBusActivatable). The
+# service names the program by its full path, known only at install time: `--prefix` and the
+# package choose it then.
+install(CODE "
+  set(ZELVARO_APP_ID [[${ZELVARO_APP_ID}]])
+  set(zelvaro_program \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/zelvaro\")
+  configure_file([[${zelvaro_data}/dev.zelvaro.Zelvaro.service.in]]
+    [[${zelvaro_generated}/${ZELVARO_APP_ID}.service]] @ONLY)
+  file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/dbus-1/services\"
+    TYPE FILE FILES [[${zelvaro_generated}/${ZELVARO_APP_ID}.service]])
+")
 install(FILES ${zelvaro_generated}/${ZELVARO_APP_ID}.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${zelvaro_data}/icons/dev.zelvaro.Zelvaro.svg

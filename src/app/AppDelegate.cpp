@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "app/AccessibilityPermission.h"
@@ -151,7 +152,32 @@ PanelServices AppDelegate::panelServices() {
     return panel;
 }
 
-ControlService::Handlers AppDelegate::controlHandlers() { return operations_->handlers(); }
+ControlService::Handlers AppDelegate::controlHandlers() {
+    ControlService::Handlers handlers = operations_->handlers();
+    handlers.followLayouts = [this](QObject* context, const std::function<void()>& changed) {
+        // From the end of the launch: the layouts are read then, and reading them earlier
+        // would make the store before the settings.
+        auto follow = [context, changed] {
+            LayoutSelection& selection = LayoutSelection::shared();
+            connect(&selection.layouts(), &UserLayouts::changed, context, changed);
+            connect(&selection.selected(), &ActualSelectedLayout::selectedLayoutChanged, context,
+                    changed);
+            changed();
+        };
+        if (ready().isReady()) {
+            follow();
+            return;
+        }
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection =
+            connect(&ready(), &ZelvaReady::isReadyChanged, context, [this, connection, follow] {
+                if (!ready().isReady()) return;
+                disconnect(*connection);
+                follow();
+            });
+    };
+    return handlers;
+}
 
 void AppDelegate::quitApp() { services_.terminate(); }
 

@@ -6,7 +6,33 @@
 
 namespace zelvaro {
 
-ControlService::ControlService(QObject* parent) : QObject(parent) {}
+ControlService::ControlService(QObject* parent) : QObject(parent) {
+    new ApplicationInterface(*this);  // owned by this object, as Qt's adaptors are
+}
+
+void ControlService::setHandlers(Handlers handlers) {
+    handlers_ = std::move(handlers);
+    if (handlers_.followLayouts) handlers_.followLayouts(this, [this] { refreshProperties(); });
+}
+
+void ControlService::refreshProperties() {
+    if (!handlers_.listLayouts) return;
+    const auto [names, selected] = handlers_.listLayouts();
+    QStringList layouts;
+    for (const std::string& name : names) layouts.push_back(QString::fromStdString(name));
+    const QString current = QString::fromStdString(selected);
+    QVariantMap changed;
+    if (layouts != layouts_) changed.insert(QStringLiteral("Layouts"), layouts);
+    if (current != currentLayout_) changed.insert(QStringLiteral("CurrentLayout"), current);
+    layouts_ = layouts;
+    currentLayout_ = current;
+    if (changed.isEmpty()) return;
+    QDBusMessage signal = QDBusMessage::createSignal(
+        QString::fromLatin1(objectPath), QStringLiteral("org.freedesktop.DBus.Properties"),
+        QStringLiteral("PropertiesChanged"));
+    signal << QString::fromLatin1(interfaceName) << changed << QStringList();
+    QDBusConnection::sessionBus().send(signal);
+}
 
 void ControlService::refuse(const ControlError& error) {
     if (!calledFromDBus()) return;
@@ -53,6 +79,25 @@ void ControlService::Quit() {
     if (!ready(static_cast<bool>(handlers_.quit))) return;
     // After the reply has gone out: the caller waits for it.
     QTimer::singleShot(0, this, [quit = handlers_.quit] { quit(); });
+}
+
+}  // namespace zelvaro
+
+namespace zelvaro {
+
+ApplicationInterface::ApplicationInterface(ControlService& service)
+    : QDBusAbstractAdaptor(&service), service_(service) {}
+
+void ApplicationInterface::Activate(const QVariantMap& /*platformData*/) { service_.OpenPanel(); }
+
+void ApplicationInterface::Open(const QStringList& /*uris*/, const QVariantMap& /*platformData*/) {
+    service_.OpenPanel();
+}
+
+void ApplicationInterface::ActivateAction(const QString& /*name*/,
+                                          const QVariantList& /*parameter*/,
+                                          const QVariantMap& /*platformData*/) {
+    service_.OpenPanel();
 }
 
 }  // namespace zelvaro

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QDBusAbstractAdaptor>
 #include <QDBusContext>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
 #include <functional>
 #include <optional>
 #include <string>
@@ -39,7 +42,12 @@ class ControlService : public QObject, protected QDBusContext {
                 "    <method name=\"OpenPanel\"/>\n"
                 "    <method name=\"EditLayout\"/>\n"
                 "    <method name=\"Quit\"/>\n"
+                "    <property name=\"Layouts\" type=\"as\" access=\"read\"/>\n"
+                "    <property name=\"CurrentLayout\" type=\"s\" access=\"read\"/>\n"
                 "  </interface>\n")
+    // Status bars follow these through org.freedesktop.DBus.Properties.PropertiesChanged.
+    Q_PROPERTY(QStringList Layouts READ layouts)
+    Q_PROPERTY(QString CurrentLayout READ currentLayout)
   public:
     static constexpr const char* serviceName = "dev.zelvaro.Zelvaro";
     static constexpr const char* objectPath = "/dev/zelvaro/Zelvaro";
@@ -58,10 +66,19 @@ class ControlService : public QObject, protected QDBusContext {
         // Opens the layout editor on the current layout, as the panel's pencil does.
         std::function<std::optional<ControlError>()> editLayout;
         std::function<void()> quit;
+        // Calls `changed` (while `context` lives) once the layouts are read and whenever they
+        // or the selected one may have changed; the properties are empty until then.
+        std::function<void(QObject* context, std::function<void()> changed)> followLayouts;
     };
 
     explicit ControlService(QObject* parent = nullptr);
-    void setHandlers(Handlers handlers) { handlers_ = std::move(handlers); }
+    void setHandlers(Handlers handlers);
+
+    QStringList layouts() const { return layouts_; }
+    QString currentLayout() const { return currentLayout_; }
+    // Reads the layouts again and announces on the bus those of the two properties that
+    // changed.
+    void refreshProperties();
 
   public slots:
     QStringList ListLayouts(QString& selected);
@@ -78,6 +95,28 @@ class ControlService : public QObject, protected QDBusContext {
     bool ready(bool set);
 
     Handlers handlers_;
+    QStringList layouts_;
+    QString currentLayout_;
+};
+
+// org.freedesktop.Application on the control object, so that a menu launching the desktop
+// entry (DBusActivatable) or the bus starting Zelvaro reaches it: activating opens the panel.
+class ApplicationInterface : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Application")
+  public:
+    explicit ApplicationInterface(ControlService& service);
+
+  public slots:
+    void Activate(const QVariantMap& platformData);
+    // Zelvaro opens no files; opening them is an activation.
+    void Open(const QStringList& uris, const QVariantMap& platformData);
+    // Zelvaro's entry names no actions; any action is an activation.
+    void ActivateAction(const QString& name, const QVariantList& parameter,
+                        const QVariantMap& platformData);
+
+  private:
+    ControlService& service_;
 };
 
 }  // namespace zelvaro

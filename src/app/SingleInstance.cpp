@@ -90,7 +90,9 @@ SingleInstance::Claim SingleInstance::claim(QObject& controlObject, const std::s
     const QString path = QString::fromLatin1(ControlService::objectPath);
     // The object first: whoever sees the name must find it.
     if (!bus.registerObject(path, &controlObject,
-                            QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals)) {
+                            QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals |
+                                QDBusConnection::ExportAllProperties |
+                                QDBusConnection::ExportAdaptors)) {
         line = "Cannot offer Zelvaro's operations on the session bus: " +
                bus.lastError().message().toStdString();
     }

@@ -350,6 +350,83 @@ TEST_F(DesktopProgramEndToEnd, TheSessionBusInterfaceIsIntrospectableAndAnswers)
     EXPECT_EQ(instance_->wait(std::chrono::milliseconds(15000)), 0) << log();
 }
 
+TEST_F(DesktopProgramEndToEnd, AStatusBarReadsAndFollowsTheLayoutsOverTheBus) {
+    startZelvaro();
+    const auto property = [&](const std::string& call, const std::vector<std::string>& args) {
+        std::vector<std::string> argv{"gdbus",
+                                      "call",
+                                      "--session",
+                                      "--dest",
+                                      "dev.zelvaro.Zelvaro",
+                                      "--object-path",
+                                      "/dev/zelvaro/Zelvaro",
+                                      "--method",
+                                      "org.freedesktop.DBus.Properties." + call};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return run(argv);
+    };
+    ASSERT_EQ(gdbusCall("SelectLayout", {"Whole"}).exitCode, 0);
+    const Ran all = property("GetAll", {"dev.zelvaro.Zelvaro1"});
+    ASSERT_EQ(all.exitCode, 0) << all.err;
+    EXPECT_NE(all.out.find("'Layouts': <['Halves', 'Whole']>"), std::string::npos) << all.out;
+    EXPECT_NE(all.out.find("'CurrentLayout': <'Whole'>"), std::string::npos) << all.out;
+    const Ran introspection = run({"gdbus", "introspect", "--session", "--dest",
+                                   "dev.zelvaro.Zelvaro", "--object-path", "/dev/zelvaro/Zelvaro"});
+    for (const char* expected : {"readonly as Layouts =", "readonly s CurrentLayout =",
+                                 "interface org.freedesktop.Application", "Activate("}) {
+        EXPECT_NE(introspection.out.find(expected), std::string::npos) << expected << " in\n"
+                                                                       << introspection.out;
+    }
+    // Read-only: a status bar cannot change the layout by writing the property.
+    EXPECT_NE(property("Set", {"dev.zelvaro.Zelvaro1", "CurrentLayout", "<'Halves'>"}).exitCode, 0);
+
+    // A change is announced, with only what changed.
+    ChildProcess::Options options;
+    options.environment = environment_;
+    options.captureOutput = true;
+    ChildProcess monitor({"stdbuf", "-oL", "gdbus", "monitor", "--session", "--dest",
+                          "dev.zelvaro.Zelvaro", "--object-path", "/dev/zelvaro/Zelvaro"},
+                         options);
+    ASSERT_TRUE(monitor.waitForLine("owned by", 10000)) << "gdbus monitor did not start";
+    const std::size_t before = monitor.lineCount();
+    ASSERT_EQ(zelvaro({"--layout", "Halves"}).exitCode, 0);
+    const auto changed = monitor.waitForLine("PropertiesChanged", 10000, before);
+    ASSERT_TRUE(changed) << log();
+    EXPECT_NE(changed->text.find("('dev.zelvaro.Zelvaro1', {'CurrentLayout': <'Halves'>}, @as [])"),
+              std::string::npos)
+        << changed->text;
+}
+
+TEST_F(DesktopProgramEndToEnd, ActivatingTheApplicationStartsZelvaroOrOpensItsPanel) {
+    // The bus starts Zelvaro from its service file, as a menu launching the entry would.
+    const std::filesystem::path services =
+        std::filesystem::path(*environment_.at("XDG_DATA_HOME")) / "dbus-1" / "services";
+    std::filesystem::create_directories(services);
+    std::ofstream(services / "dev.zelvaro.Zelvaro.service")
+        << "[D-BUS Service]\nName=dev.zelvaro.Zelvaro\nExec=" << programPath().string() << "\n";
+    const std::vector<std::string> activate{"gdbus",
+                                            "call",
+                                            "--session",
+                                            "--dest",
+                                            "dev.zelvaro.Zelvaro",
+                                            "--object-path",
+                                            "/dev/zelvaro/Zelvaro",
+                                            "--method",
+                                            "org.freedesktop.Application.Activate",
+                                            "{}"};
+    const Ran started = run(activate);
+    ASSERT_EQ(started.exitCode, 0) << started.err;
+    ASSERT_TRUE(waitUntil([&] { return panelShown(); }, std::chrono::milliseconds(20000)))
+        << readFile(desktop_->logDirectory() / "dbus-daemon.log");
+
+    closePanel();
+    ASSERT_TRUE(waitUntil([&] { return !panelShown(); }));
+    const Ran again = run(activate);
+    EXPECT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_TRUE(waitUntil([&] { return panelShown(); })) << "Activate opened no panel";
+    EXPECT_EQ(zelvaro({"--quit"}).exitCode, 0);
+}
+
 TEST_F(DesktopProgramEndToEnd, WithoutASessionBusALockFileKeepsToOneInstance) {
     // A bus that does not answer (unset, the address would fall back to the test's own bus
     // in the runtime folder).

@@ -28,6 +28,7 @@ fi
 expected="$(sort <<EOF_LIST
 bin/zelvaro
 share/applications/$id.desktop
+share/dbus-1/services/$id.service
 share/doc/zelvaro/changelog.gz
 share/doc/zelvaro/copyright
 share/gnome-shell/extensions/zelvaro@zelvaro.dev/extension.js
@@ -58,6 +59,11 @@ metainfo="$prefix/share/metainfo/$id.metainfo.xml"
 desktop-file-validate "$desktop" || fail "desktop-file-validate $desktop"
 grep -qx "Exec=zelvaro" "$desktop" || fail "the desktop entry must start the program by name"
 grep -qx "Icon=$id" "$desktop" || fail "the desktop entry must name the installed icon $id"
+grep -qx "DBusActivatable=true" "$desktop" || fail "the desktop entry must be D-Bus activatable"
+service="$prefix/share/dbus-1/services/$id.service"
+grep -qx "Name=$id" "$service" || fail "the D-Bus service file must name $id"
+grep -qx "Exec=$prefix/bin/zelvaro" "$service" ||
+  fail "the D-Bus service file must start the installed program: $(grep '^Exec=' "$service")"
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate --no-net $metainfo"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
   fail "the AppStream data must launch $id.desktop"

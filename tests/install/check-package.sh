@@ -31,11 +31,13 @@ fi
 
 contents="$(dpkg-deb --contents "$deb" | awk '{print $NF}')"
 for file in usr/bin/zelvaro "usr/share/applications/$id.desktop" \
-    "usr/share/metainfo/$id.metainfo.xml" "usr/share/icons/hicolor/scalable/apps/$id.svg" \
+    "usr/share/metainfo/$id.metainfo.xml" "usr/share/dbus-1/services/$id.service" "usr/share/icons/hicolor/scalable/apps/$id.svg" \
     "usr/share/icons/hicolor/symbolic/apps/$id-symbolic.svg" usr/share/man/man1/zelvaro.1.gz \
     usr/share/doc/zelvaro/copyright usr/share/doc/zelvaro/changelog.gz; do
   grep -qx "\./$file" <<<"$contents" || fail "the package lacks /$file"
 done
+dpkg-deb --fsys-tarfile "$deb" | tar -xO "./usr/share/dbus-1/services/$id.service" |
+  grep -qx "Exec=/usr/bin/zelvaro" || fail "the package's D-Bus service must start /usr/bin/zelvaro"
 depends="$(dpkg-deb --field "$deb" Depends)"
 echo "Depends: $depends"
 for dep in libqt6svg6 libqt6widgets6 libxcb1; do
