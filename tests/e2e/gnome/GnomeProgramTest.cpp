@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "support/WaitUntil.h"
 #include "support/gnome/GnomeShellSession.h"
 #include "support/gnome/RemoteDesktopInput.h"
 
@@ -29,7 +30,7 @@ namespace {
 
 using gnometest::GnomeShellSession;
 using gnometest::RemoteDesktopInput;
-using gnometest::runUntil;
+using gnometest::shellTimeout;
 
 constexpr const char* readyLine = "All apps are being observed for window movement.";
 // The current layout: three columns, the middle one twice as wide, clear of the top bar.
@@ -138,13 +139,15 @@ class GnomeProgramTest : public ::testing::Test {
         clients_.push_back(session_->startClient(argv, wayland));
         pid_ = static_cast<std::uint32_t>(clients_.back()->pid());
         std::optional<ShellWindow> found;
-        runUntil([&] {
-            found = windowOf(pid_);
-            if (!found || found->frame.width() <= 0) return false;
-            const QDBusMessage shown =
-                askTest("WindowShown", {QVariant::fromValue<qulonglong>(found->id)});
-            return !shown.arguments().isEmpty() && shown.arguments().first().toBool();
-        });
+        waitUntil(
+            [&] {
+                found = windowOf(pid_);
+                if (!found || found->frame.width() <= 0) return false;
+                const QDBusMessage shown =
+                    askTest("WindowShown", {QVariant::fromValue<qulonglong>(found->id)});
+                return !shown.arguments().isEmpty() && shown.arguments().first().toBool();
+            },
+            shellTimeout);
         return found;
     }
 
@@ -154,11 +157,13 @@ class GnomeProgramTest : public ::testing::Test {
         auto tool = session_->startClient({"gnome-extensions", verb, "zelvaro@zelvaro.dev"}, false);
         if (tool->wait(std::chrono::seconds(10)) != 0) return false;
         const bool wanted = std::string(verb) == "enable";
-        return runUntil([&] {
-            return bus_.interface()
-                       ->isServiceRegistered(QStringLiteral("dev.zelvaro.Shell"))
-                       .value() == wanted;
-        });
+        return waitUntil(
+            [&] {
+                return bus_.interface()
+                           ->isServiceRegistered(QStringLiteral("dev.zelvaro.Shell"))
+                           .value() == wanted;
+            },
+            shellTimeout);
     }
 
     // `zelvaro --snap 2` to its end; its exit status.
@@ -180,17 +185,20 @@ class GnomeProgramTest : public ::testing::Test {
 
     // The pointer on the window's title bar, where the shell has picked the window.
     bool pointToTitleBar(RemoteDesktopInput& input, const ShellWindow& window) {
-        return runUntil([&] {
-            const QRect f = frameOf(window);
-            const QPoint grip(f.x() + f.width() / 2, f.y() + 12);
-            const QPoint p = pointer();
-            if (p != grip) return !input.moveBy(grip.x() - p.x(), grip.y() - p.y());
-            const QDBusMessage on = askTest("PointerWindow");
-            if (!on.arguments().isEmpty() && on.arguments().first().toULongLong() == window.id) {
-                return true;
-            }
-            return !input.moveBy(1, 0) || !input.moveBy(-1, 0);
-        });
+        return waitUntil(
+            [&] {
+                const QRect f = frameOf(window);
+                const QPoint grip(f.x() + f.width() / 2, f.y() + 12);
+                const QPoint p = pointer();
+                if (p != grip) return !input.moveBy(grip.x() - p.x(), grip.y() - p.y());
+                const QDBusMessage on = askTest("PointerWindow");
+                if (!on.arguments().isEmpty() &&
+                    on.arguments().first().toULongLong() == window.id) {
+                    return true;
+                }
+                return !input.moveBy(1, 0) || !input.moveBy(-1, 0);
+            },
+            shellTimeout);
     }
 
     // Presses on the title bar and moves on until the shell's move grab has begun.
@@ -199,7 +207,7 @@ class GnomeProgramTest : public ::testing::Test {
         if (!input.button(RemoteDesktopInput::leftButton, true)) return false;
         for (int motions = 0; motions < 10 && !grabbing(); ++motions) {
             if (!input.moveBy(12, 6)) return false;
-            runUntil([&] { return grabbing(); }, std::chrono::milliseconds(100));
+            waitUntil([&] { return grabbing(); }, std::chrono::milliseconds(100));
         }
         return grabbing();
     }
@@ -218,7 +226,7 @@ class GnomeProgramTest : public ::testing::Test {
                                   : (target.y() > p.y() ? 1 : -1) * (target.y() != p.y()))) {
                 return false;
             }
-            runUntil([&] { return pointer() != p; }, std::chrono::milliseconds(200));
+            waitUntil([&] { return pointer() != p; }, std::chrono::milliseconds(200));
         }
         return pointer() == target;
     }
@@ -311,14 +319,16 @@ TEST_P(GnomeProgramDragTest, ADragWithControlSnapsIntoTheSectionAndADragAwayRest
     ASSERT_TRUE(movePointerTo(input, middle.center()));
     // Screenshots until one shows the sections drawn, the middle one brighter.
     QImage shown;
-    const bool drawn = runUntil([&] {
-        shown = screenshot();
-        if (shown.isNull()) return false;
-        const bool all = std::all_of(points.begin(), points.end(), [&](const QPoint& p) {
-            return shown.pixel(p) != before.pixel(p);
-        });
-        return all && brightness(shown.pixel(points[1])) > brightness(shown.pixel(points[0]));
-    });
+    const bool drawn = waitUntil(
+        [&] {
+            shown = screenshot();
+            if (shown.isNull()) return false;
+            const bool all = std::all_of(points.begin(), points.end(), [&](const QPoint& p) {
+                return shown.pixel(p) != before.pixel(p);
+            });
+            return all && brightness(shown.pixel(points[1])) > brightness(shown.pixel(points[0]));
+        },
+        shellTimeout);
     ASSERT_TRUE(drawn);
     EXPECT_GT(brightness(shown.pixel(points[1])), brightness(shown.pixel(points[2])));
     EXPECT_EQ(shown.pixel(points[0]), shown.pixel(points[2]));
@@ -326,25 +336,31 @@ TEST_P(GnomeProgramDragTest, ADragWithControlSnapsIntoTheSectionAndADragAwayRest
     ASSERT_TRUE(input.button(RemoteDesktopInput::leftButton, false));
     ASSERT_TRUE(input.key(RemoteDesktopInput::controlKey, false));
     // Wayland clients take their new size a little later.
-    EXPECT_TRUE(runUntil([&] { return landsOn(frameOf(*window), middle, client.sizeSlack); }))
+    EXPECT_TRUE(waitUntil([&] { return landsOn(frameOf(*window), middle, client.sizeSlack); },
+                          shellTimeout))
         << text(frameOf(*window)) << " against " << text(middle);
     QImage after;
-    runUntil([&] {
-        after = screenshot();
-        return !after.isNull() && after.pixel(points[0]) == before.pixel(points[0]) &&
-               after.pixel(points[2]) == before.pixel(points[2]);
-    });
+    waitUntil(
+        [&] {
+            after = screenshot();
+            return !after.isNull() && after.pixel(points[0]) == before.pixel(points[0]) &&
+                   after.pixel(points[2]) == before.pixel(points[2]);
+        },
+        shellTimeout);
     for (const QPoint& p : {points[0], points[2]}) EXPECT_EQ(after.pixel(p), before.pixel(p));
 
     // Dragged away without Control: the size it had before the snap.
     ASSERT_TRUE(beginDrag(input, *window));
     ASSERT_TRUE(movePointerTo(input, sections_[0].center()));
     ASSERT_TRUE(input.button(RemoteDesktopInput::leftButton, false));
-    EXPECT_TRUE(runUntil([&] {
-        const QSize now = frameOf(*window).size();
-        return std::abs(now.width() - original.width()) <= 1 &&
-               std::abs(now.height() - original.height()) <= 1;
-    })) << text(frameOf(*window));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const QSize now = frameOf(*window).size();
+            return std::abs(now.width() - original.width()) <= 1 &&
+                   std::abs(now.height() - original.height()) <= 1;
+        },
+        shellTimeout))
+        << text(frameOf(*window));
     EXPECT_TRUE(zelvaro_->isRunning());
 }
 
@@ -391,15 +407,17 @@ TEST_F(GnomeProgramTwoMonitorTest, ADragOntoTheOtherMonitorSnapsIntoTheLayoutLai
     const QPoint hovered(middle.x() + middle.width() / 4, middle.y() + middle.height() / 6);
     const QPoint beside(other.x() + other.width() / 8, hovered.y());
     QImage shown;
-    EXPECT_TRUE(runUntil([&] {
-        shown = screenshot();
-        return !shown.isNull() &&
-               brightness(shown.pixel(hovered)) > brightness(shown.pixel(beside)) &&
-               shown.pixel(beside) != shown.pixel(QPoint(beside.x(), 50));
-    }));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            shown = screenshot();
+            return !shown.isNull() &&
+                   brightness(shown.pixel(hovered)) > brightness(shown.pixel(beside)) &&
+                   shown.pixel(beside) != shown.pixel(QPoint(beside.x(), 50));
+        },
+        shellTimeout));
     ASSERT_TRUE(input.button(RemoteDesktopInput::leftButton, false));
     ASSERT_TRUE(input.key(RemoteDesktopInput::controlKey, false));
-    EXPECT_TRUE(runUntil([&] { return near(frameOf(*window), middle); }))
+    EXPECT_TRUE(waitUntil([&] { return near(frameOf(*window), middle); }, shellTimeout))
         << text(frameOf(*window)) << " against " << text(middle);
 }
 
@@ -410,15 +428,17 @@ TEST_F(GnomeProgramTest, SnapFromTheCommandLineMovesTheFocusedWindow) {
     ASSERT_TRUE(window);
     // Zelvaro's panel, open at the start without a tray, keeps the focus from a new window:
     // the window is activated, as a user's switch to it does.
-    ASSERT_TRUE(runUntil([&] {
-        askTest("Activate", {QVariant::fromValue<qulonglong>(window->id)});
-        const QDBusMessage focus = askTest("FocusedWindow");
-        return !focus.arguments().isEmpty() &&
-               focus.arguments().first().toULongLong() == window->id;
-    })) << askTest("FocusedWindow").arguments().value(0).toULongLong()
-        << " not " << window->id;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            askTest("Activate", {QVariant::fromValue<qulonglong>(window->id)});
+            const QDBusMessage focus = askTest("FocusedWindow");
+            return !focus.arguments().isEmpty() &&
+                   focus.arguments().first().toULongLong() == window->id;
+        },
+        shellTimeout))
+        << askTest("FocusedWindow").arguments().value(0).toULongLong() << " not " << window->id;
     EXPECT_EQ(snapTwo(), 0);
-    EXPECT_TRUE(runUntil([&] { return near(frameOf(*window), sections_[1]); }))
+    EXPECT_TRUE(waitUntil([&] { return near(frameOf(*window), sections_[1]); }, shellTimeout))
         << text(frameOf(*window)) << " against " << text(sections_[1]);
 }
 
@@ -434,7 +454,7 @@ TEST_F(GnomeProgramTest, WorksAgainOnceTheExtensionIsEnabledAgain) {
     EXPECT_TRUE(zelvaro_->isRunning());
     ASSERT_TRUE(switchExtension("enable"));
     EXPECT_EQ(snapTwo(), 0);
-    EXPECT_TRUE(runUntil([&] { return near(frameOf(*window), sections_[1]); }))
+    EXPECT_TRUE(waitUntil([&] { return near(frameOf(*window), sections_[1]); }, shellTimeout))
         << text(frameOf(*window)) << " against " << text(sections_[1]);
 }
 
@@ -446,26 +466,29 @@ TEST_F(GnomeProgramTest, StartedWithoutTheExtensionItAlertsAndPicksItUpLater) {
     // The alert is Zelvaro's newest window.
     const auto zelvaroPid = static_cast<std::uint32_t>(zelvaro_->pid());
     std::uint64_t newest = 0;
-    ASSERT_TRUE(runUntil([&] {
-        std::size_t windows = 0;
-        const QDBusArgument list = askTest("Windows").arguments().value(0).value<QDBusArgument>();
-        list.beginArray();
-        while (!list.atEnd()) {
-            qulonglong id = 0;
-            uint pid = 0;
-            int x = 0, y = 0, w = 0, h = 0;
-            list.beginStructure();
-            list >> id >> pid >> x >> y >> w >> h;
-            list.endStructure();
-            if (pid == zelvaroPid) {
-                ++windows;
-                newest = std::max<std::uint64_t>(newest, id);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            std::size_t windows = 0;
+            const QDBusArgument list =
+                askTest("Windows").arguments().value(0).value<QDBusArgument>();
+            list.beginArray();
+            while (!list.atEnd()) {
+                qulonglong id = 0;
+                uint pid = 0;
+                int x = 0, y = 0, w = 0, h = 0;
+                list.beginStructure();
+                list >> id >> pid >> x >> y >> w >> h;
+                list.endStructure();
+                if (pid == zelvaroPid) {
+                    ++windows;
+                    newest = std::max<std::uint64_t>(newest, id);
+                }
             }
-        }
-        list.endArray();
-        // The panel, open without a tray, and the alert.
-        return windows >= 2;
-    }));
+            list.endArray();
+            // The panel, open without a tray, and the alert.
+            return windows >= 2;
+        },
+        shellTimeout));
     // Nothing is observed while the alert waits for its answer.
     EXPECT_FALSE(zelvaro_->waitForLine(readyLine, 0));
     // Closed by its title bar's button, as the alert's last button: "Continue".
@@ -477,7 +500,7 @@ TEST_F(GnomeProgramTest, StartedWithoutTheExtensionItAlertsAndPicksItUpLater) {
     const auto window = startWindow(gtkWindow, true);
     ASSERT_TRUE(window);
     EXPECT_EQ(snapTwo(), 0);
-    EXPECT_TRUE(runUntil([&] { return near(frameOf(*window), sections_[1]); }))
+    EXPECT_TRUE(waitUntil([&] { return near(frameOf(*window), sections_[1]); }, shellTimeout))
         << text(frameOf(*window)) << " against " << text(sections_[1]);
 }
 

@@ -2,27 +2,18 @@
 
 #include <sys/stat.h>
 
-#include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusServiceWatcher>
-#include <QEventLoop>
-#include <QTimer>
 #include <atomic>
 #include <fstream>
 #include <tuple>
 #include <utility>
 
+#include "support/WaitUntil.h"
+
 namespace zelvaro::gnometest {
 
 namespace {
-
-void ensureApplication() {
-    if (QCoreApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "gnome_tests";
-    static char* argv[] = {name, nullptr};
-    new QCoreApplication(argc, argv);
-}
 
 std::vector<std::string>& systemRootSetting() {
     static std::vector<std::string> enter;
@@ -36,20 +27,6 @@ void setDefaultSystemRoot(std::vector<std::string> enter) {
 }
 
 const std::vector<std::string>& defaultSystemRoot() { return systemRootSetting(); }
-
-bool runUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-    ensureApplication();
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        if (condition()) return true;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        // Blocks until an event arrives, a few milliseconds at most.
-        QEventLoop loop;
-        QTimer::singleShot(2, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-}
 
 GnomeShellSession::GnomeShellSession(const Options& options) {
     ensureApplication();
@@ -187,8 +164,8 @@ void GnomeShellSession::start(const Options& options) {
         return ifc->isServiceRegistered(QStringLiteral("dev.zelvaro.Shell")).value() &&
                ifc->isServiceRegistered(QStringLiteral("dev.zelvaro.ShellTest")).value();
     };
-    if (!runUntil([&] { return (ready >= 2 && names()) || !shell_->isRunning(); },
-                  std::chrono::seconds(30)) ||
+    if (!waitUntil([&] { return (ready >= 2 && names()) || !shell_->isRunning(); },
+                   std::chrono::seconds(30)) ||
         !shell_->isRunning()) {
         failure_ = "the shell did not come up; see " + shellLog_.string();
         folder_.keep();

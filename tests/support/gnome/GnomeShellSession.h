@@ -4,7 +4,6 @@
 #include <QString>
 #include <chrono>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -22,10 +21,9 @@ namespace zelvaro::gnometest {
 void setDefaultSystemRoot(std::vector<std::string> enter);
 const std::vector<std::string>& defaultSystemRoot();
 
-// Runs the Qt event loop until `condition` holds or `timeout` passes; whether it held.
-// Creates a QCoreApplication when none exists yet.
-bool runUntil(const std::function<bool()>& condition,
-              std::chrono::milliseconds timeout = std::chrono::milliseconds(8000));
+// How long a test waits for the shell: a Wayland client takes its new size a few hundred
+// milliseconds after a request, more on a busy machine.
+inline constexpr std::chrono::milliseconds shellTimeout{8000};
 
 // A real headless GNOME Shell with Zelvaro's extension and the test helper extension
 // enabled, on a session bus of its own, in a private home and runtime folder. A stand-in
