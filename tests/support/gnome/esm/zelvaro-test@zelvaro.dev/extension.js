@@ -22,6 +22,29 @@ const testXml = `<node>
       <arg name="window" type="t" direction="in"/>
       <arg name="shown" type="b" direction="out"/>
     </method>
+    <method name="Windows">
+      <!-- id, pid, frame x, y, width, height; for tests that are not Zelvaro -->
+      <arg name="windows" type="a(tuiiii)" direction="out"/>
+    </method>
+    <method name="Pointer">
+      <arg name="x" type="i" direction="out"/>
+      <arg name="y" type="i" direction="out"/>
+    </method>
+    <method name="Monitors">
+      <arg name="monitors" type="a(iiii)" direction="out"/>
+    </method>
+    <method name="Activate">
+      <arg name="window" type="t" direction="in"/>
+    </method>
+    <method name="Close">
+      <arg name="window" type="t" direction="in"/>
+    </method>
+    <method name="FocusedWindow">
+      <arg name="window" type="t" direction="out"/>
+    </method>
+    <method name="Grabbing">
+      <arg name="grabbing" type="b" direction="out"/>
+    </method>
   </interface>
 </node>`;
 
@@ -35,6 +58,11 @@ export default class TestSession extends Extension {
         this._ids = [];
         this._exported = Gio.DBusExportedObject.wrapJSObject(testXml, this);
         this._exported.export(Gio.DBus.session, '/dev/zelvaro/ShellTest');
+        this._grabbing = false;
+        this._ids.push([global.display,
+            global.display.connect('grab-op-begin', () => (this._grabbing = true))]);
+        this._ids.push([global.display,
+            global.display.connect('grab-op-end', () => (this._grabbing = false))]);
         if (Main.layoutManager._startingUp)
             this._ids.push([Main.layoutManager,
                 Main.layoutManager.connect('startup-complete', () => this._hideOverview())]);
@@ -84,6 +112,52 @@ export default class TestSession extends Extension {
     WindowShown(id) {
         const actor = global.get_window_actors().find(a => a.meta_window.get_id() === id);
         return actor !== undefined && actor.visible && actor.mapped;
+    }
+
+    Windows() {
+        return global.get_window_actors().map(a => a.meta_window)
+            .filter(w => w.get_window_type() === Meta.WindowType.NORMAL)
+            .map(w => {
+                const r = w.get_frame_rect();
+                return [w.get_id(), w.get_pid(), r.x, r.y, r.width, r.height];
+            });
+    }
+
+    Pointer() {
+        const [x, y] = global.get_pointer();
+        return [x, y];
+    }
+
+    Monitors() {
+        const monitors = [];
+        for (let i = 0; i < global.display.get_n_monitors(); i++) {
+            const r = global.display.get_monitor_geometry(i);
+            monitors.push([r.x, r.y, r.width, r.height]);
+        }
+        return monitors;
+    }
+
+    Activate(id) {
+        const actor = global.get_window_actors().find(a => a.meta_window.get_id() === id);
+        if (actor)
+            actor.meta_window.activate(global.get_current_time());
+    }
+
+    // As the close button of its title bar does.
+    Close(id) {
+        const actor = global.get_window_actors().find(a => a.meta_window.get_id() === id);
+        if (actor)
+            actor.meta_window.delete(global.get_current_time());
+    }
+
+    FocusedWindow() {
+        const w = global.display.focus_window;
+        return w ? w.get_id() : 0;
+    }
+
+    // Whether a window is being moved or resized by the user.
+    Grabbing() {
+        return this._grabbing === true;
     }
 
     _hideOverview() {
