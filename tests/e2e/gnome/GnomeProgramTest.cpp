@@ -19,10 +19,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "support/WaitUntil.h"
 #include "support/gnome/GnomeShellSession.h"
+#include "support/gnome/MonitorScale.h"
 #include "support/gnome/RemoteDesktopInput.h"
 
 namespace zelvaro {
@@ -60,10 +62,17 @@ class GnomeProgramTest : public ::testing::Test {
   protected:
     virtual std::vector<std::string> monitors() const { return {"1440x900"}; }
 
+    // Settings made before the shell starts.
+    virtual std::vector<std::tuple<std::string, std::string, std::string>> shellSettings() const {
+        return {};
+    }
+
     void SetUp() override {
-        session_ = std::make_unique<GnomeShellSession>(GnomeShellSession::Options{
+        GnomeShellSession::Options options{
             ZELVARO_GNOME_EXTENSION_DIR,
-            ZELVARO_TEST_SOURCE_DIR "/support/gnome/zelvaro-test@zelvaro.dev", monitors()});
+            ZELVARO_TEST_SOURCE_DIR "/support/gnome/zelvaro-test@zelvaro.dev", monitors()};
+        options.settings = shellSettings();
+        session_ = std::make_unique<GnomeShellSession>(options);
         ASSERT_EQ(session_->failure(), "");
         bus_ = session_->connect(QStringLiteral("observer"));
         const std::filesystem::path data = session_->root() / "data" / ZELVARO_APP_ID;
@@ -183,20 +192,26 @@ class GnomeProgramTest : public ::testing::Test {
         return !reply.arguments().isEmpty() && reply.arguments().first().toBool();
     }
 
+    // A relative motion of (dx, dy) in the shell's pixels: the shell takes the motion in
+    // logical pixels, which are the scale's times its own where they are the device's.
+    bool moveBy(RemoteDesktopInput& input, double dx, double dy) const {
+        return input.moveBy(dx / motionScale_, dy / motionScale_);
+    }
+
     // The pointer on the window's title bar, where the shell has picked the window.
     bool pointToTitleBar(RemoteDesktopInput& input, const ShellWindow& window) {
         return waitUntil(
             [&] {
                 const QRect f = frameOf(window);
-                const QPoint grip(f.x() + f.width() / 2, f.y() + 12);
+                const QPoint grip(f.x() + f.width() / 2, f.y() + gripDepth_);
                 const QPoint p = pointer();
-                if (p != grip) return !input.moveBy(grip.x() - p.x(), grip.y() - p.y());
+                if (p != grip) return !moveBy(input, grip.x() - p.x(), grip.y() - p.y());
                 const QDBusMessage on = askTest("PointerWindow");
                 if (!on.arguments().isEmpty() &&
                     on.arguments().first().toULongLong() == window.id) {
                     return true;
                 }
-                return !input.moveBy(1, 0) || !input.moveBy(-1, 0);
+                return !moveBy(input, 1, 0) || !moveBy(input, -1, 0);
             },
             shellTimeout);
     }
@@ -206,7 +221,7 @@ class GnomeProgramTest : public ::testing::Test {
         if (!pointToTitleBar(input, window)) return false;
         if (!input.button(RemoteDesktopInput::leftButton, true)) return false;
         for (int motions = 0; motions < 10 && !grabbing(); ++motions) {
-            if (!input.moveBy(12, 6)) return false;
+            if (!moveBy(input, 12, 6)) return false;
             waitUntil([&] { return grabbing(); }, std::chrono::milliseconds(100));
         }
         return grabbing();
@@ -219,11 +234,11 @@ class GnomeProgramTest : public ::testing::Test {
             if (p == target) return true;
             const QPoint step((target.x() - p.x()) / std::max(1, 8 - i),
                               (target.y() - p.y()) / std::max(1, 8 - i));
-            if (!input.moveBy(step.x() != 0 ? step.x()
-                                            : (target.x() > p.x() ? 1 : -1) * (target.x() != p.x()),
-                              step.y() != 0
-                                  ? step.y()
-                                  : (target.y() > p.y() ? 1 : -1) * (target.y() != p.y()))) {
+            if (!moveBy(input,
+                        step.x() != 0 ? step.x()
+                                      : (target.x() > p.x() ? 1 : -1) * (target.x() != p.x()),
+                        step.y() != 0 ? step.y()
+                                      : (target.y() > p.y() ? 1 : -1) * (target.y() != p.y()))) {
                 return false;
             }
             waitUntil([&] { return pointer() != p; }, std::chrono::milliseconds(200));
@@ -264,6 +279,10 @@ class GnomeProgramTest : public ::testing::Test {
     std::uint32_t pid_ = 0;
     bool screenshotName_ = false;
     int shots_ = 0;
+    // How far below the frame's top the title bar is taken, in the shell's pixels.
+    int gripDepth_ = 12;
+    // Shell pixels per logical pixel of motion.
+    double motionScale_ = 1;
 };
 
 int brightness(QRgb c) { return qRed(c) + qGreen(c) + qBlue(c); }
@@ -420,6 +439,99 @@ TEST_F(GnomeProgramTwoMonitorTest, ADragOntoTheOtherMonitorSnapsIntoTheLayoutLai
     EXPECT_TRUE(waitUntil([&] { return near(frameOf(*window), middle); }, shellTimeout))
         << text(frameOf(*window)) << " against " << text(middle);
 }
+
+// A monitor of another scale: the shell's pixels are logical ones, Zelvaro's sections are
+// laid out in them, and a drag with Control puts the window exactly on its section. Without
+// the experimental feature Mutter offers whole scales only and its pixels are the device's;
+// with scale-monitor-framebuffer they are logical and fractional scales are offered. Each
+// monitor is 1440 x 900 logical pixels at its scale.
+struct ScaleCase {
+    const char* name;
+    const char* monitor;
+    double scale;
+    bool logicalLayout;
+    QRect logicalFrame;
+};
+
+class GnomeProgramScaleTest : public GnomeProgramTest,
+                              public ::testing::WithParamInterface<ScaleCase> {
+  protected:
+    std::vector<std::string> monitors() const override { return {GetParam().monitor}; }
+    std::vector<std::tuple<std::string, std::string, std::string>> shellSettings() const override {
+        if (!GetParam().logicalLayout) return {};
+        return {{"org.gnome.mutter", "experimental-features", "['scale-monitor-framebuffer']"}};
+    }
+};
+
+TEST_P(GnomeProgramScaleTest, ADragWithControlSnapsExactlyOnAScaledMonitor) {
+    const ScaleCase& scale = GetParam();
+    // In the device's pixels a title bar is as many times deeper as the scale, and a motion
+    // as many times longer.
+    if (!scale.logicalLayout) {
+        gripDepth_ = static_cast<int>(gripDepth_ * scale.scale);
+        motionScale_ = scale.scale;
+    }
+    ASSERT_EQ(gnometest::setMonitorScale(*session_, scale.scale), "");
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QDBusArgument list =
+                askTest("Monitors").arguments().value(0).value<QDBusArgument>();
+            QRect monitor;
+            list.beginArray();
+            while (!list.atEnd()) {
+                int x = 0, y = 0, w = 0, h = 0;
+                list.beginStructure();
+                list >> x >> y >> w >> h;
+                list.endStructure();
+                monitor = QRect(x, y, w, h);
+            }
+            list.endArray();
+            return monitor == scale.logicalFrame;
+        },
+        shellTimeout));
+    ASSERT_NO_FATAL_FAILURE(startZelvaro());
+    const auto window = startWindow(gtkWindow, true);
+    ASSERT_TRUE(window);
+    RemoteDesktopInput input(session_->connect(QStringLiteral("input")));
+    ASSERT_EQ(input.failure().toStdString(), "");
+    const QRect& m = scale.logicalFrame;
+    const QRect middle(m.x() + m.width() / 4, m.y() + m.height() / 10, m.width() / 2,
+                       m.height() * 9 / 10);
+    const QRect left(m.x(), middle.y(), m.width() / 4, middle.height());
+    const QImage before = screenshot();
+    ASSERT_FALSE(before.isNull());
+    ASSERT_TRUE(beginDrag(input, *window));
+    ASSERT_TRUE(input.key(RemoteDesktopInput::controlKey, true));
+    ASSERT_TRUE(movePointerTo(input, middle.center()));
+    // The screenshot holds the device's pixels: the sections drawn where their logical
+    // frames lie, the hovered one brighter.
+    const auto pixelAt = [&](const QImage& image, QPoint logical) {
+        const double k = static_cast<double>(image.width()) / m.width();
+        return image.pixel(static_cast<int>(logical.x() * k), static_cast<int>(logical.y() * k));
+    };
+    const QPoint inMiddle(middle.x() + middle.width() / 4, middle.y() + middle.height() / 6);
+    const QPoint inLeft(left.x() + left.width() / 4, inMiddle.y());
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const QImage shown = screenshot();
+            return !shown.isNull() && pixelAt(shown, inLeft) != pixelAt(before, inLeft) &&
+                   brightness(pixelAt(shown, inMiddle)) > brightness(pixelAt(shown, inLeft));
+        },
+        shellTimeout));
+    ASSERT_TRUE(input.button(RemoteDesktopInput::leftButton, false));
+    ASSERT_TRUE(input.key(RemoteDesktopInput::controlKey, false));
+    EXPECT_TRUE(waitUntil([&] { return near(frameOf(*window), middle); }, shellTimeout))
+        << text(frameOf(*window)) << " against " << text(middle);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, GnomeProgramScaleTest,
+                         ::testing::Values(ScaleCase{"TwoInDevicePixels", "2880x1800", 2.0, false,
+                                                     QRect(0, 0, 2880, 1800)},
+                                           ScaleCase{"TwoInLogicalPixels", "2880x1800", 2.0, true,
+                                                     QRect(0, 0, 1440, 900)},
+                                           ScaleCase{"OneAndAQuarter", "1800x1125", 1.25, true,
+                                                     QRect(0, 0, 1440, 900)}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // `zelvaro --snap 2` from a shortcut or a script: the focused window goes to section 2.
 TEST_F(GnomeProgramTest, SnapFromTheCommandLineMovesTheFocusedWindow) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "support/TemporaryFolder.h"
@@ -40,6 +41,11 @@ class GnomeShellSession {
         // See setDefaultSystemRoot. The session's folder lies in /tmp, so its sockets and
         // files have the same paths inside and outside; the extensions are copied into it.
         std::vector<std::string> enterSystemRoot = defaultSystemRoot();
+        // More extensions to enable, each a folder named by its uuid (a benchmark's probe).
+        std::vector<std::filesystem::path> extraExtensions = {};
+        // More settings made before the start: schema, key, value (mutter's experimental
+        // features, say).
+        std::vector<std::tuple<std::string, std::string, std::string>> settings = {};
     };
 
     explicit GnomeShellSession(const Options& options);
@@ -50,6 +56,8 @@ class GnomeShellSession {
     // Why the shell did not come up; empty when it did.
     const std::string& failure() const { return failure_; }
     const std::string& busAddress() const { return sessionAddress_; }
+    // The shell's process; 0 when it did not start.
+    pid_t shellPid() const { return shell_ ? shell_->pid() : 0; }
     // The session's private folder, removed at the end.
     const std::filesystem::path& root() const { return root_; }
     // A new connection to the shell's session bus under its own name.
