@@ -25,7 +25,6 @@
 #include <vector>
 
 #include "e2e/harness/TestDesktop.h"
-#include "e2e/harness/WaitUntil.h"
 #include "overlay/LayoutWindow.h"
 #include "overlay/views/QtOverlayViews.h"
 #include "overlay/views/SectionView.h"
@@ -33,13 +32,13 @@
 #include "platform/x11/X11NativeWindowLayer.h"
 #include "platform/x11/XcbReply.h"
 #include "support/SimDesktop.h"
+#include "support/WaitUntil.h"
 
 namespace zelvaro {
 namespace {
 
 using e2e::ChildProcess;
 using e2e::TestDesktop;
-using e2e::waitUntil;
 
 const std::vector<SectionConfig> layoutSections{{0.5, 1.0, 0.0, 0.0}, {0.5, 0.5, 0.5, 0.5}};
 

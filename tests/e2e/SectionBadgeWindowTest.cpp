@@ -28,7 +28,6 @@
 #include <vector>
 
 #include "e2e/harness/TestDesktop.h"
-#include "e2e/harness/WaitUntil.h"
 #include "overlay/SectionViewState.h"
 #include "overlay/views/QtOverlayViews.h"
 #include "overlay/views/SectionView.h"
@@ -37,13 +36,13 @@
 #include "platform/qt/QtWindowing.h"
 #include "platform/x11/X11NativeWindowLayer.h"
 #include "platform/x11/XcbReply.h"
+#include "support/WaitUntil.h"
 
 namespace zelvaro {
 namespace {
 
 using e2e::ChildProcess;
 using e2e::TestDesktop;
-using e2e::waitUntil;
 
 // The section process: one section window, shaped as without a compositor, and these
 // commands, each answered with a line once done:

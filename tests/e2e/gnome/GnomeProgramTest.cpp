@@ -23,9 +23,12 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "support/WaitUntil.h"
 #include "support/gnome/GnomeShellSession.h"
+#include "support/gnome/MonitorScale.h"
 #include "support/gnome/RemoteDesktopInput.h"
 
 namespace zelvaro {
@@ -33,7 +36,7 @@ namespace {
 
 using gnometest::GnomeShellSession;
 using gnometest::RemoteDesktopInput;
-using gnometest::runUntil;
+using gnometest::shellTimeout;
 
 constexpr const char* readyLine = "All apps are being observed for window movement.";
 // The current layout: three full-height columns, the middle one twice as wide.
@@ -64,10 +67,17 @@ class GnomeProgramTest : public ::testing::Test {
   protected:
     virtual std::vector<std::string> monitors() const { return {"1440x900"}; }
 
+    // Settings made before the shell starts.
+    virtual std::vector<std::tuple<std::string, std::string, std::string>> shellSettings() const {
+        return {};
+    }
+
     void SetUp() override {
-        session_ = std::make_unique<GnomeShellSession>(GnomeShellSession::Options{
+        GnomeShellSession::Options options{
             ZELVARO_GNOME_EXTENSION_DIR,
-            ZELVARO_TEST_SOURCE_DIR "/support/gnome/zelvaro-test@zelvaro.dev", monitors()});
+            ZELVARO_TEST_SOURCE_DIR "/support/gnome/zelvaro-test@zelvaro.dev", monitors()};
+        options.settings = shellSettings();
+        session_ = std::make_unique<GnomeShellSession>(options);
         ASSERT_EQ(session_->failure(), "");
         bus_ = session_->connect(QStringLiteral("observer"));
         const std::filesystem::path data = session_->root() / "data" / ZELVARO_APP_ID;
@@ -218,13 +228,15 @@ class GnomeProgramTest : public ::testing::Test {
         clients_.push_back(session_->startClient(argv, wayland));
         pid_ = static_cast<std::uint32_t>(clients_.back()->pid());
         std::optional<ShellWindow> found;
-        runUntil([&] {
-            found = windowOf(pid_);
-            if (!found || found->frame.width() <= 0) return false;
-            const QDBusMessage shown =
-                askTest("WindowShown", {QVariant::fromValue<qulonglong>(found->id)});
-            return !shown.arguments().isEmpty() && shown.arguments().first().toBool();
-        });
+        waitUntil(
+            [&] {
+                found = windowOf(pid_);
+                if (!found || found->frame.width() <= 0) return false;
+                const QDBusMessage shown =
+                    askTest("WindowShown", {QVariant::fromValue<qulonglong>(found->id)});
+                return !shown.arguments().isEmpty() && shown.arguments().first().toBool();
+            },
+            shellTimeout);
         return found;
     }
 
@@ -234,11 +246,13 @@ class GnomeProgramTest : public ::testing::Test {
         auto tool = session_->startClient({"gnome-extensions", verb, "zelvaro@zelvaro.dev"}, false);
         if (tool->wait(std::chrono::seconds(10)) != 0) return false;
         const bool wanted = std::string(verb) == "enable";
-        return runUntil([&] {
-            return bus_.interface()
-                       ->isServiceRegistered(QStringLiteral("dev.zelvaro.Shell"))
-                       .value() == wanted;
-        });
+        return waitUntil(
+            [&] {
+                return bus_.interface()
+                           ->isServiceRegistered(QStringLiteral("dev.zelvaro.Shell"))
+                           .value() == wanted;
+            },
+            shellTimeout);
     }
 
     // `zelvaro --snap 2` to its end; its exit status.
@@ -258,19 +272,28 @@ class GnomeProgramTest : public ::testing::Test {
         return !reply.arguments().isEmpty() && reply.arguments().first().toBool();
     }
 
+    // A relative motion of (dx, dy) in the shell's pixels: the shell takes the motion in
+    // logical pixels, which are the scale's times its own where they are the device's.
+    bool moveBy(RemoteDesktopInput& input, double dx, double dy) const {
+        return input.moveBy(dx / motionScale_, dy / motionScale_);
+    }
+
     // The pointer on the window's title bar, where the shell has picked the window.
     bool pointToTitleBar(RemoteDesktopInput& input, const ShellWindow& window) {
-        return runUntil([&] {
-            const QRect f = frameOf(window);
-            const QPoint grip(f.x() + f.width() / 2, f.y() + 12);
-            const QPoint p = pointer();
-            if (p != grip) return !input.moveBy(grip.x() - p.x(), grip.y() - p.y());
-            const QDBusMessage on = askTest("PointerWindow");
-            if (!on.arguments().isEmpty() && on.arguments().first().toULongLong() == window.id) {
-                return true;
-            }
-            return !input.moveBy(1, 0) || !input.moveBy(-1, 0);
-        });
+        return waitUntil(
+            [&] {
+                const QRect f = frameOf(window);
+                const QPoint grip(f.x() + f.width() / 2, f.y() + gripDepth_);
+                const QPoint p = pointer();
+                if (p != grip) return !moveBy(input, grip.x() - p.x(), grip.y() - p.y());
+                const QDBusMessage on = askTest("PointerWindow");
+                if (!on.arguments().isEmpty() &&
+                    on.arguments().first().toULongLong() == window.id) {
+                    return true;
+                }
+                return !moveBy(input, 1, 0) || !moveBy(input, -1, 0);
+            },
+            shellTimeout);
     }
 
     // Presses on the title bar and moves on until the shell's move grab has begun.
@@ -278,8 +301,8 @@ class GnomeProgramTest : public ::testing::Test {
         if (!pointToTitleBar(input, window)) return false;
         if (!input.button(RemoteDesktopInput::leftButton, true)) return false;
         for (int motions = 0; motions < 10 && !grabbing(); ++motions) {
-            if (!input.moveBy(12, 6)) return false;
-            runUntil([&] { return grabbing(); }, std::chrono::milliseconds(100));
+            if (!moveBy(input, 12, 6)) return false;
+            waitUntil([&] { return grabbing(); }, std::chrono::milliseconds(100));
         }
         return grabbing();
     }
@@ -291,14 +314,14 @@ class GnomeProgramTest : public ::testing::Test {
             if (p == target) return true;
             const QPoint step((target.x() - p.x()) / std::max(1, 8 - i),
                               (target.y() - p.y()) / std::max(1, 8 - i));
-            if (!input.moveBy(step.x() != 0 ? step.x()
-                                            : (target.x() > p.x() ? 1 : -1) * (target.x() != p.x()),
-                              step.y() != 0
-                                  ? step.y()
-                                  : (target.y() > p.y() ? 1 : -1) * (target.y() != p.y()))) {
+            if (!moveBy(input,
+                        step.x() != 0 ? step.x()
+                                      : (target.x() > p.x() ? 1 : -1) * (target.x() != p.x()),
+                        step.y() != 0 ? step.y()
+                                      : (target.y() > p.y() ? 1 : -1) * (target.y() != p.y()))) {
                 return false;
             }
-            runUntil([&] { return pointer() != p; }, std::chrono::milliseconds(200));
+            waitUntil([&] { return pointer() != p; }, std::chrono::milliseconds(200));
         }
         return pointer() == target;
     }
@@ -336,6 +359,10 @@ class GnomeProgramTest : public ::testing::Test {
     std::uint32_t pid_ = 0;
     bool screenshotName_ = false;
     int shots_ = 0;
+    // How far below the frame's top the title bar is taken, in the shell's pixels.
+    int gripDepth_ = 12;
+    // Shell pixels per logical pixel of motion.
+    double motionScale_ = 1;
 };
 
 int brightness(QRgb c) { return qRed(c) + qGreen(c) + qBlue(c); }
@@ -391,14 +418,16 @@ TEST_P(GnomeProgramDragTest, ADragWithControlSnapsIntoTheSectionAndADragAwayRest
     ASSERT_TRUE(movePointerTo(input, middle.center()));
     // Screenshots until one shows the sections drawn, the middle one brighter.
     QImage shown;
-    const bool drawn = runUntil([&] {
-        shown = screenshot();
-        if (shown.isNull()) return false;
-        const bool all = std::all_of(points.begin(), points.end(), [&](const QPoint& p) {
-            return shown.pixel(p) != before.pixel(p);
-        });
-        return all && brightness(shown.pixel(points[1])) > brightness(shown.pixel(points[0]));
-    });
+    const bool drawn = waitUntil(
+        [&] {
+            shown = screenshot();
+            if (shown.isNull()) return false;
+            const bool all = std::all_of(points.begin(), points.end(), [&](const QPoint& p) {
+                return shown.pixel(p) != before.pixel(p);
+            });
+            return all && brightness(shown.pixel(points[1])) > brightness(shown.pixel(points[0]));
+        },
+        shellTimeout);
     ASSERT_TRUE(drawn);
     EXPECT_GT(brightness(shown.pixel(points[1])), brightness(shown.pixel(points[2])));
     EXPECT_EQ(shown.pixel(points[0]), shown.pixel(points[2]));
@@ -406,25 +435,31 @@ TEST_P(GnomeProgramDragTest, ADragWithControlSnapsIntoTheSectionAndADragAwayRest
     ASSERT_TRUE(input.button(RemoteDesktopInput::leftButton, false));
     ASSERT_TRUE(input.key(RemoteDesktopInput::controlKey, false));
     // Wayland clients take their new size a little later.
-    EXPECT_TRUE(runUntil([&] { return landsOn(frameOf(*window), middle, client.sizeSlack); }))
+    EXPECT_TRUE(waitUntil([&] { return landsOn(frameOf(*window), middle, client.sizeSlack); },
+                          shellTimeout))
         << text(frameOf(*window)) << " against " << text(middle);
     QImage after;
-    runUntil([&] {
-        after = screenshot();
-        return !after.isNull() && after.pixel(points[0]) == before.pixel(points[0]) &&
-               after.pixel(points[2]) == before.pixel(points[2]);
-    });
+    waitUntil(
+        [&] {
+            after = screenshot();
+            return !after.isNull() && after.pixel(points[0]) == before.pixel(points[0]) &&
+                   after.pixel(points[2]) == before.pixel(points[2]);
+        },
+        shellTimeout);
     for (const QPoint& p : {points[0], points[2]}) EXPECT_EQ(after.pixel(p), before.pixel(p));
 
     // Dragged away without Control: the size it had before the snap.
     ASSERT_TRUE(beginDrag(input, *window));
     ASSERT_TRUE(movePointerTo(input, sections_[0].center()));
     ASSERT_TRUE(input.button(RemoteDesktopInput::leftButton, false));
-    EXPECT_TRUE(runUntil([&] {
-        const QSize now = frameOf(*window).size();
-        return std::abs(now.width() - original.width()) <= 1 &&
-               std::abs(now.height() - original.height()) <= 1;
-    })) << text(frameOf(*window));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const QSize now = frameOf(*window).size();
+            return std::abs(now.width() - original.width()) <= 1 &&
+                   std::abs(now.height() - original.height()) <= 1;
+        },
+        shellTimeout))
+        << text(frameOf(*window));
     EXPECT_TRUE(zelvaro_->isRunning());
 }
 
@@ -477,15 +512,17 @@ TEST_F(GnomeProgramTwoMonitorTest, ADragOntoTheOtherMonitorSnapsIntoTheLayoutLai
     const QPoint hovered(middle.x() + middle.width() / 4, middle.y() + middle.height() / 6);
     const QPoint beside(other.x() + other.width() / 8, hovered.y());
     QImage shown;
-    EXPECT_TRUE(runUntil([&] {
-        shown = screenshot();
-        return !shown.isNull() &&
-               brightness(shown.pixel(hovered)) > brightness(shown.pixel(beside)) &&
-               shown.pixel(beside) != before.pixel(beside);
-    }));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            shown = screenshot();
+            return !shown.isNull() &&
+                   brightness(shown.pixel(hovered)) > brightness(shown.pixel(beside)) &&
+                   shown.pixel(beside) != before.pixel(beside);
+        },
+        shellTimeout));
     ASSERT_TRUE(input.button(RemoteDesktopInput::leftButton, false));
     ASSERT_TRUE(input.key(RemoteDesktopInput::controlKey, false));
-    EXPECT_TRUE(runUntil([&] { return near(frameOf(*window), middle); }))
+    EXPECT_TRUE(waitUntil([&] { return near(frameOf(*window), middle); }, shellTimeout))
         << text(frameOf(*window)) << " against " << text(middle);
 }
 
@@ -505,14 +542,107 @@ TEST_F(GnomeProgramTwoMonitorTest, TheEditorOpensOnTheMonitorUnderThePointer) {
         {other.x() + quarter, other.y(), 2 * quarter, other.height()},
         {other.x() + 3 * quarter, other.y(), quarter, other.height()},
     };
-    EXPECT_TRUE(runUntil([&] { return editorPlacedOn(there); })) << describeZelvaro();
+    EXPECT_TRUE(waitUntil([&] { return editorPlacedOn(there); }, shellTimeout)) << describeZelvaro();
     std::optional<TitledWindow> bar;
-    EXPECT_TRUE(runUntil([&] {
+    EXPECT_TRUE(waitUntil([&] {
         bar = editorBar();
         return bar && std::abs(bar->frame.center().x() - other.center().x()) <= 1 &&
                std::abs(bar->frame.center().y() - other.center().y()) <= 1;
-    })) << describeZelvaro();
+    }, shellTimeout)) << describeZelvaro();
 }
+
+// A monitor of another scale: the shell's pixels are logical ones, Zelvaro's sections are
+// laid out in them, and a drag with Control puts the window exactly on its section. Without
+// the experimental feature Mutter offers whole scales only and its pixels are the device's;
+// with scale-monitor-framebuffer they are logical and fractional scales are offered. Each
+// monitor is 1440 x 900 logical pixels at its scale.
+struct ScaleCase {
+    const char* name;
+    const char* monitor;
+    double scale;
+    bool logicalLayout;
+    QRect logicalFrame;
+};
+
+class GnomeProgramScaleTest : public GnomeProgramTest,
+                              public ::testing::WithParamInterface<ScaleCase> {
+  protected:
+    std::vector<std::string> monitors() const override { return {GetParam().monitor}; }
+    std::vector<std::tuple<std::string, std::string, std::string>> shellSettings() const override {
+        if (!GetParam().logicalLayout) return {};
+        return {{"org.gnome.mutter", "experimental-features", "['scale-monitor-framebuffer']"}};
+    }
+};
+
+TEST_P(GnomeProgramScaleTest, ADragWithControlSnapsExactlyOnAScaledMonitor) {
+    const ScaleCase& scale = GetParam();
+    // In the device's pixels a title bar is as many times deeper as the scale, and a motion
+    // as many times longer.
+    if (!scale.logicalLayout) {
+        gripDepth_ = static_cast<int>(gripDepth_ * scale.scale);
+        motionScale_ = scale.scale;
+    }
+    ASSERT_EQ(gnometest::setMonitorScale(*session_, scale.scale), "");
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QDBusArgument list =
+                askTest("Monitors").arguments().value(0).value<QDBusArgument>();
+            QRect monitor;
+            list.beginArray();
+            while (!list.atEnd()) {
+                int x = 0, y = 0, w = 0, h = 0;
+                list.beginStructure();
+                list >> x >> y >> w >> h;
+                list.endStructure();
+                monitor = QRect(x, y, w, h);
+            }
+            list.endArray();
+            return monitor == scale.logicalFrame;
+        },
+        shellTimeout));
+    ASSERT_NO_FATAL_FAILURE(startZelvaro());
+    const auto window = startWindow(gtkWindow, true);
+    ASSERT_TRUE(window);
+    RemoteDesktopInput input(session_->connect(QStringLiteral("input")));
+    ASSERT_EQ(input.failure().toStdString(), "");
+    const QRect& m = scale.logicalFrame;
+    const QRect middle(m.x() + m.width() / 4, m.y() + m.height() / 10, m.width() / 2,
+                       m.height() * 9 / 10);
+    const QRect left(m.x(), middle.y(), m.width() / 4, middle.height());
+    const QImage before = screenshot();
+    ASSERT_FALSE(before.isNull());
+    ASSERT_TRUE(beginDrag(input, *window));
+    ASSERT_TRUE(input.key(RemoteDesktopInput::controlKey, true));
+    ASSERT_TRUE(movePointerTo(input, middle.center()));
+    // The screenshot holds the device's pixels: the sections drawn where their logical
+    // frames lie, the hovered one brighter.
+    const auto pixelAt = [&](const QImage& image, QPoint logical) {
+        const double k = static_cast<double>(image.width()) / m.width();
+        return image.pixel(static_cast<int>(logical.x() * k), static_cast<int>(logical.y() * k));
+    };
+    const QPoint inMiddle(middle.x() + middle.width() / 4, middle.y() + middle.height() / 6);
+    const QPoint inLeft(left.x() + left.width() / 4, inMiddle.y());
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const QImage shown = screenshot();
+            return !shown.isNull() && pixelAt(shown, inLeft) != pixelAt(before, inLeft) &&
+                   brightness(pixelAt(shown, inMiddle)) > brightness(pixelAt(shown, inLeft));
+        },
+        shellTimeout));
+    ASSERT_TRUE(input.button(RemoteDesktopInput::leftButton, false));
+    ASSERT_TRUE(input.key(RemoteDesktopInput::controlKey, false));
+    EXPECT_TRUE(waitUntil([&] { return near(frameOf(*window), middle); }, shellTimeout))
+        << text(frameOf(*window)) << " against " << text(middle);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, GnomeProgramScaleTest,
+                         ::testing::Values(ScaleCase{"TwoInDevicePixels", "2880x1800", 2.0, false,
+                                                     QRect(0, 0, 2880, 1800)},
+                                           ScaleCase{"TwoInLogicalPixels", "2880x1800", 2.0, true,
+                                                     QRect(0, 0, 1440, 900)},
+                                           ScaleCase{"OneAndAQuarter", "1800x1125", 1.25, true,
+                                                     QRect(0, 0, 1440, 900)}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // `zelvaro --snap 2` from a shortcut or a script: the focused window goes to section 2.
 TEST_F(GnomeProgramTest, SnapFromTheCommandLineMovesTheFocusedWindow) {
@@ -521,15 +651,17 @@ TEST_F(GnomeProgramTest, SnapFromTheCommandLineMovesTheFocusedWindow) {
     ASSERT_TRUE(window);
     // Zelvaro's panel, open at the start without a tray, keeps the focus from a new window:
     // the window is activated, as a user's switch to it does.
-    ASSERT_TRUE(runUntil([&] {
-        askTest("Activate", {QVariant::fromValue<qulonglong>(window->id)});
-        const QDBusMessage focus = askTest("FocusedWindow");
-        return !focus.arguments().isEmpty() &&
-               focus.arguments().first().toULongLong() == window->id;
-    })) << askTest("FocusedWindow").arguments().value(0).toULongLong()
-        << " not " << window->id;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            askTest("Activate", {QVariant::fromValue<qulonglong>(window->id)});
+            const QDBusMessage focus = askTest("FocusedWindow");
+            return !focus.arguments().isEmpty() &&
+                   focus.arguments().first().toULongLong() == window->id;
+        },
+        shellTimeout))
+        << askTest("FocusedWindow").arguments().value(0).toULongLong() << " not " << window->id;
     EXPECT_EQ(snapTwo(), 0);
-    EXPECT_TRUE(runUntil([&] { return near(frameOf(*window), sections_[1]); }))
+    EXPECT_TRUE(waitUntil([&] { return near(frameOf(*window), sections_[1]); }, shellTimeout))
         << text(frameOf(*window)) << " against " << text(sections_[1]);
 }
 
@@ -544,15 +676,15 @@ TEST_F(GnomeProgramTest, AClickOnTheTopBarIconOpensThePanel) {
         }
         return std::nullopt;
     };
-    ASSERT_TRUE(runUntil([&] { return panel().has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return panel().has_value(); }, shellTimeout));
     askTest("Close", {QVariant::fromValue<qulonglong>(panel()->id)});
-    ASSERT_TRUE(runUntil([&] { return !panel().has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return !panel().has_value(); }, shellTimeout));
 
     RemoteDesktopInput input(session_->connect(QStringLiteral("input")));
     ASSERT_EQ(input.failure().toStdString(), "");
     // The remote-desktop session puts an indicator of its own into the top bar, which moves
     // the icon: the pointer follows the icon until the shell has picked it there.
-    ASSERT_TRUE(runUntil([&] {
+    ASSERT_TRUE(waitUntil([&] {
         const QDBusMessage centre = askTest("IndicatorCentre");
         if (centre.arguments().size() != 2) return false;
         const QPoint icon(centre.arguments().at(0).toInt(), centre.arguments().at(1).toInt());
@@ -561,10 +693,10 @@ TEST_F(GnomeProgramTest, AClickOnTheTopBarIconOpensThePanel) {
         const QDBusMessage on = askTest("PointerOnIndicator");
         if (!on.arguments().isEmpty() && on.arguments().first().toBool()) return true;
         return !input.moveBy(1, 0) || !input.moveBy(-1, 0);
-    }));
+    }, shellTimeout));
     ASSERT_TRUE(input.button(RemoteDesktopInput::leftButton, true));
     ASSERT_TRUE(input.button(RemoteDesktopInput::leftButton, false));
-    EXPECT_TRUE(runUntil([&] { return panel().has_value(); }));
+    EXPECT_TRUE(waitUntil([&] { return panel().has_value(); }, shellTimeout));
     EXPECT_TRUE(zelvaro_->isRunning());
 }
 
@@ -574,16 +706,16 @@ TEST_F(GnomeProgramTest, AClickOnTheTopBarIconOpensThePanel) {
 TEST_F(GnomeProgramTest, TheEditorShowsTheSectionsWhereTheyAreAndSavesWhatTheUserDragged) {
     ASSERT_NO_FATAL_FAILURE(startZelvaro());
     ASSERT_NO_FATAL_FAILURE(editLayout());
-    EXPECT_TRUE(runUntil([&] { return editorPlacedOn(sections_); })) << describeZelvaro();
+    EXPECT_TRUE(waitUntil([&] { return editorPlacedOn(sections_); }, shellTimeout)) << describeZelvaro();
     std::optional<TitledWindow> bar;
-    runUntil([&] { return (bar = editorBar()) && bar->above; });
+    waitUntil([&] { return (bar = editorBar()) && bar->above; }, shellTimeout);
     EXPECT_TRUE(bar && bar->above) << describeZelvaro();
 
     RemoteDesktopInput input(session_->connect(QStringLiteral("input")));
     ASSERT_EQ(input.failure().toStdString(), "");
     // The pointer at `at`, where the shell has picked the window `id` for its events.
     const auto pointAt = [&](std::uint64_t id, QPoint at) {
-        return runUntil([&] {
+        return waitUntil([&] {
             const QPoint p = pointer();
             if (p != at) return !movePointerTo(input, at);
             const QDBusMessage on = askTest("PointerWindow");
@@ -591,7 +723,7 @@ TEST_F(GnomeProgramTest, TheEditorShowsTheSectionsWhereTheyAreAndSavesWhatTheUse
                 return true;
             }
             return !input.moveBy(1, 0) || !input.moveBy(-1, 0);
-        });
+        }, shellTimeout);
     };
     // Presses at `from`, moves by `by` in steps and releases.
     const auto drag = [&](std::uint64_t id, QPoint from, QPoint by) {
@@ -609,9 +741,9 @@ TEST_F(GnomeProgramTest, TheEditorShowsTheSectionsWhereTheyAreAndSavesWhatTheUse
     ASSERT_TRUE(
         drag(shown[2].id, QPoint(third.x() + third.width() / 2, third.y() + 200), QPoint(-100, 0)));
     const QRect thirdMoved = third.translated(-100, 0);
-    EXPECT_TRUE(runUntil([&] {
+    EXPECT_TRUE(waitUntil([&] {
         return editorPlacedOn({sections_[0], sections_[1], thirdMoved});
-    })) << describeZelvaro();
+    }, shellTimeout)) << describeZelvaro();
     // The first one's right edge 40 pixels further right: it now overlaps the second.
     const QRect first = sections_[0];
     ASSERT_TRUE(drag(shown[0].id, QPoint(first.right() - 2, first.y() + 300), QPoint(40, 0)));
@@ -622,9 +754,9 @@ TEST_F(GnomeProgramTest, TheEditorShowsTheSectionsWhereTheyAreAndSavesWhatTheUse
         }
         return QRect();
     };
-    EXPECT_TRUE(runUntil([&] {
+    EXPECT_TRUE(waitUntil([&] {
         return near(byId(shown[0].id), firstWider) && near(byId(shown[2].id), thirdMoved);
-    })) << describeZelvaro();
+    }, shellTimeout)) << describeZelvaro();
 
     // Return in the focused section saves.
     const std::filesystem::path layouts =
@@ -632,7 +764,7 @@ TEST_F(GnomeProgramTest, TheEditorShowsTheSectionsWhereTheyAreAndSavesWhatTheUse
     ASSERT_TRUE(input.key(returnKey, true));
     ASSERT_TRUE(input.key(returnKey, false));
     // Saving closes the editor.
-    EXPECT_TRUE(runUntil([&] { return editorSections().empty(); })) << describeZelvaro();
+    EXPECT_TRUE(waitUntil([&] { return editorSections().empty(); }, shellTimeout)) << describeZelvaro();
     std::stringstream file;
     file << std::ifstream(layouts).rdbuf();
     const std::string saved = file.str();
@@ -676,7 +808,7 @@ TEST_F(GnomeProgramTest, WorksAgainOnceTheExtensionIsEnabledAgain) {
     EXPECT_TRUE(zelvaro_->isRunning());
     ASSERT_TRUE(switchExtension("enable"));
     EXPECT_EQ(snapTwo(), 0);
-    EXPECT_TRUE(runUntil([&] { return near(frameOf(*window), sections_[1]); }))
+    EXPECT_TRUE(waitUntil([&] { return near(frameOf(*window), sections_[1]); }, shellTimeout))
         << text(frameOf(*window)) << " against " << text(sections_[1]);
 }
 
@@ -688,26 +820,29 @@ TEST_F(GnomeProgramTest, StartedWithoutTheExtensionItAlertsAndPicksItUpLater) {
     // The alert is Zelvaro's newest window.
     const auto zelvaroPid = static_cast<std::uint32_t>(zelvaro_->pid());
     std::uint64_t newest = 0;
-    ASSERT_TRUE(runUntil([&] {
-        std::size_t windows = 0;
-        const QDBusArgument list = askTest("Windows").arguments().value(0).value<QDBusArgument>();
-        list.beginArray();
-        while (!list.atEnd()) {
-            qulonglong id = 0;
-            uint pid = 0;
-            int x = 0, y = 0, w = 0, h = 0;
-            list.beginStructure();
-            list >> id >> pid >> x >> y >> w >> h;
-            list.endStructure();
-            if (pid == zelvaroPid) {
-                ++windows;
-                newest = std::max<std::uint64_t>(newest, id);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            std::size_t windows = 0;
+            const QDBusArgument list =
+                askTest("Windows").arguments().value(0).value<QDBusArgument>();
+            list.beginArray();
+            while (!list.atEnd()) {
+                qulonglong id = 0;
+                uint pid = 0;
+                int x = 0, y = 0, w = 0, h = 0;
+                list.beginStructure();
+                list >> id >> pid >> x >> y >> w >> h;
+                list.endStructure();
+                if (pid == zelvaroPid) {
+                    ++windows;
+                    newest = std::max<std::uint64_t>(newest, id);
+                }
             }
-        }
-        list.endArray();
-        // The panel, open without a tray, and the alert.
-        return windows >= 2;
-    }));
+            list.endArray();
+            // The panel, open without a tray, and the alert.
+            return windows >= 2;
+        },
+        shellTimeout));
     // Nothing is observed while the alert waits for its answer.
     EXPECT_FALSE(zelvaro_->waitForLine(readyLine, 0));
     // Closed by its title bar's button, as the alert's last button: "Continue".
@@ -719,7 +854,7 @@ TEST_F(GnomeProgramTest, StartedWithoutTheExtensionItAlertsAndPicksItUpLater) {
     const auto window = startWindow(gtkWindow, true);
     ASSERT_TRUE(window);
     EXPECT_EQ(snapTwo(), 0);
-    EXPECT_TRUE(runUntil([&] { return near(frameOf(*window), sections_[1]); }))
+    EXPECT_TRUE(waitUntil([&] { return near(frameOf(*window), sections_[1]); }, shellTimeout))
         << text(frameOf(*window)) << " against " << text(sections_[1]);
 }
 

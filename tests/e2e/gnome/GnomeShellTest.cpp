@@ -27,6 +27,7 @@
 #include "platform/gnome/GnomeWindowServer.h"
 #include "support/ConsoleCapture.h"
 #include "support/TemporaryFolder.h"
+#include "support/WaitUntil.h"
 #include "support/gnome/GnomeShellSession.h"
 #include "support/gnome/PanelStandIn.h"
 #include "support/gnome/RemoteDesktopInput.h"
@@ -35,7 +36,7 @@ namespace zelvaro {
 namespace {
 
 using gnometest::GnomeShellSession;
-using gnometest::runUntil;
+using gnometest::shellTimeout;
 
 constexpr const char* refusedLine = "Zelvaro: refused ";
 
@@ -61,7 +62,7 @@ class GnomeShellTest : public ::testing::Test {
         bus_ = session_->connect(QStringLiteral("zelvaro"));
         ASSERT_TRUE(bus_.registerService(QStringLiteral("dev.zelvaro.Zelvaro")));
         backend_ = std::make_unique<GnomeShellBackend>(bus_);
-        ASSERT_TRUE(runUntil([&] { return backend_->isConnected(); }));
+        ASSERT_TRUE(waitUntil([&] { return backend_->isConnected(); }, shellTimeout));
         backend_->fill(platform_);
         WindowEventSource::Handlers handlers;
         handlers.windowMoved = [this](ClientWindow w) { reports_.moves.push_back(w); };
@@ -97,14 +98,16 @@ class GnomeShellTest : public ::testing::Test {
         clients_.push_back(session_->startClient(argv, wayland));
         const auto pid = static_cast<std::uint32_t>(clients_.back()->pid());
         std::optional<ClientWindow> found;
-        runUntil([&] {
-            for (const GnomeWindow& w : backend_->link().state().windows()) {
-                if (w.pid == pid && w.frame.width > 0 && w.frame.height > 0) {
-                    found = GnomeShellState::clientWindow(w.id);
+        waitUntil(
+            [&] {
+                for (const GnomeWindow& w : backend_->link().state().windows()) {
+                    if (w.pid == pid && w.frame.width > 0 && w.frame.height > 0) {
+                        found = GnomeShellState::clientWindow(w.id);
+                    }
                 }
-            }
-            return found.has_value() && windowShown(*found);
-        });
+                return found.has_value() && windowShown(*found);
+            },
+            shellTimeout);
         return found;
     }
 
@@ -179,10 +182,11 @@ TEST_F(GnomeShellTest, ReportsMonitorsWorkspaceAndWaylandAndXwaylandWindows) {
     EXPECT_EQ(reports_.launched[0], "XTerm (pid " + std::to_string(clients_[0]->pid()) + ")");
     EXPECT_NE(reports_.launched[1].find(std::to_string(clients_[1]->pid())), std::string::npos);
     // The last one started has the focus.
-    ASSERT_TRUE(runUntil([&] { return platform_.activeWindow->activeWindow() == wayland; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return platform_.activeWindow->activeWindow() == wayland; }, shellTimeout));
 
     clients_[0]->terminate();
-    ASSERT_TRUE(runUntil([&] { return !reports_.removedTitles.empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !reports_.removedTitles.empty(); }, shellTimeout));
     EXPECT_EQ(reports_.removedTitles[0], "xterm");
     EXPECT_EQ(platform_.windows->windowNumber(*x11).errorCode, GnomeWindowServer::noSuchWindow);
 }
@@ -203,15 +207,17 @@ TEST_P(GnomeDragTest, DragReportsMovesModifiersAndTheRelease) {
     // motion, so the pointer follows the frame and nudges until both hold.
     const std::uint64_t id = link.state().window(*window)->id;
     DevicePoint grip;
-    ASSERT_TRUE(runUntil([&] {
-        const DeviceRect& f = link.state().window(*window)->frame;
-        grip = {f.x + f.width / 2, f.y + 12};
-        if (!link.readPointer()) return false;
-        const DevicePoint p = link.state().pointer();
-        if (p != grip) return !input.moveBy(grip.x - p.x, grip.y - p.y);
-        if (pointerWindow() == id) return true;
-        return !input.moveBy(1, 0) || !input.moveBy(-1, 0);
-    }));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const DeviceRect& f = link.state().window(*window)->frame;
+            grip = {f.x + f.width / 2, f.y + 12};
+            if (!link.readPointer()) return false;
+            const DevicePoint p = link.state().pointer();
+            if (p != grip) return !input.moveBy(grip.x - p.x, grip.y - p.y);
+            if (pointerWindow() == id) return true;
+            return !input.moveBy(1, 0) || !input.moveBy(-1, 0);
+        },
+        shellTimeout));
     // The window follows the pointer from where the grab took it: window and pointer keep
     // the distance of the first move reported during the grab.
     std::optional<DevicePoint> offset;
@@ -234,7 +240,7 @@ TEST_P(GnomeDragTest, DragReportsMovesModifiersAndTheRelease) {
     for (; motions < 10 && !link.isGrabbing(); ++motions) {
         ASSERT_TRUE(input.moveBy(12, 6));
         at = {at.x + 12, at.y + 6};
-        runUntil([&] { return link.isGrabbing(); }, std::chrono::milliseconds(100));
+        waitUntil([&] { return link.isGrabbing(); }, std::chrono::milliseconds(100));
     }
     ASSERT_TRUE(link.isGrabbing()) << "mouse-ups " << reports_.mouseUps << " moves "
                                    << reports_.moves.size() << " motions " << motions;
@@ -242,12 +248,14 @@ TEST_P(GnomeDragTest, DragReportsMovesModifiersAndTheRelease) {
     for (int i = 0; i < steps; ++i, ++motions) {
         ASSERT_TRUE(input.moveBy(12, 6));
         at = {at.x + 12, at.y + 6};
-        ASSERT_TRUE(runUntil([&] {
-            const DeviceRect& f = link.state().window(*window)->frame;
-            return offset && link.state().pointer() == at && f.x == at.x + offset->x &&
-                   f.y == at.y + offset->y;
-        })) << "step "
-            << i << " moves " << reports_.moves.size();
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                const DeviceRect& f = link.state().window(*window)->frame;
+                return offset && link.state().pointer() == at && f.x == at.x + offset->x &&
+                       f.y == at.y + offset->y;
+            },
+            shellTimeout))
+            << "step " << i << " moves " << reports_.moves.size();
     }
     // One report per pointer move at most.
     EXPECT_GE(reports_.moves.size(), static_cast<std::size_t>(steps));
@@ -258,15 +266,15 @@ TEST_P(GnomeDragTest, DragReportsMovesModifiersAndTheRelease) {
 
     // No pointer motion: only the extension's reading during the grab sees the key.
     ASSERT_TRUE(input.key(gnometest::RemoteDesktopInput::controlKey, true));
-    ASSERT_TRUE(runUntil([&] { return !reports_.modifiers.empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !reports_.modifiers.empty(); }, shellTimeout));
     EXPECT_EQ(reports_.modifiers.back(), modifierControl);
     EXPECT_EQ(platform_.pointer->modifierFlags(), modifierControl);
     ASSERT_TRUE(input.key(gnometest::RemoteDesktopInput::controlKey, false));
-    ASSERT_TRUE(runUntil([&] { return reports_.modifiers.size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return reports_.modifiers.size() == 2; }, shellTimeout));
     EXPECT_EQ(reports_.modifiers.back(), 0u);
 
     ASSERT_TRUE(input.button(gnometest::RemoteDesktopInput::leftButton, false));
-    ASSERT_TRUE(runUntil([&] { return reports_.mouseUps == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return reports_.mouseUps == 1; }, shellTimeout));
     EXPECT_EQ(platform_.pointer->mouseLocation(), (Point{static_cast<double>(at.x), 900.0 - at.y}));
     EXPECT_FALSE(link.isGrabbing());
 }
@@ -297,7 +305,7 @@ TEST_F(GnomeShellTest, PlacesWaylandAndXwaylandWindowsOnTheRequestedFrame) {
             return std::abs(a.x - b.x) <= 1 && std::abs(a.y - b.y) <= 1 &&
                    std::abs(a.width - b.width) <= 1 && std::abs(a.height - b.height) <= 1;
         };
-        EXPECT_TRUE(runUntil([&] { return near(bounds(*window), c.frame); }))
+        EXPECT_TRUE(waitUntil([&] { return near(bounds(*window), c.frame); }, shellTimeout))
             << bounds(*window).x << "," << bounds(*window).y << " " << bounds(*window).width << "x"
             << bounds(*window).height;
     }
@@ -460,10 +468,12 @@ TEST_F(GnomeShellTest, DrawsTheSectionsInTheShellAndRemovesThemWhenHidden) {
     // one shows what is awaited, or the wait ends.
     const auto shotWhen = [&](const std::function<bool(const QImage&)>& drawn) {
         QImage image;
-        runUntil([&] {
-            image = screenshot();
-            return !image.isNull() && drawn(image);
-        });
+        waitUntil(
+            [&] {
+                image = screenshot();
+                return !image.isNull() && drawn(image);
+            },
+            shellTimeout);
         return image;
     };
     const QImage before = screenshot();
@@ -529,14 +539,14 @@ TEST_F(GnomeShellTest, FollowsTheExtensionBeingDisabledAndEnabledAgain) {
         return tool->wait(std::chrono::seconds(10)) == 0;
     };
     ASSERT_TRUE(run("disable"));
-    ASSERT_TRUE(runUntil([&] { return !backend_->isConnected(); }));
+    ASSERT_TRUE(waitUntil([&] { return !backend_->isConnected(); }, shellTimeout));
     EXPECT_FALSE(platform_.session->isSupportedSession());
     EXPECT_EQ(platform_.windows->windowNumber(*window).errorCode, GnomeWindowServer::noSuchWindow);
     EXPECT_EQ(platform_.windows->setFrame(*window, {0, 40, 300, 200}).positionError,
               GnomeWindowServer::noSuchWindow);
 
     ASSERT_TRUE(run("enable"));
-    ASSERT_TRUE(runUntil([&] { return backend_->isConnected(); }));
+    ASSERT_TRUE(waitUntil([&] { return backend_->isConnected(); }, shellTimeout));
     EXPECT_EQ(platform_.windows->windowNumber(*window).errorCode, 0);
     EXPECT_EQ(platform_.screens->screens().size(), 1u);
     EXPECT_GE(changes, 2);
@@ -567,7 +577,7 @@ TEST_F(GnomeTwoMonitorTest, ReportsBothMonitorsAndPlacesAWindowOnTheOther) {
     const WindowRect target{second.x, screens[0].frame.maxY() - second.maxY(), second.width / 2,
                             second.height};
     EXPECT_EQ(platform_.windows->setFrame(*window, target).positionError, 0);
-    EXPECT_TRUE(runUntil([&] { return bounds(*window) == target; }))
+    EXPECT_TRUE(waitUntil([&] { return bounds(*window) == target; }, shellTimeout))
         << bounds(*window).x << "," << bounds(*window).y << " " << bounds(*window).width << "x"
         << bounds(*window).height;
 }
@@ -584,23 +594,25 @@ TEST_F(GnomeShellTest, TheTopBarIconOpensThePanel) {
     ASSERT_EQ(input.failure().toStdString(), "");
     GnomeShellLink& link = backend_->link();
     DevicePoint icon;
-    ASSERT_TRUE(runUntil([&] {
-        const QDBusMessage reply = askTest("IndicatorCentre");
-        if (reply.arguments().size() != 2 || !link.readPointer()) return false;
-        icon = {reply.arguments().at(0).toInt(), reply.arguments().at(1).toInt()};
-        const DevicePoint p = link.state().pointer();
-        if (p != icon) return !input.moveBy(icon.x - p.x, icon.y - p.y);
-        const QDBusMessage on = askTest("PointerOnIndicator");
-        if (!on.arguments().isEmpty() && on.arguments().first().toBool()) return true;
-        return !input.moveBy(1, 0) || !input.moveBy(-1, 0);
-    }));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QDBusMessage reply = askTest("IndicatorCentre");
+            if (reply.arguments().size() != 2 || !link.readPointer()) return false;
+            icon = {reply.arguments().at(0).toInt(), reply.arguments().at(1).toInt()};
+            const DevicePoint p = link.state().pointer();
+            if (p != icon) return !input.moveBy(icon.x - p.x, icon.y - p.y);
+            const QDBusMessage on = askTest("PointerOnIndicator");
+            if (!on.arguments().isEmpty() && on.arguments().first().toBool()) return true;
+            return !input.moveBy(1, 0) || !input.moveBy(-1, 0);
+        },
+        shellTimeout));
     // In the top bar, right of its middle.
     EXPECT_LT(icon.y, 32);
     EXPECT_GT(icon.x, 720);
     ASSERT_TRUE(input.button(gnometest::RemoteDesktopInput::leftButton, true));
     ASSERT_TRUE(input.button(gnometest::RemoteDesktopInput::leftButton, false))
         << input.failure().toStdString();
-    EXPECT_TRUE(runUntil([&] { return panel.openings == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return panel.openings == 1; }, shellTimeout));
 }
 
 // An extension of another interface version than the program's: one clear line, no

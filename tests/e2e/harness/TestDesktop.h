@@ -15,8 +15,8 @@
 //   wait a fixed time to synchronise.
 // - BackendEvents (BackendEvents.h) records what an X11Backend reports.
 
-#include "e2e/harness/WaitUntil.h"
 #include "support/TemporaryFolder.h"
+#include "support/WaitUntil.h"
 #include "support/x11/ChildProcess.h"
 #include "support/x11/TestDesktop.h"
 

@@ -2,27 +2,18 @@
 
 #include <sys/stat.h>
 
-#include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusServiceWatcher>
-#include <QEventLoop>
-#include <QTimer>
 #include <atomic>
 #include <fstream>
 #include <tuple>
 #include <utility>
 
+#include "support/WaitUntil.h"
+
 namespace zelvaro::gnometest {
 
 namespace {
-
-void ensureApplication() {
-    if (QCoreApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "gnome_tests";
-    static char* argv[] = {name, nullptr};
-    new QCoreApplication(argc, argv);
-}
 
 std::vector<std::string>& systemRootSetting() {
     static std::vector<std::string> enter;
@@ -36,20 +27,6 @@ void setDefaultSystemRoot(std::vector<std::string> enter) {
 }
 
 const std::vector<std::string>& defaultSystemRoot() { return systemRootSetting(); }
-
-bool runUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-    ensureApplication();
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        if (condition()) return true;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        // Blocks until an event arrives, a few milliseconds at most.
-        QEventLoop loop;
-        QTimer::singleShot(2, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-}
 
 GnomeShellSession::GnomeShellSession(const Options& options) {
     ensureApplication();
@@ -113,9 +90,13 @@ void GnomeShellSession::start(const Options& options) {
     ::chmod((root_ / "run").c_str(), 0700);
     const auto extensions = root_ / "data/gnome-shell/extensions";
     // A link's target would not exist inside another system's root: there, copies.
-    for (const auto& [from, uuid] :
-         {std::pair{options.extensionDir, "zelvaro@zelvaro.dev"},
-          std::pair{options.testExtensionDir, "zelvaro-test@zelvaro.dev"}}) {
+    std::vector<std::pair<std::filesystem::path, std::string>> enabled = {
+        {options.extensionDir, "zelvaro@zelvaro.dev"},
+        {options.testExtensionDir, "zelvaro-test@zelvaro.dev"}};
+    for (const auto& extra : options.extraExtensions) {
+        enabled.emplace_back(extra, extra.filename().string());
+    }
+    for (const auto& [from, uuid] : enabled) {
         if (enterSystemRoot_.empty()) {
             std::filesystem::create_directory_symlink(from, extensions / uuid);
         } else {
@@ -134,17 +115,22 @@ void GnomeShellSession::start(const Options& options) {
     // Enabled before the start, as a user's login finds them. The shell's notifications at
     // start (no session manager, say) lie over the top of the screen, where their banners
     // take the pointer's presses: no banners.
-    for (const auto& [schema, key, value] :
-         std::vector<std::tuple<std::string, std::string, std::string>>{
-             {"org.gnome.shell", "disable-user-extensions", "false"},
-             {"org.gnome.shell", "enabled-extensions",
-              "['zelvaro@zelvaro.dev', 'zelvaro-test@zelvaro.dev']"},
-             {"org.gnome.desktop.notifications", "show-banners", "false"},
-             // An even background, so that a colour seen in a screenshot is the same
-             // everywhere under the same thing drawn (Debian 13's wallpaper is not).
-             {"org.gnome.desktop.background", "picture-options", "'none'"},
-             {"org.gnome.desktop.background", "color-shading-type", "'solid'"},
-             {"org.gnome.desktop.background", "primary-color", "'#3c3c3c'"}}) {
+    std::string enabledList = "[";
+    for (const auto& entry : enabled) {
+        enabledList += (enabledList.size() > 1 ? ", '" : "'") + entry.second + "'";
+    }
+    enabledList += "]";
+    std::vector<std::tuple<std::string, std::string, std::string>> settings{
+        {"org.gnome.shell", "disable-user-extensions", "false"},
+        {"org.gnome.shell", "enabled-extensions", enabledList},
+        {"org.gnome.desktop.notifications", "show-banners", "false"},
+        // An even background, so that a colour seen in a screenshot is the same
+        // everywhere under the same thing drawn (Debian 13's wallpaper is not).
+        {"org.gnome.desktop.background", "picture-options", "'none'"},
+        {"org.gnome.desktop.background", "color-shading-type", "'solid'"},
+        {"org.gnome.desktop.background", "primary-color", "'#3c3c3c'"}};
+    settings.insert(settings.end(), options.settings.begin(), options.settings.end());
+    for (const auto& [schema, key, value] : settings) {
         x11test::ChildProcess::Options setOptions;
         setOptions.environment = environment();
         x11test::ChildProcess gsettings(inSystemRoot({"gsettings", "set", schema, key, value}),
@@ -187,8 +173,8 @@ void GnomeShellSession::start(const Options& options) {
         return ifc->isServiceRegistered(QStringLiteral("dev.zelvaro.Shell")).value() &&
                ifc->isServiceRegistered(QStringLiteral("dev.zelvaro.ShellTest")).value();
     };
-    if (!runUntil([&] { return (ready >= 2 && names()) || !shell_->isRunning(); },
-                  std::chrono::seconds(30)) ||
+    if (!waitUntil([&] { return (ready >= 2 && names()) || !shell_->isRunning(); },
+                   std::chrono::seconds(30)) ||
         !shell_->isRunning()) {
         failure_ = "the shell did not come up; see " + shellLog_.string();
         folder_.keep();

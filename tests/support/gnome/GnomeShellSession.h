@@ -4,11 +4,11 @@
 #include <QString>
 #include <chrono>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "support/TemporaryFolder.h"
@@ -22,10 +22,9 @@ namespace zelvaro::gnometest {
 void setDefaultSystemRoot(std::vector<std::string> enter);
 const std::vector<std::string>& defaultSystemRoot();
 
-// Runs the Qt event loop until `condition` holds or `timeout` passes; whether it held.
-// Creates a QCoreApplication when none exists yet.
-bool runUntil(const std::function<bool()>& condition,
-              std::chrono::milliseconds timeout = std::chrono::milliseconds(8000));
+// How long a test waits for the shell: a Wayland client takes its new size a few hundred
+// milliseconds after a request, more on a busy machine.
+inline constexpr std::chrono::milliseconds shellTimeout{8000};
 
 // A real headless GNOME Shell with Zelvaro's extension and the test helper extension
 // enabled, on a session bus of its own, in a private home and runtime folder. A stand-in
@@ -42,6 +41,11 @@ class GnomeShellSession {
         // See setDefaultSystemRoot. The session's folder lies in /tmp, so its sockets and
         // files have the same paths inside and outside; the extensions are copied into it.
         std::vector<std::string> enterSystemRoot = defaultSystemRoot();
+        // More extensions to enable, each a folder named by its uuid (a benchmark's probe).
+        std::vector<std::filesystem::path> extraExtensions = {};
+        // More settings made before the start: schema, key, value (mutter's experimental
+        // features, say).
+        std::vector<std::tuple<std::string, std::string, std::string>> settings = {};
     };
 
     explicit GnomeShellSession(const Options& options);
@@ -52,6 +56,8 @@ class GnomeShellSession {
     // Why the shell did not come up; empty when it did.
     const std::string& failure() const { return failure_; }
     const std::string& busAddress() const { return sessionAddress_; }
+    // The shell's process; 0 when it did not start.
+    pid_t shellPid() const { return shell_ ? shell_->pid() : 0; }
     // The session's private folder, removed at the end.
     const std::filesystem::path& root() const { return root_; }
     // A new connection to the shell's session bus under its own name.

@@ -1,15 +1,15 @@
-#include "e2e/harness/WaitUntil.h"
+#include "support/WaitUntil.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 
-namespace zelvaro::e2e {
+namespace zelvaro {
 
 void ensureApplication() {
     if (QCoreApplication::instance()) return;
     static int argc = 1;
-    static char name[] = "e2e_tests";
+    static char name[] = "zelvaro-tests";
     static char* argv[] = {name, nullptr};
     // Never destroyed: Qt objects made by tests may outlive any scope chosen here.
     new QCoreApplication(argc, argv);
@@ -29,4 +29,4 @@ bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
     }
 }
 
-}  // namespace zelvaro::e2e
+}  // namespace zelvaro
