@@ -31,5 +31,6 @@ mkdir -p "$root/zelvaro/src"
 mount --bind -o ro "$source_dir" "$root/zelvaro/src"
 exec chroot "$root" /usr/bin/env -i PATH=/usr/bin:/bin HOME=/tmp/home LANG=C.UTF-8 \
     XDG_RUNTIME_DIR=/tmp/runtime ZELVARO_KDE_JOBS="${ZELVARO_KDE_JOBS:-6}" \
+    ZELVARO_KDE_BUILD="/var/cache/zelvaro-build-$(basename "$source_dir")" \
     /bin/sh -eu /zelvaro/src/tests/e2e/kde/inside-root.sh "$@"
 ' run-in-root "$root" "$source_dir" "$@"
