@@ -28,7 +28,8 @@ QDBusMessage scripting(const QString& method, const QVariantList& arguments = {}
 KwinObserver::KwinObserver(QDBusConnection connection) : connection_(std::move(connection)) {}
 
 KwinObserver::~KwinObserver() {
-    if (loaded_) connection_.call(scripting(QStringLiteral("unloadScript"), {scriptName}));
+    for (const QString& name : loaded_)
+        connection_.call(scripting(QStringLiteral("unloadScript"), {name}));
     connection_.unregisterObject(objectPath);
     connection_.unregisterService(serviceName);
 }
@@ -40,13 +41,17 @@ bool KwinObserver::start(const QString& scriptFile, std::string& error) {
                 connection_.lastError().message().toStdString();
         return false;
     }
+    return run(scriptFile, scriptName, error);
+}
+
+bool KwinObserver::run(const QString& scriptFile, const QString& name, std::string& error) {
     const QDBusReply<int> id =
-        connection_.call(scripting(QStringLiteral("loadScript"), {scriptFile, scriptName}));
+        connection_.call(scripting(QStringLiteral("loadScript"), {scriptFile, name}));
     if (!id.isValid() || id.value() < 0) {
         error = "KWin did not load " + scriptFile.toStdString();
         return false;
     }
-    loaded_ = true;
+    loaded_.append(name);
     // Run alone: the Scripting object's start would unload an installed Zelvaro script that
     // KWin's settings do not enable.
     const QDBusMessage started = connection_.call(QDBusMessage::createMethodCall(
@@ -54,7 +59,8 @@ bool KwinObserver::start(const QString& scriptFile, std::string& error) {
         QStringLiteral("/Scripting/Script") + QString::number(id.value()),
         QStringLiteral("org.kde.kwin.Script"), QStringLiteral("run")));
     if (started.type() == QDBusMessage::ErrorMessage) {
-        error = "KWin did not start the observer: " + started.errorMessage().toStdString();
+        error = "KWin did not run " + scriptFile.toStdString() + ": " +
+                started.errorMessage().toStdString();
         return false;
     }
     return true;
@@ -70,6 +76,7 @@ void KwinObserver::state(const QString& json) {
             static_cast<qint64>(w.value(QStringLiteral("pid")).toDouble()),
             w.value(QStringLiteral("normal")).toBool(),
             w.value(QStringLiteral("moving")).toBool(),
+            w.value(QStringLiteral("moveable")).toBool(),
             // KWin's frames are of reals; toInt would give 0 for a fraction.
             QRect(qRound(w.value(QStringLiteral("x")).toDouble()),
                   qRound(w.value(QStringLiteral("y")).toDouble()),
@@ -97,9 +104,9 @@ std::size_t KwinObserver::windowCount(qint64 pid) const {
                          [pid](const Window& w) { return w.pid == pid; });
 }
 
-std::size_t KwinObserver::normalWindowCount(qint64 pid) const {
+std::size_t KwinObserver::moveableWindowCount(qint64 pid) const {
     return std::count_if(windows_.begin(), windows_.end(),
-                         [pid](const Window& w) { return w.pid == pid && w.normal; });
+                         [pid](const Window& w) { return w.pid == pid && w.moveable; });
 }
 
 }  // namespace zelvaro::test

@@ -24,6 +24,8 @@ class KwinObserver : public QObject {
         qint64 pid = 0;
         bool normal = false;
         bool moving = false;
+        // Whether the user may move it: not a layer-shell surface.
+        bool moveable = false;
         QRect frame;
     };
 
@@ -38,9 +40,9 @@ class KwinObserver : public QObject {
     const std::vector<Window>& windows() const { return windows_; }
     // The normal window of that process KWin shows last, if any.
     std::optional<Window> windowOf(qint64 pid) const;
-    // The windows of that process: all, layer-shell surfaces too, or the normal ones.
+    // The windows of that process: all, layer-shell surfaces too, or those the user may move.
     std::size_t windowCount(qint64 pid) const;
-    std::size_t normalWindowCount(qint64 pid) const;
+    std::size_t moveableWindowCount(qint64 pid) const;
     QString activeWindow() const { return active_; }
     QString currentDesktop() const { return desktop_; }
     QStringList desktops() const { return desktops_; }
@@ -52,13 +54,15 @@ class KwinObserver : public QObject {
     Q_NOREPLY void state(const QString& json);
 
   private:
+    bool run(const QString& scriptFile, const QString& name, std::string& error);
+
     QDBusConnection connection_;
     std::vector<Window> windows_;
     QString active_;
     QString desktop_;
     QStringList desktops_;
     int updates_ = 0;
-    bool loaded_ = false;
+    QStringList loaded_;
 };
 
 }  // namespace zelvaro::test

@@ -6,6 +6,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusVariant>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -106,7 +107,11 @@ class KwinProgramTest : public ::testing::Test {
         ASSERT_TRUE(home_.isValid());
         ASSERT_TRUE(kwin_.start(error)) << error;
         ASSERT_TRUE(observer_.start(QStringLiteral(ZELVARO_KWIN_OBSERVER), error)) << error;
+        ASSERT_TRUE(KwinSession::waitFor([&] { return observer_.updates() > 0; }));
         ASSERT_TRUE(input_.connect(KwinSession::socketName, error)) << error;
+        // The pointer where a user's is, inside the screen: KWin starts it in its corner, on
+        // the top edge, which belongs to no screen of Zelvaro's.
+        input_.moveTo(KwinSession::width / 2.0, KwinSession::height / 2.0);
         const QString data = home_.filePath(QStringLiteral("data/") + QLatin1String(appId));
         const QString config = home_.filePath(QStringLiteral("config/") + QLatin1String(appId));
         ASSERT_TRUE(QDir().mkpath(data) && QDir().mkpath(config));
@@ -241,6 +246,40 @@ class KwinProgramTest : public ::testing::Test {
         return true;
     }
 
+    // The layout Zelvaro has for the current desktop, as `zelvaro --list-layouts` marks it.
+    QString selectedLayout() {
+        const QDBusMessage reply =
+            QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
+                QLatin1String(appId), QStringLiteral("/dev/zelvaro/Zelvaro"),
+                QStringLiteral("dev.zelvaro.Zelvaro1"), QStringLiteral("ListLayouts")));
+        return reply.arguments().value(1).toString();
+    }
+
+    // KWin's own call for a virtual desktop, as its pager makes.
+    static QDBusMessage desktops(const QString& method, const QVariantList& arguments) {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QStringLiteral("org.kde.KWin"), QStringLiteral("/VirtualDesktopManager"),
+            method == QLatin1String("Set") ? QStringLiteral("org.freedesktop.DBus.Properties")
+                                           : QStringLiteral("org.kde.KWin.VirtualDesktopManager"),
+            method);
+        call.setArguments(arguments);
+        return QDBusConnection::sessionBus().call(call);
+    }
+
+    // Switches to the desktop at `number` (from 1), as the pager does, and waits until Zelvaro
+    // has heard of it: until `reports`, a dbus-monitor of the script's reports, has seen the
+    // report go to Zelvaro, which reads it before any later call of the test's.
+    bool switchDesktop(const QString& id, int number, const Program& reports) {
+        const QString report = QStringLiteral(R"("type":"desktop","number":%1)").arg(number);
+        const qsizetype before = reports.output().count(report);
+        const QDBusMessage set =
+            desktops(QStringLiteral("Set"),
+                     {QStringLiteral("org.kde.KWin.VirtualDesktopManager"),
+                      QStringLiteral("current"), QVariant::fromValue(QDBusVariant(id))});
+        if (set.type() != QDBusMessage::ReplyMessage) return false;
+        return KwinSession::waitFor([&] { return reports.output().count(report) > before; });
+    }
+
     // Zelvaro synced, then a fresh state from the observer.
     bool settle() {
         if (!syncZelvaro()) return false;
@@ -279,7 +318,7 @@ TEST_P(KwinProgramDragTest, ADragWithControlSnapsIntoTheSectionAndADragAwayResto
     const QSize original = window->frame.size();
     const qint64 zelvaro = zelvaro_->pid();
     const std::size_t zelvaroWindows = observer_.windowCount(zelvaro);
-    const std::size_t zelvaroNormalWindows = observer_.normalWindowCount(zelvaro);
+    const std::size_t zelvaroMoveableWindows = observer_.moveableWindowCount(zelvaro);
 
     input_.key(FakeInput::leftControl, true);
     ASSERT_TRUE(settle());
@@ -294,10 +333,10 @@ TEST_P(KwinProgramDragTest, ADragWithControlSnapsIntoTheSectionAndADragAwayResto
     ASSERT_TRUE(KwinSession::waitFor([&] {
         return observer_.windowCount(zelvaro) > zelvaroWindows;
     })) << "no sections shown";
-    if (observer_.normalWindowCount(zelvaro) > zelvaroNormalWindows) {
+    if (observer_.moveableWindowCount(zelvaro) > zelvaroMoveableWindows) {
         // The sections are ordinary windows, which KWin places itself, not where the layout
-        // puts them: the section a drop picks has the wrong frame. Only the layer-shell
-        // windowing places them.
+        // puts them: the section a drop picks has the wrong frame. Only layer-shell surfaces
+        // are placed as asked.
         input_.button(FakeInput::leftButton, false);
         input_.key(FakeInput::leftControl, false);
         GTEST_SKIP() << "Zelvaro shows its sections as ordinary windows: this build has no "
@@ -305,10 +344,11 @@ TEST_P(KwinProgramDragTest, ADragWithControlSnapsIntoTheSectionAndADragAwayResto
     }
     dragTo(sections[1].center());
     ASSERT_TRUE(drop(*window));
-    input_.key(FakeInput::leftControl, false);
-    // The client takes its new size a little after the move.
+    // The client takes its new size a little after the move. Control is let go once it has:
+    // Zelvaro hears of the key at once but of the release only through its script, later.
     EXPECT_TRUE(KwinSession::waitFor([&] { return near(frameOf(*window), sections[1]); }))
         << text(frameOf(*window)) << " against " << text(sections[1]);
+    input_.key(FakeInput::leftControl, false);
 
     // Dragged away without Control: the size it had before the snap.
     ASSERT_TRUE(beginDrag(*window));
@@ -323,12 +363,14 @@ TEST_P(KwinProgramDragTest, ADragWithControlSnapsIntoTheSectionAndADragAwayResto
     // Control held before the press.
     input_.key(FakeInput::leftControl, true);
     ASSERT_TRUE(beginDrag(*window));
-    ASSERT_TRUE(syncZelvaro());
+    ASSERT_TRUE(KwinSession::waitFor([&] {
+        return observer_.windowCount(zelvaro) > zelvaroWindows;
+    })) << "no sections shown";
     dragTo(sections[2].center());
     ASSERT_TRUE(drop(*window));
-    input_.key(FakeInput::leftControl, false);
     EXPECT_TRUE(KwinSession::waitFor([&] { return near(frameOf(*window), sections[2]); }))
         << text(frameOf(*window)) << " against " << text(sections[2]);
+    input_.key(FakeInput::leftControl, false);
     EXPECT_TRUE(zelvaro_->running());
 }
 
@@ -339,6 +381,50 @@ INSTANTIATE_TEST_SUITE_P(Clients, KwinProgramDragTest,
                                                       {QStringLiteral("-geometry"),
                                                        QStringLiteral("80x24+200+200")}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Each virtual desktop keeps the layout chosen on it: switching desktops switches layouts.
+TEST_F(KwinProgramTest, EachVirtualDesktopKeepsTheLayoutChosenOnIt) {
+    write(
+        home_.filePath(QStringLiteral("data/") + QLatin1String(appId) +
+                       QStringLiteral("/UserLayouts.json")),
+        R"({"Default":[{"widthPercentage":1,"heightPercentage":1,"xPercentage":0,"yPercentage":0}],)"
+        R"("Halves":[{"widthPercentage":0.5,"heightPercentage":1,"xPercentage":0,"yPercentage":0},)"
+        R"({"widthPercentage":0.5,"heightPercentage":1,"xPercentage":0.5,"yPercentage":0}]})");
+    write(home_.filePath(QStringLiteral("config/") + QLatin1String(appId) +
+                         QStringLiteral("/Settings.json")),
+          R"({"shakeToSnap": false, "selectPerDesktopLayout": true})");
+    // KWin keeps its desktops in its settings, from one test to the next.
+    const QStringList before = observer_.desktops();
+    ASSERT_FALSE(before.isEmpty());
+    // The new desktop is second, the one shown first.
+    ASSERT_EQ(desktops(QStringLiteral("createDesktop"), {1u, QStringLiteral("Second")}).type(),
+              QDBusMessage::ReplyMessage);
+    ASSERT_TRUE(
+        KwinSession::waitFor([&] { return observer_.desktops().size() == before.size() + 1; }));
+    const QString first = observer_.currentDesktop();
+    QString second;
+    for (const QString& id : observer_.desktops())
+        if (!before.contains(id)) second = id;
+    // What Zelvaro's script tells Zelvaro, copied by the bus.
+    const Program reports(QStringLiteral("dbus-monitor"),
+                          {QStringLiteral("type='method_call',interface='dev.zelvaro.KWinScript1',"
+                                          "member='report'")},
+                          QProcessEnvironment::systemEnvironment());
+    ASSERT_TRUE(KwinSession::waitFor([&] { return !reports.output().isEmpty(); }));
+    ASSERT_NO_FATAL_FAILURE(startZelvaro());
+    const QString startReport = QStringLiteral(R"("type":"desktop","number":1)");
+    ASSERT_TRUE(KwinSession::waitFor([&] { return reports.output().contains(startReport); }));
+
+    EXPECT_EQ(command({QStringLiteral("--layout"), QStringLiteral("Halves")}), 0) << commandOutput_;
+    EXPECT_EQ(selectedLayout(), QStringLiteral("Halves"));
+    ASSERT_TRUE(switchDesktop(second, 2, reports));
+    EXPECT_EQ(command({QStringLiteral("--layout"), QStringLiteral("Default")}), 0)
+        << commandOutput_;
+    ASSERT_TRUE(switchDesktop(first, 1, reports));
+    EXPECT_EQ(selectedLayout(), QStringLiteral("Halves"));
+    ASSERT_TRUE(switchDesktop(second, 2, reports));
+    EXPECT_EQ(selectedLayout(), QStringLiteral("Default"));
+}
 
 // `zelvaro --snap 2` from a shortcut or a script: the active window goes to section 2. Before
 // and after the script is unloaded behind Zelvaro's back (KWin's settings applied, say):

@@ -9,7 +9,7 @@ function describe(w) {
     const f = w.frameGeometry;
     return {
         id: String(w.internalId), pid: w.pid, normal: w.normalWindow, caption: w.caption,
-        moving: w.move, x: f.x, y: f.y, width: f.width, height: f.height
+        moving: w.move, moveable: w.moveable, x: f.x, y: f.y, width: f.width, height: f.height
     };
 }
 
