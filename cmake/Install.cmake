@@ -10,8 +10,12 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 
 set(zelvaro_data ${PROJECT_SOURCE_DIR}/data)
 set(zelvaro_generated ${PROJECT_BINARY_DIR}/data)
+# Exec is the installed program's full path, known only when installing (a --prefix or the
+# package's /usr): KWin grants its key state protocol to the program a desktop entry names
+# that way.
+set(ZELVARO_EXEC "@ZELVARO_EXEC@")
 configure_file(${zelvaro_data}/dev.zelvaro.Zelvaro.desktop.in
-  ${zelvaro_generated}/${ZELVARO_APP_ID}.desktop @ONLY)
+  ${zelvaro_generated}/${ZELVARO_APP_ID}.desktop.in @ONLY)
 configure_file(${zelvaro_data}/dev.zelvaro.Zelvaro.metainfo.xml.in
   ${zelvaro_generated}/${ZELVARO_APP_ID}.metainfo.xml @ONLY)
 configure_file(${zelvaro_data}/copyright.in ${zelvaro_generated}/copyright @ONLY)
@@ -37,12 +41,16 @@ add_custom_command(OUTPUT ${zelvaro_generated}/changelog.gz
 add_custom_target(zelvaro_install_data ALL DEPENDS ${zelvaro_man}.gz ${zelvaro_generated}/changelog.gz)
 
 install(TARGETS zelvaro RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${zelvaro_generated}/${ZELVARO_APP_ID}.desktop
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-# The bus starts Zelvaro for a launcher that activates its entry (DBusActivatable). The
-# service names the program by its full path, known only at install time: `--prefix` and the
-# package choose it then.
+# The desktop entry and the bus service name the program by its full path, known only at
+# install time: `--prefix` and the package choose it then. The bus starts Zelvaro for a
+# launcher that activates its entry (DBusActivatable).
 install(CODE "
+  file(READ \"${zelvaro_generated}/${ZELVARO_APP_ID}.desktop.in\" entry)
+  string(REPLACE \"@ZELVARO_EXEC@\" \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/zelvaro\"
+    entry \"\${entry}\")
+  file(WRITE \"${zelvaro_generated}/install/${ZELVARO_APP_ID}.desktop\" \"\${entry}\")
+  file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\"
+    TYPE FILE FILES \"${zelvaro_generated}/install/${ZELVARO_APP_ID}.desktop\")
   set(ZELVARO_APP_ID [[${ZELVARO_APP_ID}]])
   set(zelvaro_program \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/zelvaro\")
   configure_file([[${zelvaro_data}/dev.zelvaro.Zelvaro.service.in]]

@@ -13,10 +13,29 @@ plasma-wayland-protocols libwayland-dev libwayland-bin wayland-protocols gtk-4-e
 build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools qt6-wayland-dev
 liblayershellqtinterface-dev nlohmann-json3-dev libgtest-dev libgmock-dev libgl-dev
 libxcb1-dev libxcb-randr0-dev libxcb-xinput-dev libxcb-xkb-dev libxcb-xtest0-dev
-libxcb-shape0-dev libxcb-xfixes0-dev libxcb-damage0-dev libqt6svg6 fonts-dejavu-core"
+libxcb-shape0-dev libxcb-xfixes0-dev libxcb-damage0-dev libqt6svg6 fonts-dejavu-core help2man"
 stamp=$(printf '%s\n' $packages | sort | sha256sum | cut -c1-16)
 
 if [ -f "$root/.zelvaro-root" ] && [ "$(cat "$root/.zelvaro-root")" = "$stamp" ]; then
+    echo "$root"
+    exit 0
+fi
+
+# A root made from an older list gets the packages added with its own apt-get, in seconds and
+# without disturbing a test running in it; it is made anew only where that fails.
+if [ -f "$root/.zelvaro-root" ] && [ "$(id -u)" = 0 ] &&
+    unshare --mount --propagation private /bin/sh -eu -c '
+root=$1
+shift
+mount -t proc proc "$root/proc"
+mount --rbind /dev "$root/dev"
+cp /etc/resolv.conf "$root/etc/resolv.conf"
+chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive \
+    /bin/sh -eu -c "apt-get update -qq && apt-get install -y -qq --no-install-recommends \$*
+        >/dev/null && apt-get clean && rm -rf /var/lib/apt/lists/*" sh "$@"
+' kde-root "$root" $packages >&2; then
+    printf '%s\n' "$stamp" > "$root/.zelvaro-root"
+    echo "kde-root: packages added to $root" >&2
     echo "$root"
     exit 0
 fi

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# check-install.sh BUILD_DIR APP_ID VERSION: installs the build into a temporary prefix and
-# checks what landed there: exactly the expected files, a valid desktop entry and AppStream
-# file, a man page that renders cleanly, and a program that answers --version and --help
-# without a display.
+# check-install.sh BUILD_DIR APP_ID VERSION KDE: installs the build into a temporary prefix and
+# checks what landed there: exactly the expected files (the KWin script too where KDE is ON),
+# a valid desktop entry and AppStream file, a man page that renders cleanly, and a program
+# that answers --version and --help without a display.
 set -uo pipefail
-build="$1" id="$2" version="$3"
+build="$1" id="$2" version="$3" kde="$4"
 work="$(mktemp -d "${TMPDIR:-/tmp}/zelvaro-install.XXXXXX")"
 # Installing rewrites the build's install_manifest.txt, which the user's own install left
 # for uninstalling: put it back at the end.
@@ -42,6 +42,10 @@ share/icons/hicolor/scalable/apps/$id.svg
 share/icons/hicolor/symbolic/apps/$id-symbolic.svg
 share/man/man1/zelvaro.1.gz
 share/metainfo/$id.metainfo.xml
+$(if [ "$kde" = ON ]; then
+    printf '%s\n' share/kwin/scripts/zelvaro/metadata.json \
+      share/kwin/scripts/zelvaro/contents/code/main.js
+  fi)
 EOF_LIST
 )"
 actual="$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | sort)"
@@ -57,7 +61,21 @@ fi
 desktop="$prefix/share/applications/$id.desktop"
 metainfo="$prefix/share/metainfo/$id.metainfo.xml"
 desktop-file-validate "$desktop" || fail "desktop-file-validate $desktop"
-grep -qx "Exec=zelvaro" "$desktop" || fail "the desktop entry must start the program by name"
+# KWin grants the key state protocol to the program whose full path Exec names.
+grep -qx "Exec=$prefix/bin/zelvaro" "$desktop" ||
+  fail "the desktop entry must start the installed program by its full path"
+grep -qx "X-KDE-Wayland-Interfaces=org_kde_kwin_keystate" "$desktop" ||
+  fail "the desktop entry must ask KWin for the key state protocol"
+if [ "$kde" = ON ]; then
+  # What KWin reads to load the package: its id, its kind and the main file (listed above).
+  python3 -c 'import json, sys; m = json.load(open(sys.argv[1]))
+assert m["KPlugin"]["Id"] == "zelvaro", m
+assert m["KPackageStructure"] == "KWin/Script", m
+assert m["X-Plasma-API"] == "javascript", m
+assert m["X-Plasma-MainScript"] == "code/main.js", m' \
+    "$prefix/share/kwin/scripts/zelvaro/metadata.json" ||
+    fail "the KWin script's metadata.json does not describe a KWin script named zelvaro"
+fi
 grep -qx "Icon=$id" "$desktop" || fail "the desktop entry must name the installed icon $id"
 grep -qx "DBusActivatable=true" "$desktop" || fail "the desktop entry must be D-Bus activatable"
 service="$prefix/share/dbus-1/services/$id.service"

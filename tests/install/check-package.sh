@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# check-package.sh BUILD_DIR APP_ID VERSION SANITIZED: builds the .deb with cpack into a
-# temporary folder, checks its contents and dependencies, and runs lintian on it.
-# Exits 77 (skipped) in a sanitizer build, whose package would be meaningless.
+# check-package.sh BUILD_DIR APP_ID VERSION SANITIZED KDE: builds the .deb with cpack into a
+# temporary folder, checks its contents (the KWin script too where KDE is ON) and
+# dependencies, and runs lintian on it. Exits 77 (skipped) in a sanitizer build, whose
+# package would be meaningless.
 set -uo pipefail
-build="$1" id="$2" version="$3" sanitized="$4"
+build="$1" id="$2" version="$3" sanitized="$4" kde="$5"
 case "$sanitized" in
   ON|on|TRUE|true|1|YES|yes)
     echo "skipped: no package is made from a sanitizer build"
@@ -38,6 +39,15 @@ for file in usr/bin/zelvaro "usr/share/applications/$id.desktop" \
 done
 dpkg-deb --fsys-tarfile "$deb" | tar -xO "./usr/share/dbus-1/services/$id.service" |
   grep -qx "Exec=/usr/bin/zelvaro" || fail "the package's D-Bus service must start /usr/bin/zelvaro"
+if [ "$kde" = ON ]; then
+  for file in usr/share/kwin/scripts/zelvaro/metadata.json \
+      usr/share/kwin/scripts/zelvaro/contents/code/main.js; do
+    grep -qx "\./$file" <<<"$contents" || fail "the package lacks /$file"
+  done
+fi
+# The installed path, which KWin matches against the program asking for the key state.
+dpkg-deb --fsys-tarfile "$deb" | tar -xO "./usr/share/applications/$id.desktop" |
+  grep -qx "Exec=/usr/bin/zelvaro" || fail "the package's desktop entry does not start /usr/bin/zelvaro"
 depends="$(dpkg-deb --field "$deb" Depends)"
 echo "Depends: $depends"
 for dep in libqt6svg6 libqt6widgets6 libxcb1; do

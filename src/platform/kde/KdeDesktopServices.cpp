@@ -10,6 +10,8 @@ KdeDesktopServices::KdeDesktopServices(KdeWindowRegistry& registry, KdeKeyState&
 void KdeDesktopServices::notify(const KdeWindowRegistry::Change& change) {
     if (change.outputsChanged)
         for (const auto& observer : screenObservers_) observer();
+    if (change.desktopChanged)
+        for (const auto& observer : spaceObservers_) observer();
     if (change.dragFinished) {
         // Copied: a handler may remove its monitor.
         const auto handlers = mouseUp_;
@@ -24,6 +26,10 @@ void KdeDesktopServices::modifiersChanged(ModifierFlags flags) {
 
 void KdeDesktopServices::observeScreenChanges(std::function<void()> onChange) {
     screenObservers_.push_back(std::move(onChange));
+}
+
+void KdeDesktopServices::observeSpaceChanges(std::function<void()> onChange) {
+    spaceObservers_.push_back(std::move(onChange));
 }
 
 Point KdeDesktopServices::mouseLocation() const { return registry_.toGlobal(registry_.cursor()); }

@@ -43,9 +43,12 @@ class KdeDesktopServices : public ScreenSource,
         std::function<void(ModifierFlags)> onFlagsChanged) override;
     void removeMonitor(MonitorHandle handle) override;
 
-    // KWin's script API names no desktop in a way Zelvaro keeps per layout yet.
-    std::optional<std::int64_t> currentSpaceId() const override { return std::nullopt; }
-    void observeSpaceChanges(std::function<void()>) override {}
+    // The virtual desktop by its position, as on X11, so that a Plasma user's layouts per
+    // desktop are the same in both sessions.
+    std::optional<std::int64_t> currentSpaceId() const override {
+        return registry_.currentDesktop();
+    }
+    void observeSpaceChanges(std::function<void()> onChange) override;
 
     // KWin moves every window for Zelvaro, Wayland and Xwayland alike.
     bool isSupportedSession() override { return true; }
@@ -55,6 +58,7 @@ class KdeDesktopServices : public ScreenSource,
     KdeWindowRegistry& registry_;
     KdeKeyState& keys_;
     std::vector<std::function<void()>> screenObservers_;
+    std::vector<std::function<void()>> spaceObservers_;
     MonitorHandle nextHandle_ = 1;
     std::map<MonitorHandle, std::function<void()>> mouseUp_;
     std::map<MonitorHandle, std::function<void(ModifierFlags)>> modifier_;

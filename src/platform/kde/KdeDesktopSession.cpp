@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QtGlobal>
 #include <cstdlib>
 #include <string_view>
 
@@ -30,9 +31,9 @@ bool KdeDesktopSession::isKdeWaylandSession() {
         if (desktops.substr(start, end - start) == "KDE") kde = true;
         start = end + 1;
     }
-    const bool wayland =
-        variable("XDG_SESSION_TYPE") == "wayland" || !variable("WAYLAND_DISPLAY").empty();
-    return kde && wayland;
+    // The display itself, not XDG_SESSION_TYPE: the key state and Zelvaro's own windows are
+    // Wayland clients of KWin.
+    return kde && !variable("WAYLAND_DISPLAY").empty();
 }
 
 std::string KdeDesktopSession::scriptFile() {
@@ -47,7 +48,11 @@ std::string KdeDesktopSession::displayName() const {
     return std::string(variable("WAYLAND_DISPLAY"));
 }
 
-std::optional<std::string> KdeDesktopSession::prepareApplication() { return std::nullopt; }
+std::optional<std::string> KdeDesktopSession::prepareApplication() {
+    // Qt would take Xwayland where XDG_SESSION_TYPE is not set.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "wayland");
+    return std::nullopt;
+}
 
 std::unique_ptr<DesktopBackend> KdeDesktopSession::connect(std::string& error) {
     auto backend = std::make_unique<KdeBackend>(QDBusConnection::sessionBus(),

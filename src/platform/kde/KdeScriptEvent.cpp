@@ -24,6 +24,7 @@ const std::pair<const char*, Type> typeNames[] = {
     {"placed", Type::placed},
     {"hover", Type::hover},
     {"sectionsRefused", Type::sectionsRefused},
+    {"desktop", Type::desktop},
 };
 
 bool readRect(const QJsonValue& value, KwinRect& rect) {
@@ -39,7 +40,9 @@ bool readRect(const QJsonValue& value, KwinRect& rect) {
     return rect.width >= 0 && rect.height >= 0;
 }
 
-bool needsWindow(Type type) { return type != Type::outputs && type != Type::active; }
+bool needsWindow(Type type) {
+    return type != Type::outputs && type != Type::active && type != Type::desktop;
+}
 
 bool needsFrame(Type type) {
     return type == Type::added || type == Type::geometry || type == Type::moveStarted ||
@@ -109,6 +112,14 @@ std::optional<KdeScriptEvent> parseKdeScriptEvent(const std::string& json, std::
             return std::nullopt;
         }
         event.sectionIndex = index.toInt(-1);
+    }
+    if (event.type == Type::desktop) {
+        const QJsonValue number = o.value(QLatin1String("number"));
+        if (!number.isDouble() || number.toInt(0) < 1) {
+            error = "KWin script report without a desktop number";
+            return std::nullopt;
+        }
+        event.desktopNumber = number.toInt();
     }
     if (event.type == Type::placed) {
         event.serial = static_cast<long long>(o.value(QLatin1String("serial")).toDouble());

@@ -39,6 +39,8 @@ struct KdeScriptEvent {
         // The section under the pointer changed during a drag that follows sections.
         hover,
         sectionsRefused,
+        // The current virtual desktop, at the start and at each switch.
+        desktop,
     };
     Type type = Type::added;
     // KWin's id of the window (its internalId); empty for `active` when no window is.
@@ -51,6 +53,8 @@ struct KdeScriptEvent {
     std::vector<KwinOutput> outputs;
     // For `hover`: the section's index among those handed, -1 for none.
     int sectionIndex = -1;
+    // For `desktop`: its position among KWin's desktops, from 1.
+    int desktopNumber = 0;
     // For `placed`: the request's serial, whether KWin took it and why not.
     long long serial = 0;
     bool ok = false;

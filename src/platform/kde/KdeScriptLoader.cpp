@@ -68,7 +68,11 @@ bool KdeScriptLoader::load(std::string& error) {
                                                             : id.error().message().toStdString());
         return false;
     }
-    const QDBusMessage started = connection_.call(scriptingCall(QStringLiteral("start")));
+    // Only this script: the Scripting object's start would also unload every installed script
+    // not enabled in KWin's settings, this one among them once it is installed.
+    const QDBusMessage started = connection_.call(QDBusMessage::createMethodCall(
+        kwinService, scriptingPath + QStringLiteral("/Script") + QString::number(id.value()),
+        QStringLiteral("org.kde.kwin.Script"), QStringLiteral("run")));
     if (started.type() == QDBusMessage::ErrorMessage) {
         error = "KWin did not start the script: " + started.errorMessage().toStdString();
         return false;

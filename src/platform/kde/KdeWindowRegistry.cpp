@@ -72,6 +72,10 @@ KdeWindowRegistry::Change KdeWindowRegistry::apply(const KdeScriptEvent& event) 
             change.moved = it->second.window;
             change.hoveredSection = event.sectionIndex;
             break;
+        case Type::desktop:
+            change.desktopChanged = desktop_ != event.desktopNumber - 1;
+            desktop_ = event.desktopNumber - 1;
+            break;
         case Type::sectionsRefused:
             change.placementRefused = "sections for a window not being dragged";
             break;

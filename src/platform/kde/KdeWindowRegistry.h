@@ -26,6 +26,7 @@ class KdeWindowRegistry {
         bool dragStarted = false;
         bool dragFinished = false;
         bool outputsChanged = false;
+        bool desktopChanged = false;
         // The section under the pointer, when a drag that follows sections reports a change:
         // its index, -1 for none.
         std::optional<int> hoveredSection;
@@ -43,6 +44,9 @@ class KdeWindowRegistry {
     // The window's frame in WindowRect coordinates, while it is present.
     std::optional<WindowRect> bounds(ClientWindow window) const;
     std::optional<ClientWindow> activeWindow() const { return active_; }
+    // The current virtual desktop's index, from 0 as on X11 (_NET_CURRENT_DESKTOP), once the
+    // script has named it.
+    std::optional<std::int64_t> currentDesktop() const { return desktop_; }
 
     // Every output, the first one primary (KWin's order), in global coordinates.
     std::vector<Screen> screens() const;
@@ -72,6 +76,7 @@ class KdeWindowRegistry {
     std::map<int, int> pids_;  // windows present per process, to tell a launch
     std::vector<KwinOutput> outputs_;
     std::optional<ClientWindow> active_;
+    std::optional<std::int64_t> desktop_;
     bool dragging_ = false;
     Point cursor_;
     bool observedOnce_ = false;

@@ -1,6 +1,7 @@
 #!/bin/sh
 # The part of run-in-root.sh that runs inside the Debian 13 root: builds the backend and its
-# KWin tests there (the build is kept between runs) and runs them on a private session bus.
+# KWin tests there, and Zelvaro itself, installed under a prefix of this tree's own (the builds
+# are kept between runs), and runs the tests on a private session bus.
 set -eu
 
 # One build per source tree: checkouts tested side by side each keep their own.
@@ -12,6 +13,18 @@ cmake -S /zelvaro/src/tests/support/kde/root -B "$build" -DCMAKE_BUILD_TYPE=Debu
     >"$build.configure.log" 2>&1 || { cat "$build.configure.log"; exit 1; }
 cmake --build "$build" -j"$ZELVARO_KDE_JOBS" >"$build.build.log" 2>&1 ||
     { cat "$build.build.log"; exit 1; }
+
+# Zelvaro as a package installs it, for the program tests: its KWin script and its desktop
+# file, which grants it the key state, where KWin and Zelvaro look (XDG_DATA_DIRS).
+program=$build-program
+export ZELVARO_KDE_PROGRAM=/opt/$name/bin/zelvaro
+cmake -S /zelvaro/src -B "$program" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELVARO_BENCHMARKS=OFF \
+    -DCMAKE_INSTALL_PREFIX="/opt/$name" >"$program.configure.log" 2>&1 ||
+    { cat "$program.configure.log"; exit 1; }
+cmake --build "$program" -j"$ZELVARO_KDE_JOBS" --target zelvaro zelvaro_install_data \
+    zelvaro_gnome_extension >"$program.build.log" 2>&1 || { cat "$program.build.log"; exit 1; }
+cmake --install "$program" >"$program.install.log" 2>&1 || { cat "$program.install.log"; exit 1; }
+export XDG_DATA_DIRS="/opt/$name/share:/usr/local/share:/usr/share"
 
 # KWin grants its privileged protocols only to clients whose installed desktop file names them
 # (its permission checks stay on): the tests read the key state and drive input through them.

@@ -31,6 +31,9 @@ TEST(KdeScriptEventTest, RejectsReportsTheScriptNeverSends) {
          "KWin script report with a bad frame: moveStepped"},
         {R"({"type":"outputs","outputs":[{"name":"V-1","geometry":{"x":0}}]})",
          "KWin script report with a bad output: V-1"},
+        // KWin numbers its desktops from 1; 0 is the script's word for none.
+        {R"({"type":"desktop","number":0})", "KWin script report without a desktop number"},
+        {R"({"type":"desktop"})", "KWin script report without a desktop number"},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -156,6 +159,20 @@ TEST_F(KdeWindowRegistryTest, APlacementReportKeepsTheFrameKwinTookOrSaysWhyNot)
         R"({"type":"placed","serial":2,"id":"{a}","ok":true,"frame":{"x":1480,"y":0,"width":480,"height":900}})"));
     EXPECT_FALSE(placed.placementRefused);
     EXPECT_EQ(registry.bounds(a), (WindowRect{480, 0, 480, 900}));
+}
+
+TEST_F(KdeWindowRegistryTest, TheDesktopIsItsPositionFromZeroAndChangesOnlyWhenItDoes) {
+    EXPECT_FALSE(registry.currentDesktop());
+    const auto first = registry.apply(parse(R"({"type":"desktop","number":1})"));
+    EXPECT_TRUE(first.desktopChanged);
+    EXPECT_EQ(registry.currentDesktop(), 0);
+    // Sent again after the script was loaded again: no switch.
+    EXPECT_FALSE(registry.apply(parse(R"({"type":"desktop","number":1})")).desktopChanged);
+    const auto third =
+        registry.apply(parse(R"({"type":"desktop","number":3,"cursor":{"x":1500,"y":100}})"));
+    EXPECT_TRUE(third.desktopChanged);
+    EXPECT_EQ(registry.currentDesktop(), 2);
+    EXPECT_EQ(registry.cursor(), (Point{1500, 100}));
 }
 
 TEST_F(KdeWindowRegistryTest, MainScreenHoldsTheActiveWindowsCentre) {

@@ -61,6 +61,13 @@ function reportOutputs() {
     send({ type: "outputs", outputs: outputs });
 }
 
+// With the pointer, which the layout chosen for the desktop depends on too: the script sees it
+// only at reports.
+function reportDesktop() {
+    const d = workspace.currentDesktop;
+    send({ type: "desktop", number: d ? d.x11DesktopNumber : 0, cursor: workspace.cursorPos });
+}
+
 function reportActive() {
     const w = workspace.activeWindow;
     send({ type: "active", id: w && tracked.has(windowId(w)) ? windowId(w) : "" });
@@ -192,6 +199,7 @@ function poll() {
 
 function resync() {
     reportOutputs();
+    reportDesktop();
     tracked.forEach(function (w) {
         send(Object.assign({ type: "added" }, describe(w)));
     });
@@ -206,8 +214,12 @@ function start() {
     workspace.windowRemoved.connect(untrack);
     workspace.windowActivated.connect(reportActive);
     workspace.screensChanged.connect(reportOutputs);
-    workspace.currentDesktopChanged.connect(reportOutputs);
+    workspace.currentDesktopChanged.connect(function () {
+        reportOutputs();
+        reportDesktop();
+    });
     reportOutputs();
+    reportDesktop();
     reportActive();
 }
 
