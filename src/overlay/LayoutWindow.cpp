@@ -12,6 +12,8 @@ namespace zelvaro {
 namespace {
 
 constexpr Frame editorBarRect{0, 0, 400, 100};
+// As small as a section gets from the keyboard: as from the mouse.
+constexpr double smallestSide = 20;
 
 bool hasNumber(const std::vector<std::shared_ptr<SectionWindow>>& list, int number) {
     return std::any_of(list.begin(), list.end(),
@@ -106,7 +108,83 @@ bool LayoutWindow::editorShown() const {
 }
 
 EditorActions LayoutWindow::editorActions() {
-    return {[this] { addSection(); }, [this] { saveEdits(); }, [this] { cancelEdits(); }};
+    EditorActions actions;
+    actions.onNewSection = [this] { addSection(); };
+    actions.onSave = [this] { saveEdits(); };
+    actions.onCancel = [this] { cancelEdits(); };
+    actions.onFocusOut = [this](int number, bool backwards) { focusAfter(number, backwards); };
+    actions.onFocused = [this](int number) { bringForward(number); };
+    actions.onMove = [this](int number, int right, int down) { moveSection(number, right, down); };
+    actions.onResize = [this](int number, int wider, int taller) {
+        resizeSection(number, wider, taller);
+    };
+    actions.onDelete = [this](int number) { removeFocusedSection(number); };
+    return actions;
+}
+
+SectionWindow* LayoutWindow::sectionNumbered(int number) const {
+    auto found = firstWithNumber(sectionWindows_, number);
+    return found == sectionWindows_.end() ? nullptr : found->get();
+}
+
+void LayoutWindow::focusWindow(int number, FocusEntry entry) {
+    if (number == 0) {
+        editorBarWindow_->takeFocus(entry);
+    } else if (SectionWindow* section = sectionNumbered(number)) {
+        section->editorWindow().takeFocus(entry);
+    }
+}
+
+void LayoutWindow::focusAfter(int number, bool backwards) {
+    if (!editorShown()) return;
+    // Sections in number order, so the order does not change as they come forward.
+    std::vector<int> chain;
+    for (const auto& section : sectionWindows_) {
+        if (section->editorWindow().isVisible()) chain.push_back(section->number());
+    }
+    std::sort(chain.begin(), chain.end());
+    chain.push_back(0);
+    auto at = std::find(chain.begin(), chain.end(), number);
+    const auto size = static_cast<std::ptrdiff_t>(chain.size());
+    std::ptrdiff_t index = at == chain.end() ? size - 1 : at - chain.begin();
+    index = (index + (backwards ? size - 1 : 1)) % size;
+    focusWindow(chain[static_cast<std::size_t>(index)],
+                backwards ? FocusEntry::last : FocusEntry::first);
+}
+
+void LayoutWindow::bringForward(int number) {
+    SectionWindow* section = sectionNumbered(number);
+    if (section == nullptr || !section->editorWindow().isVisible()) return;
+    // Showing a shown window orders it front within its level.
+    section->editorWindow().show();
+}
+
+void LayoutWindow::moveSection(int number, int right, int down) {
+    SectionWindow* section = sectionNumbered(number);
+    if (section == nullptr) return;
+    Frame frame = section->editorWindow().frame();
+    frame.x += right;
+    frame.y -= down;
+    section->editorWindow().setFrame(frame);
+}
+
+void LayoutWindow::resizeSection(int number, int wider, int taller) {
+    SectionWindow* section = sectionNumbered(number);
+    if (section == nullptr) return;
+    Frame frame = section->editorWindow().frame();
+    const double top = frame.maxY();
+    frame.width = std::max(smallestSide, frame.width + wider);
+    frame.height = std::max(smallestSide, frame.height + taller);
+    frame.y = top - frame.height;
+    section->editorWindow().setFrame(frame);
+}
+
+void LayoutWindow::removeFocusedSection(int number) {
+    SectionWindow* section = sectionNumbered(number);
+    if (section == nullptr) return;
+    // The next window is found while the section is still in the chain.
+    focusAfter(number, false);
+    removeSection(*section);
 }
 
 std::vector<Frame> LayoutWindow::snapTargets(const SectionWindow& moving) const {
@@ -217,6 +295,9 @@ void LayoutWindow::startEditing() {
     editorBarWindow_->show();
     editorBarWindow_->setStackingLevel(editorBarLevel);
     editorBarWindow_->center();
+    // The keyboard goes to the editor at once; the bar's first button, so that opening it
+    // reorders no section.
+    editorBarWindow_->takeFocus(FocusEntry::first);
 }
 
 void LayoutWindow::stopEditing() {

@@ -351,7 +351,7 @@ TEST_F(QtWindowingTest, anEditorSectionWindowShowsItsNumberAndItsButtonDeletesTh
     auto* view =
         qobject_cast<EditorSectionView*>(qt(layout.sectionWindows()[1]->editorWindow()).widget());
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->number, 2);
+    EXPECT_EQ(view->number(), 2);
     EXPECT_EQ(view->label().text(), "2");
     view->deleteButton().click();
     ASSERT_EQ(layout.sectionWindows().size(), 1u);

@@ -39,9 +39,7 @@ std::unique_ptr<WindowContent> QtOverlayViews::editorSectionView(int number,
             auto* view = new EditorSectionView;
             view->onDelete = onDelete;
             view->actions = actions;
-            view->number = number;
-            view->label().setText(QString::number(number));
-            view->layoutChildren();
+            view->setNumber(number);
             // Without a compositor the view is not shaped to its outline, unlike the overlay:
             // the user drags a section by its body, so all of it must take the press.
             return view;

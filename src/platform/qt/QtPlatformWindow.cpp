@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
+#include <vector>
 
 #include "platform/qt/QtCoordinates.h"
 #include "platform/qt/QtWindowContent.h"
@@ -241,6 +242,27 @@ void QtPlatformWindow::attachAbove(PlatformWindow& parent) {
     if (isVisible()) windowing_.restack();
 }
 
+void QtPlatformWindow::takeFocus(FocusEntry entry) {
+    if (closed_ || !settings_.acceptsKeys || !isVisible()) return;
+    // Within its level it comes first, as a click on it would bring it.
+    frontSequence_ = windowing_.nextFrontSequence();
+    windowing_.restack(this);
+    // The first or last control that Tab reaches, else the window itself; the focus moves
+    // there when the window becomes active, which on X11 is a round trip later.
+    std::vector<QWidget*> chain;
+    QWidget* candidate = widget_;
+    do {
+        if ((candidate->focusPolicy() & Qt::TabFocus) && candidate->isEnabled() &&
+            (candidate == widget_ || candidate->isVisibleTo(widget_)))
+            chain.push_back(candidate);
+        candidate = candidate->nextInFocusChain();
+    } while (candidate && candidate != widget_);
+    QWidget* target = widget_;
+    if (!chain.empty()) target = entry == FocusEntry::first ? chain.front() : chain.back();
+    target->setFocus(entry == FocusEntry::first ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    widget_->activateWindow();
+}
+
 void QtPlatformWindow::setPlacementAdjuster(PlacementAdjuster adjuster) {
     adjuster_ = std::move(adjuster);
 }
@@ -278,7 +300,12 @@ bool QtPlatformWindow::eventFilter(QObject* watched, QEvent* event) {
             // The window manager does not manage these windows, so it neither focuses them on
             // a click nor moves them: both are done here. Handing the gesture to the window
             // manager (_NET_WM_MOVERESIZE) would end the pointer grab for nothing.
-            if (settings_.acceptsKeys) widget_->activateWindow();
+            // A window under others is brought up by a click on it.
+            if (settings_.acceptsKeys) {
+                widget_->activateWindow();
+                frontSequence_ = windowing_.nextFrontSequence();
+                windowing_.restack(this);
+            }
             dragEdges_ = edgesAt(mouse->position().toPoint());
             if (!dragEdges_ && !settings_.movableByBackground) return false;
             dragging_ = true;

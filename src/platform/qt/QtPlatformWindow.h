@@ -49,6 +49,7 @@ class QtPlatformWindow : public QObject, public PlatformWindow {
     void center() override;
     void attachAbove(PlatformWindow& parent) override;
     void close() override;
+    void takeFocus(FocusEntry entry) override;
     void setPlacementAdjuster(PlacementAdjuster adjuster) override;
     // A click-through window is made and shown by Qt once, off every screen, and taken off
     // at once: its first show is then as quick as the later ones. Others are left as they are.
