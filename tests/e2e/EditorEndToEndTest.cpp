@@ -339,6 +339,28 @@ TEST_P(EditorEndToEnd, TheKeyboardAloneMovesResizesAddsDeletesAndSaves) {
     expectSection(stored["Default"][0], moved);
 }
 
+TEST_P(EditorEndToEnd, AClickOnASectionUnderAnotherBringsItUp) {
+    start();
+    const Rect first{360, 225, 720, 450};
+    click("New Section");
+    // The new one lands on the first, which it hides; moved right, it leaves a strip of it.
+    ASSERT_TRUE(waitUntil([&] {
+        return sections() == std::vector<Rect>{first, first};
+    })) << output();
+    const Rect second{560, 225, 720, 450};
+    drag(900, 500, 200, 0, second);
+    ASSERT_TRUE(waitUntil([&] { return sections() == std::vector<Rect>{first, second}; }));
+    // Lowest first: a click on the strip brings the first one up.
+    movePointerInSteps(*desktop_, 400, 500);
+    desktop_->pressButton(1);
+    desktop_->releaseButton(1);
+    EXPECT_TRUE(waitUntil([&] {
+        return sections() == std::vector<Rect>{second, first};
+    })) << "sections now: "
+        << sections().front() << " " << sections().back();
+    EXPECT_TRUE(waitUntil([&] { return focusedTitle(*desktop_) == sectionTitle; }));
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowManagers, EditorEndToEnd,
                          ::testing::Values(WindowManager::openbox, WindowManager::fluxbox),
                          [](const auto& info) { return nameOf(info.param); });
