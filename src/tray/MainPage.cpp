@@ -285,7 +285,7 @@ void MainPage::setShowAboutDialog(bool show) {
     aboutDialog_ = new AboutDialog(services_.appVersion, services_.buildNumber,
                                    services_.aboutPageAddress, services_.urls, this);
     connect(aboutDialog_, &QMessageBox::finished, this, [this] { showAboutDialog_ = false; });
-    aboutDialog_->show();
+    aboutDialog_->showAbove(*this);
 }
 
 }  // namespace zelvaro

@@ -16,6 +16,10 @@ PanelWindow::PanelWindow(TrayPopupView* content) : QWidget(nullptr, Qt::Window),
     // The pages decide the size; rows that come and go resize the window.
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(content_);
+    // As the popup does: left open, it would keep the keyboard that the editor needs.
+    connect(content_, &TrayPopupView::editorOpened, this, [this] {
+        if (isVisible()) close();
+    });
 }
 
 void PanelWindow::present() {

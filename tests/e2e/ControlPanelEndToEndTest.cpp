@@ -152,6 +152,20 @@ class ControlPanelEndToEnd : public ::testing::Test {
         return std::nullopt;
     }
 
+    // Where among the root's children, lowest first, the window titled `title` (or the frame
+    // holding it) is; -1 when none is mapped.
+    int stackingIndexOf(const std::string& title) const {
+        xcb_connection_t* c = desktop_->connection();
+        Owned<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(c, xcb_query_tree(c, desktop_->root()), nullptr));
+        if (!tree) return -1;
+        const xcb_window_t* children = xcb_query_tree_children(tree.get());
+        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+            if (isMapped(children[i]) && holdsTitle(children[i], title, 3)) return i;
+        }
+        return -1;
+    }
+
     // No other client holds the pointer or the keyboard: the test can take both.
     bool pointerAndKeyboardFree() const {
         xcb_connection_t* c = desktop_->connection();
@@ -194,6 +208,19 @@ class ControlPanelEndToEnd : public ::testing::Test {
                            xcb_get_property_value_length(reply.get()));
     }
     std::string title(xcb_window_t window) const { return property(window, XCB_ATOM_WM_NAME); }
+    bool holdsTitle(xcb_window_t window, const std::string& wanted, int depth) const {
+        if (title(window) == wanted) return true;
+        if (depth == 0) return false;
+        xcb_connection_t* c = desktop_->connection();
+        Owned<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
+        if (!tree) return false;
+        const xcb_window_t* children = xcb_query_tree_children(tree.get());
+        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+            if (holdsTitle(children[i], wanted, depth - 1)) return true;
+        }
+        return false;
+    }
     std::optional<Rect> rootRect(xcb_window_t window) const {
         xcb_connection_t* c = desktop_->connection();
         Owned<xcb_get_geometry_reply_t> geometry(
@@ -263,6 +290,31 @@ TEST_F(ControlPanelEndToEnd, ALayoutIsMadeFromTheTrayPopupThroughTheAccessibilit
             {"/usr/bin/python3", "-W", "ignore", scriptPath("drive_panel.py").string(), phase},
             std::string("driver-") + phase + ".log");
     };
+    // The about dialog opens over the popup, and its OK button takes a click where it shows.
+    ASSERT_EQ(drive("about"), 0) << log("driver-about.log") << log("zelvaro.log");
+    EXPECT_TRUE(waitUntil([&] {
+        const int about = stackingIndexOf("About Zelvaro");
+        return about >= 0 && about > stackingIndexOf("Zelvaro");
+    })) << "about "
+        << stackingIndexOf("About Zelvaro") << ", popup " << stackingIndexOf("Zelvaro");
+    int okX = 0;
+    int okY = 0;
+    {
+        std::istringstream lines(log("driver-about.log"));
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("OK at ", 0) == 0) std::istringstream(line.substr(6)) >> okX >> okY;
+        }
+    }
+    ASSERT_GT(okX, 0) << log("driver-about.log");
+    const Rect screen = desktop_->monitorRects().front();
+    EXPECT_NEAR(okX, screen.width / 2, screen.width / 4) << "on the middle of the monitor";
+    desktop_->movePointer(okX, okY);
+    desktop_->pressButton(1);
+    desktop_->releaseButton(1);
+    EXPECT_TRUE(waitUntil([&] { return stackingIndexOf("About Zelvaro") < 0; }))
+        << "the click on OK did not close the dialog";
+    EXPECT_TRUE(popup().has_value()) << "the popup stays once the dialog is gone";
+
     ASSERT_EQ(drive("create"), 0) << log("driver-create.log") << log("zelvaro.log");
     // The editor opened on the new layout: the popup gives way, and lets go of the pointer
     // and the keyboard, so that the editor's windows get the clicks.

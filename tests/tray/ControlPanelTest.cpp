@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -37,6 +38,7 @@
 #include "tray/LayoutNamingPage.h"
 #include "tray/LayoutsSection.h"
 #include "tray/MainPage.h"
+#include "tray/PanelWindow.h"
 #include "tray/TrayPopover.h"
 #include "tray/TrayPopupView.h"
 
@@ -102,6 +104,7 @@ class PanelTest : public ::testing::Test {
         services.buildNumber = buildNumber_;
         services.quit = [this] { ++quits_; };
         Console::setSink([this](const std::string& line) { lines_.push_back(line); });
+        services_ = services;
         popover_ = std::make_unique<TrayPopover>(new TrayPopupView(ready_, "main", services));
         popover_->showNextTo(trayIcon);
     }
@@ -171,6 +174,8 @@ class PanelTest : public ::testing::Test {
     SpaceLayoutPreferences* preferences_ = nullptr;
     ActualSelectedLayout* selected_ = nullptr;
     std::unique_ptr<TrayPopover> popover_;
+    // What the popup was given, for other holders of the pages.
+    PanelServices services_;
     bool withAutostart_ = true;
     std::string aboutPageAddress_ = "https://zelvaro.dev";
     std::string appVersion_ = "0.1.0";
@@ -291,6 +296,20 @@ TEST_F(PanelTest, ThePanelClosesAndLetsGoOfTheInputWhenTheEditorOpens) {
         }
         popover_.reset();
     }
+}
+
+TEST_F(PanelTest, ThePanelWindowClosesWhenTheEditorOpensFromIt) {
+    start(twoLayouts);
+    ready_.setReady(true);
+    popover_->close();
+    PanelWindow window(new TrayPopupView(ready_, "main", services_));
+    window.present();
+    ASSERT_TRUE(window.isVisible());
+    auto* pencil = window.findChild<QAbstractButton*>(QStringLiteral("editButton"));
+    ASSERT_NE(pencil, nullptr);
+    QTest::mouseClick(pencil, Qt::LeftButton);
+    EXPECT_TRUE(editing("A"));
+    EXPECT_FALSE(window.isVisible());
 }
 
 TEST_F(PanelTest, DeleteIsDisabledWithOneLayout) {
@@ -845,6 +864,12 @@ TEST_F(PanelTest, TheAboutDialogTellsTheVersionAndVisitsTheWebsite) {
                                         "on Linux. Finally it is here with you \xF0\x9F\xA5\xB3\n"
                                         "    \n    Version: 0.1.0 (Build: abc123)"));
             EXPECT_TRUE(popover_->isVisible()) << "the popup stays while its dialog is up";
+            // Over the popup, which no window manager stacks, and centred on its monitor.
+            EXPECT_TRUE(dialog->windowFlags() & Qt::X11BypassWindowManagerHint);
+            EXPECT_TRUE(dialog->windowFlags() & Qt::WindowStaysOnTopHint);
+            const QPoint middle = popover_->screen()->availableGeometry().center();
+            EXPECT_LE((dialog->geometry().center() - middle).manhattanLength(), 2)
+                << dialog->geometry().x() << "," << dialog->geometry().y();
             click(std::string(c.button) == "ok" ? dialog->okButton()
                                                 : dialog->visitWebsiteButton());
             EXPECT_FALSE(page->showAboutDialog());

@@ -2,11 +2,13 @@
 phase named (the test opens the popup before "create" and "choose"):
   create: New, type "Two", Create (the editor opens on it and the popup closes);
   edit: New Section, Save on the editor bar;
+  about: About Zelvaro; prints where the dialog's OK button is ("OK at X Y", root pixels)
+    for the test to click it;
   choose: "Two" is chosen in the layout picker; choose "Default", Quit Zelvaro.
 Prints one line per step; exits 0 when every step was done, 1 with the failing step otherwise.
 Every wait is a bounded poll.
 
-usage: /usr/bin/python3 drive_panel.py create|edit|choose
+usage: /usr/bin/python3 drive_panel.py create|edit|about|choose
 """
 import sys
 import time
@@ -151,6 +153,11 @@ def main():
         poll("the typed name", lambda: field.get_text_iface().get_text(0, -1) == "Two")
         step("typed Two")
         press(app, "Create")
+    elif phase == "about":
+        press(app, "About Zelvaro")
+        ok = control(app, "OK", Atspi.Role.PUSH_BUTTON)
+        box = ok.get_component_iface().get_extents(Atspi.CoordType.SCREEN)
+        step(f"OK at {box.x + box.width // 2} {box.y + box.height // 2}")
     elif phase == "edit":
         press(app, "New Section")
         press(app, "Save")
