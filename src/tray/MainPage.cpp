@@ -259,6 +259,13 @@ void MainPage::changeEvent(QEvent* event) {
     }
 }
 
+void MainPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The page is new each time it is entered: the focus starts on the layout picker, what
+    // the panel is opened for most, so a screen reader has something to tell.
+    layouts_->picker()->setFocus(Qt::OtherFocusReason);
+}
+
 void MainPage::readStartAtLogin() {
     // Only the toggle moves: nothing is registered or removed here.
     const QSignalBlocker blocker(startAtLogin_);

@@ -246,6 +246,63 @@ TEST_F(PanelTest, TheLayoutButtonsGoToTheirPagesAndCancelChangesNothingElse) {
     EXPECT_EQ(toggles_, 1);
 }
 
+// The keyboard alone: Return on the focused button does what a click does, and each page
+// change leaves the focus on the new page's first useful control.
+TEST_F(PanelTest, ReturnPressesTheFocusedButtonAndEachPageStartsWithTheFocusOnItsControl) {
+    start(twoLayouts);
+    ready_.setReady(true);
+    QApplication::setActiveWindow(popover_.get());
+    ASSERT_TRUE(popover_->isActiveWindow());
+    const auto focusedName = [] {
+        QWidget* widget = QApplication::focusWidget();
+        return widget != nullptr ? widget->objectName().toStdString() : std::string("none");
+    };
+    const auto returnOn = [this](const char* name) {
+        auto* widget = find<QWidget>(name);
+        ASSERT_NE(widget, nullptr) << name;
+        widget->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(widget->hasFocus()) << name;
+        QTest::keyClick(widget, Qt::Key_Return);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    EXPECT_EQ(focusedName(), "layoutPicker") << "as the popup opens";
+    struct Step {
+        const char* button;  // Return on it
+        const char* page;    // the page after it
+        const char* focused;
+    };
+    const Step steps[] = {
+        {"newButton", "new", "layoutNameField"},
+        {"cancelButton", "main", "layoutPicker"},
+        {"renameButton", "rename", "layoutNameField"},
+        {"confirmButton", "main", "layoutPicker"},  // the same name: nothing to refuse
+        {"newButton", "new", "layoutNameField"},
+        {"cancelButton", "main", "layoutPicker"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.button);
+        returnOn(step.button);
+        EXPECT_EQ(view().page(), step.page);
+        EXPECT_EQ(focusedName(), step.focused);
+    }
+    // Create: the editor opens on the new layout and the popup gives way to it.
+    returnOn("newButton");
+    returnOn("confirmButton");
+    EXPECT_TRUE(editing("My Layout"));
+    EXPECT_FALSE(popover_->isVisible());
+    EXPECT_EQ(names(), (std::vector<std::string>{"A", "B", "My Layout"}));
+    selection_->closeEditor();
+
+    // Return flips no check box (Space does); it presses Quit.
+    popover_->showNextTo(trayIcon);
+    QApplication::setActiveWindow(popover_.get());
+    const bool shake = settings_.shakeToSnap();
+    returnOn("shakeToggle");
+    EXPECT_EQ(settings_.shakeToSnap(), shake);
+    returnOn("quitButton");
+    EXPECT_EQ(quits_, 1);
+}
+
 TEST_F(PanelTest, NewAndRenameCloseAnOpenEditorWithoutSavingIt) {
     for (const char* button : {"newButton", "renameButton"}) {
         SCOPED_TRACE(button);
