@@ -3,11 +3,13 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
+#include "platform/qt/AccessibleWindows.h"
 #include "tray/TrayPopupView.h"
 
 namespace zelvaro {
 
 PanelWindow::PanelWindow(TrayPopupView* content) : QWidget(nullptr, Qt::Window), content_(content) {
+    AccessibleWindows::install();
     setObjectName(QStringLiteral("panelWindow"));
     setWindowTitle(QStringLiteral("Zelvaro"));
     setAccessibleName(QStringLiteral("Zelvaro"));

@@ -290,6 +290,8 @@ TEST_F(ControlPanelEndToEnd, ALayoutIsMadeFromTheTrayPopupThroughTheAccessibilit
             {"/usr/bin/python3", "-W", "ignore", scriptPath("drive_panel.py").string(), phase},
             std::string("driver-") + phase + ".log");
     };
+    // What a screen reader reads, as a table of roles and names.
+    ASSERT_EQ(drive("roles"), 0) << log("driver-roles.log") << log("zelvaro.log");
     // The about dialog opens over the popup, and its OK button takes a click where it shows.
     ASSERT_EQ(drive("about"), 0) << log("driver-about.log") << log("zelvaro.log");
     EXPECT_TRUE(waitUntil([&] {

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCursor>
+#include <QFrame>
 #include <QPaintEngine>
+#include <QTest>
+#include <QToolButton>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -11,9 +15,11 @@
 
 #include "QtTestApplication.h"
 #include "overlay/LayoutWindow.h"
+#include "overlay/views/EditorBarView.h"
 #include "overlay/views/EditorSectionView.h"
 #include "overlay/views/QtOverlayViews.h"
 #include "overlay/views/SectionView.h"
+#include "platform/qt/AccessibleWindows.h"
 #include "platform/qt/NativeWindowLayer.h"
 #include "platform/qt/QtCoordinates.h"
 #include "platform/qt/QtPlatformWindow.h"
@@ -389,6 +395,63 @@ TEST_F(QtWindowingTest, levelsAndFramesSurviveOrderingAndCloseEndsTheWindow) {
         EXPECT_EQ(qt(*window).widget(), nullptr);
         window->show();  // does nothing now
         EXPECT_FALSE(window->isVisible());
+    }
+}
+
+// A screen reader sees each window as a frame named for what it shows, a window that Qt takes
+// for shown while it is off the screen as not showing, and the bar's dividers as separators.
+TEST_F(QtWindowingTest, theWindowsAreNamedFramesThatShowOnlyWhileOnTheScreen) {
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<WindowContent>()> content;
+        QString accessibleName;
+    };
+    const Case cases[] = {
+        {"section view", [this] { return views.sectionView(5, nullptr); }, "Section 5"},
+        {"editor section view", [this] { return views.editorSectionView(5, {}, {}); }, "Section 5"},
+        {"editor bar", [this] { return views.editorBar({}); }, "Section Editor"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowSettings settings;
+        settings.contentRect = {100, 100, 400, 300};
+        auto window = windowing.createWindow(settings, c.content());
+        window->show();
+        QWidget* widget = qt(*window).widget();
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->role(), QAccessible::Window);
+        EXPECT_EQ(accessible->text(QAccessible::Name), c.accessibleName);
+        EXPECT_FALSE(accessible->state().invisible);
+        AccessibleWindows::setOffScreen(*widget, true);
+        EXPECT_TRUE(widget->isVisible()) << "for Qt";
+        EXPECT_TRUE(accessible->state().invisible);
+        AccessibleWindows::setOffScreen(*widget, false);
+        EXPECT_FALSE(accessible->state().invisible);
+        for (QFrame* line : widget->findChildren<QFrame*>()) {
+            if (line->frameShape() != QFrame::VLine) continue;
+            EXPECT_EQ(QAccessible::queryAccessibleInterface(line)->role(), QAccessible::Separator);
+        }
+    }
+}
+
+TEST_F(QtWindowingTest, aWindowGivenTheFocusHasItOnItsFirstOrLastControl) {
+    WindowSettings settings;
+    settings.contentRect = {100, 100, 400, 100};
+    settings.acceptsKeys = true;
+    settings.borderless = false;
+    auto bar = windowing.createWindow(settings, views.editorBar({}));
+    auto* view = qobject_cast<EditorBarView*>(qt(*bar).widget());
+    ASSERT_NE(view, nullptr);
+    bar->takeFocus(FocusEntry::first);  // not shown: nothing
+    EXPECT_FALSE(view->isActiveWindow());
+    bar->show();
+    for (const FocusEntry entry : {FocusEntry::last, FocusEntry::first}) {
+        bar->takeFocus(entry);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view));
+        QToolButton& expected =
+            entry == FocusEntry::first ? view->newSectionButton() : view->cancelButton();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return expected.hasFocus(); }))
+            << (entry == FocusEntry::first ? "first" : "last");
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -965,6 +966,43 @@ TEST_F(PanelTest, EscapeOrAClickOutsideClosesThePopupAndAClickInsideDoesNot) {
     EXPECT_TRUE(settings_.shakeToSnap());
 }
 
+// What a screen reader is told of the windows and the dividers, and a layout chosen there
+// by the Toggle action of the picker's item, without opening the list.
+TEST_F(PanelTest, AScreenReaderSeesFramesAndSeparatorsAndChoosesALayoutByItsItem) {
+    start(twoLayouts);
+    ready_.setReady(true);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(popover_.get())->role(), QAccessible::Window);
+    int dividers = 0;
+    for (QFrame* frame : view().currentPageView()->findChildren<QFrame*>()) {
+        if (frame->frameShape() != QFrame::HLine) continue;
+        ++dividers;
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(frame)->role(), QAccessible::Separator);
+    }
+    EXPECT_GE(dividers, 3);
+    click("aboutButton");
+    auto* page = dynamic_cast<MainPage*>(view().currentPageView());
+    ASSERT_NE(page->aboutDialog(), nullptr);
+    QAccessibleInterface* about = QAccessible::queryAccessibleInterface(page->aboutDialog());
+    EXPECT_EQ(about->role(), QAccessible::Dialog);
+    EXPECT_EQ(about->text(QAccessible::Name), "About Zelvaro");
+    click(page->aboutDialog()->okButton());
+
+    ASSERT_EQ(selected_->selectedLayout(), "A");
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(picker())->child(0);
+    ASSERT_NE(list, nullptr);
+    QAccessibleInterface* item = nullptr;
+    for (int i = 0; i < list->childCount(); ++i) {
+        if (list->child(i)->text(QAccessible::Name) == "B") item = list->child(i);
+    }
+    ASSERT_NE(item, nullptr);
+    ASSERT_NE(item->actionInterface(), nullptr);
+    item->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(picker()->currentText(), "B");
+    EXPECT_EQ(selected_->selectedLayout(), "B");
+    EXPECT_EQ(layouts_->currentLayoutName(), "B");
+    EXPECT_EQ(preferences_->layoutForCurrentSpace(), "B") << "a choice, remembered";
+}
+
 // Every control a screen reader or the keyboard reaches has a name and takes the focus.
 TEST_F(PanelTest, EveryControlHasAnAccessibleNameAndTakesTheTabFocus) {
     start(twoLayouts);
@@ -992,8 +1030,11 @@ TEST_F(PanelTest, EveryControlHasAnAccessibleNameAndTakesTheTabFocus) {
     }
     view().setPage("main");
     const std::pair<const char*, const char*> named[] = {
-        {"editButton", "Edit"},     {"renameButton", "Rename"},       {"newButton", "New"},
-        {"deleteButton", "Delete"}, {"aboutButton", "About Zelvaro"},
+        {"editButton", "Edit"},
+        {"renameButton", "Rename"},
+        {"newButton", "New"},
+        {"deleteButton", "Delete layout"},
+        {"aboutButton", "About Zelvaro"},
     };
     for (const auto& [object, name] : named) {
         EXPECT_EQ(find<QWidget>(object)->accessibleName(), name);

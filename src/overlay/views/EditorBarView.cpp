@@ -59,6 +59,7 @@ QIcon EditorBarView::icon(const QString& themeName) {
 EditorBarView::EditorBarView(EditorActions actions, bool composited, NativeWindowLayer* native,
                              QWidget* parent)
     : QWidget(parent), actions_(std::move(actions)), composited_(composited), native_(native) {
+    setAccessibleName(QStringLiteral("Section Editor"));
     background_ = new BlurredWindowBackground(this);
     background_->setTranslucent(composited_);
 

@@ -7,11 +7,15 @@
 #include "overlay/views/EditorBarView.h"
 #include "overlay/views/EditorSectionView.h"
 #include "overlay/views/SectionView.h"
+#include "platform/qt/AccessibleWindows.h"
 #include "platform/qt/QtWindowContent.h"
 
 namespace zelvaro {
 
-QtOverlayViews::QtOverlayViews() { SectionView::loadNumberFont(); }
+QtOverlayViews::QtOverlayViews() {
+    SectionView::loadNumberFont();
+    AccessibleWindows::install();
+}
 
 std::unique_ptr<WindowContent> QtOverlayViews::sectionView(
     int number, std::shared_ptr<SectionViewState> state) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/qt/AccessibleWindows.h"
 #include "platform/qt/QtCoordinates.h"
 #include "platform/qt/QtWindowContent.h"
 #include "platform/qt/QtWindowing.h"
@@ -62,6 +63,7 @@ void QtPlatformWindow::makeWidget() {
     // Asked when the window is first needed, since most windows never are; QtWindowing
     // remakes the widget when a compositor starts or stops later.
     composited_ = windowing_.compositorRunning();
+    AccessibleWindows::install();
     QWidget* widget = qtContent_->makeWidget(composited_, windowing_.native());
     widget_ = widget;
 
@@ -142,10 +144,10 @@ void QtPlatformWindow::show() {
     applyShapes();
     NativeWindowLayer* native = windowing_.native();
     if (unmappedDirectly_ && widget_->isVisible() && native && native->map(*widget_)) {
-        unmappedDirectly_ = false;
+        setUnmappedDirectly(false);
         if (composited_) repaintForCompositor();
     } else {
-        unmappedDirectly_ = false;
+        setUnmappedDirectly(false);
         widget_->show();
         if (composited_ && mapsDirectly()) repaintForCompositor();
     }
@@ -162,7 +164,7 @@ void QtPlatformWindow::hide() {
     if (closed_ || !widget_) return;
     if (mapsDirectly() && widget_->isVisible()) {
         NativeWindowLayer* native = windowing_.native();
-        if (!unmappedDirectly_) unmappedDirectly_ = native && native->unmap(*widget_);
+        if (!unmappedDirectly_) setUnmappedDirectly(native && native->unmap(*widget_));
         if (unmappedDirectly_) return;
     }
     widget_->hide();
@@ -180,9 +182,16 @@ void QtPlatformWindow::prepare() {
     widget_->winId();
     applyShapes();
     widget_->show();
-    unmappedDirectly_ = native->unmap(*widget_);
+    setUnmappedDirectly(native->unmap(*widget_));
     if (!unmappedDirectly_) widget_->hide();
     place(rect);
+}
+
+void QtPlatformWindow::setUnmappedDirectly(bool unmapped) {
+    if (unmapped == unmappedDirectly_) return;
+    unmappedDirectly_ = unmapped;
+    // Qt takes the window for shown; a screen reader must not.
+    AccessibleWindows::setOffScreen(*widget_, unmapped);
 }
 
 void QtPlatformWindow::repaintForCompositor() {

@@ -87,6 +87,7 @@ class QtPlatformWindow : public QObject, public PlatformWindow {
     // A click-through window on X11 is shown by Qt once and then mapped and unmapped
     // directly, while Qt goes on taking it for shown: its later shows wait for nothing.
     bool mapsDirectly() const;
+    void setUnmappedDirectly(bool unmapped);
     bool unmappedDirectly_ = false;
     // prepare() was asked for: a widget remade for a compositor change is prepared again.
     bool prepared_ = false;
