@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <cstdlib>
 #include <memory>
 
 #include "QtTestApplication.h"
@@ -40,6 +41,18 @@ TEST_F(SectionViewHighlight, FillAndBorderBrighterTheNumberUnchanged) {
     EXPECT_NEAR(plain.pixelColor(2, 200).alphaF(), 0.775, 0.02);
     EXPECT_NEAR(bright.pixelColor(2, 200).alphaF(), 1.0, 0.02);
     EXPECT_EQ(bright.pixelColor(2, 200).rgb(), SectionView::selectionColour().rgb());
+    // Doubled by a line 3 pixels in, all round, in a colour far from the border's: the
+    // hovered section stands out even where nothing but its border shows.
+    const QColor ring = SectionView::ringColour();
+    const QColor border = SectionView::selectionColour();
+    const int distance = std::abs(ring.red() - border.red()) +
+                         std::abs(ring.green() - border.green()) +
+                         std::abs(ring.blue() - border.blue());
+    EXPECT_GT(distance, 200);
+    for (const QPoint p : {QPoint(3, 200), QPoint(596, 200), QPoint(300, 3), QPoint(300, 396)}) {
+        EXPECT_EQ(bright.pixelColor(p).rgb(), ring.rgb()) << p.x() << "," << p.y();
+        EXPECT_NE(plain.pixelColor(p).rgb(), ring.rgb()) << p.x() << "," << p.y();
+    }
 
     // The number: every pixel it covers in full is the same in both.
     int numberPixels = 0;

@@ -18,6 +18,9 @@ constexpr double circleStrokeWidth = 4;
 constexpr double borderOpacity = 0.75;
 constexpr double highlightedBorderOpacity = 1.0;
 constexpr int borderWidth = 5;
+// The hovered section's second line, inside its border.
+constexpr int ringInset = 3;
+constexpr int ringWidth = 1;
 constexpr double cornerRadius = 7;
 constexpr double textPadding = 50;
 
@@ -105,6 +108,10 @@ void SectionView::stopDrawingByServer() {
 
 QColor SectionView::selectionColour() {
     return QGuiApplication::palette().color(QPalette::Active, QPalette::Highlight);
+}
+
+QColor SectionView::ringColour() {
+    return selectionColour().lightness() < 140 ? QColor(Qt::white) : QColor(Qt::black);
 }
 
 QFont SectionView::numberFont() {
@@ -204,6 +211,16 @@ void SectionView::paint(QPainter& painter) const {
     inner.addRect(bounds.adjusted(borderWidth, borderWidth, -borderWidth, -borderWidth));
     painter.fillPath(border.subtracted(inner),
                      withAlpha(colour, highlighted_ ? highlightedBorderOpacity : borderOpacity));
+    if (highlighted_) {
+        // Without a compositor the window is shaped to its border, so no brighter fill shows:
+        // a line of another colour doubles the border of the hovered section.
+        QPainterPath ring;
+        ring.addRect(bounds.adjusted(ringInset, ringInset, -ringInset, -ringInset));
+        QPainterPath ringInside;
+        ringInside.addRect(bounds.adjusted(ringInset + ringWidth, ringInset + ringWidth,
+                                           -ringInset - ringWidth, -ringInset - ringWidth));
+        painter.fillPath(ring.subtracted(ringInside), ringColour());
+    }
     painter.restore();
 }
 

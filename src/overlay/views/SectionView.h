@@ -28,6 +28,9 @@ class SectionView : public QWidget, private NativeWindowLayer::Look {
 
     // The desktop's selection colour, which all section views draw in.
     static QColor selectionColour();
+    // The line that doubles the hovered section's border: white or black, whichever stands
+    // out from the selection colour.
+    static QColor ringColour();
     // The font of the number.
     static QFont numberFont();
     // Loads the number's font and draws its digits once, so that the first show of an overlay
@@ -52,8 +55,9 @@ class SectionView : public QWidget, private NativeWindowLayer::Look {
     // The badge window while there is one; 0 otherwise.
     WId badgeWindow() const;
 
-    // Brighter fill and border while the dragged window would land here; the number and its
-    // circle stay as they are. Redraws only when it changes.
+    // Brighter fill and border, the border doubled by a line of the ring colour 3 pixels in,
+    // while the dragged window would land here; the number and its circle stay as they are.
+    // Redraws only when it changes.
     bool highlighted() const { return highlighted_; }
     void setHighlighted(bool highlighted);
 
