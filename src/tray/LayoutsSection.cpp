@@ -14,6 +14,7 @@
 #include "model/ActualSelectedLayout.h"
 #include "model/LayoutSelection.h"
 #include "model/UserLayouts.h"
+#include "tray/LayoutPicker.h"
 #include "tray/PanelFonts.h"
 #include "tray/PanelServices.h"
 #include "tray/SymbolIcons.h"
@@ -46,14 +47,13 @@ LayoutsSection::LayoutsSection(PanelServices& services,
     heading->setFont(PanelFonts::subheadline(heading->font()));
     column->addWidget(heading);
 
-    picker_ = new QComboBox(this);
+    picker_ = new LayoutPicker(this);
     picker_->setObjectName(QStringLiteral("layoutPicker"));
     picker_->setAccessibleName(QStringLiteral("Select Layout"));
     // On Linux a combo box's accessible name is its current text: screen readers take the
     // heading from the label relation and the picker's purpose from its description.
     picker_->setAccessibleDescription(QStringLiteral("Select Layout"));
     heading->setBuddy(picker_);
-    picker_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     column->addWidget(picker_);
     column->addSpacing(10);
 

@@ -84,7 +84,8 @@ MainPage::MainPage(PanelServices& services, std::function<void(const std::string
                    QWidget* parent)
     : QWidget(parent), services_(services) {
     setObjectName(QStringLiteral("mainPage"));
-    setFixedWidth(240);
+    // At least as wide as ever, wider where the font makes the rows' texts longer.
+    setMinimumWidth(240);
     AppSettings& settings = *services_.settings;
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);

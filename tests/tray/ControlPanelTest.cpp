@@ -37,6 +37,7 @@
 #include "support/SimWindowing.h"
 #include "tray/AboutDialog.h"
 #include "tray/LayoutNamingPage.h"
+#include "tray/LayoutPicker.h"
 #include "tray/LayoutsSection.h"
 #include "tray/MainPage.h"
 #include "tray/PanelWindow.h"
@@ -1001,6 +1002,44 @@ TEST_F(PanelTest, AScreenReaderSeesFramesAndSeparatorsAndChoosesALayoutByItsItem
     EXPECT_EQ(selected_->selectedLayout(), "B");
     EXPECT_EQ(layouts_->currentLayoutName(), "B");
     EXPECT_EQ(preferences_->layoutForCurrentSpace(), "B") << "a choice, remembered";
+}
+
+// The panel grows with its font, never with a layout's name.
+TEST_F(PanelTest, ThePanelFitsItsTextsAtALargeFontAndElidesALongLayoutName) {
+    const QFont font = QApplication::font();
+    QFont large = font;
+    large.setPointSizeF(12);
+    QApplication::setFont(large);
+    const std::string longName(120, 'W');
+    start(R"({"A":[{"widthPercentage":1,"heightPercentage":1,"xPercentage":0,"yPercentage":0}],)"
+          R"(")" +
+          longName +
+          R"(":[{"widthPercentage":1,"heightPercentage":1,"xPercentage":0,"yPercentage":0}]})");
+    ready_.setReady(true);
+    settleLayouts();
+    for (QCheckBox* box : view().currentPageView()->findChildren<QCheckBox*>()) {
+        if (!box->isVisibleTo(popover_.get())) continue;
+        EXPECT_GE(box->width(), box->sizeHint().width()) << box->text().toStdString();
+    }
+    const int width = popover_->width();
+    EXPECT_LE(width, 600) << "the long name does not widen the panel";
+
+    auto* layoutPicker = qobject_cast<LayoutPicker*>(picker());
+    ASSERT_NE(layoutPicker, nullptr);
+    layoutPicker->setCurrentIndex(layoutPicker->findText(QString::fromStdString(longName)));
+    settleLayouts();
+    EXPECT_EQ(popover_->width(), width);
+    EXPECT_TRUE(layoutPicker->shownText().endsWith(QChar(0x2026))) << "ends in an ellipsis";
+    EXPECT_LT(layoutPicker->shownText().size(), static_cast<qsizetype>(longName.size()));
+    EXPECT_EQ(layoutPicker->toolTip().toStdString(), longName);
+    EXPECT_EQ(layoutPicker->itemData(layoutPicker->currentIndex(), Qt::ToolTipRole)
+                  .toString()
+                  .toStdString(),
+              longName);
+    layoutPicker->setCurrentIndex(layoutPicker->findText("A"));
+    EXPECT_EQ(layoutPicker->shownText(), "A");
+    popover_.reset();
+    QApplication::setFont(font);
 }
 
 // Every control a screen reader or the keyboard reaches has a name and takes the focus.
