@@ -208,6 +208,14 @@ void LayoutWindow::retire(std::shared_ptr<SectionWindow> sectionWindow) {
     retired_.push_back(std::move(sectionWindow));
 }
 
+void LayoutWindow::limitInput(SectionWindow& sectionWindow, const std::optional<Screen>& screen) {
+    // The parts of a section over the desktop's panels let clicks through to them, so that a
+    // section never hides the tray icon (and the panel with it) while the editor is open.
+    std::optional<Frame> area;
+    if (screen && screen->visibleFrame != screen->frame) area = screen->visibleFrame;
+    sectionWindow.editorWindow().setInputArea(area);
+}
+
 void LayoutWindow::placeSection(SectionWindow& sectionWindow, const std::optional<Screen>& screen) {
     Frame rect = sectionFrame(sectionWindow.sectionConfig(), screen);
     sectionWindow.window().setFrame(rect);
@@ -288,6 +296,7 @@ void LayoutWindow::startEditing() {
     for (const auto& section : sectionWindows_) {
         // Without a screen the editor windows stay where they were last placed.
         if (screen) placeSection(*section, screen);
+        limitInput(*section, screen);
         section->editorWindow().show();
         section->editorWindow().setStackingLevel(sectionEditorLevel);
         section->window().hide();
@@ -295,9 +304,10 @@ void LayoutWindow::startEditing() {
     editorBarWindow_->show();
     editorBarWindow_->setStackingLevel(editorBarLevel);
     editorBarWindow_->center();
-    // The keyboard goes to the editor at once; the bar's first button, so that opening it
-    // reorders no section.
-    editorBarWindow_->takeFocus(FocusEntry::first);
+}
+
+void LayoutWindow::takeKeyboard() {
+    if (editorShown()) editorBarWindow_->takeFocus(FocusEntry::first);
 }
 
 void LayoutWindow::stopEditing() {
@@ -341,6 +351,7 @@ void LayoutWindow::addSection() {
     auto section = makeSection(number, defaultSection);
     sectionWindows_.push_back(section);
     ++numberI_;
+    limitInput(*section, screenUnderPointer(screens_, pointer_));
     section->editorWindow().show();
     unsavedNewSectionWindows_.push_back(section);
     unsavedNewSectionConfigs_[number] = defaultSection;

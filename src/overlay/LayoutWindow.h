@@ -45,6 +45,8 @@ class LayoutWindow : public LayoutOverlay {
     void prepare() override;
     void startEditing() override;
     void stopEditing() override;
+    // On the bar's first button, so that it reorders no section.
+    void takeKeyboard() override;
     void attach(LayoutSelection& selection) override { selection_ = &selection; }
     std::vector<std::shared_ptr<SectionOverlay>> sectionOverlays() const override;
 
@@ -132,6 +134,8 @@ class LayoutWindow : public LayoutOverlay {
     void makeWindows() const;
     void makeWindowsNow();
 
+    // The editor window of a section takes clicks only within the work area of `screen`.
+    void limitInput(SectionWindow& sectionWindow, const std::optional<Screen>& screen);
     // Places both windows of a section from its committed geometry on `screen`.
     void placeSection(SectionWindow& sectionWindow, const std::optional<Screen>& screen);
 

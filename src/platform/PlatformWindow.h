@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "platform/Geometry.h"
 
@@ -53,6 +54,9 @@ class PlatformWindow {
     // Gets the hidden window ready, so that its next show only puts it on screen. A
     // window that has nothing to get ready ignores it.
     virtual void prepare() {}
+    // Clicks reach the window only where it lies within `area` (global coordinates) and pass
+    // to what is beneath elsewhere; none: everywhere. Kept as the window moves.
+    virtual void setInputArea(const std::optional<Frame>& area) { (void)area; }
     // A shown window that takes keys gets the keyboard focus, on its first or last control,
     // and comes to the front of its level. Others ignore it.
     virtual void takeFocus(FocusEntry entry) { (void)entry; }

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -254,7 +255,7 @@ TEST_F(ControlPanelEndToEnd, ALayoutIsMadeFromTheTrayPopupThroughTheAccessibilit
               0);
     const Rect trayArea{desktop_->monitorRects().front().width - 100, 0, 100, 24};
     auto tray = start({"trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel",
-                       "--width", "100", "--height", "24"},
+                       "--width", "100", "--height", "24", "--SetPartialStrut", "true"},
                       "trayer.log");
     auto zelvaro = startZelvaro();
     ASSERT_TRUE(waitForLog("zelvaro.log", "All apps are being observed for window movement."))
@@ -324,7 +325,32 @@ TEST_F(ControlPanelEndToEnd, ALayoutIsMadeFromTheTrayPopupThroughTheAccessibilit
     EXPECT_TRUE(pointerAndKeyboardFree());
     // The editor is worked through its bar: New Section, then Save.
     ASSERT_EQ(drive("edit"), 0) << log("driver-edit.log") << log("zelvaro.log");
+
+    // The editor again, with a section dragged over the tray: the tray icon still takes the
+    // click that opens the popup, since a section lets clicks through to the desktop's panels.
     ASSERT_TRUE(openPopup());
+    ASSERT_EQ(drive("pencil"), 0) << log("driver-pencil.log") << log("zelvaro.log");
+    ASSERT_TRUE(waitUntil([&] { return !popup().has_value(); })) << "the popup stays open";
+    const auto sections = [&] { return desktop_->mappedTopLevelsTitled("Zelva Editor Section"); };
+    ASSERT_TRUE(waitUntil([&] { return sections().size() == 2; })) << log("zelvaro.log");
+    const Rect centred = sections().back();
+    const Rect overTray{icon.x + icon.width / 2 - 400, 0, centred.width, centred.height};
+    desktop_->movePointer(centred.x + 100, centred.y + centred.height / 2 + 50);
+    desktop_->pressButton(1);
+    for (int step = 0; step < 100; ++step) {
+        const Rect top = sections().back();
+        const int dx = std::clamp(overTray.x - top.x, -10, 10);
+        const int dy = std::clamp(overTray.y - top.y, -10, 10);
+        if (dx == 0 && dy == 0) break;
+        desktop_->movePointerBy(dx, dy);
+        waitUntil([&] { return sections().back() != top; }, std::chrono::milliseconds(500));
+    }
+    desktop_->releaseButton(1);
+    const Rect moved = sections().back();
+    ASSERT_TRUE(moved.x <= icon.x && moved.y <= icon.y &&
+                moved.x + moved.width >= icon.x + icon.width)
+        << "the section " << moved << " does not cover the icon " << icon;
+    ASSERT_TRUE(openPopup()) << "the section over the tray icon took its click";
     EXPECT_EQ(drive("choose"), 0) << log("driver-choose.log") << log("zelvaro.log");
     EXPECT_EQ(zelvaro->wait(std::chrono::milliseconds(15000)), 0) << log("zelvaro.log");
 

@@ -473,6 +473,24 @@ TEST_F(LayoutEditorTest, tabGoesRoundTheSectionsAndTheBarBringingEachSectionForw
     EXPECT_EQ(frontmost(), 1);
 }
 
+TEST_F(LayoutEditorTest, theEditorTakesTheKeyboardWhenOpenedButNotWhenItFollowsAChoice) {
+    writeFile(R"({"Work": [{"widthPercentage": 0.5, "heightPercentage": 1, "xPercentage": 0,
+                  "yPercentage": 0}],
+                 "Home": [{"widthPercentage": 1, "heightPercentage": 1, "xPercentage": 0,
+                  "yPercentage": 0}]})");
+    makeStore();
+    store->setCurrentLayoutName("Work");
+    selection->toggleEditor();
+    EXPECT_TRUE(bar().hasFocus());
+    // Chosen in the panel while editing: the editor moves, the panel keeps the keyboard.
+    selection->choose("Home");
+    ASSERT_EQ(current().name(), "Home");
+    EXPECT_TRUE(bar().isVisible());
+    EXPECT_FALSE(bar().hasFocus());
+    selection->openEditor();
+    EXPECT_TRUE(bar().hasFocus());
+}
+
 TEST_F(LayoutEditorTest, arrowsMoveAndResizeTheSectionAndDeleteRemovesItThenSaveStoresThem) {
     selection->toggleEditor();
     const Frame first = editorOf(1).frame();
@@ -507,6 +525,20 @@ TEST_F(LayoutEditorTest, aSectionResizedFromTheKeyboardKeepsTwentyPixelsASide) {
     EXPECT_EQ(after.height, 20);
     EXPECT_EQ(after.x, before.x);
     EXPECT_EQ(after.maxY(), before.maxY());
+}
+
+TEST_F(LayoutEditorTest, aSectionOverThePanelsLetsTheirClicksThroughWhileEditing) {
+    // The left screen's panel takes its bottom 25.
+    selection->toggleEditor();
+    for (int number : {1, 2, 3}) EXPECT_EQ(editorOf(number).inputArea(), leftScreen.visibleFrame);
+    barActions().onNewSection();
+    EXPECT_EQ(editorOf(4).inputArea(), leftScreen.visibleFrame);
+    selection->toggleEditor();
+
+    // A screen without panels: every click everywhere.
+    desktop.setScreens({SimDesktop::makeScreen("bare", {0, 0, 1440, 900})});
+    selection->toggleEditor();
+    for (int number : {1, 2, 3, 4}) EXPECT_EQ(editorOf(number).inputArea(), std::nullopt) << number;
 }
 
 }  // namespace

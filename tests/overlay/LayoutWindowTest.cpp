@@ -271,12 +271,13 @@ TEST_F(LayoutWindowTest, startEditingShowsTheEditorAtTheCommittedGeometry) {
     EXPECT_EQ(bar.frame(),
               (Frame{area.x + (area.width - 400) / 2, area.y + (area.height - 100) / 2, 400, 100}));
     auto calls = windowing.callsTo(bar);
-    ASSERT_GE(calls.size(), 4u);
-    EXPECT_EQ(calls[calls.size() - 4].operation, Operation::show);
-    EXPECT_EQ(calls[calls.size() - 3].operation, Operation::setStackingLevel);
-    EXPECT_EQ(calls[calls.size() - 2].operation, Operation::center);
-    // The keyboard goes to the editor as it opens, on the bar's first button.
-    EXPECT_EQ(calls[calls.size() - 1].operation, Operation::takeFocus);
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls[calls.size() - 3].operation, Operation::show);
+    EXPECT_EQ(calls[calls.size() - 2].operation, Operation::setStackingLevel);
+    EXPECT_EQ(calls[calls.size() - 1].operation, Operation::center);
+    // The keyboard is the selection's to give.
+    EXPECT_FALSE(bar.hasFocus());
+    layout->takeKeyboard();
     EXPECT_TRUE(bar.hasFocus());
     EXPECT_EQ(bar.focusEntry(), FocusEntry::first);
 }

@@ -122,6 +122,12 @@ class RecordingLayer final : public NativeWindowLayer {
 
     bool compositorRunning() const override { return false; }
     void clearInputShape(QWidget&) override { record_.calls.emplace_back("clearInputShape"); }
+    void setInputRegion(QWidget&, const QRegion& region) override {
+        const QRect box = region.boundingRect();
+        record_.calls.push_back("input " + std::to_string(region.rectCount()) + " " +
+                                std::to_string(box.x()) + "," + std::to_string(box.y()) + " " +
+                                std::to_string(box.width()) + "x" + std::to_string(box.height()));
+    }
     bool map(QWidget&) override {
         record_.calls.emplace_back("map");
         return mapsDirectly_;
@@ -453,6 +459,28 @@ TEST_F(QtWindowingTest, aWindowGivenTheFocusHasItOnItsFirstOrLastControl) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return expected.hasFocus(); }))
             << (entry == FocusEntry::first ? "first" : "last");
     }
+}
+
+TEST_F(QtWindowingTest, anEditorWindowTakesClicksOnlyWithinItsInputAreaWhereverItMoves) {
+    RecordingLayer::Record record;
+    QtWindowing native(std::make_unique<RecordingLayer>(record, true, true));
+    WindowSettings settings;
+    settings.contentRect = {100, 0, 400, 300};  // down to the bottom of the left screen
+    settings.borderless = false;
+    settings.movableByBackground = true;
+    settings.acceptsKeys = true;
+    auto window = native.createWindow(settings, views.editorSectionView(1, {}, {}));
+    // The work area ends 25 above the screen's bottom, where a panel is.
+    window->setInputArea(Frame{0, 25, 1440, 875});
+    window->show();
+    const Calls inputs{"input 1 0,0 400x275", "input 0 0,0 0x0"};
+    EXPECT_EQ(only(takeCalls(record), inputs), (Calls{"input 1 0,0 400x275"}));
+    window->setFrame({100, 100, 400, 300});  // wholly within: every click again
+    EXPECT_EQ(only(takeCalls(record), inputs), (Calls{"input 0 0,0 0x0"}));
+    window->setFrame({100, 10, 400, 300});
+    EXPECT_EQ(only(takeCalls(record), {"input 1 0,0 400x285"}), (Calls{"input 1 0,0 400x285"}));
+    window->setInputArea(std::nullopt);
+    EXPECT_EQ(only(takeCalls(record), inputs), (Calls{"input 0 0,0 0x0"}));
 }
 
 }  // namespace

@@ -92,6 +92,9 @@ class SimWindow : public PlatformWindow {
     void attachAbove(PlatformWindow& parent) override;
     void close() override;
     void takeFocus(FocusEntry entry) override;
+    void setInputArea(const std::optional<Frame>& area) override { inputArea_ = area; }
+    // Where the window takes clicks; none: everywhere.
+    const std::optional<Frame>& inputArea() const { return inputArea_; }
     void setPlacementAdjuster(PlacementAdjuster adjuster) override {
         adjuster_ = std::move(adjuster);
     }
@@ -112,6 +115,7 @@ class SimWindow : public PlatformWindow {
     int parentId_ = 0;
     long frontSequence_ = 0;
     FocusEntry focusEntry_ = FocusEntry::first;
+    std::optional<Frame> inputArea_;
     PlacementAdjuster adjuster_;
 };
 

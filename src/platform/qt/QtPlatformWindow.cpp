@@ -85,6 +85,7 @@ void QtPlatformWindow::makeWidget() {
         widget->setMouseTracking(true);
     }
     widget->setGeometry(lastRect_);
+    inputRegion_ = QRegion();
 }
 
 QtPlatformWindow::~QtPlatformWindow() {
@@ -128,6 +129,31 @@ void QtPlatformWindow::applyShapes() {
     if (!widget_) return;
     NativeWindowLayer* native = windowing_.native();
     if (settings_.ignoresMouseEvents && native) native->clearInputShape(*widget_);
+    applyInputArea();
+}
+
+void QtPlatformWindow::setInputArea(const std::optional<Frame>& area) {
+    if (closed_) return;
+    inputArea_ = area;
+    applyInputArea();
+}
+
+void QtPlatformWindow::applyInputArea() {
+    NativeWindowLayer* native = windowing_.native();
+    if (!widget_ || !native || settings_.ignoresMouseEvents || widget_->internalWinId() == 0)
+        return;
+    QRegion region;
+    if (inputArea_) {
+        const QRect area =
+            QtCoordinates::toQt(*inputArea_).translated(-widget_->geometry().topLeft());
+        // A window wholly outside the area keeps its clicks, or it could not be taken back.
+        if (area.intersects(widget_->rect()) && !area.contains(widget_->rect()))
+            region = QRegion(area & widget_->rect());
+    }
+    // A drag moves the window at every step: only a change is sent.
+    if (region == inputRegion_) return;
+    inputRegion_ = region;
+    native->setInputRegion(*widget_, region);
 }
 
 void QtPlatformWindow::show() {
@@ -303,6 +329,10 @@ void QtPlatformWindow::close() {
 bool QtPlatformWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched != widget_) return false;
     switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+            if (inputArea_) applyInputArea();
+            return false;
         case QEvent::MouseButtonPress: {
             auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() != Qt::LeftButton) return false;

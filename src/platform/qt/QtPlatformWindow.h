@@ -3,8 +3,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QRect>
+#include <QRegion>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 #include "platform/PlatformWindow.h"
 #include "platform/WindowContent.h"
@@ -50,6 +52,7 @@ class QtPlatformWindow : public QObject, public PlatformWindow {
     void attachAbove(PlatformWindow& parent) override;
     void close() override;
     void takeFocus(FocusEntry entry) override;
+    void setInputArea(const std::optional<Frame>& area) override;
     void setPlacementAdjuster(PlacementAdjuster adjuster) override;
     // A click-through window is made and shown by Qt once, off every screen, and taken off
     // at once: its first show is then as quick as the later ones. Others are left as they are.
@@ -68,6 +71,7 @@ class QtPlatformWindow : public QObject, public PlatformWindow {
     bool remake(bool composited);
     friend class QtWindowing;
     void applyShapes();
+    void applyInputArea();
     void place(const QRect& rect);
     // The edges a press at `pos` (widget coordinates) would resize; none moves the window.
     Qt::Edges edgesAt(const QPoint& pos) const;
@@ -108,6 +112,9 @@ class QtPlatformWindow : public QObject, public PlatformWindow {
     QPoint dragStart_;
     QRect dragStartGeometry_;
     PlacementAdjuster adjuster_;
+    std::optional<Frame> inputArea_;
+    // The input region last asked of the native layer for this widget; empty: the whole.
+    QRegion inputRegion_;
 };
 
 }  // namespace zelvaro

@@ -5,6 +5,7 @@ phase named (the test opens the popup before "create" and "choose"):
   create: New, type "Two", Create (the editor opens on it and the popup closes);
   edit: the editor's windows and buttons named by their sections; New Section, Save on the
     editor bar;
+  pencil: Edit (the editor opens on the current layout and the popup closes);
   about: About Zelvaro; prints where the dialog's OK button is ("OK at X Y", root pixels)
     for the test to click it;
   choose: "Two" is chosen in the layout picker; choose "Default" by its item's action in the
@@ -12,7 +13,7 @@ phase named (the test opens the popup before "create" and "choose"):
 Prints one line per step; exits 0 when every step was done, 1 with the failing step otherwise.
 Every wait is a bounded poll.
 
-usage: /usr/bin/python3 drive_panel.py roles|create|edit|about|choose
+usage: /usr/bin/python3 drive_panel.py roles|create|edit|pencil|about|choose
 """
 import sys
 import time
@@ -213,6 +214,8 @@ def main():
         poll("the typed name", lambda: field.get_text_iface().get_text(0, -1) == "Two")
         step("typed Two")
         press(app, "Create")
+    elif phase == "pencil":
+        press(app, "Edit")
     elif phase == "about":
         press(app, "About Zelvaro")
         ok = control(app, "OK", Atspi.Role.PUSH_BUTTON)
