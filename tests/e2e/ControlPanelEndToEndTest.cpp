@@ -310,7 +310,7 @@ TEST_F(ControlPanelEndToEnd, ALayoutIsMadeFromTheTrayPopupThroughTheAccessibilit
     }
     ASSERT_GT(okX, 0) << log("driver-about.log");
     const Rect screen = desktop_->monitorRects().front();
-    EXPECT_NEAR(okX, screen.width / 2, screen.width / 4) << "on the middle of the monitor";
+    EXPECT_LT(std::abs(okX - screen.width / 2), screen.width / 4) << "on the middle of the monitor";
     desktop_->movePointer(okX, okY);
     desktop_->pressButton(1);
     desktop_->releaseButton(1);
