@@ -14,6 +14,8 @@ namespace {
 constexpr Frame editorBarRect{0, 0, 400, 100};
 // As small as a section gets from the keyboard: as from the mouse.
 constexpr double smallestSide = 20;
+// Half the circle behind a section's number in the editor, which sits in the section's middle.
+constexpr double numberRadius = 75;
 
 bool hasNumber(const std::vector<std::shared_ptr<SectionWindow>>& list, int number) {
     return std::any_of(list.begin(), list.end(),
@@ -304,6 +306,24 @@ void LayoutWindow::startEditing() {
     editorBarWindow_->show();
     editorBarWindow_->setStackingLevel(editorBarLevel);
     editorBarWindow_->center();
+    if (screen) keepBarOffNumbers(screen->visibleFrame);
+}
+
+void LayoutWindow::keepBarOffNumbers(const Frame& area) {
+    // The bar's window has room above and below its row; the row must not hide a number.
+    Frame bar = editorBarWindow_->frame();
+    for (const auto& section : sectionWindows_) {
+        const Frame frame = section->editorWindow().frame();
+        const double x = frame.x + frame.width / 2;
+        const double y = frame.y + frame.height / 2;
+        const bool under = x + numberRadius > bar.minX() && x - numberRadius < bar.maxX() &&
+                           y + numberRadius > bar.minY() && y - numberRadius < bar.maxY();
+        if (!under) continue;
+        // Just below the number, or just above it where the screen ends first.
+        const double below = y - numberRadius - bar.height;
+        bar.y = below >= area.minY() ? below : y + numberRadius;
+    }
+    if (bar != editorBarWindow_->frame()) editorBarWindow_->setFrame(bar);
 }
 
 void LayoutWindow::takeKeyboard() {

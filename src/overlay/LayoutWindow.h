@@ -134,6 +134,8 @@ class LayoutWindow : public LayoutOverlay {
     void makeWindows() const;
     void makeWindowsNow();
 
+    // Moves the centred bar off the numbers of the sections under it, within `area`.
+    void keepBarOffNumbers(const Frame& area);
     // The editor window of a section takes clicks only within the work area of `screen`.
     void limitInput(SectionWindow& sectionWindow, const std::optional<Screen>& screen);
     // Places both windows of a section from its committed geometry on `screen`.

@@ -146,6 +146,18 @@ TEST_F(LayoutEditorTest, theBarIsCentredOnTheScreenUnderThePointerEachTimeTheEdi
     EXPECT_EQ(bar().frame(), (Frame{1440 + 760, -180 + 475, 400, 100}));
 }
 
+TEST_F(LayoutEditorTest, theBarLeavesTheNumberOfASectionInTheMiddleOfTheScreenInView) {
+    writeFile(R"({"Work": [{"widthPercentage": 0.5, "heightPercentage": 0.5, "xPercentage": 0.25,
+                  "yPercentage": 0.25}]})");
+    makeStore();
+    selection->toggleEditor();
+    // The number's circle, 150 across, in the middle of the section: 720, 450.
+    const Frame barFrame = bar().frame();
+    EXPECT_EQ(barFrame.x, 520) << "still centred across";
+    EXPECT_LE(barFrame.maxY(), 450 - 75) << "below the number";
+    EXPECT_GE(barFrame.minY(), leftScreen.visibleFrame.minY());
+}
+
 TEST_F(LayoutEditorTest, newSectionIsHalfTheScreenInItsMiddleOnTopAndPendingUntilSaved) {
     selection->toggleEditor();
     desktop.movePointer(onRight);  // placed on the screen under the pointer when pressed
