@@ -319,9 +319,9 @@ void LayoutWindow::keepBarOffNumbers(const Frame& area) {
         const bool under = x + numberRadius > bar.minX() && x - numberRadius < bar.maxX() &&
                            y + numberRadius > bar.minY() && y - numberRadius < bar.maxY();
         if (!under) continue;
-        // Just below the number, or just above it where the screen ends first.
-        const double below = y - numberRadius - bar.height;
-        bar.y = below >= area.minY() ? below : y + numberRadius;
+        // Just above the number, or just below it where the screen ends first.
+        const double above = y + numberRadius;
+        bar.y = above + bar.height <= area.maxY() ? above : y - numberRadius - bar.height;
     }
     if (bar != editorBarWindow_->frame()) editorBarWindow_->setFrame(bar);
 }

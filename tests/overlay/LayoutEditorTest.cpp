@@ -154,8 +154,8 @@ TEST_F(LayoutEditorTest, theBarLeavesTheNumberOfASectionInTheMiddleOfTheScreenIn
     // The number's circle, 150 across, in the middle of the section: 720, 450.
     const Frame barFrame = bar().frame();
     EXPECT_EQ(barFrame.x, 520) << "still centred across";
-    EXPECT_LE(barFrame.maxY(), 450 - 75) << "below the number";
-    EXPECT_GE(barFrame.minY(), leftScreen.visibleFrame.minY());
+    EXPECT_GE(barFrame.minY(), 450 + 75) << "above the number";
+    EXPECT_LE(barFrame.maxY(), leftScreen.visibleFrame.maxY());
 }
 
 TEST_F(LayoutEditorTest, newSectionIsHalfTheScreenInItsMiddleOnTopAndPendingUntilSaved) {
