@@ -171,6 +171,14 @@ void EditorSectionView::setShaped(bool shaped) {
     }
 }
 
+void EditorSectionView::setOpaque(bool opaque) {
+    QPalette labelPalette = label_->palette();
+    labelPalette.setColor(QPalette::WindowText,
+                          opaque ? SectionView::numberColourOver(palette().color(QPalette::Window))
+                                 : SectionView::selectionColour());
+    label_->setPalette(labelPalette);
+}
+
 void EditorSectionView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

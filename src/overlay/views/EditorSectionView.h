@@ -42,6 +42,9 @@ class EditorSectionView : public QWidget {
     // translucent; dragging then works on those parts.
     QRegion outlineRegion() const;
     void setShaped(bool shaped);
+    // Drawn over the window's own colour (no compositor): the number takes a colour that
+    // reads well on it, as on the overlay's sections.
+    void setOpaque(bool opaque);
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -39,11 +39,13 @@ std::unique_ptr<WindowContent> QtOverlayViews::editorSectionView(int number,
                                                                  EditorActions actions) {
     return std::make_unique<QtWindowContent>(
         [number, onDelete = std::move(onDelete), actions = std::move(actions)](
-            bool, NativeWindowLayer*) -> QWidget* {
+            bool composited, NativeWindowLayer*) -> QWidget* {
             auto* view = new EditorSectionView;
             view->onDelete = onDelete;
             view->actions = actions;
             view->setNumber(number);
+            // Nothing shows through: the number is drawn to read well on the window's colour.
+            if (!composited) view->setOpaque(true);
             // Without a compositor the view is not shaped to its outline, unlike the overlay:
             // the user drags a section by its body, so all of it must take the press.
             return view;

@@ -28,6 +28,12 @@ class SectionView : public QWidget, private NativeWindowLayer::Look {
 
     // The desktop's selection colour, which all section views draw in.
     static QColor selectionColour();
+    // The colour of the number over a window of `windowColour` (where nothing can show
+    // through): the selection colour where it reads well there, else one moved towards white
+    // or black until it does (a contrast of 2.2, what the usual blue has on a light window).
+    static QColor numberColourOver(const QColor& windowColour);
+    // The contrast ratio of two colours, 1 to 21.
+    static double contrast(const QColor& a, const QColor& b);
     // The line that doubles the hovered section's border: white or black, whichever stands
     // out from the selection colour.
     static QColor ringColour();
