@@ -45,6 +45,8 @@ class LayoutOverlay {
     // LayoutSelection, which knows whether the editor is open, calls these.
     virtual void startEditing() = 0;
     virtual void stopEditing() = 0;
+    // The open editor takes the keyboard focus. Nothing for an overlay without an editor.
+    virtual void takeKeyboard() {}
     // The selection that made this overlay: its store keeps what the editor saves, and it
     // closes the editor. Nothing for an overlay without an editor.
     virtual void attach(LayoutSelection& /*selection*/) {}

@@ -92,7 +92,7 @@ void LayoutSelection::applyChoice(const std::string& name) {
     const bool wasEditing = isEditing();
     closeEditor();
     layouts_.setCurrentLayoutName(name);
-    if (wasEditing) openEditor();
+    if (wasEditing) showEditor(false);
     preferences_.setLayoutForCurrentSpace(name);
 }
 
@@ -117,12 +117,16 @@ bool LayoutSelection::renameLayout(const std::string& oldName, const std::string
     return true;
 }
 
-void LayoutSelection::openEditor() {
+void LayoutSelection::openEditor() { showEditor(true); }
+
+void LayoutSelection::showEditor(bool withKeyboard) {
     flags_.isOverlayShown = false;
     const std::shared_ptr<LayoutOverlay> overlay = layouts_.currentLayout()->layoutWindow;
     if (edited_ && edited_ != overlay) edited_->stopEditing();
     edited_ = overlay;
-    if (edited_) edited_->startEditing();
+    if (!edited_) return;
+    edited_->startEditing();
+    if (withKeyboard) edited_->takeKeyboard();
 }
 
 void LayoutSelection::closeEditor() {

@@ -89,8 +89,9 @@ class LayoutSelection {
 
     // The editor is open; the engine then ignores moves and releases.
     bool isEditing() const { return edited_ != nullptr; }
-    // Opens the editor on the current layout, whether or not it was open; an editor open on
-    // another layout closes first. The overlay of a drag is dismissed.
+    // Opens the editor on the current layout, whether or not it was open, and gives it the
+    // keyboard; an editor open on another layout closes first. The overlay of a drag is
+    // dismissed.
     void openEditor();
     // Closes the editor; unsaved edits stay pending in that layout's overlay. The overlay of
     // a drag is dismissed.
@@ -106,6 +107,9 @@ class LayoutSelection {
     void monitorsChanged();
 
   private:
+    // openEditor; `withKeyboard` false where the editor only follows a choice made in the
+    // panel, which keeps the keyboard.
+    void showEditor(bool withKeyboard);
     // `overlays`, each overlay it makes attached to this selection.
     LayoutOverlayFactory attachingTo(LayoutOverlayFactory overlays);
 

@@ -12,6 +12,10 @@ namespace zelvaro {
 namespace {
 
 constexpr Frame editorBarRect{0, 0, 400, 100};
+// As small as a section gets from the keyboard: as from the mouse.
+constexpr double smallestSide = 20;
+// Half the circle behind a section's number in the editor, which sits in the section's middle.
+constexpr double numberRadius = 75;
 
 bool hasNumber(const std::vector<std::shared_ptr<SectionWindow>>& list, int number) {
     return std::any_of(list.begin(), list.end(),
@@ -106,7 +110,83 @@ bool LayoutWindow::editorShown() const {
 }
 
 EditorActions LayoutWindow::editorActions() {
-    return {[this] { addSection(); }, [this] { saveEdits(); }, [this] { cancelEdits(); }};
+    EditorActions actions;
+    actions.onNewSection = [this] { addSection(); };
+    actions.onSave = [this] { saveEdits(); };
+    actions.onCancel = [this] { cancelEdits(); };
+    actions.onFocusOut = [this](int number, bool backwards) { focusAfter(number, backwards); };
+    actions.onFocused = [this](int number) { bringForward(number); };
+    actions.onMove = [this](int number, int right, int down) { moveSection(number, right, down); };
+    actions.onResize = [this](int number, int wider, int taller) {
+        resizeSection(number, wider, taller);
+    };
+    actions.onDelete = [this](int number) { removeFocusedSection(number); };
+    return actions;
+}
+
+SectionWindow* LayoutWindow::sectionNumbered(int number) const {
+    auto found = firstWithNumber(sectionWindows_, number);
+    return found == sectionWindows_.end() ? nullptr : found->get();
+}
+
+void LayoutWindow::focusWindow(int number, FocusEntry entry) {
+    if (number == 0) {
+        editorBarWindow_->takeFocus(entry);
+    } else if (SectionWindow* section = sectionNumbered(number)) {
+        section->editorWindow().takeFocus(entry);
+    }
+}
+
+void LayoutWindow::focusAfter(int number, bool backwards) {
+    if (!editorShown()) return;
+    // Sections in number order, so the order does not change as they come forward.
+    std::vector<int> chain;
+    for (const auto& section : sectionWindows_) {
+        if (section->editorWindow().isVisible()) chain.push_back(section->number());
+    }
+    std::sort(chain.begin(), chain.end());
+    chain.push_back(0);
+    auto at = std::find(chain.begin(), chain.end(), number);
+    const auto size = static_cast<std::ptrdiff_t>(chain.size());
+    std::ptrdiff_t index = at == chain.end() ? size - 1 : at - chain.begin();
+    index = (index + (backwards ? size - 1 : 1)) % size;
+    focusWindow(chain[static_cast<std::size_t>(index)],
+                backwards ? FocusEntry::last : FocusEntry::first);
+}
+
+void LayoutWindow::bringForward(int number) {
+    SectionWindow* section = sectionNumbered(number);
+    if (section == nullptr || !section->editorWindow().isVisible()) return;
+    // Showing a shown window orders it front within its level.
+    section->editorWindow().show();
+}
+
+void LayoutWindow::moveSection(int number, int right, int down) {
+    SectionWindow* section = sectionNumbered(number);
+    if (section == nullptr) return;
+    Frame frame = section->editorWindow().frame();
+    frame.x += right;
+    frame.y -= down;
+    section->editorWindow().setFrame(frame);
+}
+
+void LayoutWindow::resizeSection(int number, int wider, int taller) {
+    SectionWindow* section = sectionNumbered(number);
+    if (section == nullptr) return;
+    Frame frame = section->editorWindow().frame();
+    const double top = frame.maxY();
+    frame.width = std::max(smallestSide, frame.width + wider);
+    frame.height = std::max(smallestSide, frame.height + taller);
+    frame.y = top - frame.height;
+    section->editorWindow().setFrame(frame);
+}
+
+void LayoutWindow::removeFocusedSection(int number) {
+    SectionWindow* section = sectionNumbered(number);
+    if (section == nullptr) return;
+    // The next window is found while the section is still in the chain.
+    focusAfter(number, false);
+    removeSection(*section);
 }
 
 std::vector<Frame> LayoutWindow::snapTargets(const SectionWindow& moving) const {
@@ -128,6 +208,14 @@ void LayoutWindow::retire(std::shared_ptr<SectionWindow> sectionWindow) {
     sectionWindow->window().close();
     sectionWindow->editorWindow().close();
     retired_.push_back(std::move(sectionWindow));
+}
+
+void LayoutWindow::limitInput(SectionWindow& sectionWindow, const std::optional<Screen>& screen) {
+    // The parts of a section over the desktop's panels let clicks through to them, so that a
+    // section never hides the tray icon (and the panel with it) while the editor is open.
+    std::optional<Frame> area;
+    if (screen && screen->visibleFrame != screen->frame) area = screen->visibleFrame;
+    sectionWindow.editorWindow().setInputArea(area);
 }
 
 void LayoutWindow::placeSection(SectionWindow& sectionWindow, const std::optional<Screen>& screen) {
@@ -210,6 +298,7 @@ void LayoutWindow::startEditing() {
     for (const auto& section : sectionWindows_) {
         // Without a screen the editor windows stay where they were last placed.
         if (screen) placeSection(*section, screen);
+        limitInput(*section, screen);
         section->editorWindow().show();
         section->editorWindow().setStackingLevel(sectionEditorLevel);
         section->window().hide();
@@ -217,6 +306,28 @@ void LayoutWindow::startEditing() {
     editorBarWindow_->show();
     editorBarWindow_->setStackingLevel(editorBarLevel);
     editorBarWindow_->center();
+    if (screen) keepBarOffNumbers(screen->visibleFrame);
+}
+
+void LayoutWindow::keepBarOffNumbers(const Frame& area) {
+    // The bar's window has room above and below its row; the row must not hide a number.
+    Frame bar = editorBarWindow_->frame();
+    for (const auto& section : sectionWindows_) {
+        const Frame frame = section->editorWindow().frame();
+        const double x = frame.x + frame.width / 2;
+        const double y = frame.y + frame.height / 2;
+        const bool under = x + numberRadius > bar.minX() && x - numberRadius < bar.maxX() &&
+                           y + numberRadius > bar.minY() && y - numberRadius < bar.maxY();
+        if (!under) continue;
+        // Just above the number, or just below it where the screen ends first.
+        const double above = y + numberRadius;
+        bar.y = above + bar.height <= area.maxY() ? above : y - numberRadius - bar.height;
+    }
+    if (bar != editorBarWindow_->frame()) editorBarWindow_->setFrame(bar);
+}
+
+void LayoutWindow::takeKeyboard() {
+    if (editorShown()) editorBarWindow_->takeFocus(FocusEntry::first);
 }
 
 void LayoutWindow::stopEditing() {
@@ -260,6 +371,7 @@ void LayoutWindow::addSection() {
     auto section = makeSection(number, defaultSection);
     sectionWindows_.push_back(section);
     ++numberI_;
+    limitInput(*section, screenUnderPointer(screens_, pointer_));
     section->editorWindow().show();
     unsavedNewSectionWindows_.push_back(section);
     unsavedNewSectionConfigs_[number] = defaultSection;

@@ -45,6 +45,8 @@ class LayoutWindow : public LayoutOverlay {
     void prepare() override;
     void startEditing() override;
     void stopEditing() override;
+    // On the bar's first button, so that it reorders no section.
+    void takeKeyboard() override;
     void attach(LayoutSelection& selection) override { selection_ = &selection; }
     std::vector<std::shared_ptr<SectionOverlay>> sectionOverlays() const override;
 
@@ -61,8 +63,18 @@ class LayoutWindow : public LayoutOverlay {
     // "Cancel": the editor closes, deleted sections come back (at the end of the list),
     // moves and resizes are undone and added sections leave.
     void cancelEdits();
-    // What the bar's buttons and the editor's Return and Escape keys call.
+    // What the bar's buttons and the editor's keys call.
     EditorActions editorActions();
+    // The keyboard in the editor. The focus goes round the shown sections, in number order,
+    // then the bar; a section that takes it comes in front of the others.
+    void focusAfter(int number, bool backwards);
+    void bringForward(int number);
+    // By screen pixels (down is down on the screen); a resize keeps the top-left corner and
+    // leaves each side at least 20 pixels long.
+    void moveSection(int number, int right, int down);
+    void resizeSection(int number, int wider, int taller);
+    // Delete on a section: it goes as by its button, and the next window takes the focus.
+    void removeFocusedSection(int number);
     // The frames an editor window being moved or resized snaps to: every screen's full and
     // visible frame and the other shown editor windows.
     std::vector<Frame> snapTargets(const SectionWindow& moving) const;
@@ -107,6 +119,10 @@ class LayoutWindow : public LayoutOverlay {
   private:
     // The editor's windows are up (its bar stands for them).
     bool editorShown() const;
+    // A section of this layout by its number; null when it has none of that number.
+    SectionWindow* sectionNumbered(int number) const;
+    // Gives the focus to section `number`, or the bar for 0.
+    void focusWindow(int number, FocusEntry entry);
     // Through the attached selection, so that it knows; without one, only the windows go.
     void closeEditor();
     // Closes the windows of a section that leaves the layout for good; the object itself goes
@@ -118,6 +134,10 @@ class LayoutWindow : public LayoutOverlay {
     void makeWindows() const;
     void makeWindowsNow();
 
+    // Moves the centred bar off the numbers of the sections under it, within `area`.
+    void keepBarOffNumbers(const Frame& area);
+    // The editor window of a section takes clicks only within the work area of `screen`.
+    void limitInput(SectionWindow& sectionWindow, const std::optional<Screen>& screen);
     // Places both windows of a section from its committed geometry on `screen`.
     void placeSection(SectionWindow& sectionWindow, const std::optional<Screen>& screen);
 

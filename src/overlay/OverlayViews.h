@@ -9,11 +9,23 @@
 namespace zelvaro {
 
 // What the editor's controls do: the bar's three buttons, and Return (save) and Escape
-// (cancel) in any window of the editor that has the keyboard focus.
+// (cancel) in any window of the editor that has the keyboard focus. A section's window calls
+// the keyboard's section actions with its number; the bar calls onFocusOut with 0.
 struct EditorActions {
     std::function<void()> onNewSection;
     std::function<void()> onSave;
     std::function<void()> onCancel;
+    // Tab past the window's last control, or Shift+Tab (`backwards`) before its first: the
+    // next window of the editor takes the focus.
+    std::function<void(int number, bool backwards)> onFocusOut;
+    // The section's window took the focus (a click, Tab): it comes in front of the others.
+    std::function<void(int number)> onFocused;
+    // Arrow keys: the section moves by (right, down) pixels of the screen, or its right and
+    // bottom edges do (resize), its top-left corner staying.
+    std::function<void(int number, int right, int down)> onMove;
+    std::function<void(int number, int wider, int taller)> onResize;
+    // Delete: the section leaves, and the focus goes on to the next window of the editor.
+    std::function<void(int number)> onDelete;
 };
 
 // Makes what the overlay's windows show. The overlay decides which window shows which view

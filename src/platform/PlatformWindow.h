@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "platform/Geometry.h"
 
@@ -29,6 +30,10 @@ struct UserPlacement {
 // Gives the frame a window really takes for one step of a user's move or resize.
 using PlacementAdjuster = std::function<Frame(const UserPlacement&)>;
 
+// Where the keyboard focus lands in a window it is given: its first control (Tab) or its last
+// (Shift+Tab).
+enum class FocusEntry { first, last };
+
 // One of Zelvaro's own windows. Frames are global coordinates.
 class PlatformWindow {
   public:
@@ -49,6 +54,12 @@ class PlatformWindow {
     // Gets the hidden window ready, so that its next show only puts it on screen. A
     // window that has nothing to get ready ignores it.
     virtual void prepare() {}
+    // Clicks reach the window only where it lies within `area` (global coordinates) and pass
+    // to what is beneath elsewhere; none: everywhere. Kept as the window moves.
+    virtual void setInputArea(const std::optional<Frame>& area) { (void)area; }
+    // A shown window that takes keys gets the keyboard focus, on its first or last control,
+    // and comes to the front of its level. Others ignore it.
+    virtual void takeFocus(FocusEntry entry) { (void)entry; }
     // Consulted at each step while the user moves or resizes the window; none: the frame
     // follows the pointer.
     virtual void setPlacementAdjuster(PlacementAdjuster adjuster) = 0;

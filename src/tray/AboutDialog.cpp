@@ -1,6 +1,7 @@
 #include "tray/AboutDialog.h"
 
 #include <QPushButton>
+#include <QScreen>
 #include <QUrl>
 
 #include "platform/UrlOpener.h"
@@ -35,6 +36,26 @@ QString AboutDialog::messageText(const std::string& appVersion, const std::strin
                "here with you \U0001F973\n    \n    Version: ") +
            QString::fromStdString(appVersion) + QStringLiteral(" (Build: ") +
            QString::fromStdString(buildNumber) + QStringLiteral(")");
+}
+
+void AboutDialog::showAbove(const QWidget& panel) {
+    const QWidget* top = panel.window();
+    if (top->windowFlags() & Qt::X11BypassWindowManagerHint) {
+        setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint |
+                       Qt::WindowStaysOnTopHint);
+        // No window manager frames it: the palette's own edge, as the popup has.
+        setStyleSheet(
+            QStringLiteral("QMessageBox#aboutDialog { border: 1px solid palette(mid); }"));
+    }
+    // A message box takes its size as it is shown.
+    show();
+    if (QScreen* screen = top->screen()) {
+        QRect rect = frameGeometry();
+        rect.moveCenter(screen->availableGeometry().center());
+        move(rect.topLeft());
+    }
+    raise();
+    activateWindow();
 }
 
 void AboutDialog::visitWebsite(const std::string& address, UrlOpener* urls) {

@@ -21,6 +21,11 @@ class AboutDialog : public QMessageBox {
     // an absolute URL.
     static void visitWebsite(const std::string& address, UrlOpener* urls);
 
+    // Shows the dialog centred on the monitor of `panel` (the window it was opened from), in
+    // front of it. Over a popup that the window manager does not stack, the dialog is not
+    // stacked by it either: it would be put under the popup.
+    void showAbove(const QWidget& panel);
+
     QAbstractButton* visitWebsiteButton() const { return visit_; }
     QAbstractButton* okButton() const { return ok_; }
 

@@ -1,8 +1,10 @@
 #include "tray/LayoutsSection.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QShowEvent>
 #include <QSignalBlocker>
@@ -12,6 +14,7 @@
 #include "model/ActualSelectedLayout.h"
 #include "model/LayoutSelection.h"
 #include "model/UserLayouts.h"
+#include "tray/LayoutPicker.h"
 #include "tray/PanelFonts.h"
 #include "tray/PanelServices.h"
 #include "tray/SymbolIcons.h"
@@ -44,14 +47,13 @@ LayoutsSection::LayoutsSection(PanelServices& services,
     heading->setFont(PanelFonts::subheadline(heading->font()));
     column->addWidget(heading);
 
-    picker_ = new QComboBox(this);
+    picker_ = new LayoutPicker(this);
     picker_->setObjectName(QStringLiteral("layoutPicker"));
     picker_->setAccessibleName(QStringLiteral("Select Layout"));
     // On Linux a combo box's accessible name is its current text: screen readers take the
     // heading from the label relation and the picker's purpose from its description.
     picker_->setAccessibleDescription(QStringLiteral("Select Layout"));
     heading->setBuddy(picker_);
-    picker_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     column->addWidget(picker_);
     column->addSpacing(10);
 
@@ -62,20 +64,26 @@ LayoutsSection::LayoutsSection(PanelServices& services,
     rename_ = symbolButton(QStringLiteral("Rename"), this);
     new_ = symbolButton(QStringLiteral("New"), this);
     delete_ = symbolButton(QStringLiteral("Delete"), this);
+    // Told apart from a section's delete button in the editor.
+    delete_->setAccessibleName(QStringLiteral("Delete layout"));
     for (QToolButton* button : {edit_, rename_, new_, delete_}) row->addWidget(button);
     row->addStretch(1);
     column->addLayout(row);
     column->addSpacing(5);
     refreshIcons();
 
-    connect(picker_, &QComboBox::activated, this, [this](int index) {
-        const std::string name = picker_->itemData(index).toString().toStdString();
-        if (inView_ && !deleting_ && name != shownSelection_) {
-            services_.selection->choose(name);
-        } else {
-            services_.selectedLayout->setSelectedLayout(name);
-        }
-    });
+    connect(picker_, &QComboBox::activated, this, &LayoutsSection::pickerActivated);
+    // A screen reader picks an item of the closed list (its Toggle action) without opening
+    // the popup; that selects the item in the list, which is as good as a click on it.
+    connect(picker_->view()->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& selected) {
+                if (refreshing_ || picker_->view()->isVisible() || selected.indexes().isEmpty())
+                    return;
+                const int row = selected.indexes().front().row();
+                if (row == picker_->currentIndex()) return;
+                picker_->setCurrentIndex(row);
+                pickerActivated(row);
+            });
     connect(edit_, &QToolButton::clicked, this, [this] {
         if (services_.toggleEditing) services_.toggleEditing();
         if (services_.selection != nullptr && services_.selection->isEditing() &&
@@ -90,6 +98,15 @@ LayoutsSection::LayoutsSection(PanelServices& services,
             &LayoutsSection::selectionChanged);
     connect(services_.layouts, &UserLayouts::changed, this, &LayoutsSection::refresh);
     refresh();
+}
+
+void LayoutsSection::pickerActivated(int index) {
+    const std::string name = picker_->itemData(index).toString().toStdString();
+    if (inView_ && !deleting_ && name != shownSelection_) {
+        services_.selection->choose(name);
+    } else {
+        services_.selectedLayout->setSelectedLayout(name);
+    }
 }
 
 void LayoutsSection::showEvent(QShowEvent* event) {
@@ -157,6 +174,7 @@ void LayoutsSection::deleteSelected() {
 
 void LayoutsSection::refresh() {
     const QSignalBlocker blocker(picker_);
+    refreshing_ = true;
     picker_->clear();
     for (const auto& [name, layout] : services_.layouts->layouts()) {
         const QString text = QString::fromStdString(name);
@@ -165,6 +183,7 @@ void LayoutsSection::refresh() {
     // A selection that names no stored layout shows no option as chosen.
     picker_->setCurrentIndex(
         picker_->findData(QString::fromStdString(services_.selectedLayout->selectedLayout())));
+    refreshing_ = false;
     delete_->setEnabled(services_.layouts->layouts().size() >= 2);
 }
 

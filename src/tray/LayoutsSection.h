@@ -29,6 +29,8 @@ class LayoutsSection : public QWidget {
     void changeEvent(QEvent* event) override;
 
   private:
+    // An item of the picker was chosen, by the pointer, the keyboard or a screen reader.
+    void pickerActivated(int index);
     // The picker came into view: a layout remembered for this screen and desktop becomes
     // the selection and the current layout.
     void pickerAppeared();
@@ -54,6 +56,8 @@ class LayoutsSection : public QWidget {
     std::string shownSelection_;
     // Set while the delete action writes the selection itself.
     bool deleting_ = false;
+    // Set while the picker's items are put in afresh.
+    bool refreshing_ = false;
 };
 
 }  // namespace zelvaro

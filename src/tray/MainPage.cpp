@@ -84,7 +84,8 @@ MainPage::MainPage(PanelServices& services, std::function<void(const std::string
                    QWidget* parent)
     : QWidget(parent), services_(services) {
     setObjectName(QStringLiteral("mainPage"));
-    setFixedWidth(240);
+    // At least as wide as ever, wider where the font makes the rows' texts longer.
+    setMinimumWidth(240);
     AppSettings& settings = *services_.settings;
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
@@ -259,6 +260,13 @@ void MainPage::changeEvent(QEvent* event) {
     }
 }
 
+void MainPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The page is new each time it is entered: the focus starts on the layout picker, what
+    // the panel is opened for most, so a screen reader has something to tell.
+    layouts_->picker()->setFocus(Qt::OtherFocusReason);
+}
+
 void MainPage::readStartAtLogin() {
     // Only the toggle moves: nothing is registered or removed here.
     const QSignalBlocker blocker(startAtLogin_);
@@ -285,7 +293,7 @@ void MainPage::setShowAboutDialog(bool show) {
     aboutDialog_ = new AboutDialog(services_.appVersion, services_.buildNumber,
                                    services_.aboutPageAddress, services_.urls, this);
     connect(aboutDialog_, &QMessageBox::finished, this, [this] { showAboutDialog_ = false; });
-    aboutDialog_->show();
+    aboutDialog_->showAbove(*this);
 }
 
 }  // namespace zelvaro

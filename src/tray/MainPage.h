@@ -43,6 +43,7 @@ class MainPage : public QWidget {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     // The start-at-login row came into view: it shows whether Zelvaro starts at login.

@@ -8,7 +8,7 @@ class TrayPopupView;
 
 // The control panel as an ordinary window, titled "Zelvaro", for desktops without a tray:
 // framed and moved by the window manager, in the taskbar, reached with Alt+Tab. Closing it
-// (or Escape) only hides it.
+// (or Escape) only hides it, and so does opening the editor from it.
 class PanelWindow : public QWidget {
     Q_OBJECT
   public:

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/qt/AccessibleWindows.h"
 #include "tray/TrayPopupView.h"
 
 namespace zelvaro {
@@ -31,6 +32,7 @@ TrayPopover::TrayPopover(std::function<TrayPopupView*()> makeContent)
 }
 
 void TrayPopover::setUp() {
+    AccessibleWindows::install();
     setObjectName(QStringLiteral("trayPopover"));
     setWindowTitle(QStringLiteral("Zelvaro"));
     setAccessibleName(QStringLiteral("Zelvaro"));

@@ -1,5 +1,8 @@
 #include "tray/TrayPopupView.h"
 
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 #include "model/ActualSelectedLayout.h"
@@ -37,6 +40,19 @@ void TrayPopupView::setPage(const std::string& page) {
 bool TrayPopupView::isShowingLoadingView() const { return !loadingView_->isHidden(); }
 
 QWidget* TrayPopupView::currentPageView() const { return pageView_.data(); }
+
+void TrayPopupView::keyPressEvent(QKeyEvent* event) {
+    // Buttons take Space only; a keyboard user presses Return as well. A check box is
+    // flipped with Space alone, as everywhere.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    auto* button = qobject_cast<QAbstractButton*>(focusWidget());
+    if (enter && button != nullptr && qobject_cast<QCheckBox*>(button) == nullptr &&
+        button->isEnabled() && isAncestorOf(button)) {
+        button->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
 
 QWidget* TrayPopupView::makePage() {
     auto setPage = [this](const std::string& page) { this->setPage(page); };

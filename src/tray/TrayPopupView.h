@@ -16,7 +16,8 @@ class ZelvaReady;
 // The popup's root view: the loading view until the launch has finished, then the page
 // named by `page` ("main", "new", "rename"; any other name shows the main page). A page is
 // made afresh each time its name is entered, so the naming pages start from their proposed
-// name and the main page reads the start-at-login status again.
+// name and the main page reads the start-at-login status again. Return presses the focused
+// button of any page, and the focus goes to a page's first useful control as it is shown.
 class TrayPopupView : public QWidget {
     Q_OBJECT
   public:
@@ -36,6 +37,9 @@ class TrayPopupView : public QWidget {
     void contentChanged();
     // The pencil or Create opened the editor; whatever holds the view gives way to it.
     void editorOpened();
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void redraw();

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -152,6 +153,20 @@ class ControlPanelEndToEnd : public ::testing::Test {
         return std::nullopt;
     }
 
+    // Where among the root's children, lowest first, the window titled `title` (or the frame
+    // holding it) is; -1 when none is mapped.
+    int stackingIndexOf(const std::string& title) const {
+        xcb_connection_t* c = desktop_->connection();
+        Owned<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(c, xcb_query_tree(c, desktop_->root()), nullptr));
+        if (!tree) return -1;
+        const xcb_window_t* children = xcb_query_tree_children(tree.get());
+        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+            if (isMapped(children[i]) && holdsTitle(children[i], title, 3)) return i;
+        }
+        return -1;
+    }
+
     // No other client holds the pointer or the keyboard: the test can take both.
     bool pointerAndKeyboardFree() const {
         xcb_connection_t* c = desktop_->connection();
@@ -194,6 +209,19 @@ class ControlPanelEndToEnd : public ::testing::Test {
                            xcb_get_property_value_length(reply.get()));
     }
     std::string title(xcb_window_t window) const { return property(window, XCB_ATOM_WM_NAME); }
+    bool holdsTitle(xcb_window_t window, const std::string& wanted, int depth) const {
+        if (title(window) == wanted) return true;
+        if (depth == 0) return false;
+        xcb_connection_t* c = desktop_->connection();
+        Owned<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
+        if (!tree) return false;
+        const xcb_window_t* children = xcb_query_tree_children(tree.get());
+        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+            if (holdsTitle(children[i], wanted, depth - 1)) return true;
+        }
+        return false;
+    }
     std::optional<Rect> rootRect(xcb_window_t window) const {
         xcb_connection_t* c = desktop_->connection();
         Owned<xcb_get_geometry_reply_t> geometry(
@@ -227,7 +255,7 @@ TEST_F(ControlPanelEndToEnd, ALayoutIsMadeFromTheTrayPopupThroughTheAccessibilit
               0);
     const Rect trayArea{desktop_->monitorRects().front().width - 100, 0, 100, 24};
     auto tray = start({"trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel",
-                       "--width", "100", "--height", "24"},
+                       "--width", "100", "--height", "24", "--SetPartialStrut", "true"},
                       "trayer.log");
     auto zelvaro = startZelvaro();
     ASSERT_TRUE(waitForLog("zelvaro.log", "All apps are being observed for window movement."))
@@ -263,6 +291,33 @@ TEST_F(ControlPanelEndToEnd, ALayoutIsMadeFromTheTrayPopupThroughTheAccessibilit
             {"/usr/bin/python3", "-W", "ignore", scriptPath("drive_panel.py").string(), phase},
             std::string("driver-") + phase + ".log");
     };
+    // What a screen reader reads, as a table of roles and names.
+    ASSERT_EQ(drive("roles"), 0) << log("driver-roles.log") << log("zelvaro.log");
+    // The about dialog opens over the popup, and its OK button takes a click where it shows.
+    ASSERT_EQ(drive("about"), 0) << log("driver-about.log") << log("zelvaro.log");
+    EXPECT_TRUE(waitUntil([&] {
+        const int about = stackingIndexOf("About Zelvaro");
+        return about >= 0 && about > stackingIndexOf("Zelvaro");
+    })) << "about "
+        << stackingIndexOf("About Zelvaro") << ", popup " << stackingIndexOf("Zelvaro");
+    int okX = 0;
+    int okY = 0;
+    {
+        std::istringstream lines(log("driver-about.log"));
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("OK at ", 0) == 0) std::istringstream(line.substr(6)) >> okX >> okY;
+        }
+    }
+    ASSERT_GT(okX, 0) << log("driver-about.log");
+    const Rect screen = desktop_->monitorRects().front();
+    EXPECT_LT(std::abs(okX - screen.width / 2), screen.width / 4) << "on the middle of the monitor";
+    desktop_->movePointer(okX, okY);
+    desktop_->pressButton(1);
+    desktop_->releaseButton(1);
+    EXPECT_TRUE(waitUntil([&] { return stackingIndexOf("About Zelvaro") < 0; }))
+        << "the click on OK did not close the dialog";
+    EXPECT_TRUE(popup().has_value()) << "the popup stays once the dialog is gone";
+
     ASSERT_EQ(drive("create"), 0) << log("driver-create.log") << log("zelvaro.log");
     // The editor opened on the new layout: the popup gives way, and lets go of the pointer
     // and the keyboard, so that the editor's windows get the clicks.
@@ -270,7 +325,32 @@ TEST_F(ControlPanelEndToEnd, ALayoutIsMadeFromTheTrayPopupThroughTheAccessibilit
     EXPECT_TRUE(pointerAndKeyboardFree());
     // The editor is worked through its bar: New Section, then Save.
     ASSERT_EQ(drive("edit"), 0) << log("driver-edit.log") << log("zelvaro.log");
+
+    // The editor again, with a section dragged over the tray: the tray icon still takes the
+    // click that opens the popup, since a section lets clicks through to the desktop's panels.
     ASSERT_TRUE(openPopup());
+    ASSERT_EQ(drive("pencil"), 0) << log("driver-pencil.log") << log("zelvaro.log");
+    ASSERT_TRUE(waitUntil([&] { return !popup().has_value(); })) << "the popup stays open";
+    const auto sections = [&] { return desktop_->mappedTopLevelsTitled("Zelva Editor Section"); };
+    ASSERT_TRUE(waitUntil([&] { return sections().size() == 2; })) << log("zelvaro.log");
+    const Rect centred = sections().back();
+    const Rect overTray{icon.x + icon.width / 2 - 400, 0, centred.width, centred.height};
+    desktop_->movePointer(centred.x + 100, centred.y + centred.height / 2 + 50);
+    desktop_->pressButton(1);
+    for (int step = 0; step < 100; ++step) {
+        const Rect top = sections().back();
+        const int dx = std::clamp(overTray.x - top.x, -10, 10);
+        const int dy = std::clamp(overTray.y - top.y, -10, 10);
+        if (dx == 0 && dy == 0) break;
+        desktop_->movePointerBy(dx, dy);
+        waitUntil([&] { return sections().back() != top; }, std::chrono::milliseconds(500));
+    }
+    desktop_->releaseButton(1);
+    const Rect moved = sections().back();
+    ASSERT_TRUE(moved.x <= icon.x && moved.y <= icon.y &&
+                moved.x + moved.width >= icon.x + icon.width)
+        << "the section " << moved << " does not cover the icon " << icon;
+    ASSERT_TRUE(openPopup()) << "the section over the tray icon took its click";
     EXPECT_EQ(drive("choose"), 0) << log("driver-choose.log") << log("zelvaro.log");
     EXPECT_EQ(zelvaro->wait(std::chrono::milliseconds(15000)), 0) << log("zelvaro.log");
 

@@ -25,6 +25,13 @@ namespace zelvaro::e2e {
 namespace {
 
 constexpr std::uint32_t keyControlL = 0xffe3;
+constexpr std::uint32_t keyShiftL = 0xffe1;
+constexpr std::uint32_t keyTab = 0xff09;
+constexpr std::uint32_t keyReturn = 0xff0d;
+constexpr std::uint32_t keyRight = 0xff53;
+constexpr std::uint32_t keyDown = 0xff54;
+constexpr std::uint32_t keyDelete = 0xffff;
+constexpr std::uint32_t keySpace = 0x20;
 
 struct Free {
     void operator()(void* pointer) const { std::free(pointer); }
@@ -49,6 +56,15 @@ struct PointerPosition {
     std::int32_t y = 0;
 };
 
+std::string titleOf(const TestDesktop& desktop, xcb_window_t window) {
+    xcb_connection_t* c = desktop.connection();
+    Owned<xcb_get_property_reply_t> name(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, window, XCB_ATOM_WM_NAME, XCB_ATOM_ANY, 0, 256), nullptr));
+    if (!name) return {};
+    return std::string(static_cast<const char*>(xcb_get_property_value(name.get())),
+                       xcb_get_property_value_length(name.get()));
+}
+
 // The title of the topmost viewable top-level window at (x, y), where a click there lands.
 std::string topmostTitleAt(const TestDesktop& desktop, PointerPosition at) {
     xcb_connection_t* c = desktop.connection();
@@ -66,14 +82,18 @@ std::string topmostTitleAt(const TestDesktop& desktop, PointerPosition at) {
         if (!geometry || at.x < geometry->x || at.y < geometry->y ||
             at.x >= geometry->x + geometry->width || at.y >= geometry->y + geometry->height)
             continue;
-        Owned<xcb_get_property_reply_t> name(xcb_get_property_reply(
-            c, xcb_get_property(c, 0, children[i], XCB_ATOM_WM_NAME, XCB_ATOM_ANY, 0, 256),
-            nullptr));
-        if (!name) return {};
-        return std::string(static_cast<const char*>(xcb_get_property_value(name.get())),
-                           xcb_get_property_value_length(name.get()));
+        return titleOf(desktop, children[i]);
     }
     return {};
+}
+
+// The title of the window with the keyboard focus.
+std::string focusedTitle(const TestDesktop& desktop) {
+    xcb_connection_t* c = desktop.connection();
+    Owned<xcb_get_input_focus_reply_t> focus(
+        xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    if (!focus || focus->focus == XCB_WINDOW_NONE) return {};
+    return titleOf(desktop, focus->focus);
 }
 
 PointerPosition pointerOf(TestDesktop& desktop) {
@@ -168,7 +188,23 @@ class EditorEndToEnd : public ::testing::TestWithParam<WindowManager> {
         desktop_->releaseButton(1);
     }
 
+    // Presses a key, with `modifier` (a keysym, 0 for none) held.
+    void key(std::uint32_t keysym, std::uint32_t modifier = 0) {
+        if (modifier != 0) desktop_->pressKey(modifier);
+        desktop_->pressKey(keysym);
+        desktop_->releaseKey(keysym);
+        if (modifier != 0) desktop_->releaseKey(modifier);
+    }
+    // Presses a key and waits until the sections on screen are `expected`.
+    void keyUntil(std::uint32_t keysym, std::uint32_t modifier, const std::vector<Rect>& expected) {
+        key(keysym, modifier);
+        EXPECT_TRUE(waitUntil([&] { return sections() == expected; }))
+            << "sections now: " << (sections().empty() ? Rect{} : sections().front()) << "\n"
+            << output();
+    }
+
     static constexpr const char* barTitle = "Zelva Seciton Editor Bar";
+    static constexpr const char* sectionTitle = "Zelva Editor Section";
 
     std::unique_ptr<TestDesktop> desktop_;
     std::unique_ptr<ChildProcess> program_;
@@ -258,6 +294,71 @@ TEST_P(EditorEndToEnd, CancelLeavesTheFileAsItWas) {
     click("Cancel");
     ASSERT_TRUE(waitUntil([&] { return sections().empty() && bars().empty(); })) << output();
     EXPECT_EQ(readText(data_), before);
+}
+
+TEST_P(EditorEndToEnd, TheKeyboardAloneMovesResizesAddsDeletesAndSaves) {
+    start();
+    // The editor takes the keyboard as it opens, on its bar.
+    ASSERT_TRUE(waitUntil([&] { return focusedTitle(*desktop_) == barTitle; }))
+        << focusedTitle(*desktop_);
+    // Shift+Tab from the bar's first button: the last section, the only one.
+    key(keyTab, keyShiftL);
+    ASSERT_TRUE(waitUntil([&] { return focusedTitle(*desktop_) == sectionTitle; }))
+        << focusedTitle(*desktop_);
+    Rect now{360, 225, 720, 450};
+    ASSERT_EQ(sections(), std::vector<Rect>{now});
+    // Right by 10 and 1, down by 1, then 10 wider and 1 taller from the corner.
+    keyUntil(keyRight, keyShiftL, {now = Rect{370, 225, 720, 450}});
+    keyUntil(keyRight, 0, {now = Rect{371, 225, 720, 450}});
+    keyUntil(keyDown, 0, {now = Rect{371, 226, 720, 450}});
+    keyUntil(keyRight, keyControlL, {now = Rect{371, 226, 721, 450}});
+    desktop_->pressKey(keyShiftL);
+    keyUntil(keyRight, keyControlL, {now = Rect{371, 226, 731, 450}});
+    desktop_->releaseKey(keyShiftL);
+    keyUntil(keyDown, keyControlL, {now = Rect{371, 226, 731, 451}});
+    const Rect moved = now;
+
+    // Tab to "New Section", Space adds a section; Shift+Tab reaches it (the last), Delete
+    // removes it and the focus goes on to the bar.
+    key(keyTab);
+    ASSERT_TRUE(waitUntil([&] { return focusedTitle(*desktop_) == barTitle; }));
+    key(keySpace);
+    ASSERT_TRUE(waitUntil([&] { return sections().size() == 2; })) << output();
+    key(keyTab, keyShiftL);
+    ASSERT_TRUE(waitUntil([&] { return focusedTitle(*desktop_) == sectionTitle; }));
+    key(keyDelete);
+    ASSERT_TRUE(waitUntil([&] { return sections() == std::vector<Rect>{moved}; })) << output();
+    ASSERT_TRUE(waitUntil([&] { return focusedTitle(*desktop_) == barTitle; }));
+
+    const std::string before = readText(data_);
+    key(keyReturn);
+    ASSERT_TRUE(waitUntil([&] { return sections().empty() && bars().empty(); })) << output();
+    ASSERT_TRUE(waitUntil([&] { return readText(data_) != before; })) << readText(data_);
+    const nlohmann::json stored = nlohmann::json::parse(readText(data_));
+    ASSERT_EQ(stored.at("Default").size(), 1u) << stored;
+    expectSection(stored["Default"][0], moved);
+}
+
+TEST_P(EditorEndToEnd, AClickOnASectionUnderAnotherBringsItUp) {
+    start();
+    const Rect first{360, 225, 720, 450};
+    click("New Section");
+    // The new one lands on the first, which it hides; moved right, it leaves a strip of it.
+    ASSERT_TRUE(waitUntil([&] {
+        return sections() == std::vector<Rect>{first, first};
+    })) << output();
+    const Rect second{560, 225, 720, 450};
+    drag(900, 500, 200, 0, second);
+    ASSERT_TRUE(waitUntil([&] { return sections() == std::vector<Rect>{first, second}; }));
+    // Lowest first: a click on the strip brings the first one up.
+    movePointerInSteps(*desktop_, 400, 500);
+    desktop_->pressButton(1);
+    desktop_->releaseButton(1);
+    EXPECT_TRUE(waitUntil([&] {
+        return sections() == std::vector<Rect>{second, first};
+    })) << "sections now: "
+        << sections().front() << " " << sections().back();
+    EXPECT_TRUE(waitUntil([&] { return focusedTitle(*desktop_) == sectionTitle; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, EditorEndToEnd,

@@ -70,7 +70,8 @@ int runOverlayProcess() {
     if (!prepared) layout.show();
     std::cout << "highlight " << SectionView::selectionColour().name().toStdString()
               << " background "
-              << application.palette().color(QPalette::Window).name().toStdString() << std::endl;
+              << application.palette().color(QPalette::Window).name().toStdString() << " ring "
+              << SectionView::ringColour().name().toStdString() << std::endl;
     return application.exec();
 }
 
@@ -246,17 +247,19 @@ TEST_P(OverlayDisplayTest, sectionsAreDrawnWhereTheirFramesSayAndClicksPassThrou
                          {"ZELVARO_OVERLAY_PROCESS", "1"},
                          {prepared ? "ZELVARO_OVERLAY_PREPARED" : "ZELVARO_UNUSED", "1"}},
          .logFile = overlayLog.string()});
-    Rgb highlight, background;
+    Rgb highlight, background, ring;
     ASSERT_TRUE(waitUntil(
         [&] {
             std::ifstream log(overlayLog);
             std::string line;
             while (std::getline(log, line)) {
                 std::istringstream words(line);
-                std::string h, hv, b, bv;
-                if (words >> h >> hv >> b >> bv && h == "highlight" && b == "background") {
+                std::string h, hv, b, bv, r, rv;
+                if (words >> h >> hv >> b >> bv >> r >> rv && h == "highlight" &&
+                    b == "background" && r == "ring") {
                     highlight = parseColour(hv);
                     background = parseColour(bv);
+                    ring = parseColour(rv);
                     return true;
                 }
             }
@@ -289,6 +292,17 @@ TEST_P(OverlayDisplayTest, sectionsAreDrawnWhereTheirFramesSayAndClicksPassThrou
         for (QPoint p : edges) {
             Rgb below = composited ? before.at(p.x(), p.y()) : background;
             expectations.push_back({"border", p, blend(highlight, below, border)});
+        }
+        // A pixel further in, the hovered section's border is doubled by a line of the ring
+        // colour, which stands out from the border where no brighter fill can show.
+        const QPoint ringPoints[] = {{r.left() + 3, r.center().y()},
+                                     {r.right() - 3, r.center().y()},
+                                     {r.center().x(), r.top() + 3},
+                                     {r.center().x(), r.bottom() - 3}};
+        for (QPoint p : ringPoints) {
+            Rgb below = composited ? before.at(p.x(), p.y()) : background;
+            expectations.push_back({highlighted ? "ring" : "border within", p,
+                                    highlighted ? ring : blend(highlight, below, border)});
         }
         QPoint inside(r.left() + 30, r.top() + 30);
         Rgb under = before.at(inside.x(), inside.y());

@@ -3,8 +3,11 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLayout>
 #include <QMouseEvent>
+#include <QTest>
+#include <QToolButton>
 #include <string>
 #include <vector>
 
@@ -26,8 +29,14 @@ class EditorBarViewTest : public ::testing::Test {
     EditorBarViewTest() { qtTestApplication(); }
 
     EditorActions recording() {
-        return {[this] { calls.emplace_back("new"); }, [this] { calls.emplace_back("save"); },
-                [this] { calls.emplace_back("cancel"); }};
+        EditorActions actions;
+        actions.onNewSection = [this] { calls.emplace_back("new"); };
+        actions.onSave = [this] { calls.emplace_back("save"); };
+        actions.onCancel = [this] { calls.emplace_back("cancel"); };
+        actions.onFocusOut = [this](int number, bool backwards) {
+            calls.push_back("out " + std::to_string(number) + (backwards ? " back" : ""));
+        };
+        return actions;
     }
     std::vector<std::string> calls;
 };
@@ -83,6 +92,41 @@ TEST_F(EditorBarViewTest, returnSavesAndEscapeCancels) {
         QCoreApplication::sendEvent(&bar, &press);
     }
     EXPECT_EQ(calls, (std::vector<std::string>{"save", "cancel"}));
+}
+
+TEST_F(EditorBarViewTest, tabGoesFromButtonToButtonAndPastTheRowsEndsOutOfTheBar) {
+    EditorBarView bar(recording(), true);
+    bar.show();
+    bar.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&bar));
+    struct Case {
+        QToolButton* from;
+        int key;
+        QToolButton* focusAfter;  // where the focus is after the key
+        std::vector<std::string> calls;
+    };
+    const std::vector<Case> cases{
+        {&bar.newSectionButton(), Qt::Key_Tab, &bar.saveButton(), {}},
+        {&bar.saveButton(), Qt::Key_Tab, &bar.cancelButton(), {}},
+        {&bar.cancelButton(), Qt::Key_Tab, &bar.cancelButton(), {"out 0"}},
+        {&bar.saveButton(), Qt::Key_Backtab, &bar.newSectionButton(), {}},
+        {&bar.newSectionButton(), Qt::Key_Backtab, &bar.newSectionButton(), {"out 0 back"}},
+        // Return saves whichever button has the focus; Space presses it.
+        {&bar.cancelButton(), Qt::Key_Return, &bar.cancelButton(), {"save"}},
+        {&bar.newSectionButton(), Qt::Key_Escape, &bar.newSectionButton(), {"cancel"}},
+        {&bar.newSectionButton(), Qt::Key_Space, &bar.newSectionButton(), {"new"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from->text().toStdString() + " " +
+                     QKeySequence(c.key).toString().toStdString());
+        calls.clear();
+        c.from->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(c.from->hasFocus());
+        QTest::keyClick(c.from, static_cast<Qt::Key>(c.key),
+                        c.key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        EXPECT_TRUE(c.focusAfter->hasFocus());
+        EXPECT_EQ(calls, c.calls);
+    }
 }
 
 TEST_F(EditorBarViewTest, theDrawnIconsShowWhereNoThemeHasThem) {

@@ -155,6 +155,18 @@ TEST_F(LayoutEditorTest, theBarIsCentredOnTheScreenUnderThePointerEachTimeTheEdi
     EXPECT_EQ(bar().frame(), (Frame{1440 + 760, -180 + 475, 400, 100}));
 }
 
+TEST_F(LayoutEditorTest, theBarLeavesTheNumberOfASectionInTheMiddleOfTheScreenInView) {
+    writeFile(R"({"Work": [{"widthPercentage": 0.5, "heightPercentage": 0.5, "xPercentage": 0.25,
+                  "yPercentage": 0.25}]})");
+    makeStore();
+    selection->toggleEditor();
+    // The number's circle, 150 across, in the middle of the section: 720, 450.
+    const Frame barFrame = bar().frame();
+    EXPECT_EQ(barFrame.x, 520) << "still centred across";
+    EXPECT_GE(barFrame.minY(), 450 + 75) << "above the number";
+    EXPECT_LE(barFrame.maxY(), leftScreen.visibleFrame.maxY());
+}
+
 TEST_F(LayoutEditorTest, newSectionIsHalfTheScreenInItsMiddleOnTopAndPendingUntilSaved) {
     selection->toggleEditor();
     desktop.movePointer(onRight);  // placed on the screen under the pointer when pressed
@@ -436,6 +448,120 @@ TEST_F(LayoutEditorTest, anEditorWindowSnapsToScreenEdgesAndOtherSectionsUnlessS
     SimOverlayViews::pressDelete(editorOf(1));
     EXPECT_EQ(editor.userPlace({{726, 600, 300, 200}, FrameEdges::all(), false}),
               (Frame{726, 600, 300, 200}));
+}
+
+// The keyboard alone: the focus goes round the sections and the bar, a section that takes it
+// comes in front, arrows move and resize it, Delete removes it, and Save stores what is shown.
+TEST_F(LayoutEditorTest, tabGoesRoundTheSectionsAndTheBarBringingEachSectionForward) {
+    selection->toggleEditor();
+    ASSERT_TRUE(bar().hasFocus());
+    const auto focused = [this]() -> int {
+        if (bar().hasFocus()) return 0;
+        for (int number : {1, 2, 3})
+            if (editorOf(number).hasFocus()) return number;
+        return -1;
+    };
+    const auto frontmost = [this]() {
+        int front = 0;
+        long sequence = -1;
+        for (int number : {1, 2, 3}) {
+            if (editorOf(number).frontSequence() > sequence) {
+                sequence = editorOf(number).frontSequence();
+                front = number;
+            }
+        }
+        return front;
+    };
+    struct Step {
+        bool backwards;
+        int expected;  // the window with the focus after the step, 0 for the bar
+    };
+    int at = 0;
+    for (const Step step : {Step{false, 1}, Step{false, 2}, Step{false, 3}, Step{false, 0},
+                            Step{true, 3}, Step{true, 2}, Step{true, 1}, Step{true, 0}}) {
+        SCOPED_TRACE(std::to_string(at) + (step.backwards ? " back" : " on"));
+        barActions().onFocusOut(at, step.backwards);
+        at = focused();
+        EXPECT_EQ(at, step.expected);
+        if (at != 0) {
+            EXPECT_EQ(frontmost(), at);
+            EXPECT_EQ(editorOf(at).stackingLevel(), sectionEditorLevel);
+        } else {
+            // Into the bar's row from the end it was left at.
+            EXPECT_EQ(bar().focusEntry(), step.backwards ? FocusEntry::last : FocusEntry::first);
+        }
+    }
+    // A click on a section (its window takes the focus) brings it forward too.
+    barActions().onFocused(1);
+    EXPECT_EQ(frontmost(), 1);
+}
+
+TEST_F(LayoutEditorTest, theEditorTakesTheKeyboardWhenOpenedButNotWhenItFollowsAChoice) {
+    writeFile(R"({"Work": [{"widthPercentage": 0.5, "heightPercentage": 1, "xPercentage": 0,
+                  "yPercentage": 0}],
+                 "Home": [{"widthPercentage": 1, "heightPercentage": 1, "xPercentage": 0,
+                  "yPercentage": 0}]})");
+    makeStore();
+    store->setCurrentLayoutName("Work");
+    selection->toggleEditor();
+    EXPECT_TRUE(bar().hasFocus());
+    // Chosen in the panel while editing: the editor moves, the panel keeps the keyboard.
+    selection->choose("Home");
+    ASSERT_EQ(current().name(), "Home");
+    EXPECT_TRUE(bar().isVisible());
+    EXPECT_FALSE(bar().hasFocus());
+    selection->openEditor();
+    EXPECT_TRUE(bar().hasFocus());
+}
+
+TEST_F(LayoutEditorTest, arrowsMoveAndResizeTheSectionAndDeleteRemovesItThenSaveStoresThem) {
+    selection->toggleEditor();
+    const Frame first = editorOf(1).frame();
+    const Frame second = editorOf(2).frame();
+    const EditorActions& keys = SimOverlayViews::viewOf(editorOf(1))->actions;
+    keys.onMove(1, 10, 0);     // Shift+Right
+    keys.onMove(1, 1, 0);      // Right
+    keys.onMove(1, 0, 10);     // Shift+Down: down the screen, a smaller y
+    keys.onResize(1, -10, 0);  // Alt+Shift+Left: narrower, the left edge stays
+    keys.onResize(1, 0, -1);   // Alt+Up: shorter, the top stays
+    const Frame moved{first.x + 11, first.y - 10 + 1, first.width - 10, first.height - 1};
+    EXPECT_EQ(editorOf(1).frame(), moved);
+    EXPECT_EQ(moved.maxY(), first.maxY() - 10);
+    EXPECT_EQ(editorOf(2).frame(), second);
+
+    // Delete on section 3 removes it and hands the focus on to the bar, next after it.
+    SimOverlayViews::viewOf(editorOf(3))->actions.onDelete(3);
+    EXPECT_TRUE(bar().hasFocus());
+    EXPECT_EQ(numbersOf(current().sectionWindows()), (std::vector<int>{1, 2}));
+    keys.onSave();
+    EXPECT_EQ(storedSections(),
+              (std::vector<SectionConfig>{sectionFromFrame(moved, leftScreen.frame), topRight}));
+}
+
+TEST_F(LayoutEditorTest, aSectionResizedFromTheKeyboardKeepsTwentyPixelsASide) {
+    selection->toggleEditor();
+    const Frame before = editorOf(2).frame();
+    const EditorActions& keys = SimOverlayViews::viewOf(editorOf(2))->actions;
+    for (int i = 0; i < 100; ++i) keys.onResize(2, -10, -10);
+    const Frame after = editorOf(2).frame();
+    EXPECT_EQ(after.width, 20);
+    EXPECT_EQ(after.height, 20);
+    EXPECT_EQ(after.x, before.x);
+    EXPECT_EQ(after.maxY(), before.maxY());
+}
+
+TEST_F(LayoutEditorTest, aSectionOverThePanelsLetsTheirClicksThroughWhileEditing) {
+    // The left screen's panel takes its bottom 25.
+    selection->toggleEditor();
+    for (int number : {1, 2, 3}) EXPECT_EQ(editorOf(number).inputArea(), leftScreen.visibleFrame);
+    barActions().onNewSection();
+    EXPECT_EQ(editorOf(4).inputArea(), leftScreen.visibleFrame);
+    selection->toggleEditor();
+
+    // A screen without panels: every click everywhere.
+    desktop.setScreens({SimDesktop::makeScreen("bare", {0, 0, 1440, 900})});
+    selection->toggleEditor();
+    for (int number : {1, 2, 3, 4}) EXPECT_EQ(editorOf(number).inputArea(), std::nullopt) << number;
 }
 
 }  // namespace

@@ -275,6 +275,11 @@ TEST_F(LayoutWindowTest, startEditingShowsTheEditorAtTheCommittedGeometry) {
     EXPECT_EQ(calls[calls.size() - 3].operation, Operation::show);
     EXPECT_EQ(calls[calls.size() - 2].operation, Operation::setStackingLevel);
     EXPECT_EQ(calls[calls.size() - 1].operation, Operation::center);
+    // The keyboard is the selection's to give.
+    EXPECT_FALSE(bar.hasFocus());
+    layout->takeKeyboard();
+    EXPECT_TRUE(bar.hasFocus());
+    EXPECT_EQ(bar.focusEntry(), FocusEntry::first);
 }
 
 TEST_F(LayoutWindowTest, startEditingWithNoScreenUnderThePointerKeepsTheEditorWhereItWas) {

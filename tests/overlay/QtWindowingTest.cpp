@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QFrame>
 #include <QMouseEvent>
 #include <QPaintEngine>
+#include <QTest>
+#include <QToolButton>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -14,9 +18,11 @@
 
 #include "QtTestApplication.h"
 #include "overlay/LayoutWindow.h"
+#include "overlay/views/EditorBarView.h"
 #include "overlay/views/EditorSectionView.h"
 #include "overlay/views/QtOverlayViews.h"
 #include "overlay/views/SectionView.h"
+#include "platform/qt/AccessibleWindows.h"
 #include "platform/qt/NativeWindowLayer.h"
 #include "platform/qt/QtCoordinates.h"
 #include "platform/qt/QtPlatformWindow.h"
@@ -123,6 +129,12 @@ class RecordingLayer final : public NativeWindowLayer {
 
     bool compositorRunning() const override { return false; }
     void clearInputShape(QWidget&) override { record_.calls.emplace_back("clearInputShape"); }
+    void setInputRegion(QWidget&, const QRegion& region) override {
+        const QRect box = region.boundingRect();
+        record_.calls.push_back("input " + std::to_string(region.rectCount()) + " " +
+                                std::to_string(box.x()) + "," + std::to_string(box.y()) + " " +
+                                std::to_string(box.width()) + "x" + std::to_string(box.height()));
+    }
     bool map(QWidget&) override {
         record_.calls.emplace_back("map");
         return mapsDirectly_;
@@ -358,7 +370,7 @@ TEST_F(QtWindowingTest, anEditorSectionWindowShowsItsNumberAndItsButtonDeletesTh
     auto* view =
         qobject_cast<EditorSectionView*>(qt(layout.sectionWindows()[1]->editorWindow()).widget());
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->number, 2);
+    EXPECT_EQ(view->number(), 2);
     EXPECT_EQ(view->label().text(), "2");
     view->deleteButton().click();
     ASSERT_EQ(layout.sectionWindows().size(), 1u);
@@ -534,6 +546,83 @@ TEST(QtWindowingPlacingLayerTest, theLayerPlacesTheWindowsAndADragFollowsThePoin
     EXPECT_EQ(layer.placements.back().rect.center(), layer.area->center());
     EXPECT_EQ(QtCoordinates::toQt(window->frame()), layer.placements.back().rect);
     window->close();
+// A screen reader sees each window as a frame named for what it shows, a window that Qt takes
+// for shown while it is off the screen as not showing, and the bar's dividers as separators.
+TEST_F(QtWindowingTest, theWindowsAreNamedFramesThatShowOnlyWhileOnTheScreen) {
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<WindowContent>()> content;
+        QString accessibleName;
+    };
+    const Case cases[] = {
+        {"section view", [this] { return views.sectionView(5, nullptr); }, "Section 5"},
+        {"editor section view", [this] { return views.editorSectionView(5, {}, {}); }, "Section 5"},
+        {"editor bar", [this] { return views.editorBar({}); }, "Section Editor"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowSettings settings;
+        settings.contentRect = {100, 100, 400, 300};
+        auto window = windowing.createWindow(settings, c.content());
+        window->show();
+        QWidget* widget = qt(*window).widget();
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->role(), QAccessible::Window);
+        EXPECT_EQ(accessible->text(QAccessible::Name), c.accessibleName);
+        EXPECT_FALSE(accessible->state().invisible);
+        AccessibleWindows::setOffScreen(*widget, true);
+        EXPECT_TRUE(widget->isVisible()) << "for Qt";
+        EXPECT_TRUE(accessible->state().invisible);
+        AccessibleWindows::setOffScreen(*widget, false);
+        EXPECT_FALSE(accessible->state().invisible);
+        for (QFrame* line : widget->findChildren<QFrame*>()) {
+            if (line->frameShape() != QFrame::VLine) continue;
+            EXPECT_EQ(QAccessible::queryAccessibleInterface(line)->role(), QAccessible::Separator);
+        }
+    }
+}
+
+TEST_F(QtWindowingTest, aWindowGivenTheFocusHasItOnItsFirstOrLastControl) {
+    WindowSettings settings;
+    settings.contentRect = {100, 100, 400, 100};
+    settings.acceptsKeys = true;
+    settings.borderless = false;
+    auto bar = windowing.createWindow(settings, views.editorBar({}));
+    auto* view = qobject_cast<EditorBarView*>(qt(*bar).widget());
+    ASSERT_NE(view, nullptr);
+    bar->takeFocus(FocusEntry::first);  // not shown: nothing
+    EXPECT_FALSE(view->isActiveWindow());
+    bar->show();
+    for (const FocusEntry entry : {FocusEntry::last, FocusEntry::first}) {
+        bar->takeFocus(entry);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view));
+        QToolButton& expected =
+            entry == FocusEntry::first ? view->newSectionButton() : view->cancelButton();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return expected.hasFocus(); }))
+            << (entry == FocusEntry::first ? "first" : "last");
+    }
+}
+
+TEST_F(QtWindowingTest, anEditorWindowTakesClicksOnlyWithinItsInputAreaWhereverItMoves) {
+    RecordingLayer::Record record;
+    QtWindowing native(std::make_unique<RecordingLayer>(record, true, true));
+    WindowSettings settings;
+    settings.contentRect = {100, 0, 400, 300};  // down to the bottom of the left screen
+    settings.borderless = false;
+    settings.movableByBackground = true;
+    settings.acceptsKeys = true;
+    auto window = native.createWindow(settings, views.editorSectionView(1, {}, {}));
+    // The work area ends 25 above the screen's bottom, where a panel is.
+    window->setInputArea(Frame{0, 25, 1440, 875});
+    window->show();
+    const Calls inputs{"input 1 0,0 400x275", "input 0 0,0 0x0"};
+    EXPECT_EQ(only(takeCalls(record), inputs), (Calls{"input 1 0,0 400x275"}));
+    window->setFrame({100, 100, 400, 300});  // wholly within: every click again
+    EXPECT_EQ(only(takeCalls(record), inputs), (Calls{"input 0 0,0 0x0"}));
+    window->setFrame({100, 10, 400, 300});
+    EXPECT_EQ(only(takeCalls(record), {"input 1 0,0 400x285"}), (Calls{"input 1 0,0 400x285"}));
+    window->setInputArea(std::nullopt);
+    EXPECT_EQ(only(takeCalls(record), inputs), (Calls{"input 0 0,0 0x0"}));
 }
 
 }  // namespace

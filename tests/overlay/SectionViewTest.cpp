@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -252,16 +253,67 @@ TEST_F(SectionViewTest, theEditorViewDrawsItsNumber) {
     }
 }
 
-TEST_F(SectionViewTest, returnSavesAndEscapeCancelsInAnEditorView) {
+TEST_F(SectionViewTest, theKeysOfAnEditorViewCallTheEditorsActionsWithItsNumber) {
     EditorSectionView view;
+    view.setNumber(3);
     std::vector<std::string> calls;
-    view.actions = {[&] { calls.emplace_back("new"); }, [&] { calls.emplace_back("save"); },
-                    [&] { calls.emplace_back("cancel"); }};
-    for (int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_A}) {
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    const auto record = [&calls](const std::string& what, int number, int a, int b) {
+        calls.push_back(what + " " + std::to_string(number) + " " + std::to_string(a) + " " +
+                        std::to_string(b));
+    };
+    view.actions.onNewSection = [&] { calls.emplace_back("new"); };
+    view.actions.onSave = [&] { calls.emplace_back("save"); };
+    view.actions.onCancel = [&] { calls.emplace_back("cancel"); };
+    view.actions.onMove = [&](int number, int right, int down) {
+        record("move", number, right, down);
+    };
+    view.actions.onResize = [&](int number, int wider, int taller) {
+        record("resize", number, wider, taller);
+    };
+    view.actions.onDelete = [&](int number) { record("delete", number, 0, 0); };
+    view.actions.onFocusOut = [&](int number, bool backwards) {
+        record("out", number, backwards ? 1 : 0, 0);
+    };
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        std::string call;  // empty: none
+    };
+    const std::vector<Case> cases{
+        {Qt::Key_Return, Qt::NoModifier, "save"},
+        {Qt::Key_Enter, Qt::KeypadModifier, "save"},
+        {Qt::Key_Escape, Qt::NoModifier, "cancel"},
+        {Qt::Key_A, Qt::NoModifier, ""},
+        {Qt::Key_Left, Qt::NoModifier, "move 3 -1 0"},
+        {Qt::Key_Right, Qt::NoModifier, "move 3 1 0"},
+        {Qt::Key_Up, Qt::NoModifier, "move 3 0 -1"},
+        {Qt::Key_Down, Qt::NoModifier, "move 3 0 1"},
+        {Qt::Key_Left, Qt::ShiftModifier, "move 3 -10 0"},
+        {Qt::Key_Right, Qt::AltModifier, "resize 3 1 0"},
+        {Qt::Key_Down, Qt::ControlModifier, "resize 3 0 1"},
+        {Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier, "resize 3 0 -10"},
+        {Qt::Key_Delete, Qt::NoModifier, "delete 3 0 0"},
+        {Qt::Key_Tab, Qt::NoModifier, "out 3 0 0"},
+        {Qt::Key_Backtab, Qt::ShiftModifier, "out 3 1 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QKeySequence(c.key | c.modifiers).toString().toStdString());
+        calls.clear();
+        QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers);
         QCoreApplication::sendEvent(&view, &press);
+        EXPECT_EQ(calls,
+                  c.call.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.call});
     }
-    EXPECT_EQ(calls, (std::vector<std::string>{"save", "save", "cancel"}));
+}
+
+TEST_F(SectionViewTest, anEditorViewIsNamedByItsNumberAndItsButtonByWhatItDeletes) {
+    EditorSectionView view;
+    view.setNumber(3);
+    EXPECT_EQ(view.label().text(), "3");
+    EXPECT_EQ(view.accessibleName(), "Section 3");
+    EXPECT_EQ(view.deleteButton().accessibleName(), "Delete section 3");
+    // Tab goes from section to section, never to the button.
+    EXPECT_EQ(view.deleteButton().focusPolicy(), Qt::NoFocus);
 }
 
 TEST_F(SectionViewTest, deleteButtonCallsOnDeleteWhenSet) {

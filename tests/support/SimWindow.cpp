@@ -19,7 +19,10 @@ SimWindow::SimWindow(const WindowSettings& settings, std::unique_ptr<WindowConte
     record(Operation::create);
 }
 
-SimWindow::~SimWindow() { std::erase(registry_->live, this); }
+SimWindow::~SimWindow() {
+    if (registry_->focused == id_) registry_->focused = 0;
+    std::erase(registry_->live, this);
+}
 
 void SimWindow::record(Operation operation, int parent) {
     registry_->log.push_back(Call{id_, operation, frame_, level_, parent});
@@ -35,6 +38,7 @@ void SimWindow::show() {
 void SimWindow::hide() {
     if (closed_) return;
     visible_ = false;
+    if (registry_->focused == id_) registry_->focused = 0;
     record(Operation::hide);
 }
 
@@ -79,8 +83,18 @@ void SimWindow::attachAbove(PlatformWindow& parent) {
     record(Operation::attachAbove, parentId_);
 }
 
+void SimWindow::takeFocus(FocusEntry entry) {
+    // Like the real windowing: only a shown window that takes keys, brought to the front.
+    if (closed_ || !visible_ || !settings_.acceptsKeys) return;
+    frontSequence_ = ++registry_->frontCounter;
+    registry_->focused = id_;
+    focusEntry_ = entry;
+    record(Operation::takeFocus);
+}
+
 void SimWindow::close() {
     if (closed_) return;
+    if (registry_->focused == id_) registry_->focused = 0;
     visible_ = false;
     closed_ = true;
     record(Operation::close);

@@ -28,7 +28,8 @@ class SimWindow : public PlatformWindow {
         center,
         attachAbove,
         close,
-        prepare
+        prepare,
+        takeFocus
     };
 
     struct Call {
@@ -46,6 +47,8 @@ class SimWindow : public PlatformWindow {
         int nextId = 1;
         // Bumped at each show, to tell which window came to the front last.
         long frontCounter = 0;
+        // The window that took the keyboard focus last, while it is shown; 0 for none.
+        int focused = 0;
     };
 
     SimWindow(const WindowSettings& settings, std::unique_ptr<WindowContent> content,
@@ -65,6 +68,9 @@ class SimWindow : public PlatformWindow {
     int parentId() const { return parentId_; }
     // Show sequence number of the last show; 0 if never ordered front.
     long frontSequence() const { return frontSequence_; }
+    // Whether the window has the keyboard focus of this windowing, and where it landed.
+    bool hasFocus() const { return registry_->focused == id_; }
+    FocusEntry focusEntry() const { return focusEntry_; }
     // The user moves or resizes the window by hand; nothing is logged.
     void dragTo(const Frame& frame) { frame_ = frame; }
     // One step of the user's move or resize, through the placement adjuster as the real
@@ -85,6 +91,10 @@ class SimWindow : public PlatformWindow {
     void center() override;
     void attachAbove(PlatformWindow& parent) override;
     void close() override;
+    void takeFocus(FocusEntry entry) override;
+    void setInputArea(const std::optional<Frame>& area) override { inputArea_ = area; }
+    // Where the window takes clicks; none: everywhere.
+    const std::optional<Frame>& inputArea() const { return inputArea_; }
     void setPlacementAdjuster(PlacementAdjuster adjuster) override {
         adjuster_ = std::move(adjuster);
     }
@@ -104,6 +114,8 @@ class SimWindow : public PlatformWindow {
     bool closed_ = false;
     int parentId_ = 0;
     long frontSequence_ = 0;
+    FocusEntry focusEntry_ = FocusEntry::first;
+    std::optional<Frame> inputArea_;
     PlacementAdjuster adjuster_;
 };
 

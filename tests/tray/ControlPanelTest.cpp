@@ -8,9 +8,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,8 +37,10 @@
 #include "support/SimWindowing.h"
 #include "tray/AboutDialog.h"
 #include "tray/LayoutNamingPage.h"
+#include "tray/LayoutPicker.h"
 #include "tray/LayoutsSection.h"
 #include "tray/MainPage.h"
+#include "tray/PanelWindow.h"
 #include "tray/TrayPopover.h"
 #include "tray/TrayPopupView.h"
 
@@ -102,6 +106,7 @@ class PanelTest : public ::testing::Test {
         services.buildNumber = buildNumber_;
         services.quit = [this] { ++quits_; };
         Console::setSink([this](const std::string& line) { lines_.push_back(line); });
+        services_ = services;
         popover_ = std::make_unique<TrayPopover>(new TrayPopupView(ready_, "main", services));
         popover_->showNextTo(trayIcon);
     }
@@ -171,6 +176,8 @@ class PanelTest : public ::testing::Test {
     SpaceLayoutPreferences* preferences_ = nullptr;
     ActualSelectedLayout* selected_ = nullptr;
     std::unique_ptr<TrayPopover> popover_;
+    // What the popup was given, for other holders of the pages.
+    PanelServices services_;
     bool withAutostart_ = true;
     std::string aboutPageAddress_ = "https://zelvaro.dev";
     std::string appVersion_ = "0.1.0";
@@ -241,6 +248,63 @@ TEST_F(PanelTest, TheLayoutButtonsGoToTheirPagesAndCancelChangesNothingElse) {
     EXPECT_EQ(toggles_, 1);
 }
 
+// The keyboard alone: Return on the focused button does what a click does, and each page
+// change leaves the focus on the new page's first useful control.
+TEST_F(PanelTest, ReturnPressesTheFocusedButtonAndEachPageStartsWithTheFocusOnItsControl) {
+    start(twoLayouts);
+    ready_.setReady(true);
+    QApplication::setActiveWindow(popover_.get());
+    ASSERT_TRUE(popover_->isActiveWindow());
+    const auto focusedName = [] {
+        QWidget* widget = QApplication::focusWidget();
+        return widget != nullptr ? widget->objectName().toStdString() : std::string("none");
+    };
+    const auto returnOn = [this](const char* name) {
+        auto* widget = find<QWidget>(name);
+        ASSERT_NE(widget, nullptr) << name;
+        widget->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(widget->hasFocus()) << name;
+        QTest::keyClick(widget, Qt::Key_Return);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    EXPECT_EQ(focusedName(), "layoutPicker") << "as the popup opens";
+    struct Step {
+        const char* button;  // Return on it
+        const char* page;    // the page after it
+        const char* focused;
+    };
+    const Step steps[] = {
+        {"newButton", "new", "layoutNameField"},
+        {"cancelButton", "main", "layoutPicker"},
+        {"renameButton", "rename", "layoutNameField"},
+        {"confirmButton", "main", "layoutPicker"},  // the same name: nothing to refuse
+        {"newButton", "new", "layoutNameField"},
+        {"cancelButton", "main", "layoutPicker"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.button);
+        returnOn(step.button);
+        EXPECT_EQ(view().page(), step.page);
+        EXPECT_EQ(focusedName(), step.focused);
+    }
+    // Create: the editor opens on the new layout and the popup gives way to it.
+    returnOn("newButton");
+    returnOn("confirmButton");
+    EXPECT_TRUE(editing("My Layout"));
+    EXPECT_FALSE(popover_->isVisible());
+    EXPECT_EQ(names(), (std::vector<std::string>{"A", "B", "My Layout"}));
+    selection_->closeEditor();
+
+    // Return flips no check box (Space does); it presses Quit.
+    popover_->showNextTo(trayIcon);
+    QApplication::setActiveWindow(popover_.get());
+    const bool shake = settings_.shakeToSnap();
+    returnOn("shakeToggle");
+    EXPECT_EQ(settings_.shakeToSnap(), shake);
+    returnOn("quitButton");
+    EXPECT_EQ(quits_, 1);
+}
+
 TEST_F(PanelTest, NewAndRenameCloseAnOpenEditorWithoutSavingIt) {
     for (const char* button : {"newButton", "renameButton"}) {
         SCOPED_TRACE(button);
@@ -291,6 +355,20 @@ TEST_F(PanelTest, ThePanelClosesAndLetsGoOfTheInputWhenTheEditorOpens) {
         }
         popover_.reset();
     }
+}
+
+TEST_F(PanelTest, ThePanelWindowClosesWhenTheEditorOpensFromIt) {
+    start(twoLayouts);
+    ready_.setReady(true);
+    popover_->close();
+    PanelWindow window(new TrayPopupView(ready_, "main", services_));
+    window.present();
+    ASSERT_TRUE(window.isVisible());
+    auto* pencil = window.findChild<QAbstractButton*>(QStringLiteral("editButton"));
+    ASSERT_NE(pencil, nullptr);
+    QTest::mouseClick(pencil, Qt::LeftButton);
+    EXPECT_TRUE(editing("A"));
+    EXPECT_FALSE(window.isVisible());
 }
 
 TEST_F(PanelTest, DeleteIsDisabledWithOneLayout) {
@@ -845,6 +923,12 @@ TEST_F(PanelTest, TheAboutDialogTellsTheVersionAndVisitsTheWebsite) {
                                         "on Linux. Finally it is here with you \xF0\x9F\xA5\xB3\n"
                                         "    \n    Version: 0.1.0 (Build: abc123)"));
             EXPECT_TRUE(popover_->isVisible()) << "the popup stays while its dialog is up";
+            // Over the popup, which no window manager stacks, and centred on its monitor.
+            EXPECT_TRUE(dialog->windowFlags() & Qt::X11BypassWindowManagerHint);
+            EXPECT_TRUE(dialog->windowFlags() & Qt::WindowStaysOnTopHint);
+            const QPoint middle = popover_->screen()->availableGeometry().center();
+            EXPECT_LE((dialog->geometry().center() - middle).manhattanLength(), 2)
+                << dialog->geometry().x() << "," << dialog->geometry().y();
             click(std::string(c.button) == "ok" ? dialog->okButton()
                                                 : dialog->visitWebsiteButton());
             EXPECT_FALSE(page->showAboutDialog());
@@ -883,6 +967,81 @@ TEST_F(PanelTest, EscapeOrAClickOutsideClosesThePopupAndAClickInsideDoesNot) {
     EXPECT_TRUE(settings_.shakeToSnap());
 }
 
+// What a screen reader is told of the windows and the dividers, and a layout chosen there
+// by the Toggle action of the picker's item, without opening the list.
+TEST_F(PanelTest, AScreenReaderSeesFramesAndSeparatorsAndChoosesALayoutByItsItem) {
+    start(twoLayouts);
+    ready_.setReady(true);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(popover_.get())->role(), QAccessible::Window);
+    int dividers = 0;
+    for (QFrame* frame : view().currentPageView()->findChildren<QFrame*>()) {
+        if (frame->frameShape() != QFrame::HLine) continue;
+        ++dividers;
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(frame)->role(), QAccessible::Separator);
+    }
+    EXPECT_GE(dividers, 3);
+    click("aboutButton");
+    auto* page = dynamic_cast<MainPage*>(view().currentPageView());
+    ASSERT_NE(page->aboutDialog(), nullptr);
+    QAccessibleInterface* about = QAccessible::queryAccessibleInterface(page->aboutDialog());
+    EXPECT_EQ(about->role(), QAccessible::Dialog);
+    EXPECT_EQ(about->text(QAccessible::Name), "About Zelvaro");
+    click(page->aboutDialog()->okButton());
+
+    ASSERT_EQ(selected_->selectedLayout(), "A");
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(picker())->child(0);
+    ASSERT_NE(list, nullptr);
+    QAccessibleInterface* item = nullptr;
+    for (int i = 0; i < list->childCount(); ++i) {
+        if (list->child(i)->text(QAccessible::Name) == "B") item = list->child(i);
+    }
+    ASSERT_NE(item, nullptr);
+    ASSERT_NE(item->actionInterface(), nullptr);
+    item->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(picker()->currentText(), "B");
+    EXPECT_EQ(selected_->selectedLayout(), "B");
+    EXPECT_EQ(layouts_->currentLayoutName(), "B");
+    EXPECT_EQ(preferences_->layoutForCurrentSpace(), "B") << "a choice, remembered";
+}
+
+// The panel grows with its font, never with a layout's name.
+TEST_F(PanelTest, ThePanelFitsItsTextsAtALargeFontAndElidesALongLayoutName) {
+    const QFont font = QApplication::font();
+    QFont large = font;
+    large.setPointSizeF(12);
+    QApplication::setFont(large);
+    const std::string longName(120, 'W');
+    start(R"({"A":[{"widthPercentage":1,"heightPercentage":1,"xPercentage":0,"yPercentage":0}],)"
+          R"(")" +
+          longName +
+          R"(":[{"widthPercentage":1,"heightPercentage":1,"xPercentage":0,"yPercentage":0}]})");
+    ready_.setReady(true);
+    settleLayouts();
+    for (QCheckBox* box : view().currentPageView()->findChildren<QCheckBox*>()) {
+        if (!box->isVisibleTo(popover_.get())) continue;
+        EXPECT_GE(box->width(), box->sizeHint().width()) << box->text().toStdString();
+    }
+    const int width = popover_->width();
+    EXPECT_LE(width, 600) << "the long name does not widen the panel";
+
+    auto* layoutPicker = qobject_cast<LayoutPicker*>(picker());
+    ASSERT_NE(layoutPicker, nullptr);
+    layoutPicker->setCurrentIndex(layoutPicker->findText(QString::fromStdString(longName)));
+    settleLayouts();
+    EXPECT_EQ(popover_->width(), width);
+    EXPECT_TRUE(layoutPicker->shownText().endsWith(QChar(0x2026))) << "ends in an ellipsis";
+    EXPECT_LT(layoutPicker->shownText().size(), static_cast<qsizetype>(longName.size()));
+    EXPECT_EQ(layoutPicker->toolTip().toStdString(), longName);
+    EXPECT_EQ(layoutPicker->itemData(layoutPicker->currentIndex(), Qt::ToolTipRole)
+                  .toString()
+                  .toStdString(),
+              longName);
+    layoutPicker->setCurrentIndex(layoutPicker->findText("A"));
+    EXPECT_EQ(layoutPicker->shownText(), "A");
+    popover_.reset();
+    QApplication::setFont(font);
+}
+
 // Every control a screen reader or the keyboard reaches has a name and takes the focus.
 TEST_F(PanelTest, EveryControlHasAnAccessibleNameAndTakesTheTabFocus) {
     start(twoLayouts);
@@ -910,8 +1069,11 @@ TEST_F(PanelTest, EveryControlHasAnAccessibleNameAndTakesTheTabFocus) {
     }
     view().setPage("main");
     const std::pair<const char*, const char*> named[] = {
-        {"editButton", "Edit"},     {"renameButton", "Rename"},       {"newButton", "New"},
-        {"deleteButton", "Delete"}, {"aboutButton", "About Zelvaro"},
+        {"editButton", "Edit"},
+        {"renameButton", "Rename"},
+        {"newButton", "New"},
+        {"deleteButton", "Delete layout"},
+        {"aboutButton", "About Zelvaro"},
     };
     for (const auto& [object, name] : named) {
         EXPECT_EQ(find<QWidget>(object)->accessibleName(), name);

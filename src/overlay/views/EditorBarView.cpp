@@ -59,6 +59,7 @@ QIcon EditorBarView::icon(const QString& themeName) {
 EditorBarView::EditorBarView(EditorActions actions, bool composited, NativeWindowLayer* native,
                              QWidget* parent)
     : QWidget(parent), actions_(std::move(actions)), composited_(composited), native_(native) {
+    setAccessibleName(QStringLiteral("Section Editor"));
     background_ = new BlurredWindowBackground(this);
     background_->setTranslucent(composited_);
 
@@ -96,13 +97,14 @@ QToolButton* EditorBarView::makeButton(const QString& text, const QString& iconN
     button->setIconSize(QSize(iconSize, iconSize));
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setAutoRaise(true);
-    // Keys go to the bar itself: Return saves whichever button was pressed last.
-    button->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it, a click does not take the focus: Return saves whichever button has it.
+    button->setFocusPolicy(Qt::TabFocus);
     button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     button->setStyleSheet(
         "QToolButton { color: white; border: none; border-radius: 6px; padding: 0 8px; }"
         "QToolButton:hover { background-color: rgba(255, 255, 255, 30); }"
-        "QToolButton:pressed { background-color: rgba(255, 255, 255, 60); }");
+        "QToolButton:pressed { background-color: rgba(255, 255, 255, 60); }"
+        "QToolButton:focus { border: 2px solid rgba(255, 255, 255, 170); }");
     connect(button, &QToolButton::clicked, this, [action = std::move(action)] { action(); });
     return button;
 }
@@ -127,6 +129,16 @@ void EditorBarView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (composited_ && native_ && isWindow())
         native_->setBlurBehind(*this, background_->geometry());
+}
+
+bool EditorBarView::focusNextPrevChild(bool next) {
+    // Past the row's ends the focus leaves for the sections, whose windows are not this one's.
+    QWidget* edge = next ? static_cast<QWidget*>(cancel_) : static_cast<QWidget*>(newSection_);
+    if (actions_.onFocusOut && (edge->hasFocus() || !focusWidget() || focusWidget() == this)) {
+        actions_.onFocusOut(0, !next);
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
 }
 
 void EditorBarView::keyPressEvent(QKeyEvent* event) {

@@ -12,7 +12,9 @@ class BlurredWindowBackground;
 
 // The editor bar: one row, 50 high and centred in the window, holding "New Section", "Save"
 // and "Cancel" between dividers, on a rounded panel inset by 7 from the row's sides. Return
-// saves and Escape cancels while the bar has the keyboard focus.
+// saves and Escape cancels while the bar has the keyboard focus; Tab goes from button to
+// button and, past the last or before the first, on to the sections; Space presses the
+// focused button.
 class EditorBarView : public QWidget {
     Q_OBJECT
   public:
@@ -39,6 +41,7 @@ class EditorBarView : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
   private:
     QToolButton* makeButton(const QString& text, const QString& iconName,

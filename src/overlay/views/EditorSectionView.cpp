@@ -96,12 +96,22 @@ EditorSectionView::EditorSectionView(QWidget* parent) : QWidget(parent) {
     deleteButton_->setToolTip("Delete");
     deleteButton_->setAccessibleName("Delete");
     deleteButton_->setAutoRaise(false);
+    // Delete does what it does from the keyboard: Tab goes from section to section.
+    deleteButton_->setFocusPolicy(Qt::NoFocus);
     deleteButton_->setFixedSize(buttonSize, buttonSize);
     deleteButton_->setStyleSheet(QString("QToolButton { background-color: %1; border: none; "
                                          "border-radius: 8px; }")
                                      .arg(colour.name()));
     connect(deleteButton_, &QToolButton::clicked, this, [this] { deleteSection(); });
 
+    layoutChildren();
+}
+
+void EditorSectionView::setNumber(int number) {
+    number_ = number;
+    label_->setText(QString::number(number));
+    setAccessibleName(QString("Section %1").arg(number));
+    deleteButton_->setAccessibleName(QString("Delete section %1").arg(number));
     layoutChildren();
 }
 
@@ -161,6 +171,14 @@ void EditorSectionView::setShaped(bool shaped) {
     }
 }
 
+void EditorSectionView::setOpaque(bool opaque) {
+    QPalette labelPalette = label_->palette();
+    labelPalette.setColor(QPalette::WindowText,
+                          opaque ? SectionView::numberColourOver(palette().color(QPalette::Window))
+                                 : SectionView::selectionColour());
+    label_->setPalette(labelPalette);
+}
+
 void EditorSectionView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -173,6 +191,31 @@ void EditorSectionView::paintEvent(QPaintEvent* event) {
     painter.setPen(QPen(withAlpha(colour, 0.75), 5));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(path);
+    if (hasFocus()) {
+        // Inside the border, in the text colour, so that it shows on any fill beneath.
+        QPainterPath ring;
+        ring.addRoundedRect(QRectF(rect()).adjusted(7, 7, -7, -7), 5, 5);
+        QPen pen(palette().color(QPalette::HighlightedText), 3, Qt::DashLine);
+        painter.setPen(pen);
+        painter.drawPath(ring);
+    }
+}
+
+void EditorSectionView::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+    if (actions.onFocused) actions.onFocused(number_);
+}
+
+void EditorSectionView::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+bool EditorSectionView::focusNextPrevChild(bool next) {
+    if (!actions.onFocusOut) return QWidget::focusNextPrevChild(next);
+    actions.onFocusOut(number_, !next);
+    return true;
 }
 
 void EditorSectionView::keyPressEvent(QKeyEvent* event) {
@@ -184,8 +227,41 @@ void EditorSectionView::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_Escape:
             if (actions.onCancel) actions.onCancel();
             return;
+        case Qt::Key_Delete:
+            if (actions.onDelete) {
+                actions.onDelete(number_);
+            } else {
+                deleteSection();
+            }
+            return;
+        default:
+            break;
+    }
+    int right = 0;
+    int down = 0;
+    switch (event->key()) {
+        case Qt::Key_Left:
+            right = -1;
+            break;
+        case Qt::Key_Right:
+            right = 1;
+            break;
+        case Qt::Key_Up:
+            down = -1;
+            break;
+        case Qt::Key_Down:
+            down = 1;
+            break;
         default:
             QWidget::keyPressEvent(event);
+            return;
+    }
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    const int step = (modifiers & Qt::ShiftModifier) ? 10 : 1;
+    if (modifiers & (Qt::AltModifier | Qt::ControlModifier)) {
+        if (actions.onResize) actions.onResize(number_, right * step, down * step);
+    } else if (actions.onMove) {
+        actions.onMove(number_, right * step, down * step);
     }
 }
 

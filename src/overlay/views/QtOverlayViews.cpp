@@ -7,11 +7,15 @@
 #include "overlay/views/EditorBarView.h"
 #include "overlay/views/EditorSectionView.h"
 #include "overlay/views/SectionView.h"
+#include "platform/qt/AccessibleWindows.h"
 #include "platform/qt/QtWindowContent.h"
 
 namespace zelvaro {
 
-QtOverlayViews::QtOverlayViews() { SectionView::loadNumberFont(); }
+QtOverlayViews::QtOverlayViews() {
+    SectionView::loadNumberFont();
+    AccessibleWindows::install();
+}
 
 std::unique_ptr<WindowContent> QtOverlayViews::sectionView(
     int number, std::shared_ptr<SectionViewState> state) {
@@ -35,13 +39,13 @@ std::unique_ptr<WindowContent> QtOverlayViews::editorSectionView(int number,
                                                                  EditorActions actions) {
     return std::make_unique<QtWindowContent>(
         [number, onDelete = std::move(onDelete), actions = std::move(actions)](
-            bool, NativeWindowLayer*) -> QWidget* {
+            bool composited, NativeWindowLayer*) -> QWidget* {
             auto* view = new EditorSectionView;
             view->onDelete = onDelete;
             view->actions = actions;
-            view->number = number;
-            view->label().setText(QString::number(number));
-            view->layoutChildren();
+            view->setNumber(number);
+            // Nothing shows through: the number is drawn to read well on the window's colour.
+            if (!composited) view->setOpaque(true);
             // Without a compositor the view is not shaped to its outline, unlike the overlay:
             // the user drags a section by its body, so all of it must take the press.
             return view;

@@ -8,7 +8,8 @@ namespace zelvaro {
 class QtOverlayViews : public OverlayViews {
   public:
     // Loads the sections' font, at launch rather than at the first show (with a
-    // QGuiApplication; without one there is nothing to load yet).
+    // QGuiApplication; without one there is nothing to load yet), and puts in place how the
+    // windows show to a screen reader.
     QtOverlayViews();
     std::unique_ptr<WindowContent> sectionView(int number,
                                                std::shared_ptr<SectionViewState> state) override;

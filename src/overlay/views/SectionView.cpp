@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <algorithm>
+#include <cmath>
 
 namespace zelvaro {
 
@@ -18,8 +19,14 @@ constexpr double circleStrokeWidth = 4;
 constexpr double borderOpacity = 0.75;
 constexpr double highlightedBorderOpacity = 1.0;
 constexpr int borderWidth = 5;
+// The hovered section's second line, inside its border.
+constexpr int ringInset = 3;
+constexpr int ringWidth = 1;
 constexpr double cornerRadius = 7;
 constexpr double textPadding = 50;
+// Between the number and what lies under it: about what the usual selection blue has on a
+// light palette's window, which reads well at the number's size.
+constexpr double minimumNumberContrast = 2.2;
 
 QColor withAlpha(QColor colour, double alpha) {
     colour.setAlphaF(static_cast<float>(alpha));
@@ -30,6 +37,7 @@ QColor withAlpha(QColor colour, double alpha) {
 
 SectionView::SectionView(int number, NativeWindowLayer* native, QWidget* parent)
     : QWidget(parent), number_(number) {
+    setAccessibleName(QString("Section %1").arg(number_));
     // Qt paints nothing and keeps no image of the window: the server shows the picture.
     // Painting on expose took most of the time between the key and the overlay on screen.
     if (native) pictures_ = native->pictures(*this, *this);
@@ -45,6 +53,7 @@ SectionView::~SectionView() { pictures_.reset(); }
 
 void SectionView::setNumber(int number) {
     number_ = number;
+    setAccessibleName(QString("Section %1").arg(number_));
     reshape();
     if (pictures_) {
         if (isVisible()) {
@@ -103,6 +112,48 @@ void SectionView::stopDrawingByServer() {
 
 QColor SectionView::selectionColour() {
     return QGuiApplication::palette().color(QPalette::Active, QPalette::Highlight);
+}
+
+namespace {
+
+double luminance(const QColor& colour) {
+    const auto channel = [](double value) {
+        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
+           0.0722 * channel(colour.blueF());
+}
+
+QColor mixed(const QColor& top, const QColor& below, double alpha) {
+    return QColor::fromRgbF(static_cast<float>(alpha * top.redF() + (1 - alpha) * below.redF()),
+                            static_cast<float>(alpha * top.greenF() + (1 - alpha) * below.greenF()),
+                            static_cast<float>(alpha * top.blueF() + (1 - alpha) * below.blueF()));
+}
+
+}  // namespace
+
+double SectionView::contrast(const QColor& a, const QColor& b) {
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor SectionView::numberColourOver(const QColor& windowColour) {
+    const QColor colour = selectionColour();
+    // What lies under the number: the window, the fill and the circle's own fill.
+    const QColor under = mixed(colour, mixed(colour, windowColour, fillOpacity), circleFillOpacity);
+    // Towards white over a dark window, black over a light one, until it reads well.
+    const QColor toward = luminance(under) < 0.18 ? QColor(Qt::white) : QColor(Qt::black);
+    QColor number = colour;
+    for (double share = 0.1; contrast(number, under) < minimumNumberContrast && share <= 1.0;
+         share += 0.1) {
+        number = mixed(toward, colour, share);
+    }
+    return number;
+}
+
+QColor SectionView::ringColour() {
+    return selectionColour().lightness() < 140 ? QColor(Qt::white) : QColor(Qt::black);
 }
 
 QFont SectionView::numberFont() {
@@ -187,7 +238,11 @@ void SectionView::paint(QPainter& painter) const {
     painter.drawEllipse(circle);
 
     painter.setFont(numberFont());
-    painter.setPen(colour);
+    // Over the desktop the number is in the selection colour; over the window's own colour
+    // (no compositor) in one that reads well on it, as a dark palette's may not.
+    painter.setPen(testAttribute(Qt::WA_TranslucentBackground)
+                       ? colour
+                       : numberColourOver(palette().color(QPalette::Window)));
     painter.drawText(bounds, Qt::AlignCenter, QString::number(number_));
 
     QPen circlePen(withAlpha(colour, circleStrokeOpacity), circleStrokeWidth);
@@ -202,6 +257,16 @@ void SectionView::paint(QPainter& painter) const {
     inner.addRect(bounds.adjusted(borderWidth, borderWidth, -borderWidth, -borderWidth));
     painter.fillPath(border.subtracted(inner),
                      withAlpha(colour, highlighted_ ? highlightedBorderOpacity : borderOpacity));
+    if (highlighted_) {
+        // Without a compositor the window is shaped to its border, so no brighter fill shows:
+        // a line of another colour doubles the border of the hovered section.
+        QPainterPath ring;
+        ring.addRect(bounds.adjusted(ringInset, ringInset, -ringInset, -ringInset));
+        QPainterPath ringInside;
+        ringInside.addRect(bounds.adjusted(ringInset + ringWidth, ringInset + ringWidth,
+                                           -ringInset - ringWidth, -ringInset - ringWidth));
+        painter.fillPath(ring.subtracted(ringInside), ringColour());
+    }
     painter.restore();
 }
 

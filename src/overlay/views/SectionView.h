@@ -28,6 +28,15 @@ class SectionView : public QWidget, private NativeWindowLayer::Look {
 
     // The desktop's selection colour, which all section views draw in.
     static QColor selectionColour();
+    // The colour of the number over a window of `windowColour` (where nothing can show
+    // through): the selection colour where it reads well there, else one moved towards white
+    // or black until it does (a contrast of 2.2, what the usual blue has on a light window).
+    static QColor numberColourOver(const QColor& windowColour);
+    // The contrast ratio of two colours, 1 to 21.
+    static double contrast(const QColor& a, const QColor& b);
+    // The line that doubles the hovered section's border: white or black, whichever stands
+    // out from the selection colour.
+    static QColor ringColour();
     // The font of the number.
     static QFont numberFont();
     // Loads the number's font and draws its digits once, so that the first show of an overlay
@@ -52,8 +61,9 @@ class SectionView : public QWidget, private NativeWindowLayer::Look {
     // The badge window while there is one; 0 otherwise.
     WId badgeWindow() const;
 
-    // Brighter fill and border while the dragged window would land here; the number and its
-    // circle stay as they are. Redraws only when it changes.
+    // Brighter fill and border, the border doubled by a line of the ring colour 3 pixels in,
+    // while the dragged window would land here; the number and its circle stay as they are.
+    // Redraws only when it changes.
     bool highlighted() const { return highlighted_; }
     void setHighlighted(bool highlighted);
 

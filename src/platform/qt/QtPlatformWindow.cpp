@@ -7,7 +7,9 @@
 #include <QTimer>
 #include <algorithm>
 #include <optional>
+#include <vector>
 
+#include "platform/qt/AccessibleWindows.h"
 #include "platform/qt/QtCoordinates.h"
 #include "platform/qt/QtWindowContent.h"
 #include "platform/qt/QtWindowing.h"
@@ -62,6 +64,7 @@ void QtPlatformWindow::makeWidget() {
     // Asked when the window is first needed, since most windows never are; QtWindowing
     // remakes the widget when a compositor starts or stops later.
     composited_ = windowing_.compositorRunning();
+    AccessibleWindows::install();
     QWidget* widget = qtContent_->makeWidget(composited_, windowing_.native());
     widget_ = widget;
 
@@ -84,6 +87,7 @@ void QtPlatformWindow::makeWidget() {
     }
     widget->setGeometry(lastRect_);
     placedRect_ = lastRect_;
+    inputRegion_ = QRegion();
 }
 
 QtPlatformWindow::~QtPlatformWindow() {
@@ -127,6 +131,31 @@ void QtPlatformWindow::applyShapes() {
     if (!widget_) return;
     NativeWindowLayer* native = windowing_.native();
     if (settings_.ignoresMouseEvents && native) native->clearInputShape(*widget_);
+    applyInputArea();
+}
+
+void QtPlatformWindow::setInputArea(const std::optional<Frame>& area) {
+    if (closed_) return;
+    inputArea_ = area;
+    applyInputArea();
+}
+
+void QtPlatformWindow::applyInputArea() {
+    NativeWindowLayer* native = windowing_.native();
+    if (!widget_ || !native || settings_.ignoresMouseEvents || widget_->internalWinId() == 0)
+        return;
+    QRegion region;
+    if (inputArea_) {
+        const QRect area =
+            QtCoordinates::toQt(*inputArea_).translated(-widget_->geometry().topLeft());
+        // A window wholly outside the area keeps its clicks, or it could not be taken back.
+        if (area.intersects(widget_->rect()) && !area.contains(widget_->rect()))
+            region = QRegion(area & widget_->rect());
+    }
+    // A drag moves the window at every step: only a change is sent.
+    if (region == inputRegion_) return;
+    inputRegion_ = region;
+    native->setInputRegion(*widget_, region);
 }
 
 void QtPlatformWindow::show() {
@@ -144,10 +173,10 @@ void QtPlatformWindow::show() {
     placeNatively();
     NativeWindowLayer* native = windowing_.native();
     if (unmappedDirectly_ && widget_->isVisible() && native && native->map(*widget_)) {
-        unmappedDirectly_ = false;
+        setUnmappedDirectly(false);
         if (composited_) repaintForCompositor();
     } else {
-        unmappedDirectly_ = false;
+        setUnmappedDirectly(false);
         widget_->show();
         if (composited_ && mapsDirectly()) repaintForCompositor();
     }
@@ -164,7 +193,7 @@ void QtPlatformWindow::hide() {
     if (closed_ || !widget_) return;
     if (mapsDirectly() && widget_->isVisible()) {
         NativeWindowLayer* native = windowing_.native();
-        if (!unmappedDirectly_) unmappedDirectly_ = native && native->unmap(*widget_);
+        if (!unmappedDirectly_) setUnmappedDirectly(native && native->unmap(*widget_));
         if (unmappedDirectly_) return;
     }
     widget_->hide();
@@ -182,9 +211,16 @@ void QtPlatformWindow::prepare() {
     widget_->winId();
     applyShapes();
     widget_->show();
-    unmappedDirectly_ = native->unmap(*widget_);
+    setUnmappedDirectly(native->unmap(*widget_));
     if (!unmappedDirectly_) widget_->hide();
     place(rect);
+}
+
+void QtPlatformWindow::setUnmappedDirectly(bool unmapped) {
+    if (unmapped == unmappedDirectly_) return;
+    unmappedDirectly_ = unmapped;
+    // Qt takes the window for shown; a screen reader must not.
+    AccessibleWindows::setOffScreen(*widget_, unmapped);
 }
 
 void QtPlatformWindow::repaintForCompositor() {
@@ -272,6 +308,27 @@ void QtPlatformWindow::attachAbove(PlatformWindow& parent) {
     if (isVisible()) windowing_.restack();
 }
 
+void QtPlatformWindow::takeFocus(FocusEntry entry) {
+    if (closed_ || !settings_.acceptsKeys || !isVisible()) return;
+    // Within its level it comes first, as a click on it would bring it.
+    frontSequence_ = windowing_.nextFrontSequence();
+    windowing_.restack(this);
+    // The first or last control that Tab reaches, else the window itself; the focus moves
+    // there when the window becomes active, which on X11 is a round trip later.
+    std::vector<QWidget*> chain;
+    QWidget* candidate = widget_;
+    do {
+        if ((candidate->focusPolicy() & Qt::TabFocus) && candidate->isEnabled() &&
+            (candidate == widget_ || candidate->isVisibleTo(widget_)))
+            chain.push_back(candidate);
+        candidate = candidate->nextInFocusChain();
+    } while (candidate && candidate != widget_);
+    QWidget* target = widget_;
+    if (!chain.empty()) target = entry == FocusEntry::first ? chain.front() : chain.back();
+    target->setFocus(entry == FocusEntry::first ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    widget_->activateWindow();
+}
+
 void QtPlatformWindow::setPlacementAdjuster(PlacementAdjuster adjuster) {
     adjuster_ = std::move(adjuster);
 }
@@ -351,13 +408,22 @@ void QtPlatformWindow::close() {
 bool QtPlatformWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched != widget_) return false;
     switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+            if (inputArea_) applyInputArea();
+            return false;
         case QEvent::MouseButtonPress: {
             auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() != Qt::LeftButton) return false;
             // The window manager does not manage these windows, so it neither focuses them on
             // a click nor moves them: both are done here. Handing the gesture to the window
             // manager (_NET_WM_MOVERESIZE) would end the pointer grab for nothing.
-            if (settings_.acceptsKeys) widget_->activateWindow();
+            // A window under others is brought up by a click on it.
+            if (settings_.acceptsKeys) {
+                widget_->activateWindow();
+                frontSequence_ = windowing_.nextFrontSequence();
+                windowing_.restack(this);
+            }
             dragEdges_ = edgesAt(mouse->position().toPoint());
             if (!dragEdges_ && !settings_.movableByBackground) return false;
             dragging_ = true;

@@ -3,8 +3,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QRect>
+#include <QRegion>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 #include "platform/PlatformWindow.h"
 #include "platform/WindowContent.h"
@@ -49,6 +51,8 @@ class QtPlatformWindow : public QObject, public PlatformWindow {
     void center() override;
     void attachAbove(PlatformWindow& parent) override;
     void close() override;
+    void takeFocus(FocusEntry entry) override;
+    void setInputArea(const std::optional<Frame>& area) override;
     void setPlacementAdjuster(PlacementAdjuster adjuster) override;
     // A click-through window is made and shown by Qt once, off every screen, and taken off
     // at once: its first show is then as quick as the later ones. Others are left as they are.
@@ -67,6 +71,7 @@ class QtPlatformWindow : public QObject, public PlatformWindow {
     bool remake(bool composited);
     friend class QtWindowing;
     void applyShapes();
+    void applyInputArea();
     void place(const QRect& rect);
     // Asks the native layer to put the window where it was last placed, where Qt cannot.
     void placeNatively();
@@ -97,6 +102,7 @@ class QtPlatformWindow : public QObject, public PlatformWindow {
     // A click-through window on X11 is shown by Qt once and then mapped and unmapped
     // directly, while Qt goes on taking it for shown: its later shows wait for nothing.
     bool mapsDirectly() const;
+    void setUnmappedDirectly(bool unmapped);
     bool unmappedDirectly_ = false;
     // prepare() was asked for: a widget remade for a compositor change is prepared again.
     bool prepared_ = false;
@@ -126,6 +132,9 @@ class QtPlatformWindow : public QObject, public PlatformWindow {
     // The release came while the last read of the drag was still out: its answer ends it.
     bool releasePending_ = false;
     PlacementAdjuster adjuster_;
+    std::optional<Frame> inputArea_;
+    // The input region last asked of the native layer for this widget; empty: the whole.
+    QRegion inputRegion_;
 };
 
 }  // namespace zelvaro

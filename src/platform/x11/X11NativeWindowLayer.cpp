@@ -1,8 +1,11 @@
 #include "platform/x11/X11NativeWindowLayer.h"
 
 #include <QGuiApplication>
+#include <QRegion>
+#include <QtMath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "platform/x11/X11CompanionWindow.h"
 #include "platform/x11/X11OwnWindows.h"
@@ -39,6 +42,20 @@ void X11NativeWindowLayer::clearInputShape(QWidget& window) {
     if (xcb_connection_t* c = connection()) {
         X11OwnWindows::clearInputShape(c, static_cast<std::uint32_t>(window.winId()));
     }
+}
+
+void X11NativeWindowLayer::setInputRegion(QWidget& window, const QRegion& region) {
+    xcb_connection_t* c = connection();
+    if (!c) return;
+    std::vector<X11OwnWindows::Box> boxes;
+    const qreal ratio = window.devicePixelRatioF();
+    for (const QRect& rect : region) {
+        const QRect device(
+            QPoint(qFloor(rect.left() * ratio), qFloor(rect.top() * ratio)),
+            QPoint(qCeil((rect.right() + 1) * ratio) - 1, qCeil((rect.bottom() + 1) * ratio) - 1));
+        boxes.push_back({device.x(), device.y(), device.width(), device.height()});
+    }
+    X11OwnWindows::setInputShape(c, static_cast<std::uint32_t>(window.winId()), boxes);
 }
 
 bool X11NativeWindowLayer::map(QWidget& window) {

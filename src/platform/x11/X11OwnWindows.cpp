@@ -4,6 +4,7 @@
 #include <xcb/xcb.h>
 
 #include <cstring>
+#include <vector>
 
 #include "platform/x11/XcbReply.h"
 
@@ -38,6 +39,26 @@ bool X11OwnWindows::compositorRunning(xcb_connection_t* c) {
 
 void X11OwnWindows::clearInputShape(xcb_connection_t* c, std::uint32_t window) {
     setEmptyShape(c, window, XCB_SHAPE_SK_INPUT);
+}
+
+void X11OwnWindows::setInputShape(xcb_connection_t* c, std::uint32_t window,
+                                  const std::vector<Box>& boxes) {
+    if (!c) return;
+    if (boxes.empty()) {
+        // No mask: the input shape is the window's own again.
+        xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, window, 0, 0, XCB_NONE);
+        xcb_flush(c);
+        return;
+    }
+    std::vector<xcb_rectangle_t> rectangles;
+    rectangles.reserve(boxes.size());
+    for (const Box& box : boxes) {
+        rectangles.push_back({static_cast<int16_t>(box.x), static_cast<int16_t>(box.y),
+                              static_cast<uint16_t>(box.width), static_cast<uint16_t>(box.height)});
+    }
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED,
+                         window, 0, 0, static_cast<uint32_t>(rectangles.size()), rectangles.data());
+    xcb_flush(c);
 }
 
 void X11OwnWindows::map(xcb_connection_t* c, std::uint32_t window, std::uint32_t companion) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct xcb_connection_t;
 
@@ -15,6 +16,16 @@ class X11OwnWindows {
     static bool compositorRunning(xcb_connection_t* connection);
     // Clicks pass through the window to whatever lies beneath it.
     static void clearInputShape(xcb_connection_t* connection, std::uint32_t window);
+    // A rectangle of a window, in its pixels.
+    struct Box {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+    };
+    // Clicks reach the window only within `boxes`; none: everywhere again.
+    static void setInputShape(xcb_connection_t* connection, std::uint32_t window,
+                              const std::vector<Box>& boxes);
     // Maps or unmaps the window and flushes, with no round trip. A `companion` (0 for none)
     // is mapped just before the window, directly above it, and unmapped just before it: the
     // two appear and go together.

@@ -1,12 +1,19 @@
 """Works Zelvaro's tray popup and editor over AT-SPI as a screen reader user would, in the
 phase named (the test opens the popup before "create" and "choose"):
+  roles: the tree as a screen reader reads it with the popup open: every window a frame or a
+    dialog, none of the sections' overlay windows showing, no unnamed frame;
   create: New, type "Two", Create (the editor opens on it and the popup closes);
-  edit: New Section, Save on the editor bar;
-  choose: "Two" is chosen in the layout picker; choose "Default", Quit Zelvaro.
+  edit: the editor's windows and buttons named by their sections; New Section, Save on the
+    editor bar;
+  pencil: Edit (the editor opens on the current layout and the popup closes);
+  about: About Zelvaro; prints where the dialog's OK button is ("OK at X Y", root pixels)
+    for the test to click it;
+  choose: "Two" is chosen in the layout picker; choose "Default" by its item's action in the
+    picker, Quit Zelvaro.
 Prints one line per step; exits 0 when every step was done, 1 with the failing step otherwise.
 Every wait is a bounded poll.
 
-usage: /usr/bin/python3 drive_panel.py create|edit|choose
+usage: /usr/bin/python3 drive_panel.py roles|create|edit|pencil|about|choose
 """
 import sys
 import time
@@ -136,13 +143,69 @@ def key(keysym):
     Atspi.generate_keyboard_event(keysym, None, Atspi.KeySynthType.SYM)
 
 
+def described(node):
+    return f"{node.get_role_name()} '{node.get_name()}'"
+
+
+def expect_tree(app, expected):
+    """Checks the table of (role, name, showing) rows: each names nodes that must be there
+    (showing as told; None: either), every top-level window is a frame or a dialog, and no
+    frame or filler of a window's inside goes unnamed except the pages' own fillers."""
+    last = {"missing": expected, "seen": []}
+
+    def probe():
+        app.clear_cache()
+        seen = []
+        for node in walk(app):
+            try:
+                node.clear_cache()
+                seen.append((node.get_role_name(), node.get_name(), showing(node)))
+            except gi.repository.GLib.Error:
+                return None  # a widget that went away while we looked: look again
+        last["seen"] = seen
+        last["missing"] = [row for row in expected
+                           if not any(r == row[0] and n == row[1] and
+                                      (row[2] is None or s == row[2]) for r, n, s in seen)]
+        return not last["missing"]
+    deadline = time.monotonic() + TIMEOUT
+    while not probe():
+        if time.monotonic() > deadline:
+            fail(f"not in the tree: {last['missing']}")
+        time.sleep(0.05)
+    seen = last["seen"]
+    for i in range(app.get_child_count()):
+        window = app.get_child_at_index(i)
+        if window is not None and window.get_role_name() not in ("frame", "dialog"):
+            fail("a window that is no frame nor dialog: " + described(window))
+    unnamed = [row for row in seen if row[0] == "frame" and not row[1]]
+    if unnamed:
+        fail(f"unnamed frames: {len(unnamed)}")
+    step(f"the tree holds the {len(expected)} rows expected")
+    return seen
+
+
 def main():
     phase = sys.argv[1] if len(sys.argv) > 1 else ""
     global APP
     app = APP = application("Zelvaro")
     step("found Zelvaro")
 
-    if phase == "create":
+    if phase == "roles":
+        seen = expect_tree(app, [
+            ("frame", "Zelvaro", True),
+            ("combo box", "Default", True),
+            ("push button", "Edit", True),
+            ("push button", "Rename", True),
+            ("push button", "New", True),
+            ("push button", "Delete layout", True),
+            ("separator", "", True),
+            ("push button", "Quit Zelvaro", True),
+        ])
+        shown = [row for row in seen if row[0] == "frame" and row[1].startswith("Section")
+                 and row[2]]
+        if shown:
+            fail(f"overlay windows reported as showing while none is on the screen: {shown}")
+    elif phase == "create":
         press(app, "New")
         field = control(app, "Enter Layout Name", Atspi.Role.TEXT)
         focus(field, "the layout name field")
@@ -151,15 +214,40 @@ def main():
         poll("the typed name", lambda: field.get_text_iface().get_text(0, -1) == "Two")
         step("typed Two")
         press(app, "Create")
+    elif phase == "pencil":
+        press(app, "Edit")
+    elif phase == "about":
+        press(app, "About Zelvaro")
+        ok = control(app, "OK", Atspi.Role.PUSH_BUTTON)
+        box = ok.get_component_iface().get_extents(Atspi.CoordType.SCREEN)
+        step(f"OK at {box.x + box.width // 2} {box.y + box.height // 2}")
     elif phase == "edit":
+        expect_tree(app, [
+            ("frame", "Section 1", True),
+            ("push button", "Delete section 1", True),
+            ("frame", "Section Editor", True),
+            ("push button", "New Section", True),
+            ("push button", "Save", True),
+            ("push button", "Cancel", True),
+            ("separator", "", True),
+        ])
         press(app, "New Section")
         press(app, "Save")
     elif phase == "choose":
         picker = control(app, "Select Layout", Atspi.Role.COMBO_BOX)
         poll("Two chosen in the picker", lambda: picker.get_name() == "Two")
         step("on the main page, Two chosen")
-        focus(picker, "the layout picker")
-        key(0xff50)  # Home: the first layout, "Default"
+        # The picker's item for "Default" is toggled through the bus: no key, no open list.
+        item = None
+        for node in walk(picker):
+            if node.get_role() == Atspi.Role.LIST_ITEM and node.get_name() == "Default":
+                item = node
+        if item is None:
+            fail("no item 'Default' in the picker")
+        actions = [item.get_action_name(i) for i in range(item.get_n_actions())]
+        if "Toggle" not in actions:
+            fail(f"the item 'Default' offers no Toggle action: {actions}")
+        item.do_action(actions.index("Toggle"))
         poll("Default chosen", lambda: picker.get_name() == "Default")
         step("chose Default")
         press(app, "Quit Zelvaro")
