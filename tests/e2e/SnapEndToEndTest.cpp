@@ -11,10 +11,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "e2e/harness/TestDesktop.h"
 #include "platform/x11/XcbReply.h"
@@ -32,14 +35,21 @@ std::filesystem::path programPath() {
 class RunningZelvaro {
   public:
     // `dataFiles` are written to the data folder before the start: file name to content.
+    // `settings`, when not empty, is written as the settings file.
     explicit RunningZelvaro(TestDesktop& desktop,
-                            const std::map<std::string, std::string>& dataFiles = {})
+                            const std::map<std::string, std::string>& dataFiles = {},
+                            const std::string& settings = {})
         : desktop_(desktop) {
         log_ = desktop.logDirectory() / "zelvaro.log";
         const std::filesystem::path data = desktop.logDirectory() / "data";
         std::filesystem::create_directories(data / ZELVARO_APP_ID);
         for (const auto& [name, content] : dataFiles) {
             std::ofstream(data / ZELVARO_APP_ID / name) << content;
+        }
+        if (!settings.empty()) {
+            const std::filesystem::path config = desktop.logDirectory() / "config" / ZELVARO_APP_ID;
+            std::filesystem::create_directories(config);
+            std::ofstream(config / "Settings.json") << settings;
         }
         ChildProcess::Options options;
         options.logFile = log_.string();
@@ -158,7 +168,8 @@ bool inside(const Rect& inner, const Rect& outer) {
 class SnapEndToEnd : public ::testing::Test {
   protected:
     void start(const TestDesktop::Options& options,
-               const std::map<std::string, std::string>& dataFiles = {}, bool composited = false) {
+               const std::map<std::string, std::string>& dataFiles = {}, bool composited = false,
+               const std::string& settings = {}) {
         desktop_ = std::make_unique<TestDesktop>(options);
         if (composited) {
             compositor_ = std::make_unique<ChildProcess>(
@@ -173,7 +184,7 @@ class SnapEndToEnd : public ::testing::Test {
                 return owner && owner->owner != XCB_WINDOW_NONE;
             }));
         }
-        zelvaro_ = std::make_unique<RunningZelvaro>(*desktop_, dataFiles);
+        zelvaro_ = std::make_unique<RunningZelvaro>(*desktop_, dataFiles, settings);
         ASSERT_TRUE(zelvaro_->waitForOutput("All apps are being observed for window movement."))
             << zelvaro_->output();
     }
@@ -505,6 +516,85 @@ TEST_F(SnapEndToEnd, TheHoveredSectionIsDrawnBrighter) {
               0);
     desktop_->releaseKey(keyControlL);
     desktop_->releaseButton(1);
+}
+
+// A grid of `columns` x `rows` equal sections, as a layout file's text.
+std::string gridLayout(const std::string& name, int columns, int rows) {
+    std::ostringstream text;
+    text << std::setprecision(17) << "{\"" << name << "\":[";
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            if (row + column > 0) text << ",";
+            text << "{\"widthPercentage\":" << 1.0 / columns
+                 << ",\"heightPercentage\":" << 1.0 / rows
+                 << ",\"xPercentage\":" << double(column) / columns
+                 << ",\"yPercentage\":" << double(row) / rows << "}";
+        }
+    }
+    text << "]}";
+    return text.str();
+}
+
+// At a real mouse's rate, one report every 8 ms, the last report crosses into the target
+// section and the button goes up at once: the window manager's move for that report may
+// reach Zelvaro after the release. The section under the release point is the one.
+TEST_F(SnapEndToEnd, AtAMousesRateTheSectionUnderTheReleasePointIsTheOne) {
+    // Twelve sections of 360 x 300: four columns, three rows. No shake: the rounds turn.
+    start({}, {{"UserLayouts.json", gridLayout("Grid", 4, 3)}}, false, R"({"shakeToSnap":false})");
+    const TestWindow logo = desktop_->startClient({"xlogo", "-geometry", "200x150+80+380"});
+    ASSERT_NE(logo.client, XCB_WINDOW_NONE);
+
+    constexpr int rounds = 30;
+    constexpr std::int32_t reportStep = 9;
+    constexpr int reports = 6;
+    const auto reportPeriod = std::chrono::milliseconds(8);
+    std::vector<std::string> misses;
+    for (int round = 0; round < rounds; ++round) {
+        // Across each vertical edge between columns, both ways, in each row.
+        const std::int32_t edge = 360 * (1 + round % 3);
+        const std::int32_t direction = (round / 3) % 2 == 0 ? 1 : -1;
+        const std::int32_t row = (round / 6) % 3;
+        const std::int32_t y = row * 300 + 150;
+        // The last of the reports lands 4 px past the edge, the one before 5 px short of it.
+        const std::int32_t startX = edge - direction * (reports * reportStep - 4);
+        const std::int32_t column = edge / 360 - (direction > 0 ? 0 : 1);
+        const Rect target{column * 360, row * 300, 360, 300};
+
+        ASSERT_TRUE(desktop_->beginTitleBarDrag(logo)) << "round " << round;
+        dragPointerTo(*desktop_, startX, y);
+        ASSERT_TRUE(pressControlUntilShown(12)) << "round " << round << "\n" << zelvaro_->output();
+        // The device's report rate, not a wait for anything: the reports do not wait for the
+        // window manager, as a mouse does not.
+        auto due = std::chrono::steady_clock::now();
+        for (int report = 0; report < reports; ++report) {
+            std::this_thread::sleep_until(due);
+            desktop_->movePointerBy(direction * reportStep, 0);
+            due += reportPeriod;
+        }
+        desktop_->releaseButton(1);
+        const PointerPosition released = pointerOf(*desktop_);
+        ASSERT_EQ(released.x, edge + direction * 4);
+
+        // Snapped somewhere: the window has a section's size and the overlay is gone.
+        const bool snapped = waitUntil([&] {
+            const auto now = desktop_->outerFrame(logo.client);
+            return now && now->width == 360 && now->height == 300 &&
+                   zelvaro_->mappedWindowsTitled("Zelva Section") == 0;
+        });
+        desktop_->releaseKey(keyControlL);
+        ASSERT_TRUE(snapped) << "round " << round << ": outer frame "
+                             << desktop_->outerFrame(logo.client).value_or(Rect{}) << "\n"
+                             << zelvaro_->output();
+        const Rect landed = *desktop_->outerFrame(logo.client);
+        if (landed != target) {
+            std::ostringstream miss;
+            miss << "round " << round << ": released at " << released.x << "," << released.y
+                 << ", landed in " << landed << ", not " << target;
+            misses.push_back(miss.str());
+        }
+    }
+    EXPECT_TRUE(misses.empty()) << misses.size() << " of " << rounds << " rounds missed:\n"
+                                << testing::PrintToString(misses);
 }
 
 }  // namespace
