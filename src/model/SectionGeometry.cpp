@@ -18,7 +18,7 @@ std::optional<Screen> screenUnderPointer(const ScreenSource& screens,
 
 Frame sectionFrame(const SectionConfig& section, const std::optional<Screen>& screen) {
     if (!screen) return fallbackScreenFrame;
-    const Frame& s = screen->frame;
+    const Frame& s = screen->visibleFrame;
     return Frame{s.x + section.xPercentage * s.width, s.y + section.yPercentage * s.height,
                  section.widthPercentage * s.width, section.heightPercentage * s.height};
 }
@@ -28,10 +28,9 @@ Frame sectionFrame(const SectionConfig& section, const ScreenSource& screens,
     return sectionFrame(section, screenUnderPointer(screens, pointer));
 }
 
-SectionConfig sectionFromFrame(const Frame& frame, const Frame& screenFrame) {
-    return SectionConfig{frame.width / screenFrame.width, frame.height / screenFrame.height,
-                         (frame.x - screenFrame.x) / screenFrame.width,
-                         (frame.y - screenFrame.y) / screenFrame.height};
+SectionConfig sectionFromFrame(const Frame& frame, const Frame& area) {
+    return SectionConfig{frame.width / area.width, frame.height / area.height,
+                         (frame.x - area.x) / area.width, (frame.y - area.y) / area.height};
 }
 
 }  // namespace zelvaro

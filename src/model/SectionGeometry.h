@@ -19,12 +19,14 @@ std::optional<Screen> screenContaining(const std::vector<Screen>& screens, Point
 std::optional<Screen> screenUnderPointer(const ScreenSource& screens, const PointerSource& pointer);
 
 // The frame a section covers on `screen` (fallbackScreenFrame itself when there is none).
+// Fractions are of the screen's work area (`visibleFrame`, the frame less the panels and
+// docks on it): a window snapped to an edge where a panel sits would lie under it.
 Frame sectionFrame(const SectionConfig& section, const std::optional<Screen>& screen);
 // The frame a section covers on the screen under the pointer now.
 Frame sectionFrame(const SectionConfig& section, const ScreenSource& screens,
                    const PointerSource& pointer);
 
-// The section covering `frame` on a screen with full frame `screenFrame`.
-SectionConfig sectionFromFrame(const Frame& frame, const Frame& screenFrame);
+// The section covering `frame` on a screen whose work area is `area`.
+SectionConfig sectionFromFrame(const Frame& frame, const Frame& area);
 
 }  // namespace zelvaro

@@ -277,7 +277,7 @@ void LayoutWindow::saveEdits() {
         auto found = firstWithNumber(sectionWindows_, number);
         if (found == sectionWindows_.end()) continue;
         SectionWindow& section = **found;
-        config = sectionFromFrame(section.editorWindow().frame(), screen->frame);
+        config = sectionFromFrame(section.editorWindow().frame(), screen->visibleFrame);
         section.setSectionConfig(config);
         placeSection(section, screen);
     }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -595,6 +596,67 @@ TEST_F(SnapEndToEnd, AtAMousesRateTheSectionUnderTheReleasePointIsTheOne) {
     }
     EXPECT_TRUE(misses.empty()) << misses.size() << " of " << rounds << " rounds missed:\n"
                                 << testing::PrintToString(misses);
+}
+
+// Sections lie in the work area: a panel's strut is left out, followed as the panel appears
+// and moves, in the overlay as in the snapped window.
+TEST_F(SnapEndToEnd, SectionsLieInTheWorkAreaLessThePanels) {
+    start({}, {{"UserLayouts.json", gridLayout("Halves", 2, 1)}}, false,
+          R"({"shakeToSnap":false})");
+    const TestWindow logo = desktop_->startClient({"xlogo", "-geometry", "300x200+500+300"});
+    ASSERT_NE(logo.client, XCB_WINDOW_NONE);
+    const auto workAreaIs = [&](const Rect& area) {
+        return waitUntil([&] {
+            const auto values =
+                desktop_->property32(desktop_->root(), "_NET_WORKAREA", XCB_ATOM_CARDINAL);
+            return values.size() >= 4 &&
+                   Rect{static_cast<std::int32_t>(values[0]), static_cast<std::int32_t>(values[1]),
+                        static_cast<std::int32_t>(values[2]),
+                        static_cast<std::int32_t>(values[3])} == area;
+        });
+    };
+    // Drags the window over (x, y), checks the overlay's sections, drops it there.
+    const auto snapAt = [&](std::int32_t x, std::int32_t y, const std::vector<Rect>& sections) {
+        ASSERT_TRUE(desktop_->beginTitleBarDrag(logo));
+        dragPointerTo(*desktop_, x, y);
+        ASSERT_TRUE(pressControlUntilShown(2)) << zelvaro_->output();
+        std::vector<Rect> shown = zelvaro_->mappedRectsTitled("Zelva Section");
+        std::sort(shown.begin(), shown.end(),
+                  [](const Rect& a, const Rect& b) { return a.x < b.x; });
+        EXPECT_EQ(shown, sections);
+        ASSERT_TRUE(desktop_->dragStep(logo, 1, 0));
+        desktop_->releaseButton(1);
+    };
+
+    // A 27 px panel along the top, started after Zelvaro.
+    const xcb_window_t panel =
+        desktop_->createPanel({0, 0, 1440, 27}, {0, 0, 27, 0, 0, 0, 0, 0, 0, 1439, 0, 0});
+    ASSERT_TRUE(workAreaIs({0, 27, 1440, 873}));
+    const Rect topLeft{0, 27, 720, 873};
+    snapAt(300, 400, {topLeft, {720, 27, 720, 873}});
+    EXPECT_TRUE(waitUntil([&] { return desktop_->outerFrame(logo.client) == topLeft; }))
+        << "outer frame " << desktop_->outerFrame(logo.client).value_or(Rect{}) << "\n"
+        << zelvaro_->output();
+    desktop_->releaseKey(keyControlL);
+
+    // The panel moves to the bottom and grows to 40 px.
+    xcb_connection_t* c = desktop_->connection();
+    const std::uint32_t place[] = {0, 860, 1440, 40};
+    xcb_configure_window(c, panel,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT,
+                         place);
+    const std::uint32_t strut[] = {0, 0, 0, 40, 0, 0, 0, 0, 0, 0, 0, 1439};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, panel, desktop_->atom("_NET_WM_STRUT_PARTIAL"),
+                        XCB_ATOM_CARDINAL, 32, 12, strut);
+    desktop_->sync();
+    ASSERT_TRUE(workAreaIs({0, 0, 1440, 860}));
+    const Rect right{720, 0, 720, 860};
+    snapAt(1000, 400, {{0, 0, 720, 860}, right});
+    EXPECT_TRUE(waitUntil([&] { return desktop_->outerFrame(logo.client) == right; }))
+        << "outer frame " << desktop_->outerFrame(logo.client).value_or(Rect{}) << "\n"
+        << zelvaro_->output();
+    desktop_->releaseKey(keyControlL);
 }
 
 }  // namespace

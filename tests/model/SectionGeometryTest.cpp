@@ -103,6 +103,18 @@ INSTANTIATE_TEST_SUITE_P(
                     {960, -540, 480, 540}}),
     [](const auto& info) { return info.param.label; });
 
+// Sections are laid out in the work area: panels and docks are left out, and the fractions
+// keep their meaning relative to it.
+TEST(SectionFrameTest, FractionsAreOfTheWorkArea) {
+    // A 27 px panel at the top of the laptop screen and a 48 px dock at the left of the other.
+    const Screen top = SimDesktop::makeScreen("top", laptop, Frame{0, 0, 1440, 873});
+    const Screen left = SimDesktop::makeScreen("left", external, Frame{1488, 0, 1872, 1080});
+    EXPECT_EQ(sectionFrame(SectionConfig{0.5, 1.0, 0.0, 0.0}, top), (Frame{0, 0, 720, 873}));
+    EXPECT_EQ(sectionFrame(defaultSection, left), (Frame{1488 + 468, 270, 936, 540}));
+    EXPECT_EQ(sectionFromFrame({0, 0, 720, 873}, top.visibleFrame),
+              (SectionConfig{0.5, 1.0, 0.0, 0.0}));
+}
+
 TEST(SectionFromFrameTest, InvertsSectionFrame) {
     EXPECT_EQ(sectionFromFrame({1920, 270, 960, 540}, external), defaultSection);
 

@@ -41,6 +41,15 @@ const char* const workFile = R"({"Work": [
   {"widthPercentage": 0.5, "heightPercentage": 0.5, "xPercentage": 0.5, "yPercentage": 0.5},
   {"widthPercentage": 0.5, "heightPercentage": 0.5, "xPercentage": 0.5, "yPercentage": 0}]})";
 
+// Frames measured and laid out again from fractions differ in the last bits.
+void expectNear(const Frame& actual, const Frame& expected) {
+    constexpr double tolerance = 1e-9;
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.width, expected.width, tolerance);
+    EXPECT_NEAR(actual.height, expected.height, tolerance);
+}
+
 std::vector<int> numbersOf(const std::vector<std::shared_ptr<SectionWindow>>& list) {
     std::vector<int> numbers;
     numbers.reserve(list.size());
@@ -158,7 +167,8 @@ TEST_F(LayoutEditorTest, newSectionIsHalfTheScreenInItsMiddleOnTopAndPendingUnti
     EXPECT_EQ(layout.unsavedNewSectionConfigs().at(4), defaultSection);
     EXPECT_EQ(layout.sectionConfigs().count(4), 0u);
     EXPECT_EQ(section(4).sectionConfig(), defaultSection);
-    EXPECT_EQ(editorOf(4).frame(), (Frame{1440 + 480, -180 + 270, 960, 540}));
+    // In the right screen's work area (1920 x 1050 from its bottom).
+    EXPECT_EQ(editorOf(4).frame(), (Frame{1440 + 480, -180 + 262.5, 960, 525}));
     EXPECT_TRUE(editorOf(4).isVisible());
     EXPECT_EQ(editorOf(4).stackingLevel(), sectionEditorLevel);
     for (int number : {1, 2, 3})
@@ -178,11 +188,12 @@ TEST_F(LayoutEditorTest, saveWritesTheEditorFramesAsSectionsAndClosesTheEditor) 
     EXPECT_FALSE(selection->isEditing());
     EXPECT_FALSE(bar().isVisible());
     EXPECT_TRUE(windowing.visibleWindows().empty());
+    // Fractions of the screen's work area, 1440 x 875 from its bottom.
     const std::vector<SectionConfig> expected{
-        sectionFromFrame({100, 0, 620, 900}, leftScreen.frame),
+        sectionFromFrame({100, 0, 620, 900}, leftScreen.visibleFrame),
         topRight,
         bottomRight,
-        {0.5, 0.5, 0.5, 0.0}};
+        {0.5, 450.0 / 875, 0.5, 0.0}};
     EXPECT_EQ(storedSections(), expected);
     EXPECT_EQ(store->layouts().at("Work")->sectionConfigs, expected);
     LayoutWindow& layout = current();
@@ -191,8 +202,8 @@ TEST_F(LayoutEditorTest, saveWritesTheEditorFramesAsSectionsAndClosesTheEditor) 
     EXPECT_TRUE(layout.unsavedNewSectionConfigs().empty());
     EXPECT_EQ(section(1).sectionConfig(), expected[0]);
     // Both windows now sit where the section says: the overlay shows the new place.
-    EXPECT_EQ(overlayOf(1).frame(), (Frame{100, 0, 620, 900}));
-    EXPECT_EQ(overlayOf(4).frame(), (Frame{720, 0, 720, 450}));
+    expectNear(overlayOf(1).frame(), {100, 0, 620, 900});
+    expectNear(overlayOf(4).frame(), {720, 0, 720, 450});
 }
 
 TEST_F(LayoutEditorTest, deleteThenCancelRestoresTheSectionLastWithItsNumber) {
@@ -350,9 +361,9 @@ TEST_F(LayoutEditorTest, aSectionMovedOntoAnotherScreenKeepsFractionsOutsideTheU
     barActions().onSave();
     const SectionConfig stored = storedSections().at(1);
     EXPECT_DOUBLE_EQ(stored.xPercentage, 1500.0 / 1440);
-    EXPECT_DOUBLE_EQ(stored.yPercentage, 100.0 / 900);
+    EXPECT_DOUBLE_EQ(stored.yPercentage, 100.0 / 875);
     EXPECT_GT(stored.xPercentage, 1.0);
-    EXPECT_EQ(overlayOf(2).frame(), (Frame{1500, 100, 720, 450}));
+    expectNear(overlayOf(2).frame(), {1500, 100, 720, 450});
 }
 
 TEST_F(LayoutEditorTest, theNextLoadNumbersSectionsOneToNInStoredOrder) {

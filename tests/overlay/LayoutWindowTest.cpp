@@ -419,10 +419,11 @@ TEST_F(LayoutWindowTest, theOverlayFrameIsTheShownSectionWindowsFrame) {
             EXPECT_EQ(section.overlayFrame(), sectionFrame(threeSections[i], screen));
         }
     }
-    // The second section (0.5, 0.5, 0.5, 0.5) on the right screen.
+    // The second section (0.5, 0.5, 0.5, 0.5) in the right screen's work area, 1920 x 1050
+    // from its bottom: the panel's 30 px at its top are left out.
     auto layout = make(threeSections);
     layout->show();
-    EXPECT_EQ(layout->sectionWindows()[1]->overlayFrame(), (Frame{2400, 360, 960, 540}));
+    EXPECT_EQ(layout->sectionWindows()[1]->overlayFrame(), (Frame{2400, 345, 960, 525}));
 }
 
 TEST_F(LayoutWindowTest, deleteButtonTakesTheSectionOutOfTheLayout) {
