@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/harness/HintedClient.h"
 #include "e2e/harness/TestDesktop.h"
 #include "platform/x11/XcbReply.h"
 
@@ -657,6 +658,76 @@ TEST_F(SnapEndToEnd, SectionsLieInTheWorkAreaLessThePanels) {
         << "outer frame " << desktop_->outerFrame(logo.client).value_or(Rect{}) << "\n"
         << zelvaro_->output();
     desktop_->releaseKey(keyControlL);
+}
+
+// Windows that cannot take a section's size: one whose minimum is larger stays whole on the
+// work area, as near the section as it can; one kept to an aspect is as large as the section
+// allows with that aspect, centred in it.
+TEST_F(SnapEndToEnd, AWindowThatCannotTakeTheSectionsSizeStaysWholeOrCentredInIt) {
+    start({}, {{"UserLayouts.json", gridLayout("Quarters", 2, 2)}}, false,
+          R"({"shakeToSnap":false})");
+    // Dropped on the bottom-right quarter (720 x 450 at 720, 450) with Control held.
+    const auto dropOnBottomRight = [&](const TestWindow& window) {
+        ASSERT_TRUE(desktop_->beginTitleBarDrag(window));
+        dragPointerTo(*desktop_, 1080, 675);
+        ASSERT_TRUE(pressControlUntilShown(4)) << zelvaro_->output();
+        ASSERT_TRUE(desktop_->dragStep(window, 1, 0));
+        desktop_->releaseButton(1);
+    };
+    const Rect section{720, 450, 720, 450};
+    {
+        SCOPED_TRACE("a minimum of 800 x 600");
+        const Rect start{100, 100, 820, 620};
+        std::vector<std::uint32_t> hints = sizeHints(pMinSize, start);
+        hints[5] = 800;
+        hints[6] = 600;
+        const TestWindow big = hintedClient(*desktop_, start, hints);
+        ASSERT_NE(big.client, XCB_WINDOW_NONE);
+        const auto extents =
+            desktop_->property32(big.client, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL);
+        ASSERT_EQ(extents.size(), 4u);
+        const std::int32_t width = 800 + static_cast<std::int32_t>(extents[0] + extents[1]);
+        const std::int32_t height = 600 + static_cast<std::int32_t>(extents[2] + extents[3]);
+        dropOnBottomRight(big);
+        // At its minimum, moved in from the section's corner only as far as keeps it whole.
+        const Rect expected{1440 - width, 900 - height, width, height};
+        EXPECT_TRUE(waitUntil([&] { return desktop_->outerFrame(big.client) == expected; }))
+            << "outer frame " << desktop_->outerFrame(big.client).value_or(Rect{}) << ", not "
+            << expected << "\n"
+            << zelvaro_->output();
+        desktop_->releaseKey(keyControlL);
+        desktop_->destroyWindow(big);
+    }
+    {
+        SCOPED_TRACE("an aspect of 16:9");
+        const Rect start{100, 100, 320, 180};
+        std::vector<std::uint32_t> hints = sizeHints(pAspect, start);
+        hints[11] = 16;
+        hints[12] = 9;
+        hints[13] = 16;
+        hints[14] = 9;
+        const TestWindow player = hintedClient(*desktop_, start, hints);
+        ASSERT_NE(player.client, XCB_WINDOW_NONE);
+        dropOnBottomRight(player);
+        // As wide as the section, 16:9, the gap above and below shared.
+        const auto fitsCentred = [&] {
+            const auto outer = desktop_->outerFrame(player.client);
+            const auto client = desktop_->clientRect(player.client);
+            if (!outer || !client || outer->x != section.x || outer->width != section.width) {
+                return false;
+            }
+            const std::int32_t above = outer->y - section.y;
+            const std::int32_t below = section.y + section.height - (outer->y + outer->height);
+            return above >= 0 && below >= 0 && std::abs(above - below) <= 1 &&
+                   std::abs(client->width * 9 - client->height * 16) <= 16;
+        };
+        EXPECT_TRUE(waitUntil(fitsCentred))
+            << "outer frame " << desktop_->outerFrame(player.client).value_or(Rect{}) << ", client "
+            << desktop_->clientRect(player.client).value_or(Rect{}) << "\n"
+            << zelvaro_->output();
+        desktop_->releaseKey(keyControlL);
+        desktop_->destroyWindow(player);
+    }
 }
 
 }  // namespace

@@ -162,10 +162,12 @@ class WindowManagerMatrix : public ::testing::TestWithParam<WindowManager> {
     std::unique_ptr<ChildProcess> zelvaro_;
 };
 
+// Less than a step smaller than the section, and centred in it: the gap is shared.
 bool withinIncrements(const Rect& actual) {
-    return actual.x == section.x && actual.y == section.y && actual.width <= section.width &&
-           actual.width > section.width - xtermWidthStep && actual.height <= section.height &&
-           actual.height > section.height - xtermHeightStep;
+    return actual.x == section.x + (section.width - actual.width) / 2 &&
+           actual.y == section.y + (section.height - actual.height) / 2 &&
+           actual.width <= section.width && actual.width > section.width - xtermWidthStep &&
+           actual.height <= section.height && actual.height > section.height - xtermHeightStep;
 }
 
 TEST_P(WindowManagerMatrix, XlogoXtermAndAMaximizedWindowSnapIntoTheSection) {

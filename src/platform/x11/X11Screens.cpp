@@ -75,6 +75,18 @@ CoordinateSpace X11Screens::coordinateSpace() const {
     return CoordinateSpace(all.empty() ? DeviceRect{} : all.front().rect, scale_);
 }
 
+DeviceRect X11Screens::workAreaOf(const DeviceRect& rect) const {
+    const std::vector<Monitor> all = monitors();
+    if (all.empty()) return rect;
+    const std::vector<DeviceRect> areas = workAreas(all);
+    const std::int32_t cx = rect.x + rect.width / 2;
+    const std::int32_t cy = rect.y + rect.height / 2;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (all[i].rect.contains(cx, cy)) return areas[i];
+    }
+    return areas.front();
+}
+
 X11Screens::Strut X11Screens::fromPlainStrut(const std::vector<std::uint32_t>& values) {
     Strut strut{};
     constexpr std::uint32_t wholeEdge = std::numeric_limits<std::int32_t>::max();

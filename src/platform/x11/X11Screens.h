@@ -49,6 +49,8 @@ class X11Screens : public ScreenSource {
     // Device-pixel monitors, primary first; the whole root when RandR says nothing.
     std::vector<Monitor> monitors() const;
     CoordinateSpace coordinateSpace() const;
+    // The work area of the monitor holding the rectangle's centre (else the primary's).
+    DeviceRect workAreaOf(const DeviceRect& rect) const;
     double scale() const { return scale_; }
 
     static std::vector<Monitor> primaryFirst(std::vector<Monitor> monitors);
