@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -363,6 +364,28 @@ TEST_F(ControlPanelEndToEnd, WhereNeitherTrayProtocolHasAHostOnlyThePanelWindowS
                     window.y + window.height <= panel->y + panel->height)
             << "a stray window at " << window << ", the panel at " << *panel;
     }
+}
+
+// Started without a tray, Zelvaro opens its panel window; a tray that starts later shows the
+// icon, and the panel window closes: never two panels.
+TEST_F(ControlPanelEndToEnd, ATrayStartedLaterTakesOverFromThePanelWindow) {
+    auto zelvaro = startZelvaro();
+    ASSERT_TRUE(waitForLog("zelvaro.log", "All apps are being observed for window movement."));
+    const auto panelWindowShown = [&] {
+        const std::vector<Rect> windows = zelvaroWindows();
+        return std::any_of(windows.begin(), windows.end(),
+                           [](const Rect& r) { return r.width > 200 && r.height > 200; });
+    };
+    ASSERT_TRUE(waitUntil(panelWindowShown)) << "no panel window\n" << log("zelvaro.log");
+
+    const Rect trayArea{desktop_->monitorRects().front().width - 100, 0, 100, 24};
+    auto tray = start({"trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel",
+                       "--width", "100", "--height", "24"},
+                      "trayer.log");
+    EXPECT_TRUE(waitUntil([&] { return !zelvaroWindows(trayArea).empty(); },
+                          std::chrono::milliseconds(15000)))
+        << "the icon never showed in the tray";
+    EXPECT_TRUE(waitUntil([&] { return !panelWindowShown(); })) << "the panel window stays open";
 }
 
 }  // namespace
