@@ -36,6 +36,7 @@ class KdeBackend : public DesktopBackend {
     // KWin composites every window.
     bool compositorRunning() const override { return true; }
     void onCompositorChange(std::function<void(bool running)>) override {}
+    void onTrayHostChange(std::function<void(bool running)>) override {}
     // None: Qt does everything for Zelvaro's own windows.
     std::unique_ptr<NativeWindowLayer> nativeWindowLayer() override;
 
