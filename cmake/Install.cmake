@@ -62,6 +62,9 @@ install(FILES ${zelvaro_generated}/${ZELVARO_APP_ID}.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${zelvaro_data}/icons/dev.zelvaro.Zelvaro.svg
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME ${ZELVARO_APP_ID}.svg)
+# For hosts that want a picture of a fixed size (tray hosts, docks of other toolkits).
+install(FILES ${zelvaro_data}/icons/dev.zelvaro.Zelvaro-48.png
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/48x48/apps RENAME ${ZELVARO_APP_ID}.png)
 # The tray icon; found through the icon theme, or beside the program (see StatusItemIcon).
 install(FILES ${zelvaro_data}/icons/dev.zelvaro.Zelvaro-symbolic.svg
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/symbolic/apps

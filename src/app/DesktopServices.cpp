@@ -82,6 +82,10 @@ std::unique_ptr<DesktopServices> DesktopServices::connect(DesktopSession& sessio
     return services;
 }
 
+void DesktopServices::onTrayHostChange(std::function<void(bool running)> handler) {
+    backend_->onTrayHostChange(std::move(handler));
+}
+
 void DesktopServices::install() {
     Platform::install(platform_);
     LayoutSelection::setSharedOverlayFactory(LayoutWindow::factory(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -35,6 +36,8 @@ class DesktopServices {
     // Installs the services as the process-wide platform and gives the layout store its
     // overlay factory, before any process-wide object is made.
     void install();
+    // A handler called when a system tray starts or ends, where the backend can tell.
+    void onTrayHostChange(std::function<void(bool running)> handler);
 
   private:
     DesktopServices();

@@ -21,6 +21,7 @@
 #include "platform/Console.h"
 #include "platform/DesktopBackend.h"
 #include "platform/backends/DesktopSessions.h"
+#include "tray/TrayController.h"
 
 namespace zelvaro {
 
@@ -90,6 +91,10 @@ int ZelvaroApp::run(int argc, char** argv) {
     AppDelegate::Services services;
     services.arguments = arguments;
     AppDelegate delegate(services);
+    // Started without a tray, the panel window gives way to the icon once a tray shows it.
+    desktop->onTrayHostChange([&delegate](bool running) {
+        if (running) delegate.tray().trayHostAppeared();
+    });
     control.setHandlers(delegate.controlHandlers());
     QMetaObject::invokeMethod(&delegate, &AppDelegate::launched, Qt::QueuedConnection);
     return application.exec();

@@ -111,15 +111,31 @@ void DragTracker::endDrag() {
     shakeTracker_.endGesture();
 }
 
+std::shared_ptr<SectionOverlay> DragTracker::sectionAtRelease(const std::optional<Screen>& screen,
+                                                              Point releasePoint) {
+    // The last window move read may be older than the release: a window manager moves the
+    // frame after the pointer, and the release can overtake that move. Where the pointer was
+    // let go decides.
+    if (!deps_.flags->isOverlayShown || !shownOverlay_) return hoveredSectionWindow_;
+    followPointer(screen);
+    if (!shownOverlay_) return nullptr;
+    return SnapTargeting::findHoveredSection(shownOverlay_->sectionOverlays(), releasePoint,
+                                             deps_.settings->prioritizeCenterToSnap());
+}
+
 void DragTracker::mouseUp() {
     const std::optional<ClientWindow> window = movingWindow_;
-    const std::shared_ptr<SectionOverlay> section = hoveredSectionWindow_;
+    const bool editing = deps_.selection->isEditing();
+    const auto screens = deps_.screens->screens();
+    const Point releasePoint = deps_.pointer->mouseLocation();
+    const std::optional<Screen> screen = screenContaining(screens, releasePoint);
+    const std::shared_ptr<SectionOverlay> section =
+        window && screen && !editing ? sectionAtRelease(screen, releasePoint) : nullptr;
     endDrag();
     releasedAt_ = deps_.clock->now();
 
-    if (deps_.selection->isEditing()) return;
-    const auto screens = deps_.screens->screens();
-    if (!screenContaining(screens, deps_.pointer->mouseLocation())) return;
+    if (editing) return;
+    if (!screen) return;
     if (!window) return;
     const auto number = windowAccess_.getWindowID(*window);
     if (!number) return;

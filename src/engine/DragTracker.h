@@ -83,6 +83,10 @@ class DragTracker {
     void followPointer(const std::optional<Screen>& screen);
     // Draws `section` (or none) brighter and the one drawn so before as the others.
     void highlight(const std::shared_ptr<SectionOverlay>& section);
+    // The section under the pointer where the button was let go, on the overlay shown then
+    // (moved to the release's screen first); the one last hovered when no overlay is shown.
+    std::shared_ptr<SectionOverlay> sectionAtRelease(const std::optional<Screen>& screen,
+                                                     Point releasePoint);
     // The release ends the drag on every path: nothing of it is snapped by a later click or
     // compared with the samples of the next drag.
     void endDrag();

@@ -32,6 +32,9 @@ class DesktopBackend {
     // translucency, and a handler called with each change of it.
     virtual bool compositorRunning() const = 0;
     virtual void onCompositorChange(std::function<void(bool running)> handler) = 0;
+    // A handler called when a system tray that shows icons starts or ends; never called where
+    // the backend cannot tell.
+    virtual void onTrayHostChange(std::function<void(bool running)> handler) = 0;
     // What the Qt windowing asks beneath Qt for those windows (click-through, pictures kept
     // by the display server, badge windows); none: Qt does everything.
     virtual std::unique_ptr<NativeWindowLayer> nativeWindowLayer() = 0;

@@ -1,6 +1,8 @@
 #include "tray/PanelWindow.h"
 
 #include <QKeyEvent>
+#include <QMoveEvent>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "platform/qt/AccessibleWindows.h"
@@ -28,6 +30,24 @@ void PanelWindow::present() {
     show();
     raise();
     activateWindow();
+}
+
+void PanelWindow::showEvent(QShowEvent* event) {
+    if (!shownAt_) shownAt_ = geometry().topLeft();
+    QWidget::showEvent(event);
+}
+
+void PanelWindow::moveEvent(QMoveEvent* event) {
+    // The window manager places a new window once, away from where Qt showed it; any later
+    // move is the user's. The client area's place counts, not the frame's: Qt learns the
+    // frame's extents late, which moves pos() but not the window.
+    const QPoint now = geometry().topLeft();
+    if (!placedAt_) {
+        if (shownAt_ && now != *shownAt_) placedAt_ = now;
+    } else if (now != *placedAt_) {
+        movedByUser_ = true;
+    }
+    QWidget::moveEvent(event);
 }
 
 void PanelWindow::keyPressEvent(QKeyEvent* event) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QPoint>
 #include <QWidget>
+#include <optional>
 
 namespace zelvaro {
 
@@ -17,12 +19,20 @@ class PanelWindow : public QWidget {
     TrayPopupView* content() const { return content_; }
     // Shows the window, or brings it to the front with the keyboard focus when shown.
     void present();
+    // The user moved the window from where the window manager first put it.
+    bool movedByUser() const { return movedByUser_; }
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     TrayPopupView* content_;
+    // Where Qt first showed the window, and where the window manager then placed it.
+    std::optional<QPoint> shownAt_;
+    std::optional<QPoint> placedAt_;
+    bool movedByUser_ = false;
 };
 
 }  // namespace zelvaro

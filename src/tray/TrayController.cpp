@@ -99,7 +99,8 @@ void TrayController::openPanel() {
         return;
     }
     panelRequested_ = false;
-    if (trayAvailable() && statusItem_ && statusItem_->isVisible()) {
+    const bool panelWindowShown = panelWindow_ && panelWindow_->isVisible();
+    if (!panelWindowShown && trayAvailable() && statusItem_ && statusItem_->isVisible()) {
         if (!popover_->isVisible()) popover_->showNextTo(QRect(QCursor::pos(), QSize(1, 1)));
         return;
     }
@@ -114,8 +115,17 @@ void TrayController::openPanelAtLaunch() {
     if (!trayAvailable() || panelRequested_) openPanel();
 }
 
+void TrayController::trayHostAppeared() {
+    if (!panelWindow_ || !panelWindow_->isVisible() || panelWindow_->movedByUser()) return;
+    panelWindow_->close();
+}
+
 void TrayController::togglePopover() {
     if (!statusItem_ || !popover_) {
+        return;
+    }
+    if (panelWindow_ && panelWindow_->isVisible()) {
+        panelWindow_->present();
         return;
     }
     if (popover_->isVisible()) {

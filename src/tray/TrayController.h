@@ -43,6 +43,10 @@ class TrayController : public QObject {
     // Without a tray the panel is the only way in; a start that asked for it before the
     // panel existed is answered now.
     void openPanelAtLaunch();
+    // A tray started after Zelvaro and shows the icon now: the panel window, open because
+    // there was none, closes unless the user has moved it. Never both: while the panel
+    // window is open it is the panel, and the icon brings it to the front.
+    void trayHostAppeared();
     bool trayAvailable() const;
 
     // What the pages work on; none until the popup is set up.

@@ -11,8 +11,12 @@
 #include <QWindow>
 #include <algorithm>
 #include <utility>
+#include <vector>
 
+#include "platform/Platform.h"
+#include "platform/ScreenSource.h"
 #include "platform/qt/AccessibleWindows.h"
+#include "platform/qt/QtCoordinates.h"
 #include "tray/TrayPopupView.h"
 
 namespace zelvaro {
@@ -67,12 +71,12 @@ TrayPopupView* TrayPopover::content() {
     return content_;
 }
 
-QPoint TrayPopover::placement(const QRect& anchor, const QSize& size, const QRect& screen) {
-    const bool below = anchor.center().y() < screen.center().y();
+QPoint TrayPopover::placement(const QRect& anchor, const QSize& size, const QRect& area) {
+    const bool below = anchor.center().y() < area.center().y();
     int x = anchor.center().x() - size.width() / 2;
     int y = below ? anchor.bottom() + 1 : anchor.top() - size.height();
-    x = std::clamp(x, screen.left(), std::max(screen.left(), screen.right() + 1 - size.width()));
-    y = std::clamp(y, screen.top(), std::max(screen.top(), screen.bottom() + 1 - size.height()));
+    x = std::clamp(x, area.left(), std::max(area.left(), area.right() + 1 - size.width()));
+    y = std::clamp(y, area.top(), std::max(area.top(), area.bottom() + 1 - size.height()));
     return {x, y};
 }
 
@@ -86,9 +90,20 @@ void TrayPopover::showNextTo(const QRect& anchor) {
 }
 
 QRect TrayPopover::screenArea() const {
+    // The work areas come from the desktop's panels' struts, per monitor: Qt's available
+    // geometry knows them only where there is one monitor.
+    if (const ScreenSource* source = Platform::current().screens; source != nullptr) {
+        const std::vector<Screen> screens = source->screens();
+        for (const Screen& screen : screens) {
+            if (QtCoordinates::toQt(screen.frame).contains(anchor_.center())) {
+                return QtCoordinates::toQt(screen.visibleFrame);
+            }
+        }
+        if (!screens.empty()) return QtCoordinates::toQt(screens.front().visibleFrame);
+    }
     QScreen* screen = QGuiApplication::screenAt(anchor_.center());
     if (screen == nullptr) screen = QGuiApplication::primaryScreen();
-    return screen != nullptr ? screen->geometry() : QRect(anchor_.topLeft(), size());
+    return screen != nullptr ? screen->availableGeometry() : QRect(anchor_.topLeft(), size());
 }
 
 void TrayPopover::reposition() {

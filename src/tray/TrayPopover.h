@@ -28,10 +28,11 @@ class TrayPopover : public QWidget {
     bool hasContent() const { return content_ != nullptr; }
     // Opens next to `anchor` (the tray icon's global rectangle; a point's rectangle will do).
     void showNextTo(const QRect& anchor);
-    // Where a popup of `size` goes for an icon at `anchor` on a screen of `screen`: under the
-    // icon when it sits in the upper half of the screen, above it otherwise, centred on it
-    // and kept on the screen.
-    static QPoint placement(const QRect& anchor, const QSize& size, const QRect& screen);
+    // Where a popup of `size` goes for an icon at `anchor` on a screen whose work area is
+    // `area` (the screen less its panels): under the icon when it sits in the upper half of
+    // the area, above it otherwise, centred on it and kept in the area, so that it opens
+    // beside the panel that holds the icon, like a menu, and never over the panel.
+    static QPoint placement(const QRect& anchor, const QSize& size, const QRect& area);
 
   protected:
     bool event(QEvent* event) override;
@@ -43,7 +44,7 @@ class TrayPopover : public QWidget {
 
   private:
     void reposition();
-    // The screen holding the icon, else the primary one.
+    // The work area of the screen holding the icon, else of the primary one.
     QRect screenArea() const;
     // Takes the keyboard focus and the pointer, again after a menu of its own let go of them.
     void takeInput();

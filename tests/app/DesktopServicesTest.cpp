@@ -43,6 +43,7 @@ class SimBackend : public DesktopBackend {
     void onCompositorChange(std::function<void(bool running)> handler) override {
         handler_ = std::move(handler);
     }
+    void onTrayHostChange(std::function<void(bool running)>) override {}
     std::unique_ptr<NativeWindowLayer> nativeWindowLayer() override { return nullptr; }
     void changeCompositor(bool running) {
         compositorRunning_ = running;

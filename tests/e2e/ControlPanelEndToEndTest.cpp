@@ -394,5 +394,78 @@ TEST_F(ControlPanelEndToEnd, AStatusNotifierTrayShowsTheIconAndOpensThePopupAtTh
     EXPECT_TRUE(waitUntil([&] { return !popup().has_value(); }));
 }
 
+// The host does not say where the icon is: the popup opens at the pointer, on the panel that
+// holds it, and so beside that panel (its strut), never over it.
+TEST_F(ControlPanelEndToEnd, AStatusNotifierPopupOpensBesideThePanelThatHoldsThePointer) {
+    auto watcher =
+        start({"/usr/bin/python3", "-u", scriptPath("sni_watcher.py").string()}, "watcher.log");
+    ASSERT_TRUE(waitForLog("watcher.log", "watcher ready")) << log("watcher.log");
+    desktop_->createPanel({0, 0, 1440, 27}, {0, 0, 27, 0, 0, 0, 0, 0, 0, 1439, 0, 0});
+    auto zelvaro = startZelvaro();
+    ASSERT_TRUE(waitForLog("watcher.log", "registered "))
+        << log("watcher.log") << log("zelvaro.log");
+    ASSERT_TRUE(waitForLog("zelvaro.log", "All apps are being observed for window movement."));
+
+    desktop_->movePointer(500, 13);
+    ASSERT_EQ(runToEnd({"/usr/bin/python3", scriptPath("sni_watcher.py").string(), "--activate"},
+                       "activate.log"),
+              0)
+        << log("activate.log");
+    std::optional<Rect> shown;
+    ASSERT_TRUE(waitUntil([&] { return (shown = popup()).has_value(); })) << log("zelvaro.log");
+    EXPECT_EQ(shown->y, 27) << "just under the panel";
+    EXPECT_LE(shown->x, 500);
+    EXPECT_GE(shown->x + shown->width, 500) << "centred on the pointer";
+}
+
+// A watcher without a host, and no XEmbed tray: no tray shows the icon, so Zelvaro behaves
+// as without a tray (its panel window opens) and no stray icon window appears.
+TEST_F(ControlPanelEndToEnd, WhereNeitherTrayProtocolHasAHostOnlyThePanelWindowShows) {
+    auto watcher =
+        start({"/usr/bin/python3", "-u", scriptPath("sni_watcher.py").string(), "--no-host"},
+              "watcher.log");
+    ASSERT_TRUE(waitForLog("watcher.log", "watcher ready")) << log("watcher.log");
+    auto zelvaro = startZelvaro();
+    ASSERT_TRUE(waitForLog("zelvaro.log", "All apps are being observed for window movement."));
+    // The panel window, framed by the window manager: the largest of Zelvaro's windows.
+    std::optional<Rect> panel;
+    const auto panelShown = [&] {
+        for (const Rect& window : zelvaroWindows()) {
+            if (window.width > 200 && window.height > 200) panel = window;
+        }
+        return panel.has_value();
+    };
+    ASSERT_TRUE(waitUntil(panelShown)) << "the panel window did not open\n" << log("zelvaro.log");
+    // Everything of Zelvaro's on the screen lies in the panel window.
+    for (const Rect& window : zelvaroWindows()) {
+        EXPECT_TRUE(window.x >= panel->x && window.y >= panel->y &&
+                    window.x + window.width <= panel->x + panel->width &&
+                    window.y + window.height <= panel->y + panel->height)
+            << "a stray window at " << window << ", the panel at " << *panel;
+    }
+}
+
+// Started without a tray, Zelvaro opens its panel window; a tray that starts later shows the
+// icon, and the panel window closes: never two panels.
+TEST_F(ControlPanelEndToEnd, ATrayStartedLaterTakesOverFromThePanelWindow) {
+    auto zelvaro = startZelvaro();
+    ASSERT_TRUE(waitForLog("zelvaro.log", "All apps are being observed for window movement."));
+    const auto panelWindowShown = [&] {
+        const std::vector<Rect> windows = zelvaroWindows();
+        return std::any_of(windows.begin(), windows.end(),
+                           [](const Rect& r) { return r.width > 200 && r.height > 200; });
+    };
+    ASSERT_TRUE(waitUntil(panelWindowShown)) << "no panel window\n" << log("zelvaro.log");
+
+    const Rect trayArea{desktop_->monitorRects().front().width - 100, 0, 100, 24};
+    auto tray = start({"trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel",
+                       "--width", "100", "--height", "24"},
+                      "trayer.log");
+    EXPECT_TRUE(waitUntil([&] { return !zelvaroWindows(trayArea).empty(); },
+                          std::chrono::milliseconds(15000)))
+        << "the icon never showed in the tray";
+    EXPECT_TRUE(waitUntil([&] { return !panelWindowShown(); })) << "the panel window stays open";
+}
+
 }  // namespace
 }  // namespace zelvaro::e2e

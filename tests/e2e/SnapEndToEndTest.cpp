@@ -6,16 +6,21 @@
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "e2e/harness/HintedClient.h"
 #include "e2e/harness/TestDesktop.h"
 #include "platform/x11/XcbReply.h"
 
@@ -32,14 +37,21 @@ std::filesystem::path programPath() {
 class RunningZelvaro {
   public:
     // `dataFiles` are written to the data folder before the start: file name to content.
+    // `settings`, when not empty, is written as the settings file.
     explicit RunningZelvaro(TestDesktop& desktop,
-                            const std::map<std::string, std::string>& dataFiles = {})
+                            const std::map<std::string, std::string>& dataFiles = {},
+                            const std::string& settings = {})
         : desktop_(desktop) {
         log_ = desktop.logDirectory() / "zelvaro.log";
         const std::filesystem::path data = desktop.logDirectory() / "data";
         std::filesystem::create_directories(data / ZELVARO_APP_ID);
         for (const auto& [name, content] : dataFiles) {
             std::ofstream(data / ZELVARO_APP_ID / name) << content;
+        }
+        if (!settings.empty()) {
+            const std::filesystem::path config = desktop.logDirectory() / "config" / ZELVARO_APP_ID;
+            std::filesystem::create_directories(config);
+            std::ofstream(config / "Settings.json") << settings;
         }
         ChildProcess::Options options;
         options.logFile = log_.string();
@@ -158,7 +170,8 @@ bool inside(const Rect& inner, const Rect& outer) {
 class SnapEndToEnd : public ::testing::Test {
   protected:
     void start(const TestDesktop::Options& options,
-               const std::map<std::string, std::string>& dataFiles = {}, bool composited = false) {
+               const std::map<std::string, std::string>& dataFiles = {}, bool composited = false,
+               const std::string& settings = {}) {
         desktop_ = std::make_unique<TestDesktop>(options);
         if (composited) {
             compositor_ = std::make_unique<ChildProcess>(
@@ -173,7 +186,7 @@ class SnapEndToEnd : public ::testing::Test {
                 return owner && owner->owner != XCB_WINDOW_NONE;
             }));
         }
-        zelvaro_ = std::make_unique<RunningZelvaro>(*desktop_, dataFiles);
+        zelvaro_ = std::make_unique<RunningZelvaro>(*desktop_, dataFiles, settings);
         ASSERT_TRUE(zelvaro_->waitForOutput("All apps are being observed for window movement."))
             << zelvaro_->output();
     }
@@ -505,6 +518,216 @@ TEST_F(SnapEndToEnd, TheHoveredSectionIsDrawnBrighter) {
               0);
     desktop_->releaseKey(keyControlL);
     desktop_->releaseButton(1);
+}
+
+// A grid of `columns` x `rows` equal sections, as a layout file's text.
+std::string gridLayout(const std::string& name, int columns, int rows) {
+    std::ostringstream text;
+    text << std::setprecision(17) << "{\"" << name << "\":[";
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            if (row + column > 0) text << ",";
+            text << "{\"widthPercentage\":" << 1.0 / columns
+                 << ",\"heightPercentage\":" << 1.0 / rows
+                 << ",\"xPercentage\":" << double(column) / columns
+                 << ",\"yPercentage\":" << double(row) / rows << "}";
+        }
+    }
+    text << "]}";
+    return text.str();
+}
+
+// At a real mouse's rate, one report every 8 ms, the last report crosses into the target
+// section and the button goes up at once: the window manager's move for that report may
+// reach Zelvaro after the release. The section under the release point is the one.
+TEST_F(SnapEndToEnd, AtAMousesRateTheSectionUnderTheReleasePointIsTheOne) {
+    // Twelve sections of 360 x 300: four columns, three rows. No shake: the rounds turn.
+    start({}, {{"UserLayouts.json", gridLayout("Grid", 4, 3)}}, false, R"({"shakeToSnap":false})");
+    const TestWindow logo = desktop_->startClient({"xlogo", "-geometry", "200x150+80+380"});
+    ASSERT_NE(logo.client, XCB_WINDOW_NONE);
+
+    constexpr int rounds = 30;
+    constexpr std::int32_t reportStep = 9;
+    constexpr int reports = 6;
+    const auto reportPeriod = std::chrono::milliseconds(8);
+    std::vector<std::string> misses;
+    for (int round = 0; round < rounds; ++round) {
+        // Across each vertical edge between columns, both ways, in each row.
+        const std::int32_t edge = 360 * (1 + round % 3);
+        const std::int32_t direction = (round / 3) % 2 == 0 ? 1 : -1;
+        const std::int32_t row = (round / 6) % 3;
+        const std::int32_t y = row * 300 + 150;
+        // The last of the reports lands 4 px past the edge, the one before 5 px short of it.
+        const std::int32_t startX = edge - direction * (reports * reportStep - 4);
+        const std::int32_t column = edge / 360 - (direction > 0 ? 0 : 1);
+        const Rect target{column * 360, row * 300, 360, 300};
+
+        ASSERT_TRUE(desktop_->beginTitleBarDrag(logo)) << "round " << round;
+        dragPointerTo(*desktop_, startX, y);
+        ASSERT_TRUE(pressControlUntilShown(12)) << "round " << round << "\n" << zelvaro_->output();
+        // The device's report rate, not a wait for anything: the reports do not wait for the
+        // window manager, as a mouse does not.
+        auto due = std::chrono::steady_clock::now();
+        for (int report = 0; report < reports; ++report) {
+            std::this_thread::sleep_until(due);
+            desktop_->movePointerBy(direction * reportStep, 0);
+            due += reportPeriod;
+        }
+        desktop_->releaseButton(1);
+        const PointerPosition released = pointerOf(*desktop_);
+        ASSERT_EQ(released.x, edge + direction * 4);
+
+        // Snapped somewhere: the window has a section's size and the overlay is gone.
+        const bool snapped = waitUntil([&] {
+            const auto now = desktop_->outerFrame(logo.client);
+            return now && now->width == 360 && now->height == 300 &&
+                   zelvaro_->mappedWindowsTitled("Zelva Section") == 0;
+        });
+        desktop_->releaseKey(keyControlL);
+        ASSERT_TRUE(snapped) << "round " << round << ": outer frame "
+                             << desktop_->outerFrame(logo.client).value_or(Rect{}) << "\n"
+                             << zelvaro_->output();
+        const Rect landed = *desktop_->outerFrame(logo.client);
+        if (landed != target) {
+            std::ostringstream miss;
+            miss << "round " << round << ": released at " << released.x << "," << released.y
+                 << ", landed in " << landed << ", not " << target;
+            misses.push_back(miss.str());
+        }
+    }
+    EXPECT_TRUE(misses.empty()) << misses.size() << " of " << rounds << " rounds missed:\n"
+                                << testing::PrintToString(misses);
+}
+
+// Sections lie in the work area: a panel's strut is left out, followed as the panel appears
+// and moves, in the overlay as in the snapped window.
+TEST_F(SnapEndToEnd, SectionsLieInTheWorkAreaLessThePanels) {
+    start({}, {{"UserLayouts.json", gridLayout("Halves", 2, 1)}}, false,
+          R"({"shakeToSnap":false})");
+    const TestWindow logo = desktop_->startClient({"xlogo", "-geometry", "300x200+500+300"});
+    ASSERT_NE(logo.client, XCB_WINDOW_NONE);
+    const auto workAreaIs = [&](const Rect& area) {
+        return waitUntil([&] {
+            const auto values =
+                desktop_->property32(desktop_->root(), "_NET_WORKAREA", XCB_ATOM_CARDINAL);
+            return values.size() >= 4 &&
+                   Rect{static_cast<std::int32_t>(values[0]), static_cast<std::int32_t>(values[1]),
+                        static_cast<std::int32_t>(values[2]),
+                        static_cast<std::int32_t>(values[3])} == area;
+        });
+    };
+    // Drags the window over (x, y), checks the overlay's sections, drops it there.
+    const auto snapAt = [&](std::int32_t x, std::int32_t y, const std::vector<Rect>& sections) {
+        ASSERT_TRUE(desktop_->beginTitleBarDrag(logo));
+        dragPointerTo(*desktop_, x, y);
+        ASSERT_TRUE(pressControlUntilShown(2)) << zelvaro_->output();
+        std::vector<Rect> shown = zelvaro_->mappedRectsTitled("Zelva Section");
+        std::sort(shown.begin(), shown.end(),
+                  [](const Rect& a, const Rect& b) { return a.x < b.x; });
+        EXPECT_EQ(shown, sections);
+        ASSERT_TRUE(desktop_->dragStep(logo, 1, 0));
+        desktop_->releaseButton(1);
+    };
+
+    // A 27 px panel along the top, started after Zelvaro.
+    const xcb_window_t panel =
+        desktop_->createPanel({0, 0, 1440, 27}, {0, 0, 27, 0, 0, 0, 0, 0, 0, 1439, 0, 0});
+    ASSERT_TRUE(workAreaIs({0, 27, 1440, 873}));
+    const Rect topLeft{0, 27, 720, 873};
+    snapAt(300, 400, {topLeft, {720, 27, 720, 873}});
+    EXPECT_TRUE(waitUntil([&] { return desktop_->outerFrame(logo.client) == topLeft; }))
+        << "outer frame " << desktop_->outerFrame(logo.client).value_or(Rect{}) << "\n"
+        << zelvaro_->output();
+    desktop_->releaseKey(keyControlL);
+
+    // The panel moves to the bottom and grows to 40 px.
+    xcb_connection_t* c = desktop_->connection();
+    const std::uint32_t place[] = {0, 860, 1440, 40};
+    xcb_configure_window(c, panel,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT,
+                         place);
+    const std::uint32_t strut[] = {0, 0, 0, 40, 0, 0, 0, 0, 0, 0, 0, 1439};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, panel, desktop_->atom("_NET_WM_STRUT_PARTIAL"),
+                        XCB_ATOM_CARDINAL, 32, 12, strut);
+    desktop_->sync();
+    ASSERT_TRUE(workAreaIs({0, 0, 1440, 860}));
+    const Rect right{720, 0, 720, 860};
+    snapAt(1000, 400, {{0, 0, 720, 860}, right});
+    EXPECT_TRUE(waitUntil([&] { return desktop_->outerFrame(logo.client) == right; }))
+        << "outer frame " << desktop_->outerFrame(logo.client).value_or(Rect{}) << "\n"
+        << zelvaro_->output();
+    desktop_->releaseKey(keyControlL);
+}
+
+// Windows that cannot take a section's size: one whose minimum is larger stays whole on the
+// work area, as near the section as it can; one kept to an aspect is as large as the section
+// allows with that aspect, centred in it.
+TEST_F(SnapEndToEnd, AWindowThatCannotTakeTheSectionsSizeStaysWholeOrCentredInIt) {
+    start({}, {{"UserLayouts.json", gridLayout("Quarters", 2, 2)}}, false,
+          R"({"shakeToSnap":false})");
+    // Dropped on the bottom-right quarter (720 x 450 at 720, 450) with Control held.
+    const auto dropOnBottomRight = [&](const TestWindow& window) {
+        ASSERT_TRUE(desktop_->beginTitleBarDrag(window));
+        dragPointerTo(*desktop_, 1080, 675);
+        ASSERT_TRUE(pressControlUntilShown(4)) << zelvaro_->output();
+        ASSERT_TRUE(desktop_->dragStep(window, 1, 0));
+        desktop_->releaseButton(1);
+    };
+    const Rect section{720, 450, 720, 450};
+    {
+        SCOPED_TRACE("a minimum of 800 x 600");
+        const Rect start{100, 100, 820, 620};
+        std::vector<std::uint32_t> hints = sizeHints(pMinSize, start);
+        hints[5] = 800;
+        hints[6] = 600;
+        const TestWindow big = hintedClient(*desktop_, start, hints);
+        ASSERT_NE(big.client, XCB_WINDOW_NONE);
+        const auto extents =
+            desktop_->property32(big.client, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL);
+        ASSERT_EQ(extents.size(), 4u);
+        const std::int32_t width = 800 + static_cast<std::int32_t>(extents[0] + extents[1]);
+        const std::int32_t height = 600 + static_cast<std::int32_t>(extents[2] + extents[3]);
+        dropOnBottomRight(big);
+        // At its minimum, moved in from the section's corner only as far as keeps it whole.
+        const Rect expected{1440 - width, 900 - height, width, height};
+        EXPECT_TRUE(waitUntil([&] { return desktop_->outerFrame(big.client) == expected; }))
+            << "outer frame " << desktop_->outerFrame(big.client).value_or(Rect{}) << ", not "
+            << expected << "\n"
+            << zelvaro_->output();
+        desktop_->releaseKey(keyControlL);
+        desktop_->destroyWindow(big);
+    }
+    {
+        SCOPED_TRACE("an aspect of 16:9");
+        const Rect start{100, 100, 320, 180};
+        std::vector<std::uint32_t> hints = sizeHints(pAspect, start);
+        hints[11] = 16;
+        hints[12] = 9;
+        hints[13] = 16;
+        hints[14] = 9;
+        const TestWindow player = hintedClient(*desktop_, start, hints);
+        ASSERT_NE(player.client, XCB_WINDOW_NONE);
+        dropOnBottomRight(player);
+        // As wide as the section, 16:9, the gap above and below shared.
+        const auto fitsCentred = [&] {
+            const auto outer = desktop_->outerFrame(player.client);
+            const auto client = desktop_->clientRect(player.client);
+            if (!outer || !client || outer->x != section.x || outer->width != section.width) {
+                return false;
+            }
+            const std::int32_t above = outer->y - section.y;
+            const std::int32_t below = section.y + section.height - (outer->y + outer->height);
+            return above >= 0 && below >= 0 && std::abs(above - below) <= 1 &&
+                   std::abs(client->width * 9 - client->height * 16) <= 16;
+        };
+        EXPECT_TRUE(waitUntil(fitsCentred))
+            << "outer frame " << desktop_->outerFrame(player.client).value_or(Rect{}) << ", client "
+            << desktop_->clientRect(player.client).value_or(Rect{}) << "\n"
+            << zelvaro_->output();
+        desktop_->releaseKey(keyControlL);
+        desktop_->destroyWindow(player);
+    }
 }
 
 }  // namespace

@@ -207,10 +207,12 @@ bool contains(const Rect& rect, std::pair<std::int32_t, std::int32_t> point) {
            point.second < rect.y + rect.height;
 }
 
+// Less than a step smaller than the section, and centred in it: the gap is shared.
 bool withinIncrements(const Rect& actual) {
-    return actual.x == section.x && actual.y == section.y && actual.width <= section.width &&
-           actual.width > section.width - xtermWidthStep && actual.height <= section.height &&
-           actual.height > section.height - xtermHeightStep;
+    return actual.x == section.x + (section.width - actual.width) / 2 &&
+           actual.y == section.y + (section.height - actual.height) / 2 &&
+           actual.width <= section.width && actual.width > section.width - xtermWidthStep &&
+           actual.height <= section.height && actual.height > section.height - xtermHeightStep;
 }
 
 TEST_P(WindowManagerMatrix, XlogoXtermAndAMaximizedWindowSnapIntoTheSection) {

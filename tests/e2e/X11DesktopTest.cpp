@@ -93,6 +93,27 @@ TEST_F(X11DesktopTest, MonitorsAddedAndRemovedAreReported) {
     EXPECT_EQ(idsOf(backend.screens().screens()), (std::vector<std::string>{"Left", "Right"}));
 }
 
+// A panel that comes or changes its strut changes the work area the sections are laid out in:
+// observers hear of it as of a change of monitors.
+TEST_F(X11DesktopTest, WorkAreaChangesAreReported) {
+    X11Backend backend(desktop_.display().c_str());
+    BackendEvents events;
+    events.attach(backend);
+    const xcb_window_t panel =
+        desktop_.createPanel({0, 0, 1440, 27}, {0, 0, 27, 0, 0, 0, 0, 0, 0, 1439, 0, 0});
+    ASSERT_TRUE(waitUntil([&] { return events.screenChanges == 1; }));
+    EXPECT_EQ(backend.screens().screens()[0].visibleFrame, (Frame{0, 0, 1440, 873}));
+
+    const std::uint32_t strut[] = {0, 0, 40, 0, 0, 0, 0, 0, 0, 1439, 0, 0};
+    xcb_change_property(desktop_.connection(), XCB_PROP_MODE_REPLACE, panel,
+                        desktop_.atom("_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, 32, 12, strut);
+    desktop_.sync();
+    ASSERT_TRUE(waitUntil([&] { return events.screenChanges == 2; }));
+    EXPECT_EQ(backend.screens().screens()[0].visibleFrame, (Frame{0, 0, 1440, 860}));
+    // The right monitor has no panel: its work area is its frame.
+    EXPECT_EQ(backend.screens().screens()[1].visibleFrame, backend.screens().screens()[1].frame);
+}
+
 TEST_F(X11DesktopTest, DesktopSwitchesAreReported) {
     X11Backend backend(desktop_.display().c_str());
     BackendEvents events;

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 
 #include "e2e/harness/BackendEvents.h"
+#include "e2e/harness/HintedClient.h"
 #include "e2e/harness/TestDesktop.h"
 #include "platform/x11/X11ActiveWindow.h"
 #include "platform/x11/X11Backend.h"
@@ -24,11 +26,13 @@ namespace {
 constexpr std::int32_t xtermWidthStep = 6;
 constexpr std::int32_t xtermHeightStep = 13;
 
-bool sizeWithinStep(const Rect& actual, const Rect& wanted, std::int32_t widthStep,
-                    std::int32_t heightStep) {
-    return actual.x == wanted.x && actual.y == wanted.y && actual.width <= wanted.width &&
-           actual.width > wanted.width - widthStep && actual.height <= wanted.height &&
-           actual.height > wanted.height - heightStep;
+// Less than a step smaller than wanted, and centred in it: the gap is shared.
+bool centredWithinStep(const Rect& actual, const Rect& wanted, std::int32_t widthStep,
+                       std::int32_t heightStep) {
+    return actual.x == wanted.x + (wanted.width - actual.width) / 2 &&
+           actual.y == wanted.y + (wanted.height - actual.height) / 2 &&
+           actual.width <= wanted.width && actual.width > wanted.width - widthStep &&
+           actual.height <= wanted.height && actual.height > wanted.height - heightStep;
 }
 
 class X11PlacementTest : public ::testing::TestWithParam<WindowManager> {
@@ -64,8 +68,9 @@ TEST_P(X11PlacementTest, MoveAndResizeFillsTheRequestedFrameOnEitherMonitor) {
         const bool placed = waitUntil([&] {
             const auto outer = desktop_.outerFrame(window.client);
             if (!outer) return false;
-            return c.increments ? sizeWithinStep(*outer, c.target, xtermWidthStep, xtermHeightStep)
-                                : *outer == c.target;
+            return c.increments
+                       ? centredWithinStep(*outer, c.target, xtermWidthStep, xtermHeightStep)
+                       : *outer == c.target;
         });
         EXPECT_TRUE(placed) << "now at "
                             << ::testing::PrintToString(desktop_.outerFrame(window.client));
@@ -329,6 +334,51 @@ TEST_P(X11PlacementTest, MeasuresTheRoundTripOfAMoveAndResize) {
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, X11PlacementTest,
                          ::testing::Values(WindowManager::openbox, WindowManager::fluxbox),
+                         [](const auto& info) { return nameOf(info.param); });
+
+// A window kept to an aspect (a video player) asked into a section of another shape: as large
+// as the section allows with that aspect, centred, never over the next section, whether the
+// window manager keeps the aspect by shrinking the window or by growing it.
+class X11AspectPlacementTest : public X11PlacementTest {};
+
+TEST_P(X11AspectPlacementTest, AWindowKeptToAnAspectFitsInsideTheSectionCentred) {
+    const Rect start{100, 100, 320, 180};
+    std::vector<std::uint32_t> hints = sizeHints(pAspect, start);
+    for (std::size_t i : {11u, 13u}) {
+        hints[i] = 16;
+        hints[i + 1] = 9;
+    }
+    const TestWindow player = hintedClient(desktop_, start, hints);
+    ASSERT_NE(player.client, XCB_WINDOW_NONE);
+    for (const Rect section : {Rect{0, 0, 720, 900}, Rect{720, 0, 720, 300}}) {
+        SCOPED_TRACE(::testing::PrintToString(section));
+        backend_.windowServer().setFrame(
+            {player.client},
+            {double(section.x), double(section.y), double(section.width), double(section.height)});
+        // Taller than 16:9: as wide as the section; wider: as high. The gap is shared.
+        const bool tall = section.width * 9 < section.height * 16;
+        const auto fits = [&] {
+            const auto outer = desktop_.outerFrame(player.client);
+            const auto client = desktop_.clientRect(player.client);
+            if (!outer || !client) return false;
+            const std::int32_t left = outer->x - section.x;
+            const std::int32_t right = section.x + section.width - (outer->x + outer->width);
+            const std::int32_t above = outer->y - section.y;
+            const std::int32_t below = section.y + section.height - (outer->y + outer->height);
+            return left >= 0 && right >= 0 && above >= 0 && below >= 0 &&
+                   std::abs(left - right) <= 1 && std::abs(above - below) <= 1 &&
+                   (tall ? left + right <= 1 : above + below <= 1) &&
+                   std::abs(client->width * 9 - client->height * 16) <= 16;
+        };
+        EXPECT_TRUE(waitUntil(fits))
+            << "outer frame " << desktop_.outerFrame(player.client).value_or(Rect{}) << ", client "
+            << desktop_.clientRect(player.client).value_or(Rect{});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, X11AspectPlacementTest,
+                         ::testing::Values(WindowManager::openbox, WindowManager::fluxbox,
+                                           WindowManager::mutter, WindowManager::kwin),
                          [](const auto& info) { return nameOf(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, X11RestoringPlacementTest,

@@ -21,6 +21,9 @@ enum class Step {
     dragOverUpperRight,
     dragOverLowerLeft,
     dragOverGap,
+    // The pointer moves on with the button held, and no window move has been read yet.
+    pointerOverLowerLeft,
+    pointerOverGap,
     drop,
     pressButton,
     click,
@@ -55,6 +58,12 @@ class Drops : public EngineFixture, public testing::WithParamInterface<DropCase>
                 break;
             case Step::dragOverGap:
                 drag(overGap);
+                break;
+            case Step::pointerOverLowerLeft:
+                desktop.movePointer(overLowerLeft);
+                break;
+            case Step::pointerOverGap:
+                desktop.movePointer(overGap);
                 break;
             case Step::drop:
                 desktop.releaseButton();
@@ -132,6 +141,18 @@ INSTANTIATE_TEST_SUITE_P(
         DropCase{"DropOnGap", {pressKey, dragOverGap, drop}, std::nullopt, false, 1},
         DropCase{"LastHoverCounts",
                  {pressKey, dragOverUpperRight, dragOverGap, drop},
+                 std::nullopt,
+                 false,
+                 1},
+        // The window manager's move for the pointer's last step may come after the release:
+        // where the button went up decides.
+        DropCase{"ReleasePointOverAnotherSection",
+                 {pressKey, dragOverUpperRight, pointerOverLowerLeft, drop},
+                 lowerLeftTarget,
+                 false,
+                 1},
+        DropCase{"ReleasePointOverAGap",
+                 {pressKey, dragOverUpperRight, pointerOverGap, drop},
                  std::nullopt,
                  false,
                  1},

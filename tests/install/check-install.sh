@@ -38,6 +38,7 @@ share/gnome-shell/extensions/zelvaro@zelvaro.dev/logic.js
 share/gnome-shell/extensions/zelvaro@zelvaro.dev/metadata.json
 share/gnome-shell/extensions/zelvaro@zelvaro.dev/overlay.js
 share/gnome-shell/extensions/zelvaro@zelvaro.dev/service.js
+share/icons/hicolor/48x48/apps/$id.png
 share/icons/hicolor/scalable/apps/$id.svg
 share/icons/hicolor/symbolic/apps/$id-symbolic.svg
 share/man/man1/zelvaro.1.gz
@@ -92,6 +93,8 @@ head -n1 "$prefix/share/doc/zelvaro/copyright" |
   fail "the copyright file is not machine-readable"
 zcat "$prefix/share/doc/zelvaro/changelog.gz" | head -n1 | grep -q "^zelvaro ($version) " ||
   fail "the changelog does not start with version $version"
+file "$prefix/share/icons/hicolor/48x48/apps/$id.png" | grep -q "PNG image data, 48 x 48" ||
+  fail "48x48/apps/$id.png is not a 48 x 48 PNG"
 for icon in "scalable/apps/$id.svg" "symbolic/apps/$id-symbolic.svg"; do
   xmllint --noout "$prefix/share/icons/hicolor/$icon" 2>/dev/null ||
     fail "$icon is not well-formed XML"

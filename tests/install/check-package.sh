@@ -32,8 +32,10 @@ fi
 
 contents="$(dpkg-deb --contents "$deb" | awk '{print $NF}')"
 for file in usr/bin/zelvaro "usr/share/applications/$id.desktop" \
-    "usr/share/metainfo/$id.metainfo.xml" "usr/share/dbus-1/services/$id.service" "usr/share/icons/hicolor/scalable/apps/$id.svg" \
-    "usr/share/icons/hicolor/symbolic/apps/$id-symbolic.svg" usr/share/man/man1/zelvaro.1.gz \
+    "usr/share/metainfo/$id.metainfo.xml" "usr/share/dbus-1/services/$id.service" \
+    "usr/share/icons/hicolor/scalable/apps/$id.svg" \
+    "usr/share/icons/hicolor/symbolic/apps/$id-symbolic.svg" \
+    "usr/share/icons/hicolor/48x48/apps/$id.png" usr/share/man/man1/zelvaro.1.gz \
     usr/share/doc/zelvaro/copyright usr/share/doc/zelvaro/changelog.gz; do
   grep -qx "\./$file" <<<"$contents" || fail "the package lacks /$file"
 done

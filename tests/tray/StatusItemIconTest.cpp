@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "support/TemporaryFolder.h"
@@ -117,6 +118,35 @@ TEST_F(StatusItemIconTest, ThemeThenInstalledFileThenDrawn) {
         EXPECT_EQ(colour.name(), c.expected.name());
         EXPECT_EQ(colour.alpha(), 255);
     }
+}
+
+// A GTK panel recolours a symbolic icon by forcing one fill on every shape (a style sheet of
+// rect, circle and path fills), whatever the file says; strokes keep their colour. The icon
+// must stay a window of two sections, not turn into a solid block.
+TEST_F(StatusItemIconTest, TheSymbolicIconKeepsItsShapeWhenAPanelRecoloursItsFills) {
+    const std::filesystem::path repository =
+        std::filesystem::path(ZELVARO_TEST_SOURCE_DIR).parent_path();
+    std::ifstream in(repository / "data" / "icons" / "dev.zelvaro.Zelvaro-symbolic.svg");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.find("stroke="), std::string::npos) << "symbolic icons are drawn in fills";
+    EXPECT_EQ(text.find("stroke:"), std::string::npos) << "symbolic icons are drawn in fills";
+    // Qt's SVG reader takes no style sheets: the same forced fill, on each shape.
+    for (const std::string shape : {"<rect", "<circle", "<path"}) {
+        for (std::size_t at = text.find(shape); at != std::string::npos;
+             at = text.find(shape, at + 1)) {
+            text.insert(at + shape.size(), " style=\"fill:#ff0000\"");
+        }
+    }
+    const std::filesystem::path recoloured = folder_.root() / "recoloured.svg";
+    write(recoloured, text);
+    const QImage image =
+        QIcon(QString::fromStdString(recoloured.string())).pixmap(32, 32).toImage();
+    ASSERT_FALSE(image.isNull());
+    // The left section and the outline are the panel's colour; the right section is empty.
+    EXPECT_EQ(image.pixelColor(9, 16).name(), QStringLiteral("#ff0000"));
+    EXPECT_EQ(image.pixelColor(2, 16).name(), QStringLiteral("#ff0000"));
+    EXPECT_EQ(image.pixelColor(22, 16).alpha(), 0) << "the right section is filled in";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSystemTrayIcon>
+#include <QTest>
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "model/SpaceLayoutPreferences.h"
 #include "model/UserLayouts.h"
 #include "model/ZelvaReady.h"
+#include "tray/PanelWindow.h"
 #include "tray/TrayController.h"
 #include "tray/TrayPopover.h"
 #include "tray/TrayPopupView.h"
@@ -116,6 +118,57 @@ TEST_F(TrayControllerTest, TheTrayMenuOffersThePanelTheLayoutsAndQuit) {
 
     layouts.deleteLayout("Menu Choice");
     LayoutSelection::shared().choose(before);
+}
+
+// Started without a tray: the panel window. A tray that starts later takes over from it, unless
+// the user has moved it; while it is open the icon brings it forward, never a second panel.
+class TrayStartedLaterTest : public TrayControllerTest {
+  protected:
+    void SetUp() override {
+        TrayControllerTest::SetUp();
+        trayShown_ = false;
+        later_.setupStatusItem();
+        PanelServices services;
+        LayoutSelection& selection = LayoutSelection::shared();
+        services.layouts = &selection.layouts();
+        services.selectedLayout = &selection.selected();
+        services.settings = &AppSettings::shared();
+        services.selection = &selection;
+        services.quit = [] {};
+        later_.setupPopover(services);
+        later_.openPanelAtLaunch();
+        ASSERT_NE(later_.panelWindow(), nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(later_.panelWindow()));
+        trayShown_ = true;
+    }
+
+    bool trayShown_ = false;
+    TrayController later_{ready_, [] {}, [this] { return trayShown_; }};
+};
+
+TEST_F(TrayStartedLaterTest, ThePanelWindowClosesWhenTheTrayAppears) {
+    // The window manager places the new window: no move of the user's.
+    PanelWindow* window = later_.panelWindow();
+    window->move(window->pos() + QPoint(300, 200));
+    later_.trayHostAppeared();
+    EXPECT_FALSE(later_.panelWindow()->isVisible());
+    emit later_.statusItem()->activated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(later_.popover()->isVisible());
+    EXPECT_FALSE(later_.panelWindow()->isVisible());
+}
+
+TEST_F(TrayStartedLaterTest, APanelWindowTheUserMovedStaysAndTheIconBringsItForward) {
+    PanelWindow* window = later_.panelWindow();
+    // Placed by the window manager, then moved by the user.
+    window->move(window->pos() + QPoint(300, 200));
+    window->move(window->pos() + QPoint(40, 30));
+    later_.trayHostAppeared();
+    EXPECT_TRUE(window->isVisible());
+    emit later_.statusItem()->activated(QSystemTrayIcon::Trigger);
+    EXPECT_FALSE(later_.popover()->isVisible()) << "two panels at once";
+    later_.openPanel();
+    EXPECT_FALSE(later_.popover()->isVisible()) << "two panels at once";
+    EXPECT_TRUE(window->isVisible());
 }
 
 }  // namespace

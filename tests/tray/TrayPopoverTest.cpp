@@ -41,6 +41,28 @@ TEST(TrayPopoverPlacement, OpensBesideTheIconAndStaysOnTheScreen) {
     EXPECT_EQ(TrayPopover::placement(QRect(3350, 0, 24, 24), size, right), QPoint(3120, 24));
 }
 
+// Where the host does not say where the icon is, the anchor is the pointer on the panel: the
+// popup opens beside the panel, never over it.
+TEST(TrayPopoverPlacement, OpensBesideThePanelThatHoldsThePointer) {
+    struct Case {
+        const char* name;
+        QRect area;  // the screen less the panel
+        QRect anchor;
+        QPoint expected;
+    };
+    const QSize size(240, 120);
+    const Case cases[] = {
+        {"27 px top panel", QRect(0, 27, 1440, 873), QRect(700, 13, 1, 1), QPoint(580, 27)},
+        {"32 px bottom panel", QRect(0, 0, 1440, 868), QRect(700, 884, 1, 1), QPoint(580, 748)},
+        {"48 px left panel", QRect(48, 0, 1392, 900), QRect(20, 700, 1, 1), QPoint(48, 580)},
+        {"30 px right panel", QRect(0, 0, 1410, 900), QRect(1425, 100, 1, 1), QPoint(1170, 101)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TrayPopover::placement(c.anchor, size, c.area), c.expected);
+    }
+}
+
 class TrayPopupTest : public ::testing::Test {
   protected:
     void SetUp() override { AppTestEnvironment::desktop(); }

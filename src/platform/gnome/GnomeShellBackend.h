@@ -43,6 +43,8 @@ class GnomeShellBackend : public DesktopBackend {
     // A GNOME session always composites: Zelvaro's Qt windows are translucent.
     bool compositorRunning() const override { return true; }
     void onCompositorChange(std::function<void(bool running)>) override {}
+    // The extension puts the icon in the shell's own panel, which is always there.
+    void onTrayHostChange(std::function<void(bool running)>) override {}
     // Qt does everything for its windows here.
     std::unique_ptr<NativeWindowLayer> nativeWindowLayer() override;
 

@@ -36,6 +36,7 @@ class KdeBackend : public DesktopBackend {
     // KWin composites every window.
     bool compositorRunning() const override { return true; }
     void onCompositorChange(std::function<void(bool running)>) override {}
+    void onTrayHostChange(std::function<void(bool running)>) override {}
     // None: Qt does everything for Zelvaro's own windows where they are not layer surfaces.
     std::unique_ptr<NativeWindowLayer> nativeWindowLayer() override;
     // Zelvaro's windows as layer-shell surfaces (made at the first call, which needs the

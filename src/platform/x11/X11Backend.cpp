@@ -1,13 +1,13 @@
 #include "platform/x11/X11Backend.h"
 
 #include "platform/x11/X11ActiveWindow.h"
-#include "platform/x11/X11CompositorWatch.h"
 #include "platform/x11/X11DesktopSpaces.h"
 #include "platform/x11/X11EventMonitors.h"
 #include "platform/x11/X11InputEvents.h"
 #include "platform/x11/X11NativeWindowLayer.h"
 #include "platform/x11/X11Pointer.h"
 #include "platform/x11/X11Screens.h"
+#include "platform/x11/X11SelectionWatch.h"
 #include "platform/x11/X11SessionSupport.h"
 #include "platform/x11/X11WindowEvents.h"
 #include "platform/x11/X11WindowGeometry.h"
@@ -29,10 +29,11 @@ X11Backend::X11Backend(const char* displayName, double devicePixelRatio)
       monitors_(std::make_unique<X11EventMonitors>(*inputConnection_, *connection_, *pointer_)),
       spaces_(std::make_unique<X11DesktopSpaces>(*connection_)),
       sessionSupport_(std::make_unique<X11SessionSupport>(*connection_)),
-      compositor_(std::make_unique<X11CompositorWatch>(*connection_)),
+      compositor_(std::make_unique<X11SelectionWatch>(*connection_, "_NET_WM_CM_S")),
+      trayHost_(std::make_unique<X11SelectionWatch>(*connection_, "_NET_SYSTEM_TRAY_S")),
       activeWindow_(std::make_unique<X11ActiveWindow>(*connection_)) {
-    connection_->setEventHandler(X11WindowEvents(*connection_, *screens_, *observer_,
-                                                 *windowServer_, *spaces_, *compositor_));
+    connection_->setEventHandler(X11WindowEvents(
+        *connection_, *screens_, *observer_, *windowServer_, *spaces_, *compositor_, *trayHost_));
     inputConnection_->setEventHandler(X11InputEvents(*inputConnection_, *monitors_));
     // One loss, one report: the main connection's handler tells it, whichever socket closes
     // first.
@@ -46,6 +47,7 @@ X11Backend::X11Backend(const char* displayName, double devicePixelRatio)
 // The services go first: they hold references to the connection.
 X11Backend::~X11Backend() {
     activeWindow_.reset();
+    trayHost_.reset();
     compositor_.reset();
     sessionSupport_.reset();
     spaces_.reset();
@@ -80,6 +82,10 @@ std::unique_ptr<NativeWindowLayer> X11Backend::nativeWindowLayer() {
 
 void X11Backend::onCompositorChange(std::function<void(bool running)> handler) {
     compositor_->onChange(std::move(handler));
+}
+
+void X11Backend::onTrayHostChange(std::function<void(bool running)> handler) {
+    trayHost_->onChange(std::move(handler));
 }
 
 }  // namespace zelvaro

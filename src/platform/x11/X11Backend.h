@@ -15,7 +15,7 @@ class X11WindowObserver;
 class X11EventMonitors;
 class X11DesktopSpaces;
 class X11SessionSupport;
-class X11CompositorWatch;
+class X11SelectionWatch;
 class X11ActiveWindow;
 
 // The X11 desktop services on one connection of their own. Needs a QCoreApplication (or a
@@ -37,6 +37,7 @@ class X11Backend : public DesktopBackend {
     // The compositing manager of the connection's screen, for Zelvaro's own Qt windows.
     bool compositorRunning() const override;
     void onCompositorChange(std::function<void(bool running)> handler) override;
+    void onTrayHostChange(std::function<void(bool running)> handler) override;
     // Qt's own X connection's layer: click-through, server-side pictures, badge windows.
     std::unique_ptr<NativeWindowLayer> nativeWindowLayer() override;
 
@@ -62,7 +63,8 @@ class X11Backend : public DesktopBackend {
     std::unique_ptr<X11EventMonitors> monitors_;
     std::unique_ptr<X11DesktopSpaces> spaces_;
     std::unique_ptr<X11SessionSupport> sessionSupport_;
-    std::unique_ptr<X11CompositorWatch> compositor_;
+    std::unique_ptr<X11SelectionWatch> compositor_;
+    std::unique_ptr<X11SelectionWatch> trayHost_;
     std::unique_ptr<X11ActiveWindow> activeWindow_;
 };
 

@@ -101,6 +101,13 @@ void X11EventMonitors::buttonChanged(const xcb_input_raw_button_press_event_t& e
     if (primaryUp) windows_.readNow();
     pointer_.buttonChanged(button, pressed);
     if (!primaryUp) return;
+    // A raw event carries no pointer position, and the last move read may lag behind the
+    // release: the server answers this query after every motion that came before the
+    // release, so its position is where the button was let go.
+    if (auto reply =
+            input_.reply(xcb_query_pointer_reply, xcb_query_pointer(input_.get(), input_.root()))) {
+        pointer_.releasedAt({reply->root_x, reply->root_y});
+    }
     if (onRelease_) onRelease_();
     auto monitors = mouseUpMonitors_;
     for (const auto& [handle, monitor] : monitors) monitor();

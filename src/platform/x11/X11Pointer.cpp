@@ -48,7 +48,7 @@ std::optional<X11Pointer::State> X11Pointer::read() const {
 
 std::optional<X11Pointer::State> X11Pointer::query() const {
     if (!connection_.isConnected()) return std::nullopt;
-    // The release of a drag: where the pointer was at the last handled move.
+    // The release of a drag: where the pointer was let go.
     std::optional<DevicePoint> position;
     if (dragging_ && !primaryButtonHeld().value_or(true)) position = dragPosition_;
     std::uint16_t mask = 0;
@@ -89,6 +89,10 @@ std::optional<bool> X11Pointer::primaryButtonHeld() const {
 }
 
 void X11Pointer::frameDragged() { dragging_ = true; }
+
+void X11Pointer::releasedAt(DevicePoint position) {
+    if (dragging_) dragPosition_ = position;
+}
 
 void X11Pointer::endDrag() {
     dragging_ = false;

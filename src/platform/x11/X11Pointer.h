@@ -17,10 +17,10 @@ class X11Screens;
 // Once the global monitors have their selections in place, the buttons come from XInput's
 // raw presses and releases and the modifiers from XKB's state (fed in by X11EventMonitors).
 // The position is read from the server, once per handled event; while a release is handled
-// it is the last one read during the drag (the window's last handled move read it), so the
-// snap does not wait for the server. The frame's position is no stand-in for the pointer:
-// window managers with edge resistance or snapping hold the frame back while the pointer
-// goes on.
+// it is the one read right after the release arrived (see X11EventMonitors), not the one the
+// last handled move read: the window manager's move for the last motion may come later. The frame's
+// position is no stand-in for the pointer: window managers with edge resistance or snapping hold
+// the frame back while the pointer goes on.
 class X11Pointer : public PointerSource {
   public:
     struct State {
@@ -49,6 +49,9 @@ class X11Pointer : public PointerSource {
 
     // A client's frame moved while the left button was held: a drag goes on.
     void frameDragged();
+    // Where the pointer was when the left button was let go: the position while the release
+    // is handled.
+    void releasedAt(DevicePoint position);
     // The release has been handled: the position is read afresh again.
     void endDrag();
     // The position last read during the drag; none outside one.

@@ -75,6 +75,18 @@ CoordinateSpace X11Screens::coordinateSpace() const {
     return CoordinateSpace(all.empty() ? DeviceRect{} : all.front().rect, scale_);
 }
 
+DeviceRect X11Screens::workAreaOf(const DeviceRect& rect) const {
+    const std::vector<Monitor> all = monitors();
+    if (all.empty()) return rect;
+    const std::vector<DeviceRect> areas = workAreas(all);
+    const std::int32_t cx = rect.x + rect.width / 2;
+    const std::int32_t cy = rect.y + rect.height / 2;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (all[i].rect.contains(cx, cy)) return areas[i];
+    }
+    return areas.front();
+}
+
 X11Screens::Strut X11Screens::fromPlainStrut(const std::vector<std::uint32_t>& values) {
     Strut strut{};
     constexpr std::uint32_t wholeEdge = std::numeric_limits<std::int32_t>::max();
@@ -129,32 +141,41 @@ std::vector<X11Screens::Strut> X11Screens::struts() const {
             connection_.requestProperty(client, atoms.netWmStrutPartial, XCB_ATOM_CARDINAL, 12),
             connection_.requestProperty(client, atoms.netWmStrut, XCB_ATOM_CARDINAL, 4));
     }
-    for (const auto& [partialCookie, plainCookie] : cookies) {
-        auto partial = connection_.reply(xcb_get_property_reply, partialCookie);
-        auto plain = connection_.reply(xcb_get_property_reply, plainCookie);
+    for (std::size_t i = 0; i < cookies.size(); ++i) {
+        auto partial = connection_.reply(xcb_get_property_reply, cookies[i].first);
+        auto plain = connection_.reply(xcb_get_property_reply, cookies[i].second);
         const std::vector<std::uint32_t> values = XcbConnection::values32(partial.reply.get());
+        const std::vector<std::uint32_t> plainValues = XcbConnection::values32(plain.reply.get());
         if (values.size() >= 12) {
             Strut strut{};
             std::copy_n(values.begin(), 12, strut.begin());
             result.push_back(strut);
-        } else if (auto plainValues = XcbConnection::values32(plain.reply.get());
-                   plainValues.size() >= 4) {
+        } else if (plainValues.size() >= 4) {
             result.push_back(fromPlainStrut(plainValues));
+        } else {
+            continue;
         }
+        // Its strut changes as the panel moves or resizes: followed on this connection.
+        if (caching_) watch(clients[i]);
     }
     if (caching_) strutCache_ = result;
     return result;
+}
+
+void X11Screens::watch(xcb_window_t panel) const {
+    // The mask the window observer gives clients on this connection, so neither undoes the
+    // other's selection.
+    const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(connection_.get(), panel, XCB_CW_EVENT_MASK, &mask);
 }
 
 std::vector<Screen> X11Screens::toScreens(const std::vector<Monitor>& all) const {
     std::vector<Screen> result;
     if (all.empty()) return result;
     const CoordinateSpace space(all.front().rect, scale_);
-    const std::vector<Strut> reserved = struts();
-    for (const Monitor& monitor : all) {
-        const DeviceRect visible =
-            visibleArea(monitor.rect, reserved, connection_.rootWidth(), connection_.rootHeight());
-        result.push_back({monitor.name, space.toGlobal(monitor.rect), space.toGlobal(visible)});
+    const std::vector<DeviceRect> areas = workAreas(all);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        result.push_back({all[i].name, space.toGlobal(all[i].rect), space.toGlobal(areas[i])});
     }
     return result;
 }
@@ -197,6 +218,7 @@ void X11Screens::observeScreenChanges(std::function<void()> onChange) {
         // From here on every change is announced, so what was read stays true until then.
         caching_ = connection_.isConnected();
         lastMonitors_ = monitors();
+        lastWorkAreas_ = workAreas(lastMonitors_);
     }
     observers_.push_back(std::move(onChange));
 }
@@ -209,9 +231,14 @@ void X11Screens::configured(const xcb_configure_notify_event_t& event) {
 void X11Screens::propertyChanged(const xcb_property_notify_event_t& property) {
     if (observers_.empty()) return;
     const X11Atoms& atoms = connection_.atoms();
-    if (property.window == connection_.root() &&
-        (property.atom == atoms.netClientList || property.atom == atoms.netWorkarea)) {
+    // A panel that appears, goes, moves or resizes changes its strut, the client list or the
+    // work area the window manager derives from them; some managers rewrite only one.
+    const bool rootList =
+        property.window == connection_.root() &&
+        (property.atom == atoms.netClientList || property.atom == atoms.netWorkarea);
+    if (rootList || property.atom == atoms.netWmStrutPartial || property.atom == atoms.netWmStrut) {
         strutCache_.reset();
+        scheduleReport();
     }
 }
 
@@ -219,17 +246,34 @@ void X11Screens::layoutChanged() {
     if (observers_.empty()) return;
     monitorCache_.reset();
     strutCache_.reset();
+    scheduleReport();
+}
+
+void X11Screens::scheduleReport() {
     if (reportPending_) return;
     // One change comes as several events; report once they are all in.
     reportPending_ = true;
     QTimer::singleShot(0, context_.get(), [this] { reportIfChanged(); });
 }
 
+std::vector<DeviceRect> X11Screens::workAreas(const std::vector<Monitor>& all) const {
+    const std::vector<Strut> reserved = struts();
+    std::vector<DeviceRect> areas;
+    areas.reserve(all.size());
+    for (const Monitor& monitor : all) {
+        areas.push_back(
+            visibleArea(monitor.rect, reserved, connection_.rootWidth(), connection_.rootHeight()));
+    }
+    return areas;
+}
+
 void X11Screens::reportIfChanged() {
     reportPending_ = false;
     std::vector<Monitor> now = monitors();
-    if (now == lastMonitors_) return;
+    std::vector<DeviceRect> areas = workAreas(now);
+    if (now == lastMonitors_ && areas == lastWorkAreas_) return;
     lastMonitors_ = std::move(now);
+    lastWorkAreas_ = std::move(areas);
     auto observers = observers_;
     for (const auto& observer : observers) observer();
 }

@@ -24,9 +24,9 @@ class X11WindowGeometry;
 // that reserve space on it (_NET_WM_STRUT_PARTIAL, else _NET_WM_STRUT, of the managed
 // clients). The primary monitor anchors both point-based coordinate systems.
 // Once screen changes are observed, monitors and struts are kept between calls and read
-// again only after the server says they changed (RandR, a configure of the root, or a new
-// client list or work area, which window managers rewrite whenever a strut changes): the
-// engine asks for them several times per window move.
+// again only after the server says they changed (RandR, a configure of the root, a panel's
+// strut, or a new client list or work area): the engine asks for them several times per
+// window move. A change of a monitor or of its work area is reported to the observers.
 class X11Screens : public ScreenSource {
   public:
     struct Monitor {
@@ -49,6 +49,8 @@ class X11Screens : public ScreenSource {
     // Device-pixel monitors, primary first; the whole root when RandR says nothing.
     std::vector<Monitor> monitors() const;
     CoordinateSpace coordinateSpace() const;
+    // The work area of the monitor holding the rectangle's centre (else the primary's).
+    DeviceRect workAreaOf(const DeviceRect& rect) const;
     double scale() const { return scale_; }
 
     static std::vector<Monitor> primaryFirst(std::vector<Monitor> monitors);
@@ -68,6 +70,11 @@ class X11Screens : public ScreenSource {
 
   private:
     std::vector<Strut> struts() const;
+    // Each monitor's work area: its rectangle less the struts that touch it.
+    std::vector<DeviceRect> workAreas(const std::vector<Monitor>& monitors) const;
+    // Asks for the property changes of a window that holds a strut.
+    void watch(xcb_window_t panel) const;
+    void scheduleReport();
     std::vector<Screen> toScreens(const std::vector<Monitor>& monitors) const;
     void reportIfChanged();
 
@@ -76,6 +83,7 @@ class X11Screens : public ScreenSource {
     double scale_;
     std::vector<std::function<void()>> observers_;
     std::vector<Monitor> lastMonitors_;
+    std::vector<DeviceRect> lastWorkAreas_;
     bool reportPending_ = false;
     bool caching_ = false;
     mutable std::optional<std::vector<Monitor>> monitorCache_;

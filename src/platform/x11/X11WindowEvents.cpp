@@ -3,9 +3,9 @@
 #include <xcb/randr.h>
 #include <xcb/xfixes.h>
 
-#include "platform/x11/X11CompositorWatch.h"
 #include "platform/x11/X11DesktopSpaces.h"
 #include "platform/x11/X11Screens.h"
+#include "platform/x11/X11SelectionWatch.h"
 #include "platform/x11/X11WindowObserver.h"
 #include "platform/x11/X11WindowServer.h"
 #include "platform/x11/XcbConnection.h"
@@ -63,7 +63,9 @@ void X11WindowEvents::operator()(const xcb_generic_event_t& event) const {
         screens_->layoutChanged();
     } else if (compositor_->selectionEventType() != 0 &&
                type == compositor_->selectionEventType()) {
+        // Both watch on this connection, with the same event type; each takes its selection's.
         compositor_->selectionChanged(as<xcb_xfixes_selection_notify_event_t>(event));
+        trayHost_->selectionChanged(as<xcb_xfixes_selection_notify_event_t>(event));
     }
 }
 

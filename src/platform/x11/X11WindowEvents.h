@@ -9,7 +9,7 @@ class X11Screens;
 class X11WindowObserver;
 class X11WindowServer;
 class X11DesktopSpaces;
-class X11CompositorWatch;
+class X11SelectionWatch;
 
 // The dispatch table of the window-notification connection: for each event type, the
 // components that handle it, in the order they do. The order matters where one reads what
@@ -19,13 +19,15 @@ class X11WindowEvents {
   public:
     X11WindowEvents(const XcbConnection& connection, X11Screens& screens,
                     X11WindowObserver& observer, X11WindowServer& windowServer,
-                    X11DesktopSpaces& spaces, X11CompositorWatch& compositor)
+                    X11DesktopSpaces& spaces, X11SelectionWatch& compositor,
+                    X11SelectionWatch& trayHost)
         : connection_(&connection),
           screens_(&screens),
           observer_(&observer),
           windowServer_(&windowServer),
           spaces_(&spaces),
-          compositor_(&compositor) {}
+          compositor_(&compositor),
+          trayHost_(&trayHost) {}
 
     void operator()(const xcb_generic_event_t& event) const;
 
@@ -35,7 +37,8 @@ class X11WindowEvents {
     X11WindowObserver* observer_;
     X11WindowServer* windowServer_;
     X11DesktopSpaces* spaces_;
-    X11CompositorWatch* compositor_;
+    X11SelectionWatch* compositor_;
+    X11SelectionWatch* trayHost_;
 };
 
 }  // namespace zelvaro

@@ -7,6 +7,7 @@
 
 #include "platform/x11/X11Pointer.h"
 #include "platform/x11/X11Screens.h"
+#include "platform/x11/X11SizeHints.h"
 #include "platform/x11/X11WindowGeometry.h"
 #include "platform/x11/X11WindowObserver.h"
 #include "platform/x11/XcbConnection.h"
@@ -475,6 +476,15 @@ void X11WindowServer::send(xcb_window_t window, const X11WindowGeometry::Geometr
                            std::optional<DevicePoint> position,
                            std::optional<std::pair<std::int32_t, std::int32_t>> size,
                            const std::vector<std::uint32_t>& normalHints, bool mayBeDragged) {
+    std::optional<DeviceRect> section;
+    if (position && size) {
+        // Into a section: the size the window's hints allow, placed where it stays whole.
+        section = DeviceRect{position->x, position->y, size->first, size->second};
+        const DeviceRect fitted = fitToSection(*section, now, normalHints);
+        position = DevicePoint{fitted.x, fitted.y};
+        size = std::pair{fitted.width, fitted.height};
+    }
+
     // A resize while the user drags the window is a restore mid-drag: the drag goes on with
     // the window in its new size, carried as the pointer moves.
     const std::optional<X11Pointer::State> pointer = pointer_.query();
@@ -517,8 +527,21 @@ void X11WindowServer::send(xcb_window_t window, const X11WindowGeometry::Geometr
     }
     placement.before = now;
     placement.wanted = wanted;
+    placement.normalHints = normalHints;
+    placement.section = section;
     placements_[window] = std::move(placement);
     startStage(window, Placement::Stage::answering);
+}
+
+DeviceRect X11WindowServer::fitToSection(const DeviceRect& section,
+                                         const X11WindowGeometry::Geometry& now,
+                                         const std::vector<std::uint32_t>& normalHints,
+                                         std::optional<X11SizeHints::Size> given) const {
+    const X11SizeHints::Size decoration{
+        section.width - X11WindowGeometry::clientWidth(section.width, now.extents),
+        section.height - X11WindowGeometry::clientHeight(section.height, now.extents)};
+    return X11SizeHints::fromValues(normalHints)
+        .fit(section, decoration, screens_.workAreaOf(section), given);
 }
 
 void X11WindowServer::checkAnswer(xcb_window_t window, bool deadlinePassed) {
@@ -534,11 +557,26 @@ void X11WindowServer::checkAnswer(xcb_window_t window, bool deadlinePassed) {
     const X11WindowGeometry::Geometry& after = *read.geometry;
     const X11WindowGeometry::Geometry before = placing->second.before;
     if (!deadlinePassed && after.client == before.client) return;
-    const Request wanted = placing->second.wanted;
+    const Placement placement = placing->second;
     endPlacement(window);
     if (after.client.width == before.client.width && after.client.height == before.client.height) {
-        request(window, after, wanted);
+        request(window, after, placement.wanted);
+        return;
     }
+    // A window manager that keeps an aspect its own way may make the window larger than
+    // asked, over the next section: the shape it gave goes inside the section, once.
+    if (!placement.section || !placement.wanted.clientSize) return;
+    const auto [wantedWidth, wantedHeight] = *placement.wanted.clientSize;
+    if (after.client.width <= wantedWidth && after.client.height <= wantedHeight) return;
+    const DeviceRect fitted =
+        fitToSection(*placement.section, after, placement.normalHints,
+                     X11SizeHints::Size{after.client.width, after.client.height});
+    Request again = placement.wanted;
+    again.position = DevicePoint{fitted.x - after.shadow.left, fitted.y - after.shadow.top};
+    again.clientSize = std::pair{X11WindowGeometry::clientWidth(fitted.width, after.extents),
+                                 X11WindowGeometry::clientHeight(fitted.height, after.extents)};
+    if (again.clientSize == std::pair{after.client.width, after.client.height}) return;
+    request(window, after, again);
 }
 
 void X11WindowServer::setPointerFollowing(std::function<void(bool)> follow) {

@@ -12,6 +12,7 @@
 
 #include "platform/CoordinateSpace.h"
 #include "platform/WindowServer.h"
+#include "platform/x11/X11SizeHints.h"
 #include "platform/x11/X11WindowGeometry.h"
 
 class QObject;
@@ -135,6 +136,8 @@ class X11WindowServer : public WindowServer {
         std::optional<DeviceRect> target;
         std::vector<std::uint32_t> normalHints;
         std::vector<std::uint32_t> maximizedExtents;
+        // answering: the section the window was asked into, when it was.
+        std::optional<DeviceRect> section;
         X11WindowGeometry::Geometry before;  // answering: where the request was sent from
         Request wanted;                      // answering: the request sent
     };
@@ -161,6 +164,12 @@ class X11WindowServer : public WindowServer {
     // The window manager has resized the carried window.
     bool carryAnswered();
     void endCarry();
+    // Where the outer frame of a window asked to fill `section` goes: what of it the
+    // window's size hints allow, centred, or kept whole on the monitor's work area when the
+    // window cannot be made that small.
+    DeviceRect fitToSection(const DeviceRect& section, const X11WindowGeometry::Geometry& now,
+                            const std::vector<std::uint32_t>& normalHints,
+                            std::optional<X11SizeHints::Size> given = std::nullopt) const;
     // The answer to a resize came (or its deadline passed): asks again when only the
     // position changed.
     void checkAnswer(xcb_window_t window, bool deadlinePassed);

@@ -3,6 +3,8 @@
     /usr/bin/python3 sni_watcher.py             runs the watcher on the session bus
     /usr/bin/python3 sni_watcher.py --activate  asks the watcher for its items and activates
                                                 each one, as a click on its icon does
+    /usr/bin/python3 sni_watcher.py --no-host   runs a watcher that says no host is
+                                                registered, as a panel without a host has
 
 The watcher says that a host is registered: Qt offers its tray icon over D-Bus only then.
 Qt reads the watcher's properties through introspection, so Introspect declares them.
@@ -15,6 +17,7 @@ import dbus.service
 from gi.repository import GLib
 
 WATCHER = "org.kde.StatusNotifierWatcher"
+HOST = "--no-host" not in sys.argv[1:]
 ITEM = "org.kde.StatusNotifierItem"
 INTROSPECTION = """<node>
 <interface name="org.kde.StatusNotifierWatcher">
@@ -73,7 +76,7 @@ class Watcher(dbus.service.Object):
     def GetAll(self, interface):
         return {
             "RegisteredStatusNotifierItems": dbus.Array(self.items, signature="s"),
-            "IsStatusNotifierHostRegistered": dbus.Boolean(True),
+            "IsStatusNotifierHostRegistered": dbus.Boolean(HOST),
             "ProtocolVersion": dbus.Int32(0),
         }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 struct xcb_xfixes_selection_notify_event_t;  // xfixes.h
 
@@ -11,14 +12,15 @@ namespace zelvaro {
 
 class XcbConnection;
 
-// Follows the compositing manager of the connection's screen: the owner of _NET_WM_CM_S<n>,
-// watched through XFixes selection events. Compositors come and go during a session (KWin
-// suspends compositing, picom crashes), and what Zelvaro's own windows can draw depends on
-// it: translucency with one, shaped windows without. Without XFixes the state read at start
-// stays.
-class X11CompositorWatch {
+// Follows a manager of the connection's screen: the owner of a selection `<prefix><n>`,
+// watched through XFixes selection events. The compositing manager (_NET_WM_CM_S<n>) comes
+// and goes during a session (KWin suspends compositing, picom crashes), and what Zelvaro's
+// own windows can draw depends on it: translucency with one, shaped windows without. A
+// system tray (_NET_SYSTEM_TRAY_S<n>) may start after Zelvaro, and its icon then replaces
+// the panel window. Without XFixes the state read at start stays.
+class X11SelectionWatch {
   public:
-    explicit X11CompositorWatch(XcbConnection& connection);
+    X11SelectionWatch(XcbConnection& connection, const std::string& prefix);
 
     bool isRunning() const { return running_; }
     // Called with the new state each time it changes, from the connection's event handling.

@@ -1,4 +1,4 @@
-#include "platform/x11/X11CompositorWatch.h"
+#include "platform/x11/X11SelectionWatch.h"
 
 #include <xcb/xfixes.h>
 
@@ -9,10 +9,11 @@
 
 namespace zelvaro {
 
-X11CompositorWatch::X11CompositorWatch(XcbConnection& connection) : connection_(connection) {
+X11SelectionWatch::X11SelectionWatch(XcbConnection& connection, const std::string& prefix)
+    : connection_(connection) {
     if (!connection_.isConnected()) return;
     xcb_connection_t* c = connection_.get();
-    const std::string name = "_NET_WM_CM_S" + std::to_string(connection_.screenNumber());
+    const std::string name = prefix + std::to_string(connection_.screenNumber());
     auto atomCookie = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.c_str());
     const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(c, &xcb_xfixes_id);
     const bool haveXfixes = xfixes && xfixes->present;
@@ -38,7 +39,7 @@ X11CompositorWatch::X11CompositorWatch(XcbConnection& connection) : connection_(
     running_ = owner && owner->owner != XCB_WINDOW_NONE;
 }
 
-void X11CompositorWatch::selectionChanged(const xcb_xfixes_selection_notify_event_t& notify) {
+void X11SelectionWatch::selectionChanged(const xcb_xfixes_selection_notify_event_t& notify) {
     if (notify.selection != selection_) return;
     // When the owner's window is destroyed or its client closes, the selection is free.
     ownerChanged(notify.subtype == XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER
@@ -46,7 +47,7 @@ void X11CompositorWatch::selectionChanged(const xcb_xfixes_selection_notify_even
                      : xcb_window_t{XCB_WINDOW_NONE});
 }
 
-void X11CompositorWatch::ownerChanged(xcb_window_t owner) {
+void X11SelectionWatch::ownerChanged(xcb_window_t owner) {
     const bool running = owner != XCB_WINDOW_NONE;
     if (running == running_) return;
     running_ = running;
