@@ -381,6 +381,60 @@ TEST_F(DesktopProgramEndToEnd, WithoutASessionBusALockFileKeepsToOneInstance) {
     EXPECT_EQ(after.err, "Zelvaro is not running.\n");
 }
 
+TEST_F(DesktopProgramEndToEnd, AStartThatCannotReachTheBusStillFindsTheRunningOne) {
+    startZelvaro();
+    const Environment unreachable = {
+        {"DBUS_SESSION_BUS_ADDRESS",
+         "unix:path=" + (desktop_->logDirectory() / "no-bus").string()}};
+    const Ran second = run({programPath().string()}, unreachable);
+    EXPECT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(second.out,
+              "Zelvaro is already running; without a session bus its control panel cannot be "
+              "opened from here.\n");
+    EXPECT_TRUE(instance_->isRunning());
+
+    // Nor once the bus has gone.
+    bus_->terminate();
+    const Ran third = zelvaro({});
+    EXPECT_EQ(third.exitCode, 0) << third.err;
+    EXPECT_EQ(third.out, second.out);
+    EXPECT_TRUE(instance_->isRunning());
+}
+
+TEST_F(DesktopProgramEndToEnd, ALockPathThatIsNoFileStartsNoInstance) {
+    const std::filesystem::path runtime = *environment_.at("XDG_RUNTIME_DIR");
+    const std::filesystem::path lock =
+        runtime / (std::string(ZELVARO_APP_ID) + "-" + *environment_.at("DISPLAY") + ".lock");
+    struct Case {
+        const char* name;
+        void (*prepare)(const std::filesystem::path& lock, const std::filesystem::path& runtime);
+        const char* why;
+    };
+    const Case cases[] = {
+        {"a folder",
+         [](const std::filesystem::path& lock, const std::filesystem::path&) {
+             std::filesystem::create_directory(lock);
+         },
+         "it is a folder"},
+        {"a dangling link",
+         [](const std::filesystem::path& lock, const std::filesystem::path& runtime) {
+             std::filesystem::create_symlink(runtime / "elsewhere.lock", lock);
+         },
+         "it is a symbolic link"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(lock);
+        c.prepare(lock, runtime);
+        // Whichever start came first, a second would find the same: none may run.
+        const Ran ran = zelvaro({});
+        EXPECT_EQ(ran.exitCode, 1) << ran.err;
+        EXPECT_EQ(ran.out, "Cannot take the lock " + lock.string() + ": " + c.why +
+                               "; without it a second Zelvaro could run on this display.\n");
+        EXPECT_FALSE(std::filesystem::exists(runtime / "elsewhere.lock"));
+    }
+}
+
 TEST_F(DesktopProgramEndToEnd, ALayoutNameWithANewlineIsListedOnOneLine) {
     const std::filesystem::path data =
         std::filesystem::path(*environment_.at("XDG_DATA_HOME")) / ZELVARO_APP_ID;
