@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const nlohmann::json::exception&) {
         return 0;
     }
-    const std::string dumped = document.dump(2, ' ', false, nlohmann::json::error_handler_t::strict);
+    const std::string dumped =
+        document.dump(2, ' ', false, nlohmann::json::error_handler_t::strict);
     if (nlohmann::ordered_json::parse(text).dump(2) != dumped) std::abort();
     if (zelvaro::JsonText::parseOrdered(dumped).dump(2) != dumped) std::abort();
     return 0;

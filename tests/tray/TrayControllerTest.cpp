@@ -143,8 +143,8 @@ TEST_F(TrayControllerTest, WithManyLayoutsTheMenuNamesTheFirstAndTheSelectedOneA
         expected.push_back(name);
     }
     expected.push_back(selected);
-    expected.push_back("More Layouts…");
-    expected.push_back("Quit Zelvaro");
+    expected.emplace_back("More Layouts…");
+    expected.emplace_back("Quit Zelvaro");
     EXPECT_EQ(names, expected);
     ASSERT_NE(more, nullptr);
     more->trigger();
