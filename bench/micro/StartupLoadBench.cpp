@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "model/AppSettings.h"
 #include "model/SectionConfig.h"
 #include "model/UserLayouts.h"
 #include "overlay/LayoutWindow.h"
@@ -74,7 +75,48 @@ void loadLayoutsAtStartup(benchmark::State& state) {
 BENCHMARK(loadLayoutsAtStartup)
     ->Args({100, 10})
     ->Args({1000, 10})
+    ->Args({10000, 1})
+    ->Args({100000, 1})
     ->Args({1, 10000})
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+// Start-up's share of Settings.json with many fields of a later version: read, parsed in
+// order and checked, as the settings are at start. Linear in the number of fields.
+void loadSettingsWithManyFields(benchmark::State& state) {
+    const int fields = static_cast<int>(state.range(0));
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "zelvaro-settings-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+    const std::filesystem::path folder = pattern;
+    {
+        std::ofstream out(folder / "Settings.json");
+        out << "{\"modifierKey\":\"Option\"";
+        for (int i = 0; i < fields; ++i) out << ",\"later" << i << "\":" << i;
+        out << "}";
+    }
+    Console::setSink([](const std::string&) {});
+    for (auto _ : state) {
+        auto settings = std::make_unique<AppSettings>(folder);
+        benchmark::DoNotOptimize(settings.get());
+        // As for the layouts: taking it down is the end of a run.
+        state.PauseTiming();
+        const bool loaded = settings->modifierKey() == "Option";
+        settings.reset();
+        state.ResumeTiming();
+        if (!loaded) {
+            state.SkipWithError("the settings did not load");
+            break;
+        }
+    }
+    Console::setSink({});
+    state.SetComplexityN(fields);
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(loadSettingsWithManyFields)
+    ->Arg(40000)
+    ->Arg(80000)
+    ->Arg(500000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 

@@ -261,6 +261,21 @@ std::string ReportWriter::write(const Inputs& inputs) {
         }
         row("Start-up to launch finished with 1000 layouts of 10 sections (" + few + " windows)",
             layouts, "ms", 0, "the default layout", "≤ 0.5 s, every round", layoutsVerdict);
+        if (r.contains("hugeLayoutsToLine")) {
+            const std::string count = std::to_string(r["hugeLayoutCount"].get<int>());
+            const json& huge = r["hugeLayoutsToLine"];
+            std::string hugeVerdict = "no samples";
+            if (huge["zelvaro"].value("count", 0) > 0) {
+                const double worst = huge["zelvaro"]["max"].get<double>();
+                hugeVerdict = verdict(worst, 1000) + " (slowest round " + fixed(worst, 0) + " ms)";
+                if (huge["failed"].get<int>() > 0) hugeVerdict += ", with failed rounds";
+            }
+            row("Start-up, fork → ready line, with " + count + " layouts of one section (" + few +
+                    " windows)",
+                huge, "ms", 0, "the default layout", "≤ 1 s, every round", hugeVerdict);
+            row("Memory (RSS) after start-up with " + count + " layouts of one section",
+                r["hugeLayoutsRssKb"], "kB", 0, "the default layout", "—", "for comparison");
+        }
         row("CPU per 1000 ConfigureNotify of a dragged window, overlay hidden, " + many + " vs " +
                 few + " windows",
             r["cpuMsPer1000Events"], "ms", 1, few + " windows", "—", "for comparison");

@@ -621,7 +621,8 @@ json ScenarioRunner::memory() {
 }
 
 // 6. Start-up and per-event cost with 10 and with 1000 other windows open, the two desktops
-// measured in alternation, round by round; and start-up with 1000 layouts of 10 sections.
+// measured in alternation, round by round; start-up with 1000 layouts of 10 sections, and
+// start-up and memory with 10,000 layouts of one section.
 json ScenarioRunner::scale() {
     constexpr int few = 10;
     constexpr int many = 1000;
@@ -652,6 +653,15 @@ json ScenarioRunner::scale() {
         manyLayouts[name] = layoutJson(gridFractions(10));
     }
     const std::string manyLayoutsText = manyLayouts.dump();
+    // Many small layouts: start-up and memory must grow with their number, not its square.
+    constexpr int hugeLayoutCount = 10000;
+    json hugeLayouts = json::object();
+    for (int i = 1; i <= hugeLayoutCount; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "Layout %05d", i);
+        hugeLayouts[name] = layoutJson(gridFractions(1));
+    }
+    const std::string hugeLayoutsText = hugeLayouts.dump();
 
     struct Start {
         double lineMs = 0;
@@ -693,19 +703,34 @@ json ScenarioRunner::scale() {
         return nsToMs(ProcessDelta::between(before, after).cpuNs) * 1000 / events;
     };
 
-    PairedRounds startupLine, startupSettled, perEvent, layoutsStart;
+    PairedRounds startupLine, startupSettled, perEvent, layoutsStart, hugeStart, hugeRss;
     for (int rep = 0; rep < config_.cpuRepetitions; ++rep) {
         std::optional<Start> starts[2];
         std::optional<double> costs[2];
+        double plainKb = 0;
         for (std::size_t i = 0; i < crowds.size(); ++i) {
             progress("scale: " + std::to_string(i == 0 ? few : many) + " windows, repetition " +
                      std::to_string(rep + 1));
             std::unique_ptr<ChildProcess> zelvaro;
             starts[i] = startOnce(*crowds[i].desktop, std::nullopt, &zelvaro);
+            if (zelvaro && i == 0) {
+                waitUntilQuiet(zelvaro->pid(), 500, 10'000);
+                plainKb = static_cast<double>(ProcessStats::read(zelvaro->pid()).rssKb);
+            }
             if (zelvaro) costs[i] = perThousand(crowds[i], *zelvaro);
         }
         progress("scale: 1000 layouts, repetition " + std::to_string(rep + 1));
         const auto layouts = startOnce(*crowds[0].desktop, manyLayoutsText, nullptr);
+        progress("scale: " + std::to_string(hugeLayoutCount) + " layouts, repetition " +
+                 std::to_string(rep + 1));
+        std::unique_ptr<ChildProcess> huge;
+        const auto hugeTimes = startOnce(*crowds[0].desktop, hugeLayoutsText, &huge);
+        double hugeKb = 0;
+        if (huge) {
+            waitUntilQuiet(huge->pid(), 500, 10'000);
+            hugeKb = static_cast<double>(ProcessStats::read(huge->pid()).rssKb);
+            huge.reset();
+        }
         const std::string name = round(rep + 1);
         if (starts[0] && starts[1]) {
             startupLine.add(starts[1]->lineMs, starts[0]->lineMs);
@@ -724,13 +749,23 @@ json ScenarioRunner::scale() {
         } else {
             layoutsStart.fail(name + "a start did not get ready");
         }
+        if (hugeTimes && starts[0] && hugeKb > 0 && plainKb > 0) {
+            hugeStart.add(hugeTimes->lineMs, starts[0]->lineMs);
+            hugeRss.add(hugeKb, plainKb);
+        } else {
+            hugeStart.fail(name + "a start did not get ready");
+            hugeRss.fail(name + "a start did not get ready");
+        }
     }
     return {{"few", few},
             {"many", many},
             {"startupToLine", startupLine.toJson()},
             {"startupSettled", startupSettled.toJson()},
             {"cpuMsPer1000Events", perEvent.toJson()},
-            {"thousandLayouts", layoutsStart.toJson()}};
+            {"thousandLayouts", layoutsStart.toJson()},
+            {"hugeLayoutCount", hugeLayoutCount},
+            {"hugeLayoutsToLine", hugeStart.toJson()},
+            {"hugeLayoutsRssKb", hugeRss.toJson()}};
 }
 
 }  // namespace zelvaro::bench

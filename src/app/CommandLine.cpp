@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/AppVersion.h"
+#include "engine/SectionSnapper.h"
 
 namespace zelvaro {
 
@@ -85,15 +86,6 @@ std::string helpText(const QCommandLineParser& parser) {
     return text.trimmed().toStdString();
 }
 
-bool isSnapTarget(const QString& value) {
-    if (value == QLatin1String("next") || value == QLatin1String("previous")) {
-        return true;
-    }
-    bool isNumber = false;
-    const int number = value.toInt(&isNumber);
-    return isNumber && number >= 1 && !value.startsWith(QLatin1Char('+'));
-}
-
 CommandLineRequest failure(std::string text) {
     CommandLineRequest request;
     request.action = CommandLineRequest::Action::Fail;
@@ -153,7 +145,7 @@ CommandLineRequest parseCommandLine(const std::vector<std::string>& arguments) {
         request.layoutName = parser.value(options.layout).toStdString();
     } else if (parser.isSet(options.snap)) {
         const QString target = parser.value(options.snap);
-        if (!isSnapTarget(target)) {
+        if (!SectionSnapTarget::parse(target.toStdString())) {
             return failure("--snap takes a section number from 1, \"next\" or \"previous\", not '" +
                            target.toStdString() + "'.");
         }

@@ -9,6 +9,7 @@
 
 #include "app/ControlService.h"
 #include "app/SingleInstance.h"
+#include "model/MessageText.h"
 #include "platform/Console.h"
 
 namespace zelvaro {
@@ -89,7 +90,9 @@ int CommandLineClient::run(const CommandLineRequest& request, const std::string&
         const QStringList names = values.value(0).toStringList();
         const QString selected = values.value(1).toString();
         for (const QString& name : names) {
-            Console::printLine((name == selected ? "* " : "  ") + name.toStdString());
+            // A name may hold any text; one line each, whatever it holds.
+            Console::printLine((name == selected ? "* " : "  ") +
+                               MessageText::oneLine(name.toStdString()));
         }
     }
     return 0;

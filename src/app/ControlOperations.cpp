@@ -1,7 +1,5 @@
 #include "app/ControlOperations.h"
 
-#include <exception>
-
 #include "engine/SnappingEngine.h"
 #include "model/LayoutSelection.h"
 #include "model/UserLayouts.h"
@@ -48,28 +46,14 @@ std::optional<ControlError> ControlOperations::selectLayout(const std::string& n
 
 std::optional<ControlError> ControlOperations::snap(const std::string& target) {
     if (engine_ == nullptr) return ControlError{"Starting", "Zelvaro is still starting."};
-    SectionSnapTarget parsed;
-    if (target == "next") {
-        parsed = SectionSnapTarget::next();
-    } else if (target == "previous") {
-        parsed = SectionSnapTarget::previous();
-    } else {
-        std::size_t used = 0;
-        unsigned long number = 0;
-        try {
-            number = std::stoul(target, &used);
-        } catch (const std::exception&) {
-            used = 0;
-        }
-        if (used == 0 || used != target.size() || number == 0 || target.front() == '+') {
-            return ControlError{"InvalidTarget",
-                                "A section number from 1, \"next\" or \"previous\" is needed, "
-                                "not '" +
-                                    target + "'."};
-        }
-        parsed = SectionSnapTarget::section(number);
+    const std::optional<SectionSnapTarget> parsed = SectionSnapTarget::parse(target);
+    if (!parsed) {
+        return ControlError{"InvalidTarget",
+                            "A section number from 1, \"next\" or \"previous\" is needed, "
+                            "not '" +
+                                target + "'."};
     }
-    const SectionSnapper::Result result = engine_->snapActiveWindow(parsed);
+    const SectionSnapper::Result result = engine_->snapActiveWindow(*parsed);
     const std::string layout = "\"" + result.layoutName + "\"";
     switch (result.outcome) {
         case SectionSnapper::Outcome::snapped:

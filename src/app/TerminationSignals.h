@@ -7,8 +7,9 @@ class QSocketNotifier;
 
 namespace zelvaro {
 
-// Turns SIGTERM and SIGINT (a session ending, Control-C) into a normal quit, so that the
-// termination handlers run. The handler only writes to a pipe that the event loop watches.
+// Turns SIGTERM, SIGINT and SIGHUP (a session ending, Control-C, the terminal closing) into a
+// normal quit, so that the termination handlers run. The handler only writes to a pipe that the
+// event loop watches.
 class TerminationSignals : public QObject {
     Q_OBJECT
   public:

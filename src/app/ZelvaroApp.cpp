@@ -71,9 +71,10 @@ int ZelvaroApp::run(int argc, char** argv) {
     ControlService control;
     SingleInstance instance;
     std::string claimLine;
-    if (instance.claim(control, display, claimLine) == SingleInstance::Claim::alreadyRunning) {
+    const SingleInstance::Claim claim = instance.claim(control, display, claimLine);
+    if (claim != SingleInstance::Claim::first) {
         Console::printLine(claimLine);
-        return 0;
+        return claim == SingleInstance::Claim::alreadyRunning ? 0 : 1;
     }
     if (!claimLine.empty()) Console::printLine(claimLine);
     QObject::connect(&application, &QCoreApplication::aboutToQuit,

@@ -153,6 +153,21 @@ void DragTracker::mouseUp() {
 
 void DragTracker::windowDestroyed(ClientWindow window) { sizeFallback_.forget(window); }
 
+void DragTracker::screensChanged() {
+    // The overlay of a drag was laid out on the monitors as they were: laid out again on the
+    // new ones, so that it shows, and the drop places by, the sections the release will find.
+    if (!deps_.flags->isOverlayShown || !shownOverlay_ || deps_.selection->isEditing()) return;
+    hideOverlay();
+    selectLayoutForCurrentDesktop();
+    showOverlay();
+    if (!movingWindow_) return;
+    std::vector<std::shared_ptr<SectionOverlay>> sections;
+    if (shownOverlay_) sections = shownOverlay_->sectionOverlays();
+    hoveredSectionWindow_ = SnapTargeting::findHoveredSection(
+        sections, deps_.pointer->mouseLocation(), deps_.settings->prioritizeCenterToSnap());
+    highlight(hoveredSectionWindow_);
+}
+
 void DragTracker::modifierFlagsChanged(ModifierFlags flags) {
     const auto mask = AppSettings::modifierMask(deps_.settings->modifierKey());
     if (!mask) return;

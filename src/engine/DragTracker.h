@@ -51,6 +51,8 @@ class DragTracker {
     void mouseUp();
     void modifierFlagsChanged(ModifierFlags flags);
     void windowDestroyed(ClientWindow window);
+    // The monitors were added, removed, moved or resized.
+    void screensChanged();
 
     // Shows the overlay when hidden, hides it when shown.
     void toggleOverlay();

@@ -1,5 +1,6 @@
 #include "engine/SectionSnapper.h"
 
+#include <charconv>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -15,6 +16,21 @@
 #include "platform/ScreenSource.h"
 
 namespace zelvaro {
+
+std::optional<SectionSnapTarget> SectionSnapTarget::parse(std::string_view text) {
+    if (text == "next") return next();
+    if (text == "previous") return previous();
+    // from_chars alone would take a leading minus for an unsigned number's wrap-around.
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    std::size_t number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc{} || end != text.data() + text.size() || number == 0) {
+        return std::nullopt;
+    }
+    return section(number);
+}
 
 namespace {
 

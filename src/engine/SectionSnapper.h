@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/SizeFallback.h"
 #include "engine/SnapPlacer.h"
@@ -22,6 +24,11 @@ struct SectionSnapTarget {
     static SectionSnapTarget section(std::size_t number) { return {Kind::section, number}; }
     static SectionSnapTarget next() { return {Kind::next, 0}; }
     static SectionSnapTarget previous() { return {Kind::previous, 0}; }
+
+    // The one reading of a target, for the command line and the bus alike: "next",
+    // "previous", or a section number from 1 in decimal digits alone (no sign, no spaces);
+    // none for anything else.
+    static std::optional<SectionSnapTarget> parse(std::string_view text);
 };
 
 // Snaps the active window into a section of the layout chosen for the monitor that holds it,

@@ -46,6 +46,11 @@ void SnappingEngine::startWindowObservation() {
     if (deps_.windowEvents != nullptr) {
         observer_->startObserving(*deps_.windowEvents);
     }
+    // A monitor changed during a drag re-lays the overlay; the engine lives as long as the
+    // program, so the observer is never removed.
+    if (deps_.screens != nullptr) {
+        deps_.screens->observeScreenChanges([this] { tracker_->screensChanged(); });
+    }
 }
 
 void SnappingEngine::announceWindowObservation() {

@@ -52,7 +52,7 @@ class SnappingEngine {
     SnappingEngine(const SnappingEngine&) = delete;
     SnappingEngine& operator=(const SnappingEngine&) = delete;
 
-    // Observes every application's windows.
+    // Observes every application's windows, and the monitors for a drag under way.
     void startWindowObservation();
     // Prints that every application's windows are observed, where they are; called once the
     // monitors are set up as well.

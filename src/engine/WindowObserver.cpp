@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/DragTracker.h"
+#include "model/MessageText.h"
 #include "platform/Console.h"
 
 namespace zelvaro {
@@ -13,11 +14,12 @@ void WindowObserver::startObserving(WindowEventSource& source) {
     WindowEventSource::Handlers handlers;
     handlers.windowMoved = [this](ClientWindow window) { tracker_.windowMoved(window); };
     handlers.windowDestroyed = [this](ClientWindow window, const std::string& title) {
-        Console::printLine("App exited: " + title);
+        Console::printLine("App exited: " + MessageText::oneLine(title));
         tracker_.windowDestroyed(window);
     };
     handlers.applicationLaunched = [](const std::string& description) {
-        Console::printLine("Newly launched app is being observed: " + description);
+        Console::printLine("Newly launched app is being observed: " +
+                           MessageText::oneLine(description));
     };
     source.startObserving(std::move(handlers));
 }

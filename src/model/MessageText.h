@@ -5,11 +5,13 @@
 
 namespace zelvaro {
 
-// Text from the user (layout names) or the system (paths) inside a one-line message.
+// Text from the user (layout names), the system (paths) or other applications (window
+// titles) inside a one-line message.
 class MessageText {
   public:
-    // Control characters become escapes such as \n or \x01, so that the message stays on
-    // one line; everything else, UTF-8 included, is kept.
+    // Control characters become escapes such as \n, \x01 or \u009b, and so do bytes that
+    // are not UTF-8, so that the message stays on one line and cannot steer a terminal;
+    // everything else, UTF-8 included, is kept.
     static std::string oneLine(std::string_view text);
 };
 

@@ -1,5 +1,8 @@
 #include "model/SectionGeometry.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace zelvaro {
 
 std::optional<Screen> screenContaining(const std::vector<Screen>& screens, Point point) {
@@ -26,6 +29,49 @@ Frame sectionFrame(const SectionConfig& section, const std::optional<Screen>& sc
 Frame sectionFrame(const SectionConfig& section, const ScreenSource& screens,
                    const PointerSource& pointer) {
     return sectionFrame(section, screenUnderPointer(screens, pointer));
+}
+
+std::optional<Frame> desktopFrame(const std::vector<Screen>& screens) {
+    if (screens.empty()) return std::nullopt;
+    double left = screens.front().frame.minX();
+    double right = screens.front().frame.maxX();
+    double bottom = screens.front().frame.minY();
+    double top = screens.front().frame.maxY();
+    for (const Screen& screen : screens) {
+        left = std::min(left, screen.frame.minX());
+        right = std::max(right, screen.frame.maxX());
+        bottom = std::min(bottom, screen.frame.minY());
+        top = std::max(top, screen.frame.maxY());
+    }
+    return Frame{left, bottom, right - left, top - bottom};
+}
+
+namespace {
+
+// One axis of a frame, [start, start + length), cut to [low, high]; untouched when it lies
+// within, so that ordinary frames keep their exact values.
+void cutAxis(double& start, double& length, double low, double high) {
+    // NaN (an infinite start plus an infinite length) goes to the low end.
+    const auto clamp = [](double value, double from, double to) {
+        return std::isnan(value) ? from : std::clamp(value, from, to);
+    };
+    const double end = start + length;
+    const double cutStart = clamp(start, low, high);
+    const double cutEnd = clamp(end, cutStart, high);
+    if (cutStart == start && cutEnd == end) return;
+    start = cutStart;
+    length = cutEnd - cutStart;
+}
+
+}  // namespace
+
+Frame boundedFrame(const Frame& frame, const Frame& bounds) {
+    // Without a size nothing is drawn; such a frame stays as it is for whoever measures it.
+    if (!(frame.width > 0 && frame.height > 0)) return frame;
+    Frame cut = frame;
+    cutAxis(cut.x, cut.width, bounds.minX(), bounds.maxX());
+    cutAxis(cut.y, cut.height, bounds.minY(), bounds.maxY());
+    return cut;
 }
 
 SectionConfig sectionFromFrame(const Frame& frame, const Frame& area) {

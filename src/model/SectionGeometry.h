@@ -26,6 +26,14 @@ Frame sectionFrame(const SectionConfig& section, const std::optional<Screen>& sc
 Frame sectionFrame(const SectionConfig& section, const ScreenSource& screens,
                    const PointerSource& pointer);
 
+// The bounding box of the screens' full frames; none without screens.
+std::optional<Frame> desktopFrame(const std::vector<Screen>& screens);
+// The part of `frame` within `bounds`, what of a section can be shown: one that reaches past
+// them (a stored fraction of 22, or of 1e308) is cut to them, and one that lies wholly
+// outside gives an empty frame on their nearest edge; one without a size draws nothing and
+// is given back as it is. Defined for any values, infinities and NaN among them.
+Frame boundedFrame(const Frame& frame, const Frame& bounds);
+
 // The section covering `frame` on a screen whose work area is `area`.
 SectionConfig sectionFromFrame(const Frame& frame, const Frame& area);
 

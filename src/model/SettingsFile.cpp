@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <variant>
 
+#include "model/JsonText.h"
 #include "model/MessageText.h"
 #include "model/TextFile.h"
 #include "platform/Console.h"
@@ -31,7 +32,7 @@ void SettingsFile::load() {
     }
     nlohmann::ordered_json parsed;
     try {
-        parsed = nlohmann::ordered_json::parse(std::get<std::string>(result));
+        parsed = JsonText::parseOrdered(std::get<std::string>(result));
     } catch (const nlohmann::json::exception& failure) {
         refuse(path_.string() + ": " + failure.what());
         return;
@@ -51,7 +52,23 @@ void SettingsFile::refuse(const std::string& description) {
 
 void SettingsFile::write(const nlohmann::ordered_json& document) {
     document_ = document;
-    setData(document.dump(2) + "\n");
+    // Never a file the next start would refuse: indenting a large document of later
+    // versions' fields can multiply its size, so past the limit it goes compact.
+    std::string text;
+    try {
+        text = document.dump(2) + "\n";
+        if (text.size() > TextFile::maximumSize) text = document.dump() + "\n";
+    } catch (const nlohmann::json::exception& failure) {
+        Console::printLine("Error saving settings: " + MessageText::oneLine(failure.what()));
+        return;
+    }
+    if (text.size() > TextFile::maximumSize) {
+        Console::printLine("Error saving settings: " + path_.string() + " would hold " +
+                           std::to_string(text.size()) + " bytes, more than the " +
+                           std::to_string(TextFile::maximumSize) + " that are read");
+        return;
+    }
+    setData(std::move(text));
     save();
 }
 

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "model/DataFileDecoding.h"
+#include "model/JsonText.h"
 #include "model/MessageText.h"
 #include "model/SectionGeometry.h"
 #include "platform/Console.h"
@@ -39,7 +40,7 @@ std::int64_t readInteger(const nlohmann::json& pair, const char* key) {
 
 // A flat array alternating pair objects and layout names; a later pair wins.
 SpaceMap parseSpaces(const std::string& text) {
-    const nlohmann::json document = nlohmann::json::parse(text);
+    const nlohmann::json document = JsonText::parse(text);
     if (!document.is_array()) {
         throw nlohmann::json::type_error::create(
             302, std::string("the preferences must be an array, but are ") + document.type_name(),

@@ -216,8 +216,9 @@ std::optional<std::string> TextFile::replace(const std::filesystem::path& path,
     name += std::to_string(counter++);
     const std::filesystem::path temporary = folder / name;
 
-    FileDescriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                             S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH));
+    // A new file is the user's alone; one replaced keeps the old one's permissions below.
+    FileDescriptor fd(
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR));
     if (!fd.valid()) return describe(temporary, errno);
 
     auto fail = [&](int error) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <system_error>
@@ -43,13 +44,22 @@ std::string timestamp() {
     return text;
 }
 
-// Makes the folder with its parents when nothing is there; the error's description on
-// failure.
+// Makes the folder with its parents when nothing is there, each one it makes readable by
+// the user alone, as the XDG rules ask (folders already there keep their modes); the
+// error's description on failure.
 std::optional<std::string> ensureFolder(const std::filesystem::path& folder) {
     std::error_code error;
     if (std::filesystem::exists(folder, error)) return std::nullopt;
-    std::filesystem::create_directories(folder, error);
-    if (error) return folder.string() + ": " + error.message();
+    std::filesystem::path made;
+    for (const std::filesystem::path& part : folder) {
+        made /= part;
+        if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) {
+            return made.string() + ": " + std::generic_category().message(errno);
+        }
+    }
+    if (!std::filesystem::is_directory(folder, error)) {
+        return folder.string() + ": " + std::generic_category().message(ENOTDIR);
+    }
     return std::nullopt;
 }
 

@@ -7,6 +7,7 @@
 
 #include "model/ActualSelectedLayout.h"
 #include "model/DataFileDecoding.h"
+#include "model/JsonText.h"
 #include "model/MessageText.h"
 #include "platform/Console.h"
 
@@ -19,7 +20,7 @@ using ParsedLayouts = std::map<std::string, std::vector<SectionConfig>>;
 // A JSON object from layout name to an array of complete sections; throws
 // nlohmann::json::exception otherwise.
 ParsedLayouts parseLayouts(const std::string& text) {
-    const nlohmann::json document = nlohmann::json::parse(text);
+    const nlohmann::json document = JsonText::parse(text);
     if (!document.is_object()) {
         throw nlohmann::json::type_error::create(
             302, std::string("the layouts must be an object, but are ") + document.type_name(),

@@ -218,8 +218,15 @@ void LayoutWindow::limitInput(SectionWindow& sectionWindow, const std::optional<
     sectionWindow.editorWindow().setInputArea(area);
 }
 
+Frame LayoutWindow::shownSectionFrame(const SectionConfig& section,
+                                      const std::optional<Screen>& screen) const {
+    const std::optional<Frame> desktop = desktopFrame(screens_.screens());
+    const Frame bounds = desktop ? *desktop : screen ? screen->frame : fallbackScreenFrame;
+    return boundedFrame(sectionFrame(section, screen), bounds);
+}
+
 void LayoutWindow::placeSection(SectionWindow& sectionWindow, const std::optional<Screen>& screen) {
-    Frame rect = sectionFrame(sectionWindow.sectionConfig(), screen);
+    Frame rect = shownSectionFrame(sectionWindow.sectionConfig(), screen);
     sectionWindow.window().setFrame(rect);
     sectionWindow.editorWindow().setFrame(rect);
 }
@@ -273,7 +280,7 @@ void LayoutWindow::prepare() {
     // and not at the first show there; the screen under the pointer last.
     const auto place = [&](const std::optional<Screen>& screen) {
         for (SectionWindow* section : hidden)
-            section->window().setFrame(sectionFrame(section->sectionConfig(), screen));
+            section->window().setFrame(shownSectionFrame(section->sectionConfig(), screen));
     };
     for (const Screen& screen : screens_.screens()) place(screen);
     place(screenUnderPointer(screens_, pointer_));

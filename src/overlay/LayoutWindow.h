@@ -111,6 +111,11 @@ class LayoutWindow : public LayoutOverlay {
         return constructing_ ? constructionScreen_ : screenUnderPointer(screens_, pointer_);
     }
 
+    // Where a section is shown on `screen`: its frame there, cut to the screens (the file may
+    // hold any size, and a window's pictures take memory by its area).
+    Frame shownSectionFrame(const SectionConfig& section,
+                            const std::optional<Screen>& screen) const;
+
     Windowing& windowing() const { return windowing_; }
     OverlayViews& views() const { return views_; }
     const ScreenSource& screens() const { return screens_; }

@@ -13,7 +13,8 @@ SectionWindow::SectionWindow(int number, LayoutWindow& layoutWindow, DeleteCallb
       layoutWindow_(layoutWindow),
       onDelete_(std::move(onDelete)),
       sectionConfig_(sectionConfig) {
-    Frame rect = sectionFrame(sectionConfig_, layoutWindow_.screenForNewSection());
+    Frame rect =
+        layoutWindow_.shownSectionFrame(sectionConfig_, layoutWindow_.screenForNewSection());
 
     WindowSettings overlay;
     overlay.contentRect = rect;

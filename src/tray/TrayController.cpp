@@ -4,7 +4,9 @@
 #include <QCursor>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "model/ActualSelectedLayout.h"
 #include "model/LayoutSelection.h"
@@ -76,7 +78,21 @@ void TrayController::rebuildTrayMenu() {
         trayMenu_->addSeparator();
         layoutGroup_ = new QActionGroup(trayMenu_.get());
         const std::string& selected = panelServices_->selectedLayout->selectedLayout();
-        for (const auto& [name, layout] : panelServices_->layouts->layouts()) {
+        const auto& all = panelServices_->layouts->layouts();
+        // Qt adds an action to a menu and a group in time linear in the actions already
+        // there: a menu of every layout made a start with 100,000 of them take seconds and
+        // hundreds of megabytes. The first ones, and the selected one, are enough for a menu.
+        std::vector<std::string> names;
+        for (const auto& [name, layout] : all) {
+            if (names.size() == trayMenuLayouts) break;
+            names.push_back(name);
+        }
+        const bool more = all.size() > names.size();
+        if (more && all.contains(selected) &&
+            std::find(names.begin(), names.end(), selected) == names.end()) {
+            names.push_back(selected);
+        }
+        for (const std::string& name : names) {
             QAction* choice = trayMenu_->addAction(QString::fromStdString(name));
             choice->setCheckable(true);
             choice->setChecked(name == selected);
@@ -85,6 +101,12 @@ void TrayController::rebuildTrayMenu() {
                 if (panelServices_->layouts->layouts().contains(layoutName)) {
                     panelServices_->selection->choose(layoutName);
                 }
+            });
+        }
+        if (more) {
+            QAction* rest = trayMenu_->addAction(QStringLiteral("More Layouts…"));
+            connect(rest, &QAction::triggered, this, [this] {
+                if (popover_ && !popover_->isVisible()) togglePopover();
             });
         }
     }

@@ -55,6 +55,9 @@ class TrayController : public QObject {
     TrayPopover* popover() const { return popover_.get(); }
     PanelWindow* panelWindow() const { return panelWindow_.get(); }
     QMenu* trayMenu() const { return trayMenu_.get(); }
+    // The most layouts the tray menu names (and the selected one); the rest are in the
+    // panel, which its last entry opens.
+    static constexpr std::size_t trayMenuLayouts = 40;
 
   private:
     // The icon's menu: the panel, the layouts (the selected one checked) and Quit.

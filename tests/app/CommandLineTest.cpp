@@ -60,6 +60,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{{"--snap", "-1"}, Action::Fail, "", "", "--snap takes a section number"},
         Case{{"--snap", "+2"}, Action::Fail, "", "", "--snap takes a section number"},
         Case{{"--snap", "two"}, Action::Fail, "", "", "--snap takes a section number"},
+        Case{{"--snap", " 1"}, Action::Fail, "", "", "--snap takes a section number"},
+        Case{{"--snap", "1 "}, Action::Fail, "", "", "--snap takes a section number"},
+        Case{{"--snap", ""}, Action::Fail, "", "", "--snap takes a section number"},
         Case{{"--snap", "1", "--quit"}, Action::Fail, "", "", "Give only one of"}));
 
 TEST(CommandLineHelp, NamesEveryOperationAndHidesQtOptions) {

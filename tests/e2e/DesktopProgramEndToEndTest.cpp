@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <xcb/xcb.h>
+#include <csignal>
 
 #include <chrono>
 #include <filesystem>
@@ -343,6 +344,14 @@ TEST_F(DesktopProgramEndToEnd, TheSessionBusInterfaceIsIntrospectableAndAnswers)
     const Ran missing = gdbusCall("Snap", {"5"});
     EXPECT_NE(missing.err.find("dev.zelvaro.Zelvaro1.Error.NoSuchSection"), std::string::npos)
         << missing.err;
+    // The bus takes a target as the command line does: nothing more.
+    for (const char* target : {"'-1'", "' 1'", "'1 '", "'0'"}) {
+        const Ran refused = gdbusCall("Snap", {target});
+        EXPECT_NE(refused.exitCode, 0) << target;
+        EXPECT_NE(refused.err.find("dev.zelvaro.Zelvaro1.Error.InvalidTarget"), std::string::npos)
+            << target << ": " << refused.err;
+    }
+    EXPECT_EQ(desktop_->outerFrame(logo.client), rightHalf);
 
     EXPECT_EQ(gdbusCall("OpenPanel").exitCode, 0);
     EXPECT_TRUE(waitUntil([&] { return panelShown(); }));
@@ -445,6 +454,88 @@ TEST_F(DesktopProgramEndToEnd, WithoutASessionBusALockFileKeepsToOneInstance) {
 
     // The lock goes with the process.
     instance_->terminate();
+    const Ran after = zelvaro({"--list-layouts"});
+    EXPECT_EQ(after.err, "Zelvaro is not running.\n");
+}
+
+TEST_F(DesktopProgramEndToEnd, AStartThatCannotReachTheBusStillFindsTheRunningOne) {
+    startZelvaro();
+    const Environment unreachable = {
+        {"DBUS_SESSION_BUS_ADDRESS",
+         "unix:path=" + (desktop_->logDirectory() / "no-bus").string()}};
+    const Ran second = run({programPath().string()}, unreachable);
+    EXPECT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(second.out,
+              "Zelvaro is already running; without a session bus its control panel cannot be "
+              "opened from here.\n");
+    EXPECT_TRUE(instance_->isRunning());
+
+    // Nor once the bus has gone.
+    bus_->terminate();
+    const Ran third = zelvaro({});
+    EXPECT_EQ(third.exitCode, 0) << third.err;
+    EXPECT_EQ(third.out, second.out);
+    EXPECT_TRUE(instance_->isRunning());
+}
+
+TEST_F(DesktopProgramEndToEnd, ALockPathThatIsNoFileStartsNoInstance) {
+    const std::filesystem::path runtime = *environment_.at("XDG_RUNTIME_DIR");
+    const std::filesystem::path lock =
+        runtime / (std::string(ZELVARO_APP_ID) + "-" + *environment_.at("DISPLAY") + ".lock");
+    struct Case {
+        const char* name;
+        void (*prepare)(const std::filesystem::path& lock, const std::filesystem::path& runtime);
+        const char* why;
+    };
+    const Case cases[] = {
+        {"a folder",
+         [](const std::filesystem::path& lock, const std::filesystem::path&) {
+             std::filesystem::create_directory(lock);
+         },
+         "it is a folder"},
+        {"a dangling link",
+         [](const std::filesystem::path& lock, const std::filesystem::path& runtime) {
+             std::filesystem::create_symlink(runtime / "elsewhere.lock", lock);
+         },
+         "it is a symbolic link"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(lock);
+        c.prepare(lock, runtime);
+        // Whichever start came first, a second would find the same: none may run.
+        const Ran ran = zelvaro({});
+        EXPECT_EQ(ran.exitCode, 1) << ran.err;
+        EXPECT_EQ(ran.out, "Cannot take the lock " + lock.string() + ": " + c.why +
+                               "; without it a second Zelvaro could run on this display.\n");
+        EXPECT_FALSE(std::filesystem::exists(runtime / "elsewhere.lock"));
+    }
+}
+
+TEST_F(DesktopProgramEndToEnd, ALayoutNameWithANewlineIsListedOnOneLine) {
+    const std::filesystem::path data =
+        std::filesystem::path(*environment_.at("XDG_DATA_HOME")) / ZELVARO_APP_ID;
+    std::ofstream(data / "UserLayouts.json")
+        << R"({"Two\nLines":[{"widthPercentage":1,"heightPercentage":1,"xPercentage":0,)"
+           R"("yPercentage":0}],"Whole":[{"widthPercentage":1,"heightPercentage":1,)"
+           R"("xPercentage":0,"yPercentage":0}]})";
+    startZelvaro();
+    ASSERT_EQ(zelvaro({"--layout", "Whole"}).exitCode, 0);
+    const Ran list = zelvaro({"--list-layouts"});
+    EXPECT_EQ(list.exitCode, 0) << list.err;
+    EXPECT_EQ(list.out, "  Two\\nLines\n* Whole\n");
+}
+
+TEST_F(DesktopProgramEndToEnd, AHangUpEndsZelvaroAsATerminationDoes) {
+    startZelvaro();
+    // A change kept on the way out: the choice of layout.
+    ASSERT_EQ(zelvaro({"--layout", "Whole"}).exitCode, 0);
+    ASSERT_EQ(::kill(instance_->pid(), SIGHUP), 0);
+    EXPECT_EQ(instance_->wait(std::chrono::milliseconds(15000)), 0) << log();
+    const std::string preferences =
+        readFile(std::filesystem::path(*environment_.at("XDG_DATA_HOME")) / ZELVARO_APP_ID /
+                 "SpaceLayoutPreferences.json");
+    EXPECT_NE(preferences.find("\"Whole\""), std::string::npos) << preferences;
     const Ran after = zelvaro({"--list-layouts"});
     EXPECT_EQ(after.err, "Zelvaro is not running.\n");
 }

@@ -424,6 +424,35 @@ TEST_F(SnapEndToEnd, ADragFromTheLeftMonitorSnapsOnTheRightOne) {
     desktop_->releaseKey(keyControlL);
 }
 
+TEST_F(SnapEndToEnd, AMonitorSetAnewDuringADragReLaysTheOverlayAndTheDropPlacesByIt) {
+    start({.monitors = {{"first", {0, 0, 1440, 900}}}});
+    const TestWindow logo = desktop_->startClient({"xlogo", "-geometry", "300x200+80+80"});
+    ASSERT_NE(logo.client, XCB_WINDOW_NONE);
+
+    ASSERT_TRUE(desktop_->beginTitleBarDrag(logo));
+    dragPointerTo(*desktop_, 700, 400);
+    ASSERT_TRUE(pressControlUntilShown(1)) << zelvaro_->output();
+    // The default section: the middle quarter of the monitor.
+    ASSERT_EQ(zelvaro_->mappedRectsTitled("Zelva Section"),
+              (std::vector<Rect>{{360, 225, 720, 450}}));
+
+    // Removed and set again, smaller, with the button still held.
+    desktop_->setMonitors({{"second", {0, 0, 1000, 700}}});
+    const Rect section{250, 175, 500, 350};
+    EXPECT_TRUE(waitUntil([&] {
+        return zelvaro_->mappedRectsTitled("Zelva Section") == std::vector<Rect>{section};
+    })) << "the overlay was not laid out again\n"
+        << zelvaro_->output();
+    ASSERT_TRUE(desktop_->dragStep(logo, 1, 0));
+    ASSERT_TRUE(desktop_->dragStep(logo, 1, 0));
+    desktop_->releaseButton(1);
+    EXPECT_TRUE(waitUntil([&] { return desktop_->outerFrame(logo.client) == section; }))
+        << "outer frame " << *desktop_->outerFrame(logo.client) << "\n"
+        << zelvaro_->output();
+    EXPECT_TRUE(waitUntil([&] { return zelvaro_->mappedWindowsTitled("Zelva Section") == 0; }));
+    desktop_->releaseKey(keyControlL);
+}
+
 TEST_F(SnapEndToEnd, APlainDragThenAControlDragTheOtherWaySnaps) {
     start({});
     // Another window for the plain drag: a press where the last release was would be a

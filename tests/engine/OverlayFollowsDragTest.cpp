@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "OverlayDragFixture.h"
+#include "engine/DragTracker.h"
 
 namespace zelvaro {
 namespace {
@@ -189,6 +190,32 @@ TEST_F(HoveredSection, GoesWithTheOverlayAndComesBackWithTheNextMove) {
     EXPECT_TRUE(highlighted().empty());
     desktop.dragWindow(window, desktop.mouseLocation(), {{740, 450}});
     EXPECT_EQ(highlighted(), std::set<int>{2});
+}
+
+TEST_F(OverlayFollowsDrag, AMonitorChangedDuringADragReLaysTheOverlayAndTheDropPlacesByIt) {
+    startControlDrag();
+    dragTo({500, 400});
+    ASSERT_EQ(shownSections("Thirds"), thirdsOn(leftScreen));
+    // The primary shrinks under the drag (a monitor set anew, a mode changed).
+    constexpr Frame smaller{0, 0, 1000, 700};
+    desktop.setScreens(
+        {SimDesktop::makeScreen("left", smaller), SimDesktop::makeScreen("right", rightScreen)});
+    EXPECT_EQ(shownSections("Thirds"), thirdsOn(smaller));
+    EXPECT_EQ(layoutWindow("Thirds").window().frame(), smaller);
+    // The pointer at x 500 is over the middle column of the new geometry, drawn brighter.
+    ASSERT_NE(engine->tracker().hoveredSectionWindow(), nullptr);
+    EXPECT_EQ(engine->tracker().hoveredSectionWindow()->sectionNumber(), 2);
+    EXPECT_EQ(engine->tracker().hoveredSectionWindow()->overlayFrame(), column(smaller, 0.35, 0.3));
+    dropAndExpectSnapTo(WindowRect{350, 0, 300, 700});
+}
+
+TEST_F(OverlayFollowsDrag, AMonitorChangeWithoutAnOverlayShowsNothing) {
+    desktop.dragWindow(window, {300, 790}, {{500, 700}});
+    desktop.setScreens({SimDesktop::makeScreen("left", {0, 0, 1000, 700})});
+    EXPECT_EQ(visibleOverlayWindows(), 0u);
+    EXPECT_FALSE(flags.isOverlayShown);
+    desktop.releaseButton();
+    EXPECT_TRUE(desktop.setFrameRequests().empty());
 }
 
 }  // namespace

@@ -181,4 +181,41 @@ TEST_F(SectionSnapperTest, ASectionOffTheScreensIsNotSnappedTo) {
     EXPECT_FALSE(tracker().sizeFallback().originalWindowProperties().contains(window));
 }
 
+TEST(SectionSnapTargetParse, TakesExactlyTheFormsTheHelpNames) {
+    using Kind = SectionSnapTarget::Kind;
+    struct Case {
+        const char* text;
+        std::optional<Kind> kind;  // none: refused
+        std::size_t number;
+    };
+    const Case cases[] = {
+        {"1", Kind::section, 1},
+        {"12", Kind::section, 12},
+        {"next", Kind::next, 0},
+        {"previous", Kind::previous, 0},
+        {"0", std::nullopt, 0},
+        // An unsigned reading would wrap the minus round to the largest number.
+        {"-1", std::nullopt, 0},
+        {"+1", std::nullopt, 0},
+        {" 1", std::nullopt, 0},
+        {"1 ", std::nullopt, 0},
+        {"1.0", std::nullopt, 0},
+        {"0x1", std::nullopt, 0},
+        {"", std::nullopt, 0},
+        {"Next", std::nullopt, 0},
+        {"next ", std::nullopt, 0},
+        {"99999999999999999999999", std::nullopt, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("'") + c.text + "'");
+        const std::optional<SectionSnapTarget> parsed = SectionSnapTarget::parse(c.text);
+        ASSERT_EQ(parsed.has_value(), c.kind.has_value());
+        if (!parsed) continue;
+        EXPECT_EQ(parsed->kind, *c.kind);
+        if (*c.kind == Kind::section) {
+            EXPECT_EQ(parsed->number, c.number);
+        }
+    }
+}
+
 }  // namespace zelvaro

@@ -27,6 +27,22 @@ TEST_F(WindowObserverTest, LogsLaunchesAndExits) {
                             "App exited: Terminal"));
 }
 
+TEST_F(WindowObserverTest, OtherApplicationsTextIsPrintedWithItsControlsEscaped) {
+    // A title could otherwise forge a line of Zelvaro's own or steer the terminal (CSI as
+    // ESC [ and as the one C1 character).
+    SimDesktop::WindowOptions options;
+    options.title =
+        "Editor\nLost the connection to the X server\x1b[2J\xc2\x9b"
+        "1m\xff";
+    const ClientWindow forged = desktop.createWindow({200, 200, 500, 400}, options);
+    console.clear();
+    desktop.launchApplication("evil\r(pid 1)");
+    desktop.destroyWindow(forged);
+    EXPECT_THAT(console.lines(), ElementsAre("Newly launched app is being observed: evil\\r(pid 1)",
+                                             "App exited: Editor\\nLost the connection to the X "
+                                             "server\\x1b[2J\\u009b1m\\xff"));
+}
+
 TEST_F(WindowObserverTest, MovesReachTheDragTracker) {
     desktop.pressModifier(modifierControl);
     dragFromTitleBar({overUpperRight});

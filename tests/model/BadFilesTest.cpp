@@ -139,7 +139,13 @@ INSTANTIATE_TEST_SUITE_P(
                 {parseError}},
         BadFile{"trailingGarbage", Kind::layouts, "{}x", {parseError}},
         BadFile{"invalidUtf8", Kind::layouts, "{\"Caf\xE9\":[]}", {readError, parseError}},
-        BadFile{"surrogateUtf8", Kind::layouts, "{\"\xED\xA0\x80\":[]}", {readError, parseError}}),
+        BadFile{"surrogateUtf8", Kind::layouts, "{\"\xED\xA0\x80\":[]}", {readError, parseError}},
+        // A member the reader ignores, nested far past anything a layout holds.
+        BadFile{"nestedTooDeep",
+                Kind::layouts,
+                "{\"A\":[{" + fullSection + ",\"later\":" + std::string(100000, '[') +
+                    std::string(100000, ']') + "}]}",
+                {parseError}}),
     [](const auto& info) { return info.param.label; });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -173,6 +179,11 @@ INSTANTIATE_TEST_SUITE_P(
                 R"([{"screen":0,"space":1},7])",
                 {preferencesError}},
         BadFile{"keyNotAnObject", Kind::preferences, R"(["Default","Coding"])", {preferencesError}},
+        BadFile{"nestedTooDeep",
+                Kind::preferences,
+                R"([{"screen":0,"space":1,"later":)" + std::string(100000, '[') +
+                    std::string(100000, ']') + R"(},"Default"])",
+                {preferencesError}},
         BadFile{"invalidUtf8",
                 Kind::preferences,
                 "[{\"screen\":0,\"space\":1},\"\xC0\xAF\"]",

@@ -9,6 +9,7 @@
 
 #include "EnvironmentVariable.h"
 #include "model/AppSettings.h"
+#include "model/TextFile.h"
 #include "model/UserData.h"
 #include "support/ConsoleCapture.h"
 #include "support/TemporaryFolder.h"
@@ -112,6 +113,11 @@ TEST_F(SettingsStorageTest, FieldsItDoesNotKnowAreWrittenBack) {
                   "prioritizeCenterToSnap", "shakeAccelerationThreshold"}));
 }
 
+// {"later":[[[...]]]}, `depth` levels in all.
+std::string deeplyNested(std::size_t depth) {
+    return "{\"later\":" + std::string(depth - 1, '[') + std::string(depth - 1, ']') + "}";
+}
+
 struct BadText {
     std::string label;
     std::string text;
@@ -139,6 +145,11 @@ TEST_F(SettingsStorageTest, ABadFileGivesTheDefaultsOneLineAndIsKeptAsideAtTheFi
         {"null for the threshold", R"({"shakeAccelerationThreshold":null})",
          "\"shakeAccelerationThreshold\" must be a finite number, but is null"},
         {"invalid UTF-8", "{\"modifierKey\":\"Opt\xff\"}", "the text is not valid UTF-8 (byte 19)"},
+        // A later version's field, 100,000 levels deep (200 KB): copying it for a save
+        // overflowed the stack.
+        {"nested too deep", deeplyNested(100000),
+         "[json.exception.parse_error.101] parse error at byte 73: nested deeper than 64 "
+         "levels"},
     };
     for (const BadText& c : cases) {
         SCOPED_TRACE(c.label);
@@ -165,6 +176,53 @@ TEST_F(SettingsStorageTest, ABadFileGivesTheDefaultsOneLineAndIsKeptAsideAtTheFi
         settings.setModifierKey("Option");
         EXPECT_EQ(own.filesStartingWith(fileName + ".unreadable-").size(), 1u);
     }
+}
+
+TEST_F(SettingsStorageTest, TheDeepestFileReadIsWrittenBackWhole) {
+    folder.write(fileName, deeplyNested(64));
+    AppSettings settings(folder.path());
+    settings.setShakeToSnap(false);
+    EXPECT_TRUE(console.lines().empty()) << console.lines().front();
+    EXPECT_EQ(stored()["later"], nlohmann::ordered_json::parse(deeplyNested(64))["later"]);
+}
+
+TEST_F(SettingsStorageTest, ASaveNeverWritesAFileTheNextStartWouldRefuse) {
+    // 200,000 numbers 60 levels down: 400 KB as read, over 24 MB once indented.
+    std::string numbers;
+    for (int i = 0; i < 200000; ++i) numbers += i == 0 ? "0" : ",0";
+    const std::string large =
+        "{\"later\":" + std::string(59, '[') + numbers + std::string(59, ']') + "}";
+    folder.write(fileName, large);
+    {
+        AppSettings settings(folder.path());
+        settings.setShakeToSnap(false);
+        EXPECT_TRUE(console.lines().empty()) << console.lines().front();
+    }
+    const std::string written = *folder.read(fileName);
+    EXPECT_LE(written.size(), TextFile::maximumSize);
+    AppSettings later(folder.path());
+    EXPECT_FALSE(later.shakeToSnap()) << "the compact file is read back";
+    EXPECT_TRUE(console.lines().empty()) << console.lines().front();
+    EXPECT_EQ(stored()["later"], nlohmann::ordered_json::parse(large)["later"]);
+
+    // 1e5 is written 100000.0: a file just under the limit that no form of it keeps under.
+    const std::size_t count = TextFile::maximumSize / 4 - 4;
+    std::string grown = "{\"later\":[1e5";
+    for (std::size_t i = 1; i < count; ++i) grown += ",1e5";
+    grown += "]}";
+    ASSERT_LE(grown.size(), TextFile::maximumSize);
+    TemporaryFolder own;
+    own.write(fileName, grown);
+    AppSettings settings(own.path());
+    console.clear();
+    settings.setShakeToSnap(false);
+    EXPECT_FALSE(settings.shakeToSnap()) << "in effect, only not kept";
+    ASSERT_EQ(console.lines().size(), 1u);
+    EXPECT_EQ(console.lines().front().rfind(
+                  "Error saving settings: " + (own.path() / fileName).string() + " would hold ", 0),
+              0u)
+        << console.lines().front();
+    EXPECT_EQ(*own.read(fileName), grown);
 }
 
 TEST_F(SettingsStorageTest, HeldSavesWriteOnceWhenReleasedAndOnlyIfSomethingChanged) {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "EnvironmentVariable.h"
+#include "model/AppSettings.h"
 #include "model/TextFile.h"
 #include "model/UserData.h"
 #include "model/UserLayouts.h"
@@ -61,6 +63,41 @@ class UserDataFileTest : public ::testing::Test {
     TemporaryFolder folder;
     ConsoleCapture console;
 };
+
+mode_t modeOf(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return 0;
+    return info.st_mode & 07777;
+}
+
+TEST_F(UserDataFileTest, WhatZelvaroMakesIsTheUsersAloneAndWhatWasThereKeepsItsMode) {
+    // The usual umask would leave new folders 0755 and files 0644, readable by anyone.
+    const mode_t umask = ::umask(022);
+    const std::filesystem::path data = folder.path() / "share" / "zelvaro";
+    const std::filesystem::path config = folder.path() / "config" / "zelvaro";
+    {
+        UserLayouts store(data, {});
+        AppSettings settings(config);
+        settings.setShakeToSnap(false);
+    }
+    for (const std::filesystem::path& made :
+         {folder.path() / "share", data, folder.path() / "config", config}) {
+        EXPECT_EQ(modeOf(made), 0700u) << made;
+    }
+    EXPECT_EQ(modeOf(data / "UserLayouts.json"), 0600u);
+    EXPECT_EQ(modeOf(config / "Settings.json"), 0600u);
+
+    // Chosen by the user: kept through a replace.
+    ::chmod(data.c_str(), 0750);
+    ::chmod((data / "UserLayouts.json").c_str(), 0640);
+    {
+        UserLayouts store(data, {});
+        store.createLayout("Coding");
+    }
+    EXPECT_EQ(modeOf(data), 0750u);
+    EXPECT_EQ(modeOf(data / "UserLayouts.json"), 0640u);
+    ::umask(umask);
+}
 
 TEST_F(UserDataFileTest, AFailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
     UserLayouts store(folder.path(), {});

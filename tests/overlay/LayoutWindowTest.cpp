@@ -396,6 +396,44 @@ TEST_F(LayoutWindowTest, prepareReadiesEachHiddenOverlayWindowAndShowsNothing) {
     EXPECT_TRUE(prepared().empty());
 }
 
+TEST_F(LayoutWindowTest, sectionsLargerThanTheScreensAreShownCutToThem) {
+    // Both screens together: x from 0 to 3360, y from -180 to 900.
+    const Frame desktopBounds{0, -180, 3360, 1080};
+    const std::vector<SectionConfig> oversized{
+        {22, 36, 0, 0},                  // 2200% by 3600%: gigabytes of pictures uncut
+        {1e308, 1e308, 0, 0},            // infinite once multiplied by the screen's size
+        {1e308, 1e308, -1e308, -1e308},  // an infinite origin and size: NaN edges
+        {-5, -5, 0.5, 0.5},              // no size at all
+        {0.5, 0.5, 0.25, 0.25},          // an ordinary one, left as it is
+    };
+    auto layout = make(oversized);
+    desktop.movePointer(onLeft);
+    layout->prepare();
+    layout->show();
+    layout->startEditing();
+    for (const auto& call : windowing.log()) {
+        // One without a size draws nothing, wherever it is said to be.
+        if (call.operation != Operation::setFrame || call.frame.width < 0) continue;
+        SCOPED_TRACE(testing::Message()
+                     << "window " << call.window << ": " << call.frame.x << " " << call.frame.y
+                     << " " << call.frame.width << " " << call.frame.height);
+        EXPECT_GE(call.frame.x, desktopBounds.minX());
+        EXPECT_GE(call.frame.y, desktopBounds.minY());
+        EXPECT_LE(call.frame.maxX(), desktopBounds.maxX());
+        EXPECT_LE(call.frame.maxY(), desktopBounds.maxY());
+        EXPECT_GE(call.frame.height, 0);
+    }
+    EXPECT_EQ(overlayOf(*layout, 0).frame(), (Frame{0, 0, 3360, 900}));
+    EXPECT_EQ(overlayOf(*layout, 1).frame(), (Frame{0, 0, 3360, 900}));
+    EXPECT_EQ(overlayOf(*layout, 2).frame().width, 0);
+    EXPECT_EQ(overlayOf(*layout, 3).frame(), sectionFrame(oversized[3], leftScreen));
+    EXPECT_EQ(editorOf(*layout, 4).frame(), sectionFrame(oversized[4], leftScreen));
+    // What is stored stays as it was.
+    for (std::size_t i = 0; i < oversized.size(); ++i) {
+        EXPECT_EQ(layout->sectionWindows()[i]->sectionConfig(), oversized[i]);
+    }
+}
+
 TEST_F(LayoutWindowTest, closeWindowsClosesEveryWindowForGood) {
     auto layout = make(threeSections);
     layout->show();

@@ -171,5 +171,42 @@ TEST_F(TrayStartedLaterTest, APanelWindowTheUserMovedStaysAndTheIconBringsItForw
     EXPECT_TRUE(window->isVisible());
 }
 
+TEST_F(TrayControllerTest, WithManyLayoutsTheMenuNamesTheFirstAndTheSelectedOneAndOpensThePanel) {
+    UserLayouts& layouts = LayoutSelection::shared().layouts();
+    const std::string before = LayoutSelection::shared().selected().selectedLayout();
+    std::vector<std::string> made;
+    for (std::size_t i = 0; i < TrayController::trayMenuLayouts + 5; ++i) {
+        made.push_back("Many " + std::string(i < 10 ? "0" : "") + std::to_string(i));
+        ASSERT_TRUE(layouts.createLayout(made.back()));
+    }
+    // The last made is selected, and sorts after every other.
+    const std::string selected = made.back();
+    ASSERT_EQ(LayoutSelection::shared().selected().selectedLayout(), selected);
+
+    std::vector<std::string> names;
+    QAction* more = nullptr;
+    for (QAction* action : tray_.trayMenu()->actions()) {
+        if (action->isSeparator()) continue;
+        names.push_back(action->text().toStdString());
+        if (action->text() == QStringLiteral("More Layouts…")) more = action;
+    }
+    std::vector<std::string> expected{"Open Zelvaro"};
+    for (const auto& [name, layout] : layouts.layouts()) {
+        if (expected.size() == TrayController::trayMenuLayouts + 1) break;
+        expected.push_back(name);
+    }
+    expected.push_back(selected);
+    expected.emplace_back("More Layouts…");
+    expected.emplace_back("Quit Zelvaro");
+    EXPECT_EQ(names, expected);
+    ASSERT_NE(more, nullptr);
+    more->trigger();
+    EXPECT_TRUE(tray_.popover()->isVisible()) << "the rest are in the panel";
+    tray_.popover()->close();
+
+    for (const std::string& name : made) layouts.deleteLayout(name);
+    LayoutSelection::shared().choose(before);
+}
+
 }  // namespace
 }  // namespace zelvaro
