@@ -546,6 +546,8 @@ TEST(QtWindowingPlacingLayerTest, theLayerPlacesTheWindowsAndADragFollowsThePoin
     EXPECT_EQ(layer.placements.back().rect.center(), layer.area->center());
     EXPECT_EQ(QtCoordinates::toQt(window->frame()), layer.placements.back().rect);
     window->close();
+}
+
 // A screen reader sees each window as a frame named for what it shows, a window that Qt takes
 // for shown while it is off the screen as not showing, and the bar's dividers as separators.
 TEST_F(QtWindowingTest, theWindowsAreNamedFramesThatShowOnlyWhileOnTheScreen) {

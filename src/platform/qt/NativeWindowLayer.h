@@ -69,8 +69,10 @@ class NativeWindowLayer {
     // Clicks pass through the window to whatever lies beneath it.
     virtual void clearInputShape(QWidget& window) = 0;
     // Clicks reach the window only within `region` (logical pixels of the window) and pass
-    // through elsewhere; an empty region gives the whole window its clicks back.
-    virtual void setInputRegion(QWidget& window, const QRegion& region) = 0;
+    // through elsewhere; an empty region gives the whole window its clicks back. Where the
+    // compositor keeps Zelvaro's windows off its panels (GNOME's work area) there is nothing
+    // to do.
+    virtual void setInputRegion(QWidget& /*window*/, const QRegion& /*region*/) {}
     // Maps or unmaps the window's native window behind Qt's back: Qt's own show waits for
     // round trips per window. A badge window goes with it. False when nothing was done.
     virtual bool map(QWidget& window) = 0;
