@@ -160,10 +160,12 @@ TEST_F(LayoutEditorTest, theBarLeavesTheNumberOfASectionInTheMiddleOfTheScreenIn
                   "yPercentage": 0.25}]})");
     makeStore();
     selection->toggleEditor();
-    // The number's circle, 150 across, in the middle of the section: 720, 450.
+    // The number's circle, 150 across, in the middle of the section, which lies in the
+    // middle of the work area: 720, 437.5.
     const Frame barFrame = bar().frame();
+    const Frame& area = leftScreen.visibleFrame;
     EXPECT_EQ(barFrame.x, 520) << "still centred across";
-    EXPECT_GE(barFrame.minY(), 450 + 75) << "above the number";
+    EXPECT_GE(barFrame.minY(), area.minY() + area.height / 2 + 75) << "above the number";
     EXPECT_LE(barFrame.maxY(), leftScreen.visibleFrame.maxY());
 }
 
@@ -534,8 +536,8 @@ TEST_F(LayoutEditorTest, arrowsMoveAndResizeTheSectionAndDeleteRemovesItThenSave
     EXPECT_TRUE(bar().hasFocus());
     EXPECT_EQ(numbersOf(current().sectionWindows()), (std::vector<int>{1, 2}));
     keys.onSave();
-    EXPECT_EQ(storedSections(),
-              (std::vector<SectionConfig>{sectionFromFrame(moved, leftScreen.frame), topRight}));
+    EXPECT_EQ(storedSections(), (std::vector<SectionConfig>{
+                                    sectionFromFrame(moved, leftScreen.visibleFrame), topRight}));
 }
 
 TEST_F(LayoutEditorTest, aSectionResizedFromTheKeyboardKeepsTwentyPixelsASide) {

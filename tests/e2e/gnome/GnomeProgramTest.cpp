@@ -90,7 +90,6 @@ class GnomeProgramTest : public ::testing::Test {
         std::ofstream(config / "Settings.json") << R"({"shakeToSnap": false})";
         // Outer frames on the 1440 x 900 monitor: the sections lie in its work area, below
         // the 32 pixels of the top bar, which GNOME keeps windows out of.
-        // of it.
         sections_ = {{0, 32, 360, 868}, {360, 32, 720, 868}, {1080, 32, 360, 868}};
     }
 
@@ -542,13 +541,18 @@ TEST_F(GnomeProgramTwoMonitorTest, TheEditorOpensOnTheMonitorUnderThePointer) {
         {other.x() + quarter, other.y(), 2 * quarter, other.height()},
         {other.x() + 3 * quarter, other.y(), quarter, other.height()},
     };
-    EXPECT_TRUE(waitUntil([&] { return editorPlacedOn(there); }, shellTimeout)) << describeZelvaro();
+    EXPECT_TRUE(waitUntil([&] { return editorPlacedOn(there); }, shellTimeout))
+        << describeZelvaro();
     std::optional<TitledWindow> bar;
-    EXPECT_TRUE(waitUntil([&] {
-        bar = editorBar();
-        return bar && std::abs(bar->frame.center().x() - other.center().x()) <= 1 &&
-               std::abs(bar->frame.center().y() - other.center().y()) <= 1;
-    }, shellTimeout)) << describeZelvaro();
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            bar = editorBar();
+            // Centred across the monitor, and moved up or down off the middle section's number.
+            return bar && std::abs(bar->frame.center().x() - other.center().x()) <= 1 &&
+                   other.contains(bar->frame) && !bar->frame.contains(other.center());
+        },
+        shellTimeout))
+        << describeZelvaro();
 }
 
 // A monitor of another scale: the shell's pixels are logical ones, Zelvaro's sections are
@@ -606,8 +610,9 @@ TEST_P(GnomeProgramScaleTest, ADragWithControlSnapsExactlyOnAScaledMonitor) {
     RemoteDesktopInput input(session_->connect(QStringLiteral("input")));
     ASSERT_EQ(input.failure().toStdString(), "");
     const QRect& m = scale.logicalFrame;
-    const QRect middle(m.x() + m.width() / 4, m.y() + m.height() / 10, m.width() / 2,
-                       m.height() * 9 / 10);
+    // The sections lie in the work area, below the top bar: 32 logical pixels.
+    const int topBar = scale.logicalLayout ? 32 : static_cast<int>(32 * scale.scale);
+    const QRect middle(m.x() + m.width() / 4, m.y() + topBar, m.width() / 2, m.height() - topBar);
     const QRect left(m.x(), middle.y(), m.width() / 4, middle.height());
     const QImage before = screenshot();
     ASSERT_FALSE(before.isNull());
@@ -684,16 +689,18 @@ TEST_F(GnomeProgramTest, AClickOnTheTopBarIconOpensThePanel) {
     ASSERT_EQ(input.failure().toStdString(), "");
     // The remote-desktop session puts an indicator of its own into the top bar, which moves
     // the icon: the pointer follows the icon until the shell has picked it there.
-    ASSERT_TRUE(waitUntil([&] {
-        const QDBusMessage centre = askTest("IndicatorCentre");
-        if (centre.arguments().size() != 2) return false;
-        const QPoint icon(centre.arguments().at(0).toInt(), centre.arguments().at(1).toInt());
-        const QPoint p = pointer();
-        if (p != icon) return !input.moveBy(icon.x() - p.x(), icon.y() - p.y());
-        const QDBusMessage on = askTest("PointerOnIndicator");
-        if (!on.arguments().isEmpty() && on.arguments().first().toBool()) return true;
-        return !input.moveBy(1, 0) || !input.moveBy(-1, 0);
-    }, shellTimeout));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QDBusMessage centre = askTest("IndicatorCentre");
+            if (centre.arguments().size() != 2) return false;
+            const QPoint icon(centre.arguments().at(0).toInt(), centre.arguments().at(1).toInt());
+            const QPoint p = pointer();
+            if (p != icon) return !input.moveBy(icon.x() - p.x(), icon.y() - p.y());
+            const QDBusMessage on = askTest("PointerOnIndicator");
+            if (!on.arguments().isEmpty() && on.arguments().first().toBool()) return true;
+            return !input.moveBy(1, 0) || !input.moveBy(-1, 0);
+        },
+        shellTimeout));
     ASSERT_TRUE(input.button(RemoteDesktopInput::leftButton, true));
     ASSERT_TRUE(input.button(RemoteDesktopInput::leftButton, false));
     EXPECT_TRUE(waitUntil([&] { return panel().has_value(); }, shellTimeout));
@@ -706,7 +713,8 @@ TEST_F(GnomeProgramTest, AClickOnTheTopBarIconOpensThePanel) {
 TEST_F(GnomeProgramTest, TheEditorShowsTheSectionsWhereTheyAreAndSavesWhatTheUserDragged) {
     ASSERT_NO_FATAL_FAILURE(startZelvaro());
     ASSERT_NO_FATAL_FAILURE(editLayout());
-    EXPECT_TRUE(waitUntil([&] { return editorPlacedOn(sections_); }, shellTimeout)) << describeZelvaro();
+    EXPECT_TRUE(waitUntil([&] { return editorPlacedOn(sections_); }, shellTimeout))
+        << describeZelvaro();
     std::optional<TitledWindow> bar;
     waitUntil([&] { return (bar = editorBar()) && bar->above; }, shellTimeout);
     EXPECT_TRUE(bar && bar->above) << describeZelvaro();
@@ -715,15 +723,17 @@ TEST_F(GnomeProgramTest, TheEditorShowsTheSectionsWhereTheyAreAndSavesWhatTheUse
     ASSERT_EQ(input.failure().toStdString(), "");
     // The pointer at `at`, where the shell has picked the window `id` for its events.
     const auto pointAt = [&](std::uint64_t id, QPoint at) {
-        return waitUntil([&] {
-            const QPoint p = pointer();
-            if (p != at) return !movePointerTo(input, at);
-            const QDBusMessage on = askTest("PointerWindow");
-            if (!on.arguments().isEmpty() && on.arguments().first().toULongLong() == id) {
-                return true;
-            }
-            return !input.moveBy(1, 0) || !input.moveBy(-1, 0);
-        }, shellTimeout);
+        return waitUntil(
+            [&] {
+                const QPoint p = pointer();
+                if (p != at) return !movePointerTo(input, at);
+                const QDBusMessage on = askTest("PointerWindow");
+                if (!on.arguments().isEmpty() && on.arguments().first().toULongLong() == id) {
+                    return true;
+                }
+                return !input.moveBy(1, 0) || !input.moveBy(-1, 0);
+            },
+            shellTimeout);
     };
     // Presses at `from`, moves by `by` in steps and releases.
     const auto drag = [&](std::uint64_t id, QPoint from, QPoint by) {
@@ -741,9 +751,12 @@ TEST_F(GnomeProgramTest, TheEditorShowsTheSectionsWhereTheyAreAndSavesWhatTheUse
     ASSERT_TRUE(
         drag(shown[2].id, QPoint(third.x() + third.width() / 2, third.y() + 200), QPoint(-100, 0)));
     const QRect thirdMoved = third.translated(-100, 0);
-    EXPECT_TRUE(waitUntil([&] {
-        return editorPlacedOn({sections_[0], sections_[1], thirdMoved});
-    }, shellTimeout)) << describeZelvaro();
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return editorPlacedOn({sections_[0], sections_[1], thirdMoved});
+        },
+        shellTimeout))
+        << describeZelvaro();
     // The first one's right edge 40 pixels further right: it now overlaps the second.
     const QRect first = sections_[0];
     ASSERT_TRUE(drag(shown[0].id, QPoint(first.right() - 2, first.y() + 300), QPoint(40, 0)));
@@ -754,9 +767,10 @@ TEST_F(GnomeProgramTest, TheEditorShowsTheSectionsWhereTheyAreAndSavesWhatTheUse
         }
         return QRect();
     };
-    EXPECT_TRUE(waitUntil([&] {
-        return near(byId(shown[0].id), firstWider) && near(byId(shown[2].id), thirdMoved);
-    }, shellTimeout)) << describeZelvaro();
+    EXPECT_TRUE(waitUntil(
+        [&] { return near(byId(shown[0].id), firstWider) && near(byId(shown[2].id), thirdMoved); },
+        shellTimeout))
+        << describeZelvaro();
 
     // Return in the focused section saves.
     const std::filesystem::path layouts =
@@ -764,7 +778,8 @@ TEST_F(GnomeProgramTest, TheEditorShowsTheSectionsWhereTheyAreAndSavesWhatTheUse
     ASSERT_TRUE(input.key(returnKey, true));
     ASSERT_TRUE(input.key(returnKey, false));
     // Saving closes the editor.
-    EXPECT_TRUE(waitUntil([&] { return editorSections().empty(); }, shellTimeout)) << describeZelvaro();
+    EXPECT_TRUE(waitUntil([&] { return editorSections().empty(); }, shellTimeout))
+        << describeZelvaro();
     std::stringstream file;
     file << std::ifstream(layouts).rdbuf();
     const std::string saved = file.str();
