@@ -48,21 +48,23 @@ std::optional<QRect> GnomeNativeWindowLayer::areaUnderPointer() {
 }
 
 void GnomeNativeWindowLayer::readPointer(PointerRead done) {
-    link_.readPointerSoon([this, done = std::move(done)](bool read) {
-        if (!read) {
-            done(std::nullopt, Qt::NoModifier);
-            return;
-        }
-        const GnomeShellState& state = link_.state();
-        const QPoint global = toQt(state.mouseLocation());
-        Qt::KeyboardModifiers modifiers;
-        const ModifierFlags flags = state.modifierFlags();
-        if ((state.modifierMask() & shellShift) != 0) modifiers |= Qt::ShiftModifier;
-        if ((flags & modifierControl) != 0) modifiers |= Qt::ControlModifier;
-        if ((flags & modifierAlt) != 0) modifiers |= Qt::AltModifier;
-        if ((flags & modifierSuper) != 0) modifiers |= Qt::MetaModifier;
-        done(global, modifiers);
-    });
+    link_.readPointerSoon(
+        [this, alive = std::weak_ptr<int>(alive_), done = std::move(done)](bool read) {
+            if (alive.expired()) return;
+            if (!read) {
+                done(std::nullopt, Qt::NoModifier);
+                return;
+            }
+            const GnomeShellState& state = link_.state();
+            const QPoint global = toQt(state.mouseLocation());
+            Qt::KeyboardModifiers modifiers;
+            const ModifierFlags flags = state.modifierFlags();
+            if ((state.modifierMask() & shellShift) != 0) modifiers |= Qt::ShiftModifier;
+            if ((flags & modifierControl) != 0) modifiers |= Qt::ControlModifier;
+            if ((flags & modifierAlt) != 0) modifiers |= Qt::AltModifier;
+            if ((flags & modifierSuper) != 0) modifiers |= Qt::MetaModifier;
+            done(global, modifiers);
+        });
 }
 
 }  // namespace zelvaro

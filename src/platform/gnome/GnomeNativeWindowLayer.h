@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/qt/NativeWindowLayer.h"
 
@@ -38,6 +39,8 @@ class GnomeNativeWindowLayer final : public NativeWindowLayer {
 
     GnomeShellLink& link_;
     std::uint32_t lastSerial_ = 0;
+    // Held by the reads still out, which the link may answer after the layer is gone.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace zelvaro
