@@ -146,8 +146,7 @@ void QtPlatformWindow::applyInputArea() {
         return;
     QRegion region;
     if (inputArea_) {
-        const QRect area =
-            QtCoordinates::toQt(*inputArea_).translated(-widget_->geometry().topLeft());
+        const QRect area = QtCoordinates::toQt(*inputArea_).translated(-geometryNow().topLeft());
         // A window wholly outside the area keeps its clicks, or it could not be taken back.
         if (area.intersects(widget_->rect()) && !area.contains(widget_->rect()))
             region = QRegion(area & widget_->rect());
