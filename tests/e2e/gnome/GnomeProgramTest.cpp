@@ -73,9 +73,9 @@ class GnomeProgramTest : public ::testing::Test {
         const std::filesystem::path config = session_->root() / "config" / ZELVARO_APP_ID;
         std::filesystem::create_directories(config);
         std::ofstream(config / "Settings.json") << R"({"shakeToSnap": false})";
-        // Outer frames on the 1440 x 900 monitor, below the top bar: GNOME keeps windows out
-        // of it.
-        sections_ = {{0, 90, 360, 810}, {360, 90, 720, 810}, {1080, 90, 360, 810}};
+        // Outer frames on the 1440 x 900 monitor: the fractions are of its work area, the
+        // 1440 x 868 below the 32 px top bar, so 0.9 of it is 781 high from the bottom.
+        sections_ = {{0, 119, 360, 781}, {360, 119, 720, 781}, {1080, 119, 360, 781}};
     }
 
     void TearDown() override {
