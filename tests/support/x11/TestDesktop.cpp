@@ -569,7 +569,8 @@ void TestDesktop::releaseKey(std::uint32_t keysym) {
     sync();
 }
 
-bool TestDesktop::beginTitleBarDrag(const TestWindow& window) {
+bool TestDesktop::beginTitleBarDrag(const TestWindow& window, std::int32_t stepX,
+                                    std::int32_t stepY) {
     // Where the manager publishes no extents (Blackbox), they are measured from its frame,
     // which may not have grown around the client yet when the client is already framed.
     std::vector<std::uint32_t> extents;
@@ -590,7 +591,7 @@ bool TestDesktop::beginTitleBarDrag(const TestWindow& window) {
         pressButton(1);
         // Window managers start a move only past a small threshold.
         for (int step = 0; step < 10; ++step) {
-            movePointerBy(4, 0);
+            movePointerBy(stepX, stepY);
             if (waitUntil([&] { return outerFrame(window.client) != outer; },
                           std::chrono::milliseconds(300))) {
                 return true;
