@@ -47,17 +47,10 @@ class WindowManagerMatrix : public ::testing::TestWithParam<WindowManager> {
             },
             std::chrono::seconds(15)))
             << output();
-        // Without a tray Zelvaro opens its panel window, which the manager may place over the
-        // test's windows (Blackbox, at the top left): it is closed as its close button would.
-        if (waitUntil([&] { return !panelWindows().empty(); }, std::chrono::seconds(5))) {
-            for (xcb_window_t window : panelWindows()) {
-                desktop_->control().sendRootMessage(window, "_NET_CLOSE_WINDOW",
-                                                    {XCB_CURRENT_TIME, 2});
-            }
-            desktop_->sync();
-            ASSERT_TRUE(waitUntil([&] { return panelWindows().empty(); }))
-                << "the panel window did not close";
-        }
+        // Without a tray Zelvaro opens its panel window, which the manager may place where the
+        // test's windows go (Blackbox, at the top left): the windows come after it, above it.
+        // Closing it instead made Metacity fail on an X error now and then.
+        waitUntil([&] { return !panelWindows().empty(); }, std::chrono::seconds(5));
     }
 
     void TearDown() override {
