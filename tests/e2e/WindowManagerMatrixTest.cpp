@@ -47,6 +47,10 @@ class WindowManagerMatrix : public ::testing::TestWithParam<WindowManager> {
             },
             std::chrono::seconds(15)))
             << output();
+        // Without a tray Zelvaro opens its panel window, which the manager may place where the
+        // test's windows go (Blackbox, at the top left): the windows come after it, above it.
+        // Closing it instead made Metacity fail on an X error now and then.
+        waitUntil([&] { return !panelWindows().empty(); }, std::chrono::seconds(5));
     }
 
     void TearDown() override {
@@ -61,6 +65,25 @@ class WindowManagerMatrix : public ::testing::TestWithParam<WindowManager> {
         std::stringstream text;
         text << in.rdbuf();
         return text.str();
+    }
+
+    // Managed windows titled "Zelvaro" that are mapped: the panel window.
+    std::vector<xcb_window_t> panelWindows() const {
+        std::vector<xcb_window_t> found;
+        xcb_connection_t* c = desktop_->connection();
+        for (xcb_window_t client : desktop_->clientList()) {
+            XcbReply<xcb_get_window_attributes_reply_t> attributes(
+                xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, client), nullptr));
+            if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) continue;
+            XcbReply<xcb_get_property_reply_t> name(xcb_get_property_reply(
+                c, xcb_get_property(c, 0, client, XCB_ATOM_WM_NAME, XCB_ATOM_ANY, 0, 64), nullptr));
+            if (!name) continue;
+            const std::string text(
+                static_cast<const char*>(xcb_get_property_value(name.get())),
+                static_cast<std::size_t>(xcb_get_property_value_length(name.get())));
+            if (text == "Zelvaro") found.push_back(client);
+        }
+        return found;
     }
 
     int mappedSections() const {
@@ -86,9 +109,12 @@ class WindowManagerMatrix : public ::testing::TestWithParam<WindowManager> {
 
     // Drags the window by its title bar until the pointer is in the middle of the section,
     // presses Control there, moves once more with the overlay shown and releases the button.
-    // Gives false, with the reason, where the window manager did not move the window.
-    bool snapWithControl(const TestWindow& window, std::string& reason) {
-        if (!desktop_->beginTitleBarDrag(window)) {
+    // Gives false, with the reason, where the window manager did not move the window. `down`
+    // starts the drag downwards: managers that restore a maximized window dragged away
+    // (Marco, Mutter, KWin) do so only for a pull down.
+    bool snapWithControl(const TestWindow& window, std::string& reason, bool down = false) {
+        if (!(down ? desktop_->beginTitleBarDrag(window, 0, 6)
+                   : desktop_->beginTitleBarDrag(window))) {
             reason = "does not move the window by its title bar";
             return false;
         }
@@ -185,17 +211,13 @@ bool keepsItsMoveToTheRelease(WindowManager manager) {
     }
 }
 
-// Managers that do not move a maximized window dragged sideways by its title bar: Openbox,
-// IceWM and Mutter do not move it at all, Metacity moves it still maximized, Marco and KWin
-// restore it only when it is dragged down.
+// Managers that do not move a maximized window dragged down by its title bar: Openbox and
+// IceWM do not move it at all, Metacity moves it and keeps it maximized.
 bool keepsAMaximizedWindowStill(WindowManager manager) {
     switch (manager) {
         case WindowManager::openbox:
         case WindowManager::icewm:
-        case WindowManager::mutter:
         case WindowManager::metacity:
-        case WindowManager::marco:
-        case WindowManager::kwin:
             return true;
         default:
             return false;
@@ -254,7 +276,7 @@ TEST_P(WindowManagerMatrix, XlogoXtermAndAMaximizedWindowSnapIntoTheSection) {
         ASSERT_NE(logo.client, XCB_WINDOW_NONE);
         desktop_->maximize(logo.client);
         ASSERT_TRUE(waitUntil([&] { return desktop_->isMaximized(logo.client); }));
-        if (!snapWithControl(logo, reason)) {
+        if (!snapWithControl(logo, reason, true)) {
             if (managerGaveUp_ || keepsAMaximizedWindowStill(GetParam())) {
                 GTEST_SKIP() << nameOf(GetParam()) << " " << reason << " while it is maximized";
             }
@@ -277,10 +299,16 @@ TEST_P(WindowManagerMatrix, ADragAwayGivesTheSizeBackAndTheWindowGoesOnFollowing
     ASSERT_NE(logo.client, XCB_WINDOW_NONE);
     const Rect own = desktop_->outerFrame(logo.client).value_or(Rect{});
     std::string reason;
-    if (!snapWithControl(logo, reason)) {
-        if (managerGaveUp_) GTEST_SKIP() << nameOf(GetParam()) << " " << reason;
-        FAIL() << reason;
+    // The snap only sets the drag away up: where KWin ended its move at Control, it is tried
+    // again (that happens in about half the drags).
+    bool snapped = false;
+    for (int attempt = 0; attempt < 3 && !snapped; ++attempt) {
+        managerGaveUp_ = false;
+        snapped = snapWithControl(logo, reason);
+        if (!snapped && !managerGaveUp_) FAIL() << reason;
+        if (!snapped) desktop_->releaseKey(keyControlL);
     }
+    if (!snapped) GTEST_SKIP() << nameOf(GetParam()) << " " << reason;
     ASSERT_TRUE(waitUntil([&] { return desktop_->outerFrame(logo.client) == section; }))
         << "outer frame " << *desktop_->outerFrame(logo.client) << "\n"
         << output();

@@ -569,9 +569,18 @@ void TestDesktop::releaseKey(std::uint32_t keysym) {
     sync();
 }
 
-bool TestDesktop::beginTitleBarDrag(const TestWindow& window) {
+bool TestDesktop::beginTitleBarDrag(const TestWindow& window, std::int32_t stepX,
+                                    std::int32_t stepY) {
+    // Where the manager publishes no extents (Blackbox), they are measured from its frame,
+    // which may not have grown around the client yet when the client is already framed.
+    std::vector<std::uint32_t> extents;
+    waitUntil(
+        [&] {
+            extents = control_->frameExtents(window.client);
+            return extents[2] != 0;
+        },
+        std::chrono::milliseconds(2000));
     const std::optional<Rect> outer = outerFrame(window.client);
-    const auto extents = control_->frameExtents(window.client);
     if (!outer || extents[2] == 0) return false;
     // Mutter takes a press on a frame for a move only once it has shown the window, about
     // 100 ms after it framed and mapped it, and tells of that nowhere: a press that starts
@@ -582,7 +591,7 @@ bool TestDesktop::beginTitleBarDrag(const TestWindow& window) {
         pressButton(1);
         // Window managers start a move only past a small threshold.
         for (int step = 0; step < 10; ++step) {
-            movePointerBy(4, 0);
+            movePointerBy(stepX, stepY);
             if (waitUntil([&] { return outerFrame(window.client) != outer; },
                           std::chrono::milliseconds(300))) {
                 return true;

@@ -171,7 +171,9 @@ class TestDesktop {
     // Presses button 1 on the middle of the title bar and moves until the window manager
     // moves the frame; returns whether it did (the button released when it did not, after
     // a few tries).
-    bool beginTitleBarDrag(const TestWindow& window);
+    // `stepX`, `stepY`: the motion after the press, one step of several.
+    bool beginTitleBarDrag(const TestWindow& window, std::int32_t stepX = 4,
+                           std::int32_t stepY = 0);
     // One relative motion step; waits until the frame has moved by (dx, dy).
     bool dragStep(const TestWindow& window, std::int32_t dx, std::int32_t dy);
     // Ends the X server, as when the session goes away; the desktop's connection goes with it.
