@@ -1,5 +1,7 @@
 #include "app/AppDelegate.h"
 
+#include <malloc.h>
+
 #include <QCoreApplication>
 #include <QTimer>
 #include <cstdlib>
@@ -75,6 +77,9 @@ void AppDelegate::launched() {
     tray_->setupStatusItem();
     tray_->setupPopover(panelServices());
     LayoutSelection::shared().layouts().load();
+    // Reading the data files built and dropped a parse tree as large as many times the files;
+    // glibc keeps such memory in the process unless asked to give it back.
+    ::malloc_trim(0);
     tray_->openPanelAtLaunch();
 
     Platform& platform = Platform::current();

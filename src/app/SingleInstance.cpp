@@ -47,7 +47,7 @@ std::string lockRefusal(const std::string& path, int error) {
 }
 
 // The fallback folder for the lock, made by this user with mode 0700; an error when what
-// stands there is a link, another user's, or open to others.
+// stands there is a link, another user's, or writable by others.
 std::string trustedFolderRefusal(const std::string& folder) {
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
         return folder + ": " + std::generic_category().message(errno);
@@ -59,7 +59,8 @@ std::string trustedFolderRefusal(const std::string& folder) {
     if (S_ISLNK(info.st_mode)) return folder + " is a symbolic link";
     if (!S_ISDIR(info.st_mode)) return folder + " is not a folder";
     if (info.st_uid != ::getuid()) return folder + " belongs to another user";
-    if ((info.st_mode & 077) != 0) return folder + " is open to other users";
+    // Readable by others is harmless (an earlier Zelvaro made it so); writable is not.
+    if ((info.st_mode & 022) != 0) return folder + " can be written to by other users";
     return {};
 }
 

@@ -67,6 +67,9 @@ TEST_F(LockFolderTest, TheRuntimeFolderHoldsTheLockAndElseAPrivateFolderZelvaroM
               (fallbackFolder() / (std::string(ZELVARO_APP_ID) + "-:5.lock")).string());
     EXPECT_EQ(modeOf(fallbackFolder()), 0700u);
     EXPECT_EQ(SingleInstance::lockPath(":5").path, location.path) << "made once, then used";
+    // As an earlier Zelvaro left it, readable by all: still the user's alone to write.
+    ::chmod(fallbackFolder().c_str(), 0755);
+    EXPECT_EQ(SingleInstance::lockPath(":5").path, location.path);
 }
 
 TEST_F(LockFolderTest, AFallbackFolderSomeoneElseCouldControlIsRefused) {
@@ -87,12 +90,12 @@ TEST_F(LockFolderTest, AFallbackFolderSomeoneElseCouldControlIsRefused) {
              std::filesystem::create_directory_symlink(root / "nothing", folder);
          },
          " is a symbolic link"},
-        {"open to others",
+        {"writable by others",
          [](const std::filesystem::path& folder, const std::filesystem::path&) {
              std::filesystem::create_directory(folder);
-             ::chmod(folder.c_str(), 0777);
+             ::chmod(folder.c_str(), 0730);
          },
-         " is open to other users"},
+         " can be written to by other users"},
         {"a file",
          [](const std::filesystem::path& folder, const std::filesystem::path&) {
              std::ofstream(folder) << "";

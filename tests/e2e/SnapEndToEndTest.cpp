@@ -441,7 +441,9 @@ TEST_F(SnapEndToEnd, AMonitorSetAnewDuringADragReLaysTheOverlayAndTheDropPlacesB
     const Rect section{250, 175, 500, 350};
     EXPECT_TRUE(waitUntil([&] {
         return zelvaro_->mappedRectsTitled("Zelva Section") == std::vector<Rect>{section};
-    })) << "the overlay was not laid out again\n"
+    })) << "the overlay was not laid out again: "
+        << testing::PrintToString(zelvaro_->mappedRectsTitled("Zelva Section")) << " on "
+        << testing::PrintToString(desktop_->monitorRects()) << "\n"
         << zelvaro_->output();
     ASSERT_TRUE(desktop_->dragStep(logo, 1, 0));
     ASSERT_TRUE(desktop_->dragStep(logo, 1, 0));

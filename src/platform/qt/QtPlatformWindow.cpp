@@ -264,6 +264,11 @@ void QtPlatformWindow::setFrame(const Frame& frame) {
     place(QtCoordinates::toQt(frame));
 }
 
+void QtPlatformWindow::followPrimaryMonitor() {
+    if (closed_ || (widget_ && widget_->geometry() != lastRect_)) return;
+    place(QtCoordinates::toQt(lastFrame_));
+}
+
 Frame QtPlatformWindow::frame() const {
     if (!widget_ || geometryNow() == lastRect_) return lastFrame_;
     return QtCoordinates::fromQt(geometryNow());

@@ -69,6 +69,10 @@ class QtPlatformWindow : public QObject, public PlatformWindow {
     // Remakes a widget made for the other compositor state, on screen again if it was shown;
     // true when it did. Called by QtWindowing, which restacks afterwards.
     bool remake(bool composited);
+    // Places the window again where its frame lies now that the primary monitor, from which
+    // global coordinates are measured, has another geometry; a window the user moved since
+    // stays where it is. Called by QtWindowing.
+    void followPrimaryMonitor();
     friend class QtWindowing;
     void applyShapes();
     void applyInputArea();

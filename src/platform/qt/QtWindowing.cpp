@@ -1,10 +1,33 @@
 #include "platform/qt/QtWindowing.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <algorithm>
 
 #include "platform/qt/QtPlatformWindow.h"
 
 namespace zelvaro {
+
+QtWindowing::QtWindowing(std::unique_ptr<NativeWindowLayer> native)
+    : native_(std::move(native)), screenWatch_(std::make_unique<QObject>()) {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return;
+    QObject::connect(qGuiApp, &QGuiApplication::primaryScreenChanged, screenWatch_.get(),
+                     [this] { followPrimaryScreen(); });
+    followPrimaryScreen();
+}
+
+QtWindowing::~QtWindowing() = default;
+
+void QtWindowing::followPrimaryScreen() {
+    QObject::disconnect(primaryGeometry_);
+    QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary == nullptr) return;
+    primaryGeometry_ =
+        QObject::connect(primary, &QScreen::geometryChanged, screenWatch_.get(), [this] {
+            for (auto* window : windows_) window->followPrimaryMonitor();
+        });
+    for (auto* window : windows_) window->followPrimaryMonitor();
+}
 
 std::unique_ptr<PlatformWindow> QtWindowing::createWindow(const WindowSettings& settings,
                                                           std::unique_ptr<WindowContent> content) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMetaObject>
+#include <QObject>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -16,8 +18,9 @@ class QtPlatformWindow;
 // Qt does not do for them it asks of the native window layer it is given, if any.
 class QtWindowing : public Windowing {
   public:
-    explicit QtWindowing(std::unique_ptr<NativeWindowLayer> native = nullptr)
-        : native_(std::move(native)) {}
+    // With a Qt application, follows its primary screen (see followPrimaryScreen).
+    explicit QtWindowing(std::unique_ptr<NativeWindowLayer> native = nullptr);
+    ~QtWindowing() override;
     QtWindowing(const QtWindowing&) = delete;
     QtWindowing& operator=(const QtWindowing&) = delete;
 
@@ -42,6 +45,11 @@ class QtWindowing : public Windowing {
     bool compositorRunning() const;
 
   private:
+    // Frames are measured from the primary monitor, and Qt learns of a new geometry on its own
+    // connection, before or after the program's screen source announces it: whichever comes
+    // later, the windows are placed by the geometry that holds then.
+    void followPrimaryScreen();
+
     friend class QtPlatformWindow;
     void add(QtPlatformWindow* window) { windows_.push_back(window); }
     void remove(QtPlatformWindow* window);
@@ -51,6 +59,9 @@ class QtWindowing : public Windowing {
     std::vector<QtPlatformWindow*> windows_;
     long frontCounter_ = 0;
     std::optional<bool> compositorRunning_;
+    // Owns the connections to Qt's screens, which end with it.
+    std::unique_ptr<QObject> screenWatch_;
+    QMetaObject::Connection primaryGeometry_;
 };
 
 }  // namespace zelvaro
