@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QImage>
+#include <QPainterPath>
 #include <QRect>
 #include <QRegion>
+#include <QTransform>
 #include <QWidget>
 #include <memory>
 
@@ -67,6 +69,16 @@ class NativeWindowLayer {
     // Clicks reach the window only within `region` (logical pixels of the window) and pass
     // through elsewhere; an empty region gives the whole window its clicks back.
     virtual void setInputRegion(QWidget& window, const QRegion& region) = 0;
+    // Shapes the shown window to `outline` (logical pixels), cut at the device's pixels, so
+    // that its curves keep their steps small at any scale (Qt's mask cuts at logical pixels);
+    // false where it cannot, and Qt's mask must do.
+    virtual bool setShape(QWidget& window, const QPainterPath& outline) = 0;
+    // The region of device pixels inside `outline` at `ratio` device pixels a logical one.
+    static QRegion deviceRegion(const QPainterPath& outline, qreal ratio) {
+        QTransform scale;
+        scale.scale(ratio, ratio);
+        return QRegion(scale.map(outline).toFillPolygon().toPolygon());
+    }
     // Maps or unmaps the window's native window behind Qt's back: Qt's own show waits for
     // round trips per window. A badge window goes with it. False when nothing was done.
     virtual bool map(QWidget& window) = 0;
