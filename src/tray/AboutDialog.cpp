@@ -1,12 +1,18 @@
 #include "tray/AboutDialog.h"
 
+#include <QGlyphRun>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextLayout>
 #include <QUrl>
 
 #include "platform/UrlOpener.h"
 
 namespace zelvaro {
+
+namespace {
+constexpr char32_t partyFace = 0x1F973;
+}  // namespace
 
 AboutDialog::AboutDialog(const std::string& appVersion, const std::string& buildNumber,
                          std::string aboutPageAddress, UrlOpener* urls, QWidget* parent)
@@ -17,7 +23,7 @@ AboutDialog::AboutDialog(const std::string& appVersion, const std::string& build
     setIcon(QMessageBox::Information);
     setWindowTitle(QStringLiteral("About Zelvaro"));
     setTextFormat(Qt::PlainText);
-    setText(messageText(appVersion, buildNumber));
+    setText(withEmojiFallback(messageText(appVersion, buildNumber), canDraw(partyFace, font())));
     QPushButton* visit = addButton(QStringLiteral("Visit Website"), QMessageBox::AcceptRole);
     QPushButton* ok = addButton(QStringLiteral("OK"), QMessageBox::RejectRole);
     setDefaultButton(visit);
@@ -36,6 +42,29 @@ QString AboutDialog::messageText(const std::string& appVersion, const std::strin
                "here with you \U0001F973\n    \n    Version: ") +
            QString::fromStdString(appVersion) + QStringLiteral(" (Build: ") +
            QString::fromStdString(buildNumber) + QStringLiteral(")");
+}
+
+QString AboutDialog::withEmojiFallback(const QString& text, bool emojiDrawable) {
+    if (emojiDrawable) return text;
+    QString shown = text;
+    shown.replace(QString::fromUcs4(&partyFace, 1), QStringLiteral(":)"));
+    return shown;
+}
+
+bool AboutDialog::canDraw(char32_t character, const QFont& font) {
+    // Laid out as the label lays it out, fallback fonts and all: glyph 0 is the box shown for
+    // a character that no font has.
+    QTextLayout layout(QString::fromUcs4(&character, 1), font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    if (runs.isEmpty()) return false;
+    for (const QGlyphRun& run : runs) {
+        for (const quint32 glyph : run.glyphIndexes())
+            if (glyph == 0) return false;
+    }
+    return true;
 }
 
 void AboutDialog::showAbove(const QWidget& panel) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QMessageBox>
 #include <string>
 
@@ -17,6 +18,11 @@ class AboutDialog : public QMessageBox {
                 std::string aboutPageAddress, UrlOpener* urls, QWidget* parent = nullptr);
 
     static QString messageText(const std::string& appVersion, const std::string& buildNumber);
+    // The text as shown: its emoji as ":)" where no font of the desktop can draw it (a box
+    // would show instead).
+    static QString withEmojiFallback(const QString& text, bool emojiDrawable);
+    // Whether some font, the fallbacks included, draws `character` next to `font`.
+    static bool canDraw(char32_t character, const QFont& font);
     // Hands the address to the desktop's browser; nothing at all for an address that is not
     // an absolute URL.
     static void visitWebsite(const std::string& address, UrlOpener* urls);

@@ -6,8 +6,10 @@
 #include <QFrame>
 #include <QMouseEvent>
 #include <QPaintEngine>
+#include <QPainterPath>
 #include <QTest>
 #include <QToolButton>
+#include <QTransform>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -18,6 +20,7 @@
 
 #include "QtTestApplication.h"
 #include "overlay/LayoutWindow.h"
+#include "overlay/views/BlurredWindowBackground.h"
 #include "overlay/views/EditorBarView.h"
 #include "overlay/views/EditorSectionView.h"
 #include "overlay/views/QtOverlayViews.h"
@@ -129,6 +132,12 @@ class RecordingLayer final : public NativeWindowLayer {
 
     bool compositorRunning() const override { return false; }
     void clearInputShape(QWidget&) override { record_.calls.emplace_back("clearInputShape"); }
+    bool setShape(QWidget&, const QPainterPath& outline) override {
+        const QRect box = outline.boundingRect().toRect();
+        record_.calls.push_back("shape " + std::to_string(box.width()) + "x" +
+                                std::to_string(box.height()));
+        return true;
+    }
     void setInputRegion(QWidget&, const QRegion& region) override {
         const QRect box = region.boundingRect();
         record_.calls.push_back("input " + std::to_string(region.rectCount()) + " " +
@@ -603,6 +612,35 @@ TEST_F(QtWindowingTest, aWindowGivenTheFocusHasItOnItsFirstOrLastControl) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return expected.hasFocus(); }))
             << (entry == FocusEntry::first ? "first" : "last");
     }
+}
+
+// Without a compositor the bar is cut to its rounded panel at the device's pixels, by the
+// native layer, once it has a window; before that, and without a layer, by Qt's mask.
+TEST_F(QtWindowingTest, theBarIsShapedToItsPanelByTheNativeLayerOnceShown) {
+    RecordingLayer::Record record;
+    QtWindowing native(std::make_unique<RecordingLayer>(record, true, true));
+    native.setCompositorRunning(false);
+    WindowSettings settings;
+    settings.contentRect = {100, 100, 400, 100};
+    settings.acceptsKeys = true;
+    settings.borderless = false;
+    auto bar = native.createWindow(settings, views.editorBar({}));
+    QWidget* widget = qt(*bar).widget();
+    EXPECT_FALSE(widget->mask().isEmpty()) << "Qt's mask until there is a window";
+    takeCalls(record);
+    bar->show();
+    const Calls calls = takeCalls(record);
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "shape 386x50"), calls.end());
+    EXPECT_TRUE(widget->mask().isEmpty());
+
+    // At twice the pixels, the corners' steps are a device pixel, not two.
+    const QPainterPath outline = qobject_cast<EditorBarView*>(widget)->background().outline();
+    const QRegion fine = NativeWindowLayer::deviceRegion(outline, 2);
+    const QRegion coarse = NativeWindowLayer::deviceRegion(outline, 1);
+    QTransform twice;
+    twice.scale(2, 2);
+    EXPECT_GT(fine.rectCount(), twice.map(coarse).rectCount());
+    EXPECT_NE(fine, twice.map(coarse));
 }
 
 TEST_F(QtWindowingTest, anEditorWindowTakesClicksOnlyWithinItsInputAreaWhereverItMoves) {

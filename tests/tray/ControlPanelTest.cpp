@@ -918,10 +918,13 @@ TEST_F(PanelTest, TheAboutDialogTellsTheVersionAndVisitsTheWebsite) {
             ASSERT_NE(dialog, nullptr);
             EXPECT_TRUE(dialog->isVisible());
             EXPECT_EQ(dialog->windowTitle(), "About Zelvaro");
-            EXPECT_EQ(dialog->text(),
-                      QString::fromUtf8("    Zelvaro helps you organize your windows efficiently "
-                                        "on Linux. Finally it is here with you \xF0\x9F\xA5\xB3\n"
-                                        "    \n    Version: 0.1.0 (Build: abc123)"));
+            EXPECT_EQ(
+                dialog->text(),
+                AboutDialog::withEmojiFallback(
+                    QString::fromUtf8("    Zelvaro helps you organize your windows "
+                                      "efficiently on Linux. Finally it is here with you "
+                                      "\xF0\x9F\xA5\xB3\n    \n    Version: 0.1.0 (Build: abc123)"),
+                    AboutDialog::canDraw(0x1F973, dialog->font())));
             EXPECT_TRUE(popover_->isVisible()) << "the popup stays while its dialog is up";
             // Over the popup, which no window manager stacks, and centred on its monitor.
             EXPECT_TRUE(dialog->windowFlags() & Qt::X11BypassWindowManagerHint);
@@ -942,6 +945,18 @@ TEST_F(PanelTest, TheAboutDialogTellsTheVersionAndVisitsTheWebsite) {
         EXPECT_EQ(opened, expected);
         popover_.reset();
     }
+}
+
+TEST(AboutDialogText, TheEmojiFallsBackToASmileWhereNoFontDrawsIt) {
+    const QString text = AboutDialog::messageText("1.2", "x");
+    EXPECT_EQ(AboutDialog::withEmojiFallback(text, true), text);
+    const QString fallback = AboutDialog::withEmojiFallback(text, false);
+    EXPECT_TRUE(fallback.startsWith("    Zelvaro helps you")) << "the indent stays";
+    EXPECT_TRUE(fallback.contains("here with you :)\n"));
+    EXPECT_FALSE(fallback.contains(QString::fromUtf8("\xF0\x9F\xA5\xB3")));
+    // Letters are drawn by any font; a character that no font has is not.
+    EXPECT_TRUE(AboutDialog::canDraw(U'Z', QApplication::font()));
+    EXPECT_FALSE(AboutDialog::canDraw(0x10FFFD, QApplication::font()));
 }
 
 TEST(AboutDialogText, MissingVersionTextsReadUnknown) {

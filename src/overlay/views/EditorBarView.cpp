@@ -113,11 +113,19 @@ void EditorBarView::placeChildren() {
     const QRect rowRect(0, (height() - rowHeight) / 2, width(), rowHeight);
     row_->setGeometry(rowRect);
     background_->setGeometry(rowRect.adjusted(panelInset, 0, -panelInset, 0));
-    if (!composited_) {
-        // Nothing can be translucent: show the panel and nothing of the window around it.
-        QPainterPath outline = background_->outline().translated(background_->pos());
-        setMask(QRegion(outline.toFillPolygon().toPolygon()));
+    if (!composited_) reshape();
+}
+
+void EditorBarView::reshape() {
+    // Nothing can be translucent: show the panel and nothing of the window around it. Cut
+    // at the device's pixels where the native layer can, so the corners stay fine at 2x.
+    const QPainterPath outline = background_->outline().translated(background_->pos());
+    if (native_ && isWindow() && internalWinId() != 0) {
+        // Qt's own mask first out of the way: clearing it later would undo the shape.
+        if (!mask().isEmpty()) clearMask();
+        if (native_->setShape(*this, outline)) return;
     }
+    setMask(QRegion(outline.toFillPolygon().toPolygon()));
 }
 
 void EditorBarView::resizeEvent(QResizeEvent* event) {
@@ -127,6 +135,7 @@ void EditorBarView::resizeEvent(QResizeEvent* event) {
 
 void EditorBarView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (!composited_) reshape();
     if (composited_ && native_ && isWindow())
         native_->setBlurBehind(*this, background_->geometry());
 }

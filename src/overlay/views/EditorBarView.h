@@ -47,6 +47,7 @@ class EditorBarView : public QWidget {
     QToolButton* makeButton(const QString& text, const QString& iconName,
                             std::function<void()> action);
     void placeChildren();
+    void reshape();
 
     EditorActions actions_;
     bool composited_;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QImage>
+#include <QPainterPath>
 #include <QPoint>
 #include <QRect>
 #include <QRegion>
+#include <QTransform>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -73,6 +75,16 @@ class NativeWindowLayer {
     // compositor keeps Zelvaro's windows off its panels (GNOME's work area) there is nothing
     // to do.
     virtual void setInputRegion(QWidget& /*window*/, const QRegion& /*region*/) {}
+    // Shapes the shown window to `outline` (logical pixels), cut at the device's pixels, so
+    // that its curves keep their steps small at any scale (Qt's mask cuts at logical pixels);
+    // false where it cannot, and Qt's mask must do.
+    virtual bool setShape(QWidget& /*window*/, const QPainterPath& /*outline*/) { return false; }
+    // The region of device pixels inside `outline` at `ratio` device pixels a logical one.
+    static QRegion deviceRegion(const QPainterPath& outline, qreal ratio) {
+        QTransform scale;
+        scale.scale(ratio, ratio);
+        return QRegion(scale.map(outline).toFillPolygon().toPolygon());
+    }
     // Maps or unmaps the window's native window behind Qt's back: Qt's own show waits for
     // round trips per window. A badge window goes with it. False when nothing was done.
     virtual bool map(QWidget& window) = 0;

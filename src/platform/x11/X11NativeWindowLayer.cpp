@@ -1,6 +1,7 @@
 #include "platform/x11/X11NativeWindowLayer.h"
 
 #include <QGuiApplication>
+#include <QPainterPath>
 #include <QRegion>
 #include <QtMath>
 #include <cstdint>
@@ -44,6 +45,17 @@ void X11NativeWindowLayer::clearInputShape(QWidget& window) {
     }
 }
 
+namespace {
+
+std::vector<X11OwnWindows::Box> boxesOf(const QRegion& region) {
+    std::vector<X11OwnWindows::Box> boxes;
+    for (const QRect& rect : region)
+        boxes.push_back({rect.x(), rect.y(), rect.width(), rect.height()});
+    return boxes;
+}
+
+}  // namespace
+
 void X11NativeWindowLayer::setInputRegion(QWidget& window, const QRegion& region) {
     xcb_connection_t* c = connection();
     if (!c) return;
@@ -56,6 +68,14 @@ void X11NativeWindowLayer::setInputRegion(QWidget& window, const QRegion& region
         boxes.push_back({device.x(), device.y(), device.width(), device.height()});
     }
     X11OwnWindows::setInputShape(c, static_cast<std::uint32_t>(window.winId()), boxes);
+}
+
+bool X11NativeWindowLayer::setShape(QWidget& window, const QPainterPath& outline) {
+    xcb_connection_t* c = connection();
+    if (!c) return false;
+    X11OwnWindows::setBoundingShape(c, static_cast<std::uint32_t>(window.winId()),
+                                    boxesOf(deviceRegion(outline, window.devicePixelRatioF())));
+    return true;
 }
 
 bool X11NativeWindowLayer::map(QWidget& window) {

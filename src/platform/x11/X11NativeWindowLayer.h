@@ -27,6 +27,7 @@ class X11NativeWindowLayer final : public NativeWindowLayer {
     bool compositorRunning() const override;
     void clearInputShape(QWidget& window) override;
     void setInputRegion(QWidget& window, const QRegion& region) override;
+    bool setShape(QWidget& window, const QPainterPath& outline) override;
     // Its companion, when it has one, goes with the window, mapped directly above it.
     bool map(QWidget& window) override;
     bool unmap(QWidget& window) override;

@@ -41,24 +41,38 @@ void X11OwnWindows::clearInputShape(xcb_connection_t* c, std::uint32_t window) {
     setEmptyShape(c, window, XCB_SHAPE_SK_INPUT);
 }
 
-void X11OwnWindows::setInputShape(xcb_connection_t* c, std::uint32_t window,
-                                  const std::vector<Box>& boxes) {
+namespace {
+
+void setShape(xcb_connection_t* c, std::uint32_t window, xcb_shape_kind_t kind,
+              const std::vector<X11OwnWindows::Box>& boxes) {
     if (!c) return;
     if (boxes.empty()) {
-        // No mask: the input shape is the window's own again.
-        xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, window, 0, 0, XCB_NONE);
+        // No mask: the shape is the window's own rectangle again.
+        xcb_shape_mask(c, XCB_SHAPE_SO_SET, kind, window, 0, 0, XCB_NONE);
         xcb_flush(c);
         return;
     }
     std::vector<xcb_rectangle_t> rectangles;
     rectangles.reserve(boxes.size());
-    for (const Box& box : boxes) {
+    for (const X11OwnWindows::Box& box : boxes) {
         rectangles.push_back({static_cast<int16_t>(box.x), static_cast<int16_t>(box.y),
                               static_cast<uint16_t>(box.width), static_cast<uint16_t>(box.height)});
     }
-    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED,
-                         window, 0, 0, static_cast<uint32_t>(rectangles.size()), rectangles.data());
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, kind, XCB_CLIP_ORDERING_UNSORTED, window, 0, 0,
+                         static_cast<uint32_t>(rectangles.size()), rectangles.data());
     xcb_flush(c);
+}
+
+}  // namespace
+
+void X11OwnWindows::setInputShape(xcb_connection_t* c, std::uint32_t window,
+                                  const std::vector<Box>& boxes) {
+    setShape(c, window, XCB_SHAPE_SK_INPUT, boxes);
+}
+
+void X11OwnWindows::setBoundingShape(xcb_connection_t* c, std::uint32_t window,
+                                     const std::vector<Box>& boxes) {
+    setShape(c, window, XCB_SHAPE_SK_BOUNDING, boxes);
 }
 
 void X11OwnWindows::map(xcb_connection_t* c, std::uint32_t window, std::uint32_t companion) {

@@ -26,6 +26,9 @@ class X11OwnWindows {
     // Clicks reach the window only within `boxes`; none: everywhere again.
     static void setInputShape(xcb_connection_t* connection, std::uint32_t window,
                               const std::vector<Box>& boxes);
+    // The window shows (and takes clicks) only within `boxes`; none: all of it again.
+    static void setBoundingShape(xcb_connection_t* connection, std::uint32_t window,
+                                 const std::vector<Box>& boxes);
     // Maps or unmaps the window and flushes, with no round trip. A `companion` (0 for none)
     // is mapped just before the window, directly above it, and unmapped just before it: the
     // two appear and go together.
