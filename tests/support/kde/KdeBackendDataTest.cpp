@@ -213,8 +213,8 @@ class KdeDesktopServicesTest : public KdeWindowRegistryTest {
         static QCoreApplication application(argc, argv);
         services.setClock([this] { return now; });
         services.addModifierFlagsMonitor(
-            [this](ModifierFlags f) { told.push_back(f ? "control" : "released"); });
-        services.addMouseUpMonitor([this] { told.push_back("button up"); });
+            [this](ModifierFlags f) { told.emplace_back(f ? "control" : "released"); });
+        services.addMouseUpMonitor([this] { told.emplace_back("button up"); });
         add("{a}", 7, R"({"x":1000,"y":0,"width":300,"height":200})");
     }
     void report(const std::string& type, const std::string& extra = "") {
