@@ -6,21 +6,10 @@
 
 namespace zelvaro {
 
-namespace {
-
-// Far longer than a report takes over the bus, short beside a hand.
-constexpr int pendingTimeoutMs = 100;
-
-}  // namespace
-
 KdeDesktopServices::KdeDesktopServices(KdeWindowRegistry& registry, KdeKeyState& keys)
     : registry_(registry),
       keys_(keys),
-      now_([] { return static_cast<double>(QDateTime::currentMSecsSinceEpoch()); }) {
-    pendingTimeout_.setSingleShot(true);
-    pendingTimeout_.setInterval(pendingTimeoutMs);
-    QObject::connect(&pendingTimeout_, &QTimer::timeout, [this] { deliverPending(); });
-}
+      now_([] { return static_cast<double>(QDateTime::currentMSecsSinceEpoch()); }) {}
 
 void KdeDesktopServices::notify(const KdeWindowRegistry::Change& change) {
     if (change.outputsChanged)
@@ -42,16 +31,18 @@ void KdeDesktopServices::notify(const KdeWindowRegistry::Change& change) {
 }
 
 void KdeDesktopServices::modifiersChanged(ModifierFlags flags) {
-    if (!registry_.dragging() && !pending_) {
-        deliverModifiers(flags);
+    // A key let go during a drag waits for the script's next report, which a drag gives at
+    // each motion and at its end (a timeout would misorder reports still queued while Zelvaro
+    // is busy). A key pressed is told at once: it cannot be told too early.
+    if (registry_.dragging() && (delivered_ & ~flags) != 0) {
+        pending_ = PendingModifiers{flags, now_()};
         return;
     }
-    pending_ = PendingModifiers{flags, now_()};
-    pendingTimeout_.start();
+    deliverPending();
+    deliverModifiers(flags);
 }
 
 void KdeDesktopServices::deliverPending() {
-    pendingTimeout_.stop();
     if (!pending_) return;
     const ModifierFlags flags = pending_->flags;
     pending_.reset();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QTimer>
 #include <functional>
 #include <map>
 #include <optional>
@@ -21,9 +20,9 @@ class KdeKeyState;
 // its button come from the script's drag reports (KWin shows a script the pointer, not the
 // buttons: the primary button counts as held from a move's start to its finish); the
 // modifiers from the key state protocol. That one is faster than the script's reports: during
-// a drag a change of the modifiers waits for the script's next report, and at the drag's end
-// goes before or after it as their times say, so that the engine sees a Control let go just
-// after the button as after it.
+// a drag a key let go waits for the script's next report, and at the drag's end goes before or
+// after it as their times say, so that the engine sees a Control let go just after the button
+// as after it.
 class KdeDesktopServices : public ScreenSource,
                            public PointerSource,
                            public GlobalEventMonitors,
@@ -34,6 +33,8 @@ class KdeDesktopServices : public ScreenSource,
 
     void notify(const KdeWindowRegistry::Change& change);
     void modifiersChanged(ModifierFlags flags);
+    // A new script instance: a drag it did not see end tells no more, so a held change goes.
+    void scriptStarted() { deliverPending(); }
     // Milliseconds since the epoch, the scale of the script's times; for tests.
     void setClock(std::function<double()> now) { now_ = std::move(now); }
 
@@ -74,8 +75,6 @@ class KdeDesktopServices : public ScreenSource,
     std::function<double()> now_;
     std::optional<PendingModifiers> pending_;
     ModifierFlags delivered_ = 0;
-    // A drag whose report never comes (the script unloaded meanwhile) holds a change no longer.
-    QTimer pendingTimeout_;
     std::vector<std::function<void()>> screenObservers_;
     std::vector<std::function<void()>> spaceObservers_;
     MonitorHandle nextHandle_ = 1;

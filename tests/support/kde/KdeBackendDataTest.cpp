@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <memory>
 #include <string>
 #include <vector>
@@ -206,11 +205,6 @@ class KdeDesktopServicesTest : public KdeWindowRegistryTest {
   protected:
     void SetUp() override {
         KdeWindowRegistryTest::SetUp();
-        // The services' timer needs an application.
-        static int argc = 1;
-        static char name[] = "kde_backend_tests";
-        static char* argv[] = {name, nullptr};
-        static QCoreApplication application(argc, argv);
         services.setClock([this] { return now; });
         services.addModifierFlagsMonitor(
             [this](ModifierFlags f) { told.emplace_back(f ? "control" : "released"); });
@@ -238,15 +232,25 @@ TEST_F(KdeDesktopServicesTest, WithoutADragAChangeIsToldAtOnce) {
     EXPECT_EQ(services.modifierFlags(), modifierControl);
 }
 
-TEST_F(KdeDesktopServicesTest, DuringADragAChangeWaitsForTheNextStep) {
+TEST_F(KdeDesktopServicesTest, DuringADragAKeyPressedIsToldAtOnceAndOneLetGoAtTheNextStep) {
     report("moveStarted");
     keys(modifierControl);
-    EXPECT_TRUE(told.empty());
-    // Until then the engine reads the modifiers it was told.
-    EXPECT_EQ(services.modifierFlags(), 0u);
-    report("moveStepped");
     EXPECT_EQ(told, std::vector<std::string>{"control"});
+    keys(0);
+    EXPECT_EQ(told, std::vector<std::string>{"control"});
+    // Until then the engine reads the modifiers it was told.
     EXPECT_EQ(services.modifierFlags(), modifierControl);
+    report("moveStepped");
+    EXPECT_EQ(told, (std::vector<std::string>{"control", "released"}));
+    EXPECT_EQ(services.modifierFlags(), 0u);
+    // Let go and pressed again before the next step: both, in order.
+    keys(0);
+    told.clear();
+    keys(modifierControl);
+    report("moveStepped");
+    keys(0);
+    keys(modifierControl);
+    EXPECT_EQ(told, (std::vector<std::string>{"control", "released", "control"}));
 }
 
 TEST_F(KdeDesktopServicesTest, AtTheDragsEndTheTimesOrderTheKeyAndTheButton) {
