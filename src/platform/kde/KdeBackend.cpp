@@ -30,6 +30,7 @@ KdeBackend::KdeBackend(const QDBusConnection& connection, QString mainScriptFile
     // A script saying hello after KWin came back: the key state's connection went with the
     // old KWin.
     channel_->addHelloHandler([this] {
+        desktop_->scriptStarted();
         if (!keyStateError_.empty() || keys_->connected()) return;
         keys_->connect(keyStateError_);
     });

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "platform/DesktopSpaces.h"
@@ -18,7 +19,10 @@ class KdeKeyState;
 // The screens, pointer, input monitors, spaces and session of a KWin desktop. The pointer and
 // its button come from the script's drag reports (KWin shows a script the pointer, not the
 // buttons: the primary button counts as held from a move's start to its finish); the
-// modifiers from the key state protocol.
+// modifiers from the key state protocol. That one is faster than the script's reports: during
+// a drag a key let go waits for the script's next report, and at the drag's end goes before or
+// after it as their times say, so that the engine sees a Control let go just after the button
+// as after it.
 class KdeDesktopServices : public ScreenSource,
                            public PointerSource,
                            public GlobalEventMonitors,
@@ -29,6 +33,10 @@ class KdeDesktopServices : public ScreenSource,
 
     void notify(const KdeWindowRegistry::Change& change);
     void modifiersChanged(ModifierFlags flags);
+    // A new script instance: a drag it did not see end tells no more, so a held change goes.
+    void scriptStarted() { deliverPending(); }
+    // Milliseconds since the epoch, the scale of the script's times; for tests.
+    void setClock(std::function<double()> now) { now_ = std::move(now); }
 
     std::vector<Screen> screens() const override { return registry_.screens(); }
     std::optional<Screen> mainScreen() const override { return registry_.mainScreen(); }
@@ -55,8 +63,18 @@ class KdeDesktopServices : public ScreenSource,
     bool isWaylandSession() override { return false; }
 
   private:
+    struct PendingModifiers {
+        ModifierFlags flags = 0;
+        double at = 0;
+    };
+    void deliverModifiers(ModifierFlags flags);
+    void deliverPending();
+
     KdeWindowRegistry& registry_;
     KdeKeyState& keys_;
+    std::function<double()> now_;
+    std::optional<PendingModifiers> pending_;
+    ModifierFlags delivered_ = 0;
     std::vector<std::function<void()>> screenObservers_;
     std::vector<std::function<void()>> spaceObservers_;
     MonitorHandle nextHandle_ = 1;

@@ -113,6 +113,8 @@ std::optional<KdeScriptEvent> parseKdeScriptEvent(const std::string& json, std::
         }
         event.sectionIndex = index.toInt(-1);
     }
+    if (const QJsonValue time = o.value(QLatin1String("time")); time.isDouble())
+        event.time = time.toDouble();
     if (event.type == Type::desktop) {
         const QJsonValue number = o.value(QLatin1String("number"));
         if (!number.isDouble() || number.toInt(0) < 1) {

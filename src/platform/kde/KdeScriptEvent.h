@@ -53,6 +53,8 @@ struct KdeScriptEvent {
     std::vector<KwinOutput> outputs;
     // For `hover`: the section's index among those handed, -1 for none.
     int sectionIndex = -1;
+    // For `moveFinished`: when, in milliseconds since the epoch, if the script said.
+    std::optional<double> time;
     // For `desktop`: its position among KWin's desktops, from 1.
     int desktopNumber = 0;
     // For `placed`: the request's serial, whether KWin took it and why not.

@@ -55,6 +55,7 @@ KdeWindowRegistry::Change KdeWindowRegistry::apply(const KdeScriptEvent& event) 
             } else if (event.type == Type::moveFinished) {
                 dragging_ = false;
                 change.dragFinished = true;
+                change.finishedAt = event.time;
             }
             break;
         case Type::active:

@@ -25,6 +25,8 @@ class KdeWindowRegistry {
         std::optional<std::string> launched;
         bool dragStarted = false;
         bool dragFinished = false;
+        // When KWin ended the drag, in milliseconds since the epoch, if the script said.
+        std::optional<double> finishedAt;
         bool outputsChanged = false;
         bool desktopChanged = false;
         // The section under the pointer, when a drag that follows sections reports a change:

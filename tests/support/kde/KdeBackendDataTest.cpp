@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/kde/KdeDesktopServices.h"
+#include "platform/kde/KdeKeyState.h"
 #include "platform/kde/KdeScriptEvent.h"
 #include "platform/kde/KdeWindowRegistry.h"
 
@@ -184,6 +188,96 @@ TEST_F(KdeWindowRegistryTest, MainScreenHoldsTheActiveWindowsCentre) {
     registry.apply(parse(R"({"type":"active","id":""})"));
     EXPECT_FALSE(registry.activeWindow());
     EXPECT_EQ(registry.mainScreen()->id, "B");
+}
+
+// The key state as the protocol would give it, set by the test.
+class FakeKeyState : public KdeKeyState {
+  public:
+    bool connect(std::string&) override { return true; }
+    bool connected() const override { return true; }
+    ModifierFlags modifiers() const override { return flags; }
+    void onChange(std::function<void(ModifierFlags)>) override {}
+    ModifierFlags flags = 0;
+};
+
+// The key state's changes and the script's drag reports, in the order the engine is told them.
+class KdeDesktopServicesTest : public KdeWindowRegistryTest {
+  protected:
+    void SetUp() override {
+        KdeWindowRegistryTest::SetUp();
+        services.setClock([this] { return now; });
+        services.addModifierFlagsMonitor(
+            [this](ModifierFlags f) { told.emplace_back(f ? "control" : "released"); });
+        services.addMouseUpMonitor([this] { told.emplace_back("button up"); });
+        add("{a}", 7, R"({"x":1000,"y":0,"width":300,"height":200})");
+    }
+    void report(const std::string& type, const std::string& extra = "") {
+        services.notify(registry.apply(
+            parse(R"({"type":")" + type + R"(","id":"{a}",)" +
+                  R"("frame":{"x":1010,"y":5,"width":300,"height":200})" + extra + "}")));
+    }
+    void keys(ModifierFlags flags) {
+        keyState.flags = flags;
+        services.modifiersChanged(flags);
+    }
+    FakeKeyState keyState;
+    KdeDesktopServices services{registry, keyState};
+    double now = 1000;
+    std::vector<std::string> told;
+};
+
+TEST_F(KdeDesktopServicesTest, WithoutADragAChangeIsToldAtOnce) {
+    keys(modifierControl);
+    EXPECT_EQ(told, std::vector<std::string>{"control"});
+    EXPECT_EQ(services.modifierFlags(), modifierControl);
+}
+
+TEST_F(KdeDesktopServicesTest, DuringADragAKeyPressedIsToldAtOnceAndOneLetGoAtTheNextStep) {
+    report("moveStarted");
+    keys(modifierControl);
+    EXPECT_EQ(told, std::vector<std::string>{"control"});
+    keys(0);
+    EXPECT_EQ(told, std::vector<std::string>{"control"});
+    // Until then the engine reads the modifiers it was told.
+    EXPECT_EQ(services.modifierFlags(), modifierControl);
+    report("moveStepped");
+    EXPECT_EQ(told, (std::vector<std::string>{"control", "released"}));
+    EXPECT_EQ(services.modifierFlags(), 0u);
+    // Let go and pressed again before the next step: both, in order.
+    keys(0);
+    told.clear();
+    keys(modifierControl);
+    report("moveStepped");
+    keys(0);
+    keys(modifierControl);
+    EXPECT_EQ(told, (std::vector<std::string>{"control", "released", "control"}));
+}
+
+TEST_F(KdeDesktopServicesTest, AtTheDragsEndTheTimesOrderTheKeyAndTheButton) {
+    const struct {
+        const char* name;
+        double keyAt;
+        std::string finish;
+        std::vector<std::string> told;
+    } cases[] = {
+        // Control let go just after the button: the snap happens.
+        {"key after", 1010, R"(,"time":1005)", {"button up", "released"}},
+        {"key before", 1000, R"(,"time":1005)", {"released", "button up"}},
+        {"same time", 1005, R"(,"time":1005)", {"released", "button up"}},
+        // A script that gives no time: the key first, as it came.
+        {"no time", 1010, "", {"released", "button up"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        keys(modifierControl);
+        report("moveStarted");
+        told.clear();
+        now = c.keyAt;
+        keys(0);
+        report("moveFinished", c.finish);
+        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(services.modifierFlags(), 0u);
+    }
 }
 
 }  // namespace

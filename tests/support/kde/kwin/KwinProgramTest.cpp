@@ -344,11 +344,12 @@ TEST_P(KwinProgramDragTest, ADragWithControlSnapsIntoTheSectionAndADragAwayResto
     }
     dragTo(sections[1].center());
     ASSERT_TRUE(drop(*window));
-    // The client takes its new size a little after the move. Control is let go once it has:
-    // Zelvaro hears of the key at once but of the release only through its script, later.
+    // Let go right after the button, as a quick hand does: Zelvaro hears of the key at once,
+    // of the button only through its script, later.
+    input_.key(FakeInput::leftControl, false);
+    // The client takes its new size a little after the move.
     EXPECT_TRUE(KwinSession::waitFor([&] { return near(frameOf(*window), sections[1]); }))
         << text(frameOf(*window)) << " against " << text(sections[1]);
-    input_.key(FakeInput::leftControl, false);
 
     // Dragged away without Control: the size it had before the snap.
     ASSERT_TRUE(beginDrag(*window));
@@ -368,9 +369,9 @@ TEST_P(KwinProgramDragTest, ADragWithControlSnapsIntoTheSectionAndADragAwayResto
     })) << "no sections shown";
     dragTo(sections[2].center());
     ASSERT_TRUE(drop(*window));
+    input_.key(FakeInput::leftControl, false);
     EXPECT_TRUE(KwinSession::waitFor([&] { return near(frameOf(*window), sections[2]); }))
         << text(frameOf(*window)) << " against " << text(sections[2]);
-    input_.key(FakeInput::leftControl, false);
     EXPECT_TRUE(zelvaro_->running());
 }
 

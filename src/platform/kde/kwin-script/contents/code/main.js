@@ -102,7 +102,8 @@ function track(w) {
         if (drag && drag.id === id) {
             drag = null;
         }
-        send({ type: "moveFinished", id: id, frame: rect(w.frameGeometry), cursor: workspace.cursorPos });
+        // With the time, which Zelvaro orders the key state's changes by: they come faster.
+        send({ type: "moveFinished", id: id, frame: rect(w.frameGeometry), cursor: workspace.cursorPos, time: Date.now() });
     });
     w.frameGeometryChanged.connect(function () {
         if (!w.move && !w.resize) {
