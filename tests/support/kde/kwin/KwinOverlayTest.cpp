@@ -503,7 +503,9 @@ TEST_F(KwinOverlayTest, ZelvarosOwnViewsWorkOnLayerSurfaces) {
     QtOverlayViews views;
     int saves = 0;
     int cancels = 0;
-    const EditorActions actions{nullptr, [&] { ++saves; }, [&] { ++cancels; }};
+    EditorActions actions;
+    actions.onSave = [&] { ++saves; };
+    actions.onCancel = [&] { ++cancels; };
 
     // A section of the drag overlay.
     const QRect sectionRect(100, 100, 400, 300);
