@@ -35,6 +35,12 @@ KdeBackend::KdeBackend(const QDBusConnection& connection, QString mainScriptFile
         keys_->connect(keyStateError_);
     });
     channel_->onScriptLost([this] {
+        // A script that KWin still holds is only late: reloading it would lose the drag
+        // under way.
+        if (loader_->scriptLoaded()) {
+            channel_->awaitReturn();
+            return;
+        }
         Console::printLine("The KWin script stopped answering: loading it again");
         std::string error;
         if (!loader_->load(error)) Console::printLine(error);

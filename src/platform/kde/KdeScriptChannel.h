@@ -47,6 +47,9 @@ class KdeScriptChannel : public QObject, protected QDBusContext {
     // Queues a request (a JSON object) and answers the open call if there is one.
     void send(const std::string& requestJson);
     bool scriptWaiting() const { return waiting_.has_value(); }
+    // The script is known to be there but slow to call again (KWin busy, e.g. starting
+    // Xwayland): gives it the same time once more.
+    void awaitReturn() { returnDeadline_.start(); }
 
   public Q_SLOTS:
     QString hello();

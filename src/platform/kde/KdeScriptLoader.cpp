@@ -44,6 +44,16 @@ bool KdeScriptLoader::isKwinRunning() const {
     return connection_.interface()->isServiceRegistered(kwinService).value();
 }
 
+bool KdeScriptLoader::scriptLoaded() const {
+    if (!loaded_) return false;
+    const QDBusMessage answer = connection_.call(
+        scriptingCall(QStringLiteral("isScriptLoaded"), {QLatin1String(scriptName)}), QDBus::Block,
+        1000);
+    if (answer.type() == QDBusMessage::ErrorMessage)
+        return answer.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply");
+    return answer.arguments().value(0).toBool();
+}
+
 void KdeScriptLoader::unload() {
     connection_.call(scriptingCall(QStringLiteral("unloadScript"), {QLatin1String(scriptName)}));
     loaded_ = false;
