@@ -533,6 +533,46 @@ INSTANTIATE_TEST_SUITE_P(Scales, GnomeProgramScaleTest,
                                                      QRect(0, 0, 1440, 900)}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A shake, read from the moves the shell reports: shaken during a drag without Control, the
+// window shows the sections, and the release snaps it into the hovered one.
+class GnomeProgramShakeTest : public GnomeProgramTest {
+  protected:
+    void SetUp() override {
+        GnomeProgramTest::SetUp();
+        if (HasFatalFailure()) return;
+        std::ofstream(session_->root() / "config" / ZELVARO_APP_ID / "Settings.json")
+            << R"({"shakeToSnap": true})";
+    }
+};
+
+TEST_F(GnomeProgramShakeTest, AShakenWindowShowsTheSectionsAndSnapsAtTheRelease) {
+    ASSERT_NO_FATAL_FAILURE(startZelvaro());
+    const auto window = startWindow(gtkWindow, true);
+    ASSERT_TRUE(window);
+    RemoteDesktopInput input(session_->connect(QStringLiteral("input")));
+    ASSERT_EQ(input.failure().toStdString(), "");
+    const std::vector<QPoint> points = probes();
+    const QImage before = screenshot();
+    ASSERT_FALSE(before.isNull());
+    ASSERT_TRUE(beginDrag(input, *window));
+    // One hard reversal at a mouse's rate: 40 ms to the right, 40 ms back.
+    ASSERT_TRUE(input.moveAtMouseRate(5, 30, 0));
+    ASSERT_TRUE(input.moveAtMouseRate(5, -30, 0));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const QImage shown = screenshot();
+            return !shown.isNull() &&
+                   std::all_of(points.begin(), points.end(),
+                               [&](const QPoint& p) { return shown.pixel(p) != before.pixel(p); });
+        },
+        shellTimeout));
+    const QRect middle = sections_[1];
+    ASSERT_TRUE(movePointerTo(input, middle.center()));
+    ASSERT_TRUE(input.button(RemoteDesktopInput::leftButton, false));
+    EXPECT_TRUE(waitUntil([&] { return landsOn(frameOf(*window), middle, 0); }, shellTimeout))
+        << text(frameOf(*window)) << " against " << text(middle);
+}
+
 // `zelvaro --snap 2` from a shortcut or a script: the focused window goes to section 2.
 TEST_F(GnomeProgramTest, SnapFromTheCommandLineMovesTheFocusedWindow) {
     ASSERT_NO_FATAL_FAILURE(startZelvaro());
