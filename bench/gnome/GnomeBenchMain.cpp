@@ -127,7 +127,7 @@ class GnomeBench {
     // A drag begun and the window moved once by it, as a hand presses the key a moment into
     // a drag: a move grab whose window has not moved yet is no drag to Zelvaro.
     static bool beginMovingDrag(GnomeBenchRig& rig, const Window& window) {
-        if (!rig.shell().beginDrag(window.id)) return false;
+        if (!rig.shell().beginDrag(rig.input(), window.id)) return false;
         const QRect before = rig.shell().frameOf(window.id);
         return waitUntil([&] {
             if (rig.shell().frameOf(window.id) != before) return true;
@@ -327,9 +327,10 @@ class GnomeBench {
         const QPoint drop(720, 500);
         QRect target;
         {
-            if (!rig.shell().beginDrag(window.id)) return {{"error", "the drag did not begin"}};
+            if (!rig.shell().beginDrag(rig.input(), window.id))
+                return {{"error", "the drag did not begin"}};
             rig.input().key(RemoteDesktopInput::controlKey, true);
-            rig.shell().movePointerTo(drop);
+            rig.shell().movePointerTo(rig.input(), drop);
             waitUntil([&] { return rig.sectionsShown() >= 3; });
             waitUntilQuiet(rig.zelvaroPid(), 50, 2000);
             rig.input().button(RemoteDesktopInput::leftButton, false);
@@ -351,10 +352,10 @@ class GnomeBench {
             std::optional<PausedProcess> paused;
             if (!byZelvaro) paused.emplace(rig.zelvaroPid());
             std::optional<double> latency;
-            if (rig.resetFrame(window.id, start) && rig.shell().beginDrag(window.id)) {
+            if (rig.resetFrame(window.id, start) && rig.shell().beginDrag(rig.input(), window.id)) {
                 rig.input().key(RemoteDesktopInput::controlKey, true);
                 const bool ready =
-                    rig.shell().movePointerTo(drop) &&
+                    rig.shell().movePointerTo(rig.input(), drop) &&
                     (!byZelvaro || waitUntil([&] { return rig.sectionsShown() >= 3; }));
                 if (byZelvaro) waitUntilQuiet(rig.zelvaroPid(), 30, 2000);
                 rig.events().clear();

@@ -49,7 +49,7 @@ GnomeBenchRig::GnomeBenchRig(const Config& config) : config_(config) {
         failure_ = "no remote-desktop session: " + input_->failure().toStdString();
         return;
     }
-    shell_ = std::make_unique<gnometest::ShellTestClient>(bus_, *input_);
+    shell_ = std::make_unique<gnometest::ShellTestClient>(bus_);
     bool connected = true;
     connected &=
         bus_.connect(QString(), probePath, probeInterface, QStringLiteral("SectionsPainted"),

@@ -11,8 +11,11 @@
 
 namespace zelvaro::gnometest {
 
-ShellTestClient::ShellTestClient(QDBusConnection bus, RemoteDesktopInput& input)
-    : bus_(std::move(bus)), input_(input) {}
+ShellTestClient::ShellTestClient(QDBusConnection bus) : bus_(std::move(bus)) {}
+
+bool ShellTestClient::moveBy(RemoteDesktopInput& input, double dx, double dy) const {
+    return input.moveBy(dx / motionScale_, dy / motionScale_);
+}
 
 QDBusMessage ShellTestClient::ask(const char* method, const QList<QVariant>& arguments) {
     QDBusMessage call = QDBusMessage::createMethodCall(
@@ -89,33 +92,33 @@ bool ShellTestClient::grabbing() {
     return !reply.arguments().isEmpty() && reply.arguments().first().toBool();
 }
 
-bool ShellTestClient::pointToTitleBar(std::uint64_t id) {
+bool ShellTestClient::pointToTitleBar(RemoteDesktopInput& input, std::uint64_t id) {
     return waitUntil(
         [&] {
             const QRect f = frameOf(id);
-            const QPoint grip(f.x() + f.width() / 2, f.y() + 12);
+            const QPoint grip(f.x() + f.width() / 2, f.y() + gripDepth_);
             const QPoint p = pointer();
-            if (p != grip) return !input_.moveBy(grip.x() - p.x(), grip.y() - p.y());
+            if (p != grip) return !moveBy(input, grip.x() - p.x(), grip.y() - p.y());
             const QDBusMessage on = ask("PointerWindow");
             if (!on.arguments().isEmpty() && on.arguments().first().toULongLong() == id) {
                 return true;
             }
-            return !input_.moveBy(1, 0) || !input_.moveBy(-1, 0);
+            return !moveBy(input, 1, 0) || !moveBy(input, -1, 0);
         },
         shellTimeout);
 }
 
-bool ShellTestClient::beginDrag(std::uint64_t id) {
-    if (!pointToTitleBar(id)) return false;
-    if (!input_.button(RemoteDesktopInput::leftButton, true)) return false;
+bool ShellTestClient::beginDrag(RemoteDesktopInput& input, std::uint64_t id) {
+    if (!pointToTitleBar(input, id)) return false;
+    if (!input.button(RemoteDesktopInput::leftButton, true)) return false;
     for (int motions = 0; motions < 10 && !grabbing(); ++motions) {
-        if (!input_.moveBy(12, 6)) return false;
+        if (!moveBy(input, 12, 6)) return false;
         waitUntil([&] { return grabbing(); }, std::chrono::milliseconds(100));
     }
     return grabbing();
 }
 
-bool ShellTestClient::movePointerTo(QPoint target) {
+bool ShellTestClient::movePointerTo(RemoteDesktopInput& input, QPoint target) {
     // A step toward the target of a share of what is left, at least a pixel on each axis
     // that is not there yet.
     const auto step = [](int from, int to, int share) {
@@ -127,7 +130,7 @@ bool ShellTestClient::movePointerTo(QPoint target) {
         const QPoint p = pointer();
         if (p == target) return true;
         const int share = std::max(1, 8 - i);
-        if (!input_.moveBy(step(p.x(), target.x(), share), step(p.y(), target.y(), share))) {
+        if (!moveBy(input, step(p.x(), target.x(), share), step(p.y(), target.y(), share))) {
             return false;
         }
         waitUntil([&] { return pointer() != p; }, std::chrono::milliseconds(200));
