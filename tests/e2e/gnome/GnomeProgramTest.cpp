@@ -378,7 +378,7 @@ TEST_P(GnomeProgramScaleTest, ADragWithControlSnapsExactlyOnAScaledMonitor) {
         shell_->setGripDepth(static_cast<int>(12 * scale.scale));
         shell_->setMotionScale(scale.scale);
     }
-    ASSERT_EQ(gnometest::setMonitorScale(*session_, scale.scale), "");
+    ASSERT_EQ(gnometest::setMonitorScales(*session_, {scale.scale}), "");
     // Mutter 48 enables scale-monitor-framebuffer itself: its pixels are logical whatever
     // the setting.
     const QRect logical(0, 0, static_cast<int>(scale.shellFrame.width() / scale.scale),
@@ -437,6 +437,56 @@ INSTANTIATE_TEST_SUITE_P(Scales, GnomeProgramScaleTest,
                                            ScaleCase{"OneAndAQuarter", "1800x1125", 1.25, true,
                                                      QRect(0, 0, 1440, 900)}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Two monitors of scales 1 and 2 side by side, each 1440 x 900 logical pixels: dragged from
+// one onto the other with Control, the window lands exactly on the other's section.
+class GnomeProgramMixedScaleTest : public GnomeProgramTest {
+  protected:
+    std::vector<std::string> monitors() const override { return {"1440x900", "2880x1800"}; }
+    std::vector<std::tuple<std::string, std::string, std::string>> shellSettings() const override {
+        return {{"org.gnome.mutter", "experimental-features", "['scale-monitor-framebuffer']"}};
+    }
+};
+
+TEST_F(GnomeProgramMixedScaleTest, ADragOntoTheMonitorOfTheOtherScaleSnapsExactlyThere) {
+    ASSERT_EQ(gnometest::setMonitorScales(*session_, {1.0, 2.0}), "");
+    const QRect other(1440, 0, 1440, 900);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return shell_->monitors() == std::vector<QRect>{QRect(0, 0, 1440, 900), other};
+        },
+        shellTimeout));
+    ASSERT_NO_FATAL_FAILURE(startZelvaro());
+    const auto window = startWindow(gtkWindow, true);
+    ASSERT_TRUE(window);
+    RemoteDesktopInput input(session_->connect(QStringLiteral("input")));
+    ASSERT_EQ(input.failure().toStdString(), "");
+    const QRect middle(other.x() + other.width() / 4, other.y() + other.height() / 10,
+                       other.width() / 2, other.height() * 9 / 10);
+    ASSERT_TRUE(beginDrag(input, *window));
+    ASSERT_TRUE(input.key(RemoteDesktopInput::controlKey, true));
+    ASSERT_TRUE(movePointerTo(input, middle.center()));
+    // The shell draws the other monitor's sections, the hovered one brighter. A screenshot
+    // holds the stage at the larger scale: pixels per logical pixel from its width.
+    const QPoint hovered(middle.x() + middle.width() / 4, middle.y() + middle.height() / 6);
+    const QPoint beside(other.x() + other.width() / 8, hovered.y());
+    const QPoint above(beside.x(), 50);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const QImage shown = screenshot();
+            if (shown.isNull()) return false;
+            const double k = static_cast<double>(shown.width()) / (other.x() + other.width());
+            const auto at = [&](QPoint p) {
+                return shown.pixel(static_cast<int>(p.x() * k), static_cast<int>(p.y() * k));
+            };
+            return brightness(at(hovered)) > brightness(at(beside)) && at(beside) != at(above);
+        },
+        shellTimeout));
+    ASSERT_TRUE(input.button(RemoteDesktopInput::leftButton, false));
+    ASSERT_TRUE(input.key(RemoteDesktopInput::controlKey, false));
+    EXPECT_TRUE(waitUntil([&] { return near(frameOf(*window), middle); }, shellTimeout))
+        << text(frameOf(*window)) << " against " << text(middle);
+}
 
 // A shake, read from the moves the shell reports: shaken during a drag without Control, the
 // window shows the sections, and the release snaps it into the hovered one.

@@ -36,7 +36,7 @@ std::optional<std::string> call(GnomeShellSession& session, const std::string& m
 
 }  // namespace
 
-std::string setMonitorScale(GnomeShellSession& session, double scale) {
+std::string setMonitorScales(GnomeShellSession& session, const std::vector<double>& scales) {
     const auto state = call(session, "GetCurrentState", {});
     if (!state) return "GetCurrentState failed";
     std::smatch found;
@@ -44,27 +44,48 @@ std::string setMonitorScale(GnomeShellSession& session, double scale) {
         return "no serial in " + *state;
     }
     const std::string serial = found[1];
-    // The first monitor's connector, then its current mode: id, size, refresh, preferred
-    // scale, the scales offered, properties.
-    if (!std::regex_search(*state, found, std::regex(R"(\[\(\('([^']+)')"))) {
-        return "no monitor in " + *state;
-    }
-    const std::string connector = found[1];
+    // In the logical layout a monitor takes its mode's size over its scale.
+    const bool logical = std::regex_search(*state, std::regex(R"('layout-mode': <uint32 1>)"));
+    // Each monitor: its connector, then among its modes the current one: id, size, refresh,
+    // preferred scale, the scales offered, properties.
+    const std::regex monitor(R"(\(\('([^']+)', '[^']*', '[^']*', '[^']*'\))");
     const std::regex mode(
-        R"(\('([^']+)', \d+, \d+, [0-9.e+-]+, [0-9.e+-]+, \[([^\]]*)\], \{[^}]*'is-current': <true>)");
-    if (!std::regex_search(*state, found, mode)) return "no current mode in " + *state;
-    const std::string modeId = found[1];
-    std::optional<std::string> offered;
-    std::stringstream scales(found[2].str());
-    for (std::string item; std::getline(scales, item, ',');) {
-        if (std::abs(std::stod(item) - scale) < 0.001) offered = item;
+        R"(\('([^']+)', (\d+), \d+, [0-9.e+-]+, [0-9.e+-]+, \[([^\]]*)\], \{[^}]*'is-current': <true>)");
+    std::vector<std::smatch> monitors;
+    for (auto it = std::sregex_iterator(state->begin(), state->end(), monitor);
+         it != std::sregex_iterator(); ++it) {
+        monitors.push_back(*it);
     }
-    if (!offered) return "scale not offered for " + modeId + ": [" + found[2].str() + "]";
-    const std::string logical = "[(0, 0, " + *offered + ", uint32 0, true, [('" + connector +
-                                "', '" + modeId + "', @a{sv} {})])]";
+    if (monitors.size() != scales.size()) {
+        return std::to_string(monitors.size()) + " monitors for " + std::to_string(scales.size()) +
+               " scales";
+    }
+    std::string logicalMonitors;
+    int x = 0;
+    for (std::size_t i = 0; i < monitors.size(); ++i) {
+        const auto from = monitors[i][0].second;
+        const auto to = i + 1 < monitors.size() ? monitors[i + 1][0].first : state->cend();
+        std::smatch current;
+        if (!std::regex_search(from, to, current, mode)) return "no current mode in " + *state;
+        std::optional<std::string> offered;
+        std::stringstream list(current[3].str());
+        for (std::string item; std::getline(list, item, ',');) {
+            if (std::abs(std::stod(item) - scales[i]) < 0.001) offered = item;
+        }
+        if (!offered) {
+            return "scale not offered for " + current[1].str() + ": [" + current[3].str() + "]";
+        }
+        logicalMonitors += std::string(logicalMonitors.empty() ? "" : ", ") + "(" +
+                           std::to_string(x) + ", 0, " + *offered + ", uint32 0, " +
+                           (i == 0 ? "true" : "false") + ", [('" + monitors[i][1].str() + "', '" +
+                           current[1].str() + "', @a{sv} {})])";
+        const int width = std::stoi(current[2].str());
+        x += logical ? static_cast<int>(std::lround(width / scales[i])) : width;
+    }
     // Method 1: a temporary configuration, nothing written to monitors.xml.
-    if (!call(session, "ApplyMonitorsConfig", {serial, "1", logical, "@a{sv} {}"})) {
-        return "ApplyMonitorsConfig refused " + logical;
+    const std::string config = "[" + logicalMonitors + "]";
+    if (!call(session, "ApplyMonitorsConfig", {serial, "1", config, "@a{sv} {}"})) {
+        return "ApplyMonitorsConfig refused " + config;
     }
     return {};
 }
