@@ -81,11 +81,26 @@ std::string setMonitorScales(GnomeShellSession& session, const std::vector<doubl
         for (std::string item; std::getline(list, item, ',');) {
             if (std::abs(std::stod(item) - scales[i]) < 0.001) offered = item;
         }
-        if (!offered) return "scale not offered for " + modeId + ": [" + offeredList + "]";
-        logicalMonitors += std::string(logicalMonitors.empty() ? "" : ", ") + "(" +
-                           std::to_string(x) + ", 0, " + *offered + ", uint32 0, " +
-                           (i == 0 ? "true" : "false") + ", [('" + connector + "', '" + modeId +
-                           "', @a{sv} {})])";
+        if (!offered) {
+            std::string why = "scale not offered for ";
+            why += modeId;
+            why += ": [";
+            why += offeredList;
+            why += "]";
+            return why;
+        }
+        if (!logicalMonitors.empty()) logicalMonitors += ", ";
+        logicalMonitors += "(";
+        logicalMonitors += std::to_string(x);
+        logicalMonitors += ", 0, ";
+        logicalMonitors += *offered;
+        logicalMonitors += ", uint32 0, ";
+        logicalMonitors += i == 0 ? "true" : "false";
+        logicalMonitors += ", [('";
+        logicalMonitors += connector;
+        logicalMonitors += "', '";
+        logicalMonitors += modeId;
+        logicalMonitors += "', @a{sv} {})])";
         x += logical ? static_cast<int>(std::lround(width / scales[i])) : width;
     }
     // Method 1: a temporary configuration, nothing written to monitors.xml.
