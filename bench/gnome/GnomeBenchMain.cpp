@@ -516,7 +516,8 @@ std::string markdown(const nlohmann::json& r, const std::string& notes) {
            << spread(snap["ratio"], " x", 2) << " | " << failed(snap["zelvaro"], rounds) << ", "
            << failed(snap["shell"], rounds) << " | — | for comparison |\n";
     }
-    md << "\n" << notes;
+    // A blank line ends the section, before the next heading.
+    md << "\n" << notes << (notes.empty() ? "" : "\n");
     return md.str();
 }
 
