@@ -148,11 +148,12 @@ std::string ReportWriter::write(const Inputs& inputs) {
     out << "## How to rerun\n\n```sh\n"
         << inputs.command << "\n```\n\n"
         << "It calls `scripts/ensure-packages.sh`, builds `zelvaro`, the benchmarks and the "
-           "scenario driver in `build-bench/` (RelWithDebInfo), runs the microbenchmarks and every "
-           "scenario, keeps the raw JSON and the logs in `build-bench/bench-results/`, and "
-           "writes this file. Subsets: `scripts/bench.sh --only snap,overlay` (scenarios "
-           "`snap`, `overlay`, `drag`, `idle`, `memory`, `scale`; the microbenchmarks always run) "
-           "does not rewrite this file.\n\n";
+           "scenario driver in `build-bench/` (RelWithDebInfo), runs the microbenchmarks, every "
+           "scenario and the GNOME Shell rounds, keeps the raw JSON and the logs in "
+           "`build-bench/bench-results/`, and writes this file. Subsets: `scripts/bench.sh "
+           "--only snap,overlay` (scenarios `snap`, `overlay`, `drag`, `idle`, `memory`, `scale`, "
+           "`gnome`; the microbenchmarks run unless the list is `gnome` alone) does not rewrite "
+           "this file, except that `gnome` rewrites its own section.\n\n";
 
     // The table against the targets: each a ratio of two measurements taken side by side
     // in the same rounds, or a time with its baseline beside it.

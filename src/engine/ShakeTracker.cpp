@@ -19,6 +19,12 @@ bool ShakeTracker::sample(Point location, double time, double accelerationThresh
         return false;
     }
     const double dt = time - *lastMouseTime_;
+    if (dt > 0 && dt < shortestInterval) {
+        // Moves read in one burst (reports that queued while the program was busy) are
+        // closer in time than the hand made them, and a pixel of tremor between them would
+        // read as a violent reversal: the sample is left out, and the next one spans both.
+        return false;
+    }
     if (!(dt > 0 && dt <= gestureGap)) {
         // A new gesture: after a pause, nothing connects the two samples. Two samples at
         // one clock reading give no velocity, and an infinite one would make the next

@@ -18,6 +18,8 @@ class ShakeTracker {
     // Longest time between two samples of one gesture, in seconds. A drag's moves come many
     // times a second; a longer pause is another gesture.
     static constexpr double gestureGap = 0.25;
+    // Least time between two samples compared, in seconds: half a mouse's report interval.
+    static constexpr double shortestInterval = 0.004;
 
     // Takes one sample at `location` and `time` (seconds); true when it counts as a shake,
     // which the caller answers by toggling the overlay.

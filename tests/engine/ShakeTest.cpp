@@ -94,7 +94,19 @@ INSTANTIATE_TEST_SUITE_P(
                               "Control",
                               false},
                     ShakeCase{"ShakeAfterZeroInterval",
-                              {{0.01, 10}, {0.01, 10}, {0, 10}, {0.01, 10}, {0.01, -10}}}),
+                              {{0.01, 10}, {0.01, 10}, {0, 10}, {0.01, 10}, {0.01, -10}}},
+                    // Moves read in a burst a fraction of a millisecond apart: a pixel of
+                    // tremor among them is no reversal.
+                    ShakeCase{"TremorReadInABurst",
+                              {{0.01, 10}, {0.01, 10}, {0.0005, -1}, {0.0005, 1}, {0.01, 10}},
+                              50000,
+                              true,
+                              "Control",
+                              false},
+                    // A real reversal still counts when part of it comes in a burst: the
+                    // next sample spans the left-out one.
+                    ShakeCase{"ReversalPartlyReadInABurst",
+                              {{0.01, 10}, {0.01, 10}, {0.002, -10}, {0.008, -10}}}),
     [](const testing::TestParamInfo<ShakeCase>& info) { return info.param.name; });
 
 struct SpacingCase {

@@ -30,6 +30,7 @@
 #include "support/gnome/GnomeShellSession.h"
 #include "support/gnome/MonitorScale.h"
 #include "support/gnome/RemoteDesktopInput.h"
+#include "support/gnome/ShellTestClient.h"
 
 namespace zelvaro {
 namespace {
@@ -80,6 +81,7 @@ class GnomeProgramTest : public ::testing::Test {
         session_ = std::make_unique<GnomeShellSession>(options);
         ASSERT_EQ(session_->failure(), "");
         bus_ = session_->connect(QStringLiteral("observer"));
+        shell_ = std::make_unique<gnometest::ShellTestClient>(bus_);
         const std::filesystem::path data = session_->root() / "data" / ZELVARO_APP_ID;
         std::filesystem::create_directories(data);
         std::ofstream(data / "UserLayouts.json") << layoutsFile;
@@ -100,6 +102,7 @@ class GnomeProgramTest : public ::testing::Test {
         }
         clients_.clear();
         zelvaro_.reset();
+        shell_.reset();
         QDBusConnection::disconnectFromBus(QStringLiteral("observer"));
         QDBusConnection::disconnectFromBus(QStringLiteral("input"));
         session_.reset();
@@ -119,29 +122,7 @@ class GnomeProgramTest : public ::testing::Test {
         ASSERT_TRUE(zelvaro_->waitForLine(readyLine, 20000));
     }
 
-    struct ShellWindow {
-        std::uint64_t id = 0;
-        QRect frame;
-    };
-
-    std::optional<ShellWindow> windowOf(std::uint32_t pid) {
-        const QDBusMessage reply = askTest("Windows");
-        if (reply.arguments().size() != 1) return std::nullopt;
-        const QDBusArgument list = reply.arguments().first().value<QDBusArgument>();
-        std::optional<ShellWindow> found;
-        list.beginArray();
-        while (!list.atEnd()) {
-            qulonglong id = 0;
-            uint windowPid = 0;
-            int x = 0, y = 0, w = 0, h = 0;
-            list.beginStructure();
-            list >> id >> windowPid >> x >> y >> w >> h;
-            list.endStructure();
-            if (windowPid == pid) found = ShellWindow{id, QRect(x, y, w, h)};
-        }
-        list.endArray();
-        return found;
-    }
+    using ShellWindow = gnometest::ShellTestClient::Window;
 
     struct TitledWindow {
         std::uint64_t id = 0;
@@ -217,10 +198,7 @@ class GnomeProgramTest : public ::testing::Test {
         return all;
     }
 
-    QRect frameOf(const ShellWindow& window) {
-        const auto now = windowOf(pid_);
-        return now && now->id == window.id ? now->frame : QRect();
-    }
+    QRect frameOf(const ShellWindow& window) { return shell_->frameOf(window.id); }
 
     // Starts a client and waits until the shell has placed and shown its window.
     std::optional<ShellWindow> startWindow(const std::vector<std::string>& argv, bool wayland) {
@@ -229,11 +207,8 @@ class GnomeProgramTest : public ::testing::Test {
         std::optional<ShellWindow> found;
         waitUntil(
             [&] {
-                found = windowOf(pid_);
-                if (!found || found->frame.width() <= 0) return false;
-                const QDBusMessage shown =
-                    askTest("WindowShown", {QVariant::fromValue<qulonglong>(found->id)});
-                return !shown.arguments().isEmpty() && shown.arguments().first().toBool();
+                found = shell_->windowOf(pid_);
+                return found && found->frame.width() > 0 && shell_->shown(found->id);
             },
             shellTimeout);
         return found;
@@ -260,85 +235,20 @@ class GnomeProgramTest : public ::testing::Test {
         return snap->wait(std::chrono::seconds(20));
     }
 
-    QPoint pointer() {
-        const QDBusMessage reply = askTest("Pointer");
-        if (reply.arguments().size() != 2) return {-1, -1};
-        return {reply.arguments().at(0).toInt(), reply.arguments().at(1).toInt()};
-    }
-
-    bool grabbing() {
-        const QDBusMessage reply = askTest("Grabbing");
-        return !reply.arguments().isEmpty() && reply.arguments().first().toBool();
-    }
-
-    // A relative motion of (dx, dy) in the shell's pixels: the shell takes the motion in
-    // logical pixels, which are the scale's times its own where they are the device's.
-    bool moveBy(RemoteDesktopInput& input, double dx, double dy) const {
-        return input.moveBy(dx / motionScale_, dy / motionScale_);
-    }
-
-    // The pointer on the window's title bar, where the shell has picked the window.
+    QPoint pointer() { return shell_->pointer(); }
+    bool grabbing() { return shell_->grabbing(); }
     bool pointToTitleBar(RemoteDesktopInput& input, const ShellWindow& window) {
-        return waitUntil(
-            [&] {
-                const QRect f = frameOf(window);
-                const QPoint grip(f.x() + f.width() / 2, f.y() + gripDepth_);
-                const QPoint p = pointer();
-                if (p != grip) return !moveBy(input, grip.x() - p.x(), grip.y() - p.y());
-                const QDBusMessage on = askTest("PointerWindow");
-                if (!on.arguments().isEmpty() &&
-                    on.arguments().first().toULongLong() == window.id) {
-                    return true;
-                }
-                return !moveBy(input, 1, 0) || !moveBy(input, -1, 0);
-            },
-            shellTimeout);
+        return shell_->pointToTitleBar(input, window.id);
     }
-
-    // Presses on the title bar and moves on until the shell's move grab has begun.
     bool beginDrag(RemoteDesktopInput& input, const ShellWindow& window) {
-        if (!pointToTitleBar(input, window)) return false;
-        if (!input.button(RemoteDesktopInput::leftButton, true)) return false;
-        for (int motions = 0; motions < 10 && !grabbing(); ++motions) {
-            if (!moveBy(input, 12, 6)) return false;
-            waitUntil([&] { return grabbing(); }, std::chrono::milliseconds(100));
-        }
-        return grabbing();
+        return shell_->beginDrag(input, window.id);
     }
-
-    // Moves the pointer to `target` in steps, each awaited until the shell has it.
     bool movePointerTo(RemoteDesktopInput& input, QPoint target) {
-        for (int i = 0; i < 40; ++i) {
-            const QPoint p = pointer();
-            if (p == target) return true;
-            const QPoint step((target.x() - p.x()) / std::max(1, 8 - i),
-                              (target.y() - p.y()) / std::max(1, 8 - i));
-            if (!moveBy(input,
-                        step.x() != 0 ? step.x()
-                                      : (target.x() > p.x() ? 1 : -1) * (target.x() != p.x()),
-                        step.y() != 0 ? step.y()
-                                      : (target.y() > p.y() ? 1 : -1) * (target.y() != p.y()))) {
-                return false;
-            }
-            waitUntil([&] { return pointer() != p; }, std::chrono::milliseconds(200));
-        }
-        return pointer() == target;
+        return shell_->movePointerTo(input, target);
     }
 
     QImage screenshot() {
-        if (!screenshotName_) {
-            screenshotName_ = bus_.registerService(QStringLiteral("org.gnome.Screenshot"));
-        }
-        const QString file = QString::fromStdString(
-            (session_->root() / ("shot" + std::to_string(++shots_) + ".png")).string());
-        QDBusMessage call = QDBusMessage::createMethodCall(
-            QStringLiteral("org.gnome.Shell.Screenshot"),
-            QStringLiteral("/org/gnome/Shell/Screenshot"),
-            QStringLiteral("org.gnome.Shell.Screenshot"), QStringLiteral("Screenshot"));
-        call.setArguments({false, false, file});
-        const QDBusMessage reply = bus_.call(call);
-        if (reply.type() != QDBusMessage::ReplyMessage) return {};
-        return QImage(file);
+        return shell_->screenshot(session_->root() / ("shot" + std::to_string(++shots_) + ".png"));
     }
 
     // A point of each section in its top quarter, away from its number and from a window
@@ -356,12 +266,8 @@ class GnomeProgramTest : public ::testing::Test {
     std::unique_ptr<x11test::ChildProcess> zelvaro_;
     std::vector<std::unique_ptr<x11test::ChildProcess>> clients_;
     std::uint32_t pid_ = 0;
-    bool screenshotName_ = false;
+    std::unique_ptr<gnometest::ShellTestClient> shell_;
     int shots_ = 0;
-    // How far below the frame's top the title bar is taken, in the shell's pixels.
-    int gripDepth_ = 12;
-    // Shell pixels per logical pixel of motion.
-    double motionScale_ = 1;
 };
 
 int brightness(QRgb c) { return qRed(c) + qGreen(c) + qBlue(c); }
@@ -565,7 +471,8 @@ struct ScaleCase {
     const char* monitor;
     double scale;
     bool logicalLayout;
-    QRect logicalFrame;
+    // The monitor in the shell's pixels.
+    QRect shellFrame;
 };
 
 class GnomeProgramScaleTest : public GnomeProgramTest,
@@ -583,33 +490,31 @@ TEST_P(GnomeProgramScaleTest, ADragWithControlSnapsExactlyOnAScaledMonitor) {
     // In the device's pixels a title bar is as many times deeper as the scale, and a motion
     // as many times longer.
     if (!scale.logicalLayout) {
-        gripDepth_ = static_cast<int>(gripDepth_ * scale.scale);
-        motionScale_ = scale.scale;
+        shell_->setGripDepth(static_cast<int>(12 * scale.scale));
+        shell_->setMotionScale(scale.scale);
     }
-    ASSERT_EQ(gnometest::setMonitorScale(*session_, scale.scale), "");
+    ASSERT_EQ(gnometest::setMonitorScales(*session_, {scale.scale}), "");
+    // Mutter 48 enables scale-monitor-framebuffer itself: its pixels are logical whatever
+    // the setting.
+    const QRect logical(0, 0, static_cast<int>(scale.shellFrame.width() / scale.scale),
+                        static_cast<int>(scale.shellFrame.height() / scale.scale));
+    std::vector<QRect> monitors;
     ASSERT_TRUE(waitUntil(
         [&] {
-            const QDBusArgument list =
-                askTest("Monitors").arguments().value(0).value<QDBusArgument>();
-            QRect monitor;
-            list.beginArray();
-            while (!list.atEnd()) {
-                int x = 0, y = 0, w = 0, h = 0;
-                list.beginStructure();
-                list >> x >> y >> w >> h;
-                list.endStructure();
-                monitor = QRect(x, y, w, h);
-            }
-            list.endArray();
-            return monitor == scale.logicalFrame;
+            monitors = shell_->monitors();
+            return monitors == std::vector<QRect>{scale.shellFrame} ||
+                   (!scale.logicalLayout && monitors == std::vector<QRect>{logical});
         },
         shellTimeout));
+    if (monitors.front() != scale.shellFrame) {
+        GTEST_SKIP() << "this shell lays monitors out in logical pixels only";
+    }
     ASSERT_NO_FATAL_FAILURE(startZelvaro());
     const auto window = startWindow(gtkWindow, true);
     ASSERT_TRUE(window);
     RemoteDesktopInput input(session_->connect(QStringLiteral("input")));
     ASSERT_EQ(input.failure().toStdString(), "");
-    const QRect& m = scale.logicalFrame;
+    const QRect& m = scale.shellFrame;
     // The sections lie in the work area, below the top bar: 32 logical pixels.
     const int topBar = scale.logicalLayout ? 32 : static_cast<int>(32 * scale.scale);
     const QRect middle(m.x() + m.width() / 4, m.y() + topBar, m.width() / 2, m.height() - topBar);
@@ -648,6 +553,98 @@ INSTANTIATE_TEST_SUITE_P(Scales, GnomeProgramScaleTest,
                                            ScaleCase{"OneAndAQuarter", "1800x1125", 1.25, true,
                                                      QRect(0, 0, 1440, 900)}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Two monitors of scales 1 and 2 side by side, each 1440 x 900 logical pixels: dragged from
+// one onto the other with Control, the window lands exactly on the other's section.
+class GnomeProgramMixedScaleTest : public GnomeProgramTest {
+  protected:
+    std::vector<std::string> monitors() const override { return {"1440x900", "2880x1800"}; }
+    std::vector<std::tuple<std::string, std::string, std::string>> shellSettings() const override {
+        return {{"org.gnome.mutter", "experimental-features", "['scale-monitor-framebuffer']"}};
+    }
+};
+
+TEST_F(GnomeProgramMixedScaleTest, ADragOntoTheMonitorOfTheOtherScaleSnapsExactlyThere) {
+    ASSERT_EQ(gnometest::setMonitorScales(*session_, {1.0, 2.0}), "");
+    const QRect other(1440, 0, 1440, 900);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return shell_->monitors() == std::vector<QRect>{QRect(0, 0, 1440, 900), other};
+        },
+        shellTimeout));
+    ASSERT_NO_FATAL_FAILURE(startZelvaro());
+    const auto window = startWindow(gtkWindow, true);
+    ASSERT_TRUE(window);
+    RemoteDesktopInput input(session_->connect(QStringLiteral("input")));
+    ASSERT_EQ(input.failure().toStdString(), "");
+    // The other monitor has no top bar: its work area is all of it.
+    const QRect middle(other.x() + other.width() / 4, other.y(), other.width() / 2, other.height());
+    const QImage before = screenshot();
+    ASSERT_FALSE(before.isNull());
+    ASSERT_TRUE(beginDrag(input, *window));
+    ASSERT_TRUE(input.key(RemoteDesktopInput::controlKey, true));
+    ASSERT_TRUE(movePointerTo(input, middle.center()));
+    // The shell draws the other monitor's sections, the hovered one brighter. A screenshot
+    // holds the stage at the larger scale: pixels per logical pixel from its width.
+    const QPoint hovered(middle.x() + middle.width() / 4, middle.y() + middle.height() / 6);
+    const QPoint beside(other.x() + other.width() / 8, hovered.y());
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const QImage shown = screenshot();
+            if (shown.isNull() || shown.size() != before.size()) return false;
+            const double k = static_cast<double>(shown.width()) / (other.x() + other.width());
+            const auto at = [&](const QImage& image, QPoint p) {
+                return image.pixel(static_cast<int>(p.x() * k), static_cast<int>(p.y() * k));
+            };
+            return brightness(at(shown, hovered)) > brightness(at(shown, beside)) &&
+                   at(shown, beside) != at(before, beside);
+        },
+        shellTimeout));
+    ASSERT_TRUE(input.button(RemoteDesktopInput::leftButton, false));
+    ASSERT_TRUE(input.key(RemoteDesktopInput::controlKey, false));
+    EXPECT_TRUE(waitUntil([&] { return near(frameOf(*window), middle); }, shellTimeout))
+        << text(frameOf(*window)) << " against " << text(middle);
+}
+
+// A shake, read from the moves the shell reports: shaken during a drag without Control, the
+// window shows the sections, and the release snaps it into the hovered one.
+class GnomeProgramShakeTest : public GnomeProgramTest {
+  protected:
+    void SetUp() override {
+        GnomeProgramTest::SetUp();
+        if (HasFatalFailure()) return;
+        std::ofstream(session_->root() / "config" / ZELVARO_APP_ID / "Settings.json")
+            << R"({"shakeToSnap": true})";
+    }
+};
+
+TEST_F(GnomeProgramShakeTest, AShakenWindowShowsTheSectionsAndSnapsAtTheRelease) {
+    ASSERT_NO_FATAL_FAILURE(startZelvaro());
+    const auto window = startWindow(gtkWindow, true);
+    ASSERT_TRUE(window);
+    RemoteDesktopInput input(session_->connect(QStringLiteral("input")));
+    ASSERT_EQ(input.failure().toStdString(), "");
+    const std::vector<QPoint> points = probes();
+    const QImage before = screenshot();
+    ASSERT_FALSE(before.isNull());
+    ASSERT_TRUE(beginDrag(input, *window));
+    // One hard reversal at a mouse's rate: 40 ms to the right, 40 ms back.
+    ASSERT_TRUE(input.moveAtMouseRate(5, 30, 0));
+    ASSERT_TRUE(input.moveAtMouseRate(5, -30, 0));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const QImage shown = screenshot();
+            return !shown.isNull() &&
+                   std::all_of(points.begin(), points.end(),
+                               [&](const QPoint& p) { return shown.pixel(p) != before.pixel(p); });
+        },
+        shellTimeout));
+    const QRect middle = sections_[1];
+    ASSERT_TRUE(movePointerTo(input, middle.center()));
+    ASSERT_TRUE(input.button(RemoteDesktopInput::leftButton, false));
+    EXPECT_TRUE(waitUntil([&] { return landsOn(frameOf(*window), middle, 0); }, shellTimeout))
+        << text(frameOf(*window)) << " against " << text(middle);
+}
 
 // `zelvaro --snap 2` from a shortcut or a script: the focused window goes to section 2.
 TEST_F(GnomeProgramTest, SnapFromTheCommandLineMovesTheFocusedWindow) {

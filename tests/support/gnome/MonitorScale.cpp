@@ -3,7 +3,6 @@
 #include <cmath>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <vector>
 
@@ -36,35 +35,78 @@ std::optional<std::string> call(GnomeShellSession& session, const std::string& m
 
 }  // namespace
 
-std::string setMonitorScale(GnomeShellSession& session, double scale) {
+std::string setMonitorScales(GnomeShellSession& session, const std::vector<double>& scales) {
     const auto state = call(session, "GetCurrentState", {});
     if (!state) return "GetCurrentState failed";
-    std::smatch found;
-    if (!std::regex_search(*state, found, std::regex(R"(^\(uint32 (\d+),)"))) {
-        return "no serial in " + *state;
+    // GVariant text: (uint32 SERIAL, [((CONNECTOR, VENDOR, PRODUCT, SERIAL), [MODES], {…}),
+    // …], [LOGICAL MONITORS], {PROPERTIES}); a mode is (ID, WIDTH, HEIGHT, REFRESH,
+    // PREFERRED SCALE, [SCALES], {'is-current': <true>, …}).
+    const std::string& text = *state;
+    const std::string serialMark = "(uint32 ";
+    if (text.rfind(serialMark, 0) != 0) return "no serial in " + text;
+    const std::string serial = std::to_string(std::stoul(text.substr(serialMark.size())));
+    // In the logical layout a monitor takes its mode's size over its scale.
+    const bool logical = text.find("'layout-mode': <uint32 1>") != std::string::npos;
+    std::vector<std::size_t> starts;
+    for (std::size_t at = text.find("(('"); at != std::string::npos;
+         at = text.find("(('", at + 1)) {
+        starts.push_back(at);
     }
-    const std::string serial = found[1];
-    // The first monitor's connector, then its current mode: id, size, refresh, preferred
-    // scale, the scales offered, properties.
-    if (!std::regex_search(*state, found, std::regex(R"(\[\(\('([^']+)')"))) {
-        return "no monitor in " + *state;
+    if (starts.size() != scales.size()) {
+        return std::to_string(starts.size()) + " monitors for " + std::to_string(scales.size()) +
+               " scales";
     }
-    const std::string connector = found[1];
-    const std::regex mode(
-        R"(\('([^']+)', \d+, \d+, [0-9.e+-]+, [0-9.e+-]+, \[([^\]]*)\], \{[^}]*'is-current': <true>)");
-    if (!std::regex_search(*state, found, mode)) return "no current mode in " + *state;
-    const std::string modeId = found[1];
-    std::optional<std::string> offered;
-    std::stringstream scales(found[2].str());
-    for (std::string item; std::getline(scales, item, ',');) {
-        if (std::abs(std::stod(item) - scale) < 0.001) offered = item;
+    std::string logicalMonitors;
+    int x = 0;
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : text.size();
+        const std::string monitor = text.substr(starts[i], end - starts[i]);
+        const std::string connector = monitor.substr(3, monitor.find('\'', 3) - 3);
+        const std::size_t current = monitor.find("'is-current': <true>");
+        const std::size_t mode = monitor.rfind("('", current);
+        if (current == std::string::npos || mode == std::string::npos) {
+            return "no current mode in " + monitor;
+        }
+        const std::size_t idEnd = monitor.find('\'', mode + 2);
+        const std::string modeId = monitor.substr(mode + 2, idEnd - mode - 2);
+        const int width = std::stoi(monitor.substr(idEnd + 3));
+        const std::size_t listStart = monitor.find('[', idEnd);
+        const std::size_t listEnd = monitor.find(']', listStart);
+        if (listStart == std::string::npos || listEnd == std::string::npos || listEnd > current) {
+            return "no scales in " + monitor;
+        }
+        const std::string offeredList = monitor.substr(listStart + 1, listEnd - listStart - 1);
+        std::optional<std::string> offered;
+        std::stringstream list(offeredList);
+        for (std::string item; std::getline(list, item, ',');) {
+            if (std::abs(std::stod(item) - scales[i]) < 0.001) offered = item;
+        }
+        if (!offered) {
+            std::string why = "scale not offered for ";
+            why += modeId;
+            why += ": [";
+            why += offeredList;
+            why += "]";
+            return why;
+        }
+        if (!logicalMonitors.empty()) logicalMonitors += ", ";
+        logicalMonitors += "(";
+        logicalMonitors += std::to_string(x);
+        logicalMonitors += ", 0, ";
+        logicalMonitors += *offered;
+        logicalMonitors += ", uint32 0, ";
+        logicalMonitors += i == 0 ? "true" : "false";
+        logicalMonitors += ", [('";
+        logicalMonitors += connector;
+        logicalMonitors += "', '";
+        logicalMonitors += modeId;
+        logicalMonitors += "', @a{sv} {})])";
+        x += logical ? static_cast<int>(std::lround(width / scales[i])) : width;
     }
-    if (!offered) return "scale not offered for " + modeId + ": [" + found[2].str() + "]";
-    const std::string logical = "[(0, 0, " + *offered + ", uint32 0, true, [('" + connector +
-                                "', '" + modeId + "', @a{sv} {})])]";
     // Method 1: a temporary configuration, nothing written to monitors.xml.
-    if (!call(session, "ApplyMonitorsConfig", {serial, "1", logical, "@a{sv} {}"})) {
-        return "ApplyMonitorsConfig refused " + logical;
+    const std::string config = "[" + logicalMonitors + "]";
+    if (!call(session, "ApplyMonitorsConfig", {serial, "1", config, "@a{sv} {}"})) {
+        return "ApplyMonitorsConfig refused " + config;
     }
     return {};
 }

@@ -2,6 +2,8 @@
 
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QEventLoop>
+#include <QTimer>
 
 namespace zelvaro::gnometest {
 
@@ -48,6 +50,23 @@ bool RemoteDesktopInput::button(std::uint32_t code, bool pressed) {
 
 bool RemoteDesktopInput::key(std::uint32_t keysym, bool pressed) {
     return callSession(QStringLiteral("NotifyKeyboardKeysym"), {keysym, pressed});
+}
+
+bool RemoteDesktopInput::moveAtMouseRate(int steps, double dx, double dy,
+                                         std::chrono::milliseconds interval) {
+    int sent = 0;
+    bool ok = true;
+    QEventLoop loop;
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setInterval(interval);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ok = ok && moveBy(dx, dy);
+        if (++sent >= steps || !ok) loop.quit();
+    });
+    timer.start();
+    if (steps > 0) loop.exec();
+    return ok;
 }
 
 }  // namespace zelvaro::gnometest

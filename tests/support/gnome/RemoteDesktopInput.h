@@ -2,6 +2,7 @@
 
 #include <QDBusConnection>
 #include <QString>
+#include <chrono>
 #include <cstdint>
 
 namespace zelvaro::gnometest {
@@ -22,6 +23,10 @@ class RemoteDesktopInput {
     // Why the session did not start; empty when it did.
     const QString& failure() const { return failure_; }
     bool moveBy(double dx, double dy);
+    // `steps` motions of (dx, dy), one every `interval` as a mouse reports them, paced by a
+    // timer on the event loop; returns after the last one.
+    bool moveAtMouseRate(int steps, double dx, double dy,
+                         std::chrono::milliseconds interval = std::chrono::milliseconds(8));
     bool button(std::uint32_t code, bool pressed);
     bool key(std::uint32_t keysym, bool pressed);
 
