@@ -72,5 +72,25 @@ TEST(CommandLineHelp, NamesEveryOperationAndHidesQtOptions) {
     EXPECT_EQ(help.find("-display"), std::string::npos);
 }
 
+TEST(CommandLineHelp, FitsATerminalOfEightyColumns) {
+    const std::string help = commandLineHelp();
+    std::size_t start = 0;
+    while (start < help.size()) {
+        std::size_t end = help.find('\n', start);
+        if (end == std::string::npos) end = help.size();
+        EXPECT_LE(end - start, 80u) << help.substr(start, end - start);
+        start = end + 1;
+    }
+    // Wrapped, not cut: with the line ends read as spaces, the description is whole.
+    std::string joined = help;
+    for (char& c : joined) {
+        if (c == '\n') c = ' ';
+    }
+    EXPECT_NE(joined.find("Started again without options, Zelvaro opens the running one's "
+                          "control panel."),
+              std::string::npos)
+        << help;
+}
+
 }  // namespace
 }  // namespace zelvaro
