@@ -7,6 +7,7 @@
 
 namespace zelvaro {
 
+class DBusUserNotifier;
 class DesktopBackend;
 class DesktopSession;
 class QtClock;
@@ -45,6 +46,7 @@ class DesktopServices {
     std::unique_ptr<XdgAutostartEntry> autostart_;
     std::unique_ptr<QtUrlOpener> urls_;
     std::unique_ptr<QtClock> clock_;
+    std::unique_ptr<DBusUserNotifier> notifier_;
     Platform platform_;
 };
 

@@ -12,6 +12,7 @@
 #include "model/MessageText.h"
 #include "model/TextFile.h"
 #include "platform/Console.h"
+#include "platform/UserNotifier.h"
 
 #ifndef ZELVARO_APP_ID
 #define ZELVARO_APP_ID ""
@@ -108,11 +109,27 @@ void UserData::load() {
     if (auto* failure = std::get_if<TextFile::ReadError>(&result)) {
         Console::printLine("Error loading user data: " +
                            MessageText::oneLine(failure->description));
-        keepBeforeReplacing_ = true;
+        markUnreadable();
         return;
     }
     data_ = std::move(std::get<std::string>(result));
     keepBeforeReplacing_ = false;
+}
+
+void UserData::markUnreadable() {
+    keepBeforeReplacing_ = true;
+    UserNotifier::notifyUser("Zelvaro cannot read " + fileName_,
+                             filePath_.string() +
+                                 " could not be read, so Zelvaro uses its defaults. The file "
+                                 "is kept as it is; before Zelvaro saves, it is kept aside as " +
+                                 fileName_ + ".unreadable-<time>.");
+}
+
+void UserData::reportFailedSave(const std::string& reason) const {
+    UserNotifier::notifyUser("Zelvaro cannot save " + fileName_,
+                             reason +
+                                 ". The file keeps what it had; the changes last only while "
+                                 "Zelvaro runs.");
 }
 
 bool UserData::keepUnreadableFile() {
@@ -140,15 +157,22 @@ bool UserData::keepUnreadableFile() {
     if (error) {
         Console::printLine("Error saving user data: the unreadable file could not be kept: " +
                            MessageText::oneLine(aside.string() + ": " + error.message()));
+        reportFailedSave(filePath_.string() + " could not be read nor kept aside as " +
+                         aside.string() + " (" + error.message() + ")");
         return false;
     }
     Console::printLine("Kept unreadable file as " + MessageText::oneLine(aside.string()));
+    UserNotifier::notifyUser("Zelvaro kept an unreadable " + fileName_,
+                             filePath_.string() + " could not be read; it is kept as " +
+                                 aside.string() + ", and a new " + fileName_ +
+                                 " holds Zelvaro's data.");
     return true;
 }
 
 void UserData::save() {
     if (auto error = ensureFolder(folder_)) {
         Console::printLine("Error creating directory: " + MessageText::oneLine(*error));
+        reportFailedSave(*error);
         return;
     }
     if (keepBeforeReplacing_) {
@@ -157,6 +181,7 @@ void UserData::save() {
     }
     if (auto error = TextFile::replace(filePath_, data_)) {
         Console::printLine("Error saving user data: " + MessageText::oneLine(*error));
+        reportFailedSave(*error);
     }
 }
 

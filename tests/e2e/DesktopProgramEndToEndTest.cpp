@@ -479,6 +479,35 @@ TEST_F(DesktopProgramEndToEnd, ActivatingTheApplicationStartsZelvaroOrOpensItsPa
     EXPECT_EQ(zelvaro({"--quit"}).exitCode, 0);
 }
 
+TEST_F(DesktopProgramEndToEnd, ABadSettingsFileAtStartIsShownAsADesktopNotification) {
+    ChildProcess::Options options;
+    options.environment = environment_;
+    options.captureOutput = true;
+    ChildProcess server({"/usr/bin/python3", "-u",
+                         (std::filesystem::path(ZELVARO_TEST_SOURCE_DIR) / "e2e" / "scripts" /
+                          "notification_server.py")
+                             .string()},
+                        options);
+    ASSERT_TRUE(server.waitForLine("ready", 10000)) << "no notification server";
+    const std::filesystem::path settings =
+        std::filesystem::path(*environment_.at("XDG_CONFIG_HOME")) / ZELVARO_APP_ID /
+        "Settings.json";
+    std::filesystem::create_directories(settings.parent_path());
+    std::ofstream(settings) << "{\"shakeToSnap\": tru";
+
+    startZelvaro();
+    const auto notice = server.waitForLine("NOTIFY ", 10000);
+    ASSERT_TRUE(notice) << log();
+    EXPECT_EQ(notice->text.rfind("NOTIFY Zelvaro|dev.zelvaro.Zelvaro|Zelvaro cannot read "
+                                 "Settings.json|" +
+                                     settings.string() + " could not be read",
+                                 0),
+              0u)
+        << notice->text;
+    // The printed line says it as well, for whoever reads the output.
+    EXPECT_NE(log().find("Error loading settings: "), std::string::npos) << log();
+}
+
 TEST_F(DesktopProgramEndToEnd, WithoutASessionBusALockFileKeepsToOneInstance) {
     // A bus that does not answer (unset, the address would fall back to the test's own bus
     // in the runtime folder).
