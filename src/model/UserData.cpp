@@ -1,6 +1,5 @@
 #include "model/UserData.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include "model/MessageText.h"
 #include "model/TextFile.h"
 #include "platform/Console.h"
+#include "platform/StandardFolders.h"
 #include "platform/UserNotifier.h"
 
 #ifndef ZELVARO_APP_ID
@@ -21,14 +21,6 @@
 namespace zelvaro {
 
 namespace {
-
-std::filesystem::path homeFolder() {
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
-    if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir) {
-        return entry->pw_dir;
-    }
-    return "/";
-}
 
 std::string applicationFolderName() {
     std::string id = ZELVARO_APP_ID;
@@ -65,26 +57,11 @@ UserData::UserData(std::string name, std::string defaultData, std::string fileNa
       filePath_(folder_ / fileName_) {}
 
 std::filesystem::path UserData::defaultFolder() {
-    std::filesystem::path base;
-    // Relative values are invalid by the XDG rules and are ignored.
-    if (const char* xdg = std::getenv("XDG_DATA_HOME");
-        xdg != nullptr && std::filesystem::path(xdg).is_absolute()) {
-        base = xdg;
-    } else {
-        base = homeFolder() / ".local" / "share";
-    }
-    return base / applicationFolderName();
+    return StandardFolders::data() / applicationFolderName();
 }
 
 std::filesystem::path UserData::configFolder() {
-    std::filesystem::path base;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME");
-        xdg != nullptr && std::filesystem::path(xdg).is_absolute()) {
-        base = xdg;
-    } else {
-        base = homeFolder() / ".config";
-    }
-    return base / applicationFolderName();
+    return StandardFolders::config() / applicationFolderName();
 }
 
 void UserData::initialize() {

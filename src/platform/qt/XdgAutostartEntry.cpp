@@ -8,21 +8,11 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/StandardFolders.h"
+
 namespace zelvaro {
 
 namespace {
-
-std::filesystem::path configHome() {
-    // Relative values are invalid by the base-directory rules and fall back like unset ones.
-    const char* value = std::getenv("XDG_CONFIG_HOME");
-    if (value != nullptr && *value != '\0') {
-        std::filesystem::path path(value);
-        if (path.is_absolute()) {
-            return path;
-        }
-    }
-    return std::filesystem::path(QDir::homePath().toStdString()) / ".config";
-}
 
 std::string trimmed(const std::string& text) {
     const auto first = text.find_first_not_of(" \t\r");
@@ -80,7 +70,7 @@ XdgAutostartEntry::XdgAutostartEntry(std::string executable, std::string applica
       applicationId_(applicationId.empty() ? std::string("Zelvaro") : std::move(applicationId)) {}
 
 std::filesystem::path XdgAutostartEntry::entryPath() const {
-    return configHome() / "autostart" / (applicationId_ + ".desktop");
+    return StandardFolders::config() / "autostart" / (applicationId_ + ".desktop");
 }
 
 AutostartStatus XdgAutostartEntry::status() const {
