@@ -75,7 +75,7 @@ void AppDelegate::launched() {
     tray_->setupStatusItem();
     tray_->setupPopover(panelServices());
     LayoutSelection::shared().layouts().load();
-    tray_->openPanelAtLaunch();
+    tray_->openPanelAtLaunch(services_.trayWaitAtLaunch);
 
     Platform& platform = Platform::current();
     AccessibilityPermission permission({

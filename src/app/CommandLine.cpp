@@ -52,6 +52,8 @@ struct Options {
     QCommandLineOption panel{QStringLiteral("panel"),
                              QStringLiteral("Open the control panel of the running Zelvaro.")};
     QCommandLineOption quit{QStringLiteral("quit"), QStringLiteral("Quit the running Zelvaro.")};
+    // Written by the autostart entry, never typed: hidden from the help.
+    QCommandLineOption atLogin{QStringLiteral("at-login")};
     // Qt's own options, taken by QApplication when Zelvaro starts.
     std::vector<QCommandLineOption> qtWithValue;
     std::vector<QCommandLineOption> qtFlags;
@@ -65,6 +67,7 @@ struct Options {
             option.setFlags(QCommandLineOption::HiddenFromHelp);
             qtWithValue.push_back(std::move(option));
         }
+        atLogin.setFlags(QCommandLineOption::HiddenFromHelp);
         for (const char* name : {"reverse", "sync", "nograb", "dograb", "widgetcount"}) {
             QCommandLineOption option(QString::fromLatin1(name));
             option.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -81,7 +84,7 @@ struct Options {
             "Zelvaro opens the running one's control panel.")));
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
         for (const QCommandLineOption* option :
-             {&help, &version, &listLayouts, &layout, &snap, &panel, &quit}) {
+             {&help, &version, &listLayouts, &layout, &snap, &panel, &quit, &atLogin}) {
             parser.addOption(*option);
         }
         for (const QCommandLineOption& option : qtWithValue) {
@@ -146,6 +149,7 @@ CommandLineRequest parseCommandLine(const std::vector<std::string>& arguments) {
     }
 
     CommandLineRequest request;
+    request.atLogin = parser.isSet(options.atLogin);
     if (parser.isSet(options.help)) {
         request.action = CommandLineRequest::Action::ShowHelp;
         request.text = helpText(parser);

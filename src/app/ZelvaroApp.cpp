@@ -89,6 +89,7 @@ int ZelvaroApp::run(int argc, char** argv) {
     TerminationSignals terminationSignals;
     AppDelegate::Services services;
     services.arguments = arguments;
+    if (request.atLogin) services.trayWaitAtLaunch = AppDelegate::trayWaitAtLogin;
     AppDelegate delegate(services);
     control.setHandlers(delegate.controlHandlers());
     QMetaObject::invokeMethod(&delegate, &AppDelegate::launched, Qt::QueuedConnection);

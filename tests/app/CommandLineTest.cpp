@@ -70,6 +70,14 @@ TEST(CommandLineHelp, NamesEveryOperationAndHidesQtOptions) {
     }
     EXPECT_EQ(help.find("-session"), std::string::npos);
     EXPECT_EQ(help.find("-display"), std::string::npos);
+    EXPECT_EQ(help.find("at-login"), std::string::npos);
+}
+
+TEST(CommandLineAtLogin, MarksAStartByTheSessionAndNothingElse) {
+    const CommandLineRequest atLogin = parseCommandLine({"--at-login"});
+    EXPECT_EQ(atLogin.action, CommandLineRequest::Action::Run);
+    EXPECT_TRUE(atLogin.atLogin);
+    EXPECT_FALSE(parseCommandLine({}).atLogin);
 }
 
 TEST(CommandLineHelp, FitsATerminalOfEightyColumns) {

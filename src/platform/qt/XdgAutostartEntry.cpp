@@ -23,6 +23,30 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
+// The Desktop Entry rules' escapes of a string value.
+std::string stringValue(const std::string& text) {
+    std::string value;
+    for (char c : text) {
+        switch (c) {
+            case '\\':
+                value += "\\\\";
+                break;
+            case '\n':
+                value += "\\n";
+                break;
+            case '\t':
+                value += "\\t";
+                break;
+            case '\r':
+                value += "\\r";
+                break;
+            default:
+                value.push_back(c);
+        }
+    }
+    return value;
+}
+
 // What the [Desktop Entry] group says: whether it switches the entry off (Hidden=true, or
 // GNOME's own X-GNOME-Autostart-enabled=false, which its session settings write) and its
 // Exec line as written.
@@ -87,7 +111,7 @@ AutostartStatus XdgAutostartEntry::status() const {
     if (facts.switchedOff) {
         return AutostartStatus::notRegistered;
     }
-    if (facts.execLine != execValue(executable_) && !runsFromBuildFolder(executable_)) {
+    if (facts.execLine != execLine(executable_) && !runsFromBuildFolder(executable_)) {
         // Best effort: the entry still starts a Zelvaro when it cannot be rewritten.
         static_cast<void>(write());
     }
@@ -118,26 +142,11 @@ std::string XdgAutostartEntry::execValue(const std::string& program) {
         }
     }
     // String-value escapes, which a reader undoes before it splits the arguments.
-    std::string value;
-    for (char c : withFieldCodes) {
-        switch (c) {
-            case '\\':
-                value += "\\\\";
-                break;
-            case '\n':
-                value += "\\n";
-                break;
-            case '\t':
-                value += "\\t";
-                break;
-            case '\r':
-                value += "\\r";
-                break;
-            default:
-                value.push_back(c);
-        }
-    }
-    return value;
+    return stringValue(withFieldCodes);
+}
+
+std::string XdgAutostartEntry::execLine(const std::string& program) {
+    return execValue(program) + " " + atLoginOption;
 }
 
 std::string XdgAutostartEntry::entryText() const {
@@ -146,7 +155,11 @@ std::string XdgAutostartEntry::entryText() const {
          << "Type=Application\n"
          << "Name=Zelvaro\n"
          << "Comment=Snaps windows into sections of the screen\n"
-         << "Exec=" << execValue(executable_) << "\n"
+         << "Exec=" << execLine(executable_)
+         << "\n"
+         // A session skips the entry when the program is gone; a string value, not quoted.
+         << "TryExec=" << stringValue(executable_) << "\n"
+         << "Icon=" << applicationId_ << "\n"
          << "Terminal=false\n"
          << "X-GNOME-Autostart-enabled=true\n";
     return text.str();
