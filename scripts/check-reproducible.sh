@@ -6,7 +6,10 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 work="$(mktemp -d "${TMPDIR:-/tmp}/zelvaro-reproducible.XXXXXX")"
-trap 'rm -rf "$work"' EXIT
+# ZELVARO_KEEP_REPRODUCIBLE=1 keeps both builds for a look.
+[ -n "${ZELVARO_KEEP_REPRODUCIBLE:-}" ] || trap 'rm -rf "$work"' EXIT
+# Read once: a commit made meanwhile must not give the second build other sources.
+commit="$(git -C "$root" rev-parse HEAD)"
 launcher=()
 if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
@@ -15,7 +18,7 @@ fi
 build() {  # build SOURCE_FOLDER BUILD_FOLDER_NAME
   local source="$1" binary="$1/$2"
   git clone -q --no-hardlinks "$root" "$source"
-  git -C "$source" checkout -q --detach "$(git -C "$root" rev-parse HEAD)"
+  git -C "$source" checkout -q --detach "$commit"
   cmake -S "$source" -B "$binary" -DCMAKE_BUILD_TYPE=Release -DZELVARO_BENCHMARKS=OFF \
     -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON "${launcher[@]}" >"$work/$2.log"
   cmake --build "$binary" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target zelvaro \
