@@ -21,18 +21,19 @@ configure_file(${zelvaro_data}/dev.zelvaro.Zelvaro.metainfo.xml.in
 configure_file(${zelvaro_data}/copyright.in ${zelvaro_generated}/copyright @ONLY)
 configure_file(${zelvaro_data}/changelog.in ${zelvaro_generated}/changelog @ONLY)
 
-# The man page comes from the program's own --help, which needs no display; gzip -n keeps
-# the time stamp out, so that the same text gives the same file.
+# The man page comes from the program's own --help, which needs no display, and the sections
+# in data/zelvaro.h2m. Its date is the last commit's (or SOURCE_DATE_EPOCH's), never the
+# build's, and gzip -n keeps the time stamp out: the same source gives the same file.
 find_program(ZELVARO_HELP2MAN help2man REQUIRED)
 find_program(ZELVARO_GZIP gzip REQUIRED)
+find_program(ZELVARO_GIT git)
 set(zelvaro_man ${zelvaro_generated}/zelvaro.1)
 add_custom_command(OUTPUT ${zelvaro_man}.gz
-  COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen
-          ${ZELVARO_HELP2MAN} --no-info --section=1 "--source=Zelvaro ${PROJECT_VERSION}"
-          "--name=snap windows into sections of the screen"
-          --version-string=${PROJECT_VERSION} --output=${zelvaro_man} $<TARGET_FILE:zelvaro>
-  COMMAND ${ZELVARO_GZIP} -9nf ${zelvaro_man}
-  DEPENDS zelvaro
+  COMMAND ${CMAKE_COMMAND} -DHELP2MAN=${ZELVARO_HELP2MAN} -DGZIP=${ZELVARO_GZIP}
+          -DGIT=${ZELVARO_GIT} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DVERSION=${PROJECT_VERSION}
+          -DPROGRAM=$<TARGET_FILE:zelvaro> -DINCLUDE=${zelvaro_data}/zelvaro.h2m
+          -DOUTPUT=${zelvaro_man} -P ${PROJECT_SOURCE_DIR}/cmake/WriteManPage.cmake
+  DEPENDS zelvaro ${zelvaro_data}/zelvaro.h2m ${PROJECT_SOURCE_DIR}/cmake/WriteManPage.cmake
   COMMENT "Writing the man page from zelvaro --help" VERBATIM)
 add_custom_command(OUTPUT ${zelvaro_generated}/changelog.gz
   COMMAND ${ZELVARO_GZIP} -9nc ${zelvaro_generated}/changelog > ${zelvaro_generated}/changelog.gz

@@ -80,7 +80,7 @@ void AppDelegate::launched() {
     // Reading the data files built and dropped a parse tree as large as many times the files;
     // glibc keeps such memory in the process unless asked to give it back.
     ::malloc_trim(0);
-    tray_->openPanelAtLaunch();
+    tray_->openPanelAtLaunch(services_.trayWaitAtLaunch);
 
     Platform& platform = Platform::current();
     AccessibilityPermission permission({

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -40,7 +41,12 @@ class AppDelegate : public QObject {
         std::function<void()> toggleEditing;
         // Whether a tray shows the icon; none: asks Qt.
         std::function<bool()> trayAvailable;
+        // How long the launch waits for a tray before it opens the panel window instead;
+        // none: not at all.
+        std::chrono::milliseconds trayWaitAtLaunch{0};
     };
+    // At login the session starts the tray beside Zelvaro, often a second or two later.
+    static constexpr std::chrono::milliseconds trayWaitAtLogin{10000};
 
     AppDelegate();
     explicit AppDelegate(Services services, QObject* parent = nullptr);

@@ -14,6 +14,25 @@ namespace zelvaro {
 
 namespace {
 
+// Qt wraps the options' texts to the terminal's 80 columns but prints the description as
+// given: its paragraphs are wrapped here to the same width.
+QString wrapped(const QString& text) {
+    constexpr qsizetype width = 79;
+    QStringList lines;
+    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+        QString line;
+        for (const QString& word : paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (!line.isEmpty() && line.size() + 1 + word.size() > width) {
+                lines.push_back(line);
+                line.clear();
+            }
+            line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+        }
+        lines.push_back(line);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 struct Options {
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
                             QStringLiteral("Show this help and exit.")};
@@ -34,6 +53,8 @@ struct Options {
     QCommandLineOption panel{QStringLiteral("panel"),
                              QStringLiteral("Open the control panel of the running Zelvaro.")};
     QCommandLineOption quit{QStringLiteral("quit"), QStringLiteral("Quit the running Zelvaro.")};
+    // Written by the autostart entry, never typed: hidden from the help.
+    QCommandLineOption atLogin{QStringLiteral("at-login")};
     // Qt's own options, taken by QApplication when Zelvaro starts.
     std::vector<QCommandLineOption> qtWithValue;
     std::vector<QCommandLineOption> qtFlags;
@@ -47,6 +68,7 @@ struct Options {
             option.setFlags(QCommandLineOption::HiddenFromHelp);
             qtWithValue.push_back(std::move(option));
         }
+        atLogin.setFlags(QCommandLineOption::HiddenFromHelp);
         for (const char* name : {"reverse", "sync", "nograb", "dograb", "widgetcount"}) {
             QCommandLineOption option(QString::fromLatin1(name));
             option.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -55,15 +77,15 @@ struct Options {
     }
 
     void addTo(QCommandLineParser& parser) const {
-        parser.setApplicationDescription(QStringLiteral(
+        parser.setApplicationDescription(wrapped(QStringLiteral(
             "Snaps windows into the sections of a layout: drag a window with the modifier "
             "held, or shake it, and release it over a section.\n\nWith Zelvaro running, the "
             "options below talk to it and exit with 0, or with 1 and one line on standard "
-            "error. Started again without options, Zelvaro opens the running one's control "
-            "panel."));
+            "error. A wrong command line exits with 2. Started again without options, "
+            "Zelvaro opens the running one's control panel.")));
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
         for (const QCommandLineOption* option :
-             {&help, &version, &listLayouts, &layout, &snap, &panel, &quit}) {
+             {&help, &version, &listLayouts, &layout, &snap, &panel, &quit, &atLogin}) {
             parser.addOption(*option);
         }
         for (const QCommandLineOption& option : qtWithValue) {
@@ -119,6 +141,7 @@ CommandLineRequest parseCommandLine(const std::vector<std::string>& arguments) {
     }
 
     CommandLineRequest request;
+    request.atLogin = parser.isSet(options.atLogin);
     if (parser.isSet(options.help)) {
         request.action = CommandLineRequest::Action::ShowHelp;
         request.text = helpText(parser);

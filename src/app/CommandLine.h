@@ -22,6 +22,9 @@ struct CommandLineRequest {
     std::string layoutName;
     std::string snapTarget;
     std::string text;
+    // Started by the session at login (the autostart entry's hidden --at-login): the tray
+    // may come up a moment after Zelvaro.
+    bool atLogin = false;
 };
 
 // Parses the arguments after the program's name. Qt's own options (-display, -platform,

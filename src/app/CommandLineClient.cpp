@@ -5,9 +5,9 @@
 #include <QDBusMetaType>
 #include <QStringList>
 #include <QVariant>
-#include <cstdio>
 
 #include "app/ControlService.h"
+#include "app/ErrorLine.h"
 #include "app/SingleInstance.h"
 #include "model/MessageText.h"
 #include "platform/Console.h"
@@ -20,9 +20,8 @@ constexpr int callTimeoutMs = 10000;
 const char* const notRunning = "Zelvaro is not running.";
 
 int fail(const std::string& line) {
-    std::fprintf(stderr, "%s\n", line.c_str());
-    std::fflush(stderr);
-    return 1;
+    printErrorLine(line);
+    return exitCode(ExitStatus::failure);
 }
 
 bool isNoOwner(const QString& errorName) {

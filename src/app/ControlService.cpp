@@ -4,6 +4,8 @@
 #include <QDBusMessage>
 #include <QTimer>
 
+#include "app/ApplicationInterface.h"
+
 namespace zelvaro {
 
 ControlService::ControlService(QObject* parent) : QObject(parent) {
@@ -79,25 +81,6 @@ void ControlService::Quit() {
     if (!ready(static_cast<bool>(handlers_.quit))) return;
     // After the reply has gone out: the caller waits for it.
     QTimer::singleShot(0, this, [quit = handlers_.quit] { quit(); });
-}
-
-}  // namespace zelvaro
-
-namespace zelvaro {
-
-ApplicationInterface::ApplicationInterface(ControlService& service)
-    : QDBusAbstractAdaptor(&service), service_(service) {}
-
-void ApplicationInterface::Activate(const QVariantMap& /*platformData*/) { service_.OpenPanel(); }
-
-void ApplicationInterface::Open(const QStringList& /*uris*/, const QVariantMap& /*platformData*/) {
-    service_.OpenPanel();
-}
-
-void ApplicationInterface::ActivateAction(const QString& /*name*/,
-                                          const QVariantList& /*parameter*/,
-                                          const QVariantMap& /*platformData*/) {
-    service_.OpenPanel();
 }
 
 }  // namespace zelvaro

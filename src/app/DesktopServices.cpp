@@ -1,12 +1,14 @@
 #include "app/DesktopServices.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
 
 #include "model/LayoutSelection.h"
 #include "overlay/LayoutWindow.h"
 #include "overlay/views/QtOverlayViews.h"
 #include "platform/DesktopBackend.h"
 #include "platform/SectionFigure.h"
+#include "platform/qt/DBusUserNotifier.h"
 #include "platform/qt/QtClock.h"
 #include "platform/qt/QtUrlOpener.h"
 #include "platform/qt/QtWindowing.h"
@@ -78,6 +80,9 @@ std::unique_ptr<DesktopServices> DesktopServices::connect(DesktopSession& sessio
     platform.autostart = services->autostart_.get();
     platform.urls = services->urls_.get();
     platform.clock = services->clock_.get();
+    services->notifier_ =
+        std::make_unique<DBusUserNotifier>(QDBusConnection::sessionBus(), ZELVARO_APP_ID);
+    platform.notifier = services->notifier_.get();
     error.clear();
     return services;
 }

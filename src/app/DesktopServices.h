@@ -8,6 +8,7 @@
 
 namespace zelvaro {
 
+class DBusUserNotifier;
 class DesktopBackend;
 class DesktopSession;
 class QtClock;
@@ -48,6 +49,7 @@ class DesktopServices {
     std::unique_ptr<XdgAutostartEntry> autostart_;
     std::unique_ptr<QtUrlOpener> urls_;
     std::unique_ptr<QtClock> clock_;
+    std::unique_ptr<DBusUserNotifier> notifier_;
     Platform platform_;
 };
 

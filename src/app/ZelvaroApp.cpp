@@ -4,7 +4,6 @@
 #include <QMetaObject>
 #include <QPixmapCache>
 #include <QThreadPool>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,6 +15,7 @@
 #include "app/CommandLineClient.h"
 #include "app/ControlService.h"
 #include "app/DesktopServices.h"
+#include "app/ErrorLine.h"
 #include "app/SingleInstance.h"
 #include "app/TerminationSignals.h"
 #include "platform/Console.h"
@@ -38,8 +38,8 @@ int ZelvaroApp::run(int argc, char** argv) {
             Console::printLine(request.text);
             return 0;
         case CommandLineRequest::Action::Fail:
-            std::fprintf(stderr, "%s\n", request.text.c_str());
-            return 1;
+            printErrorLine(request.text);
+            return exitCode(ExitStatus::usage);
         case CommandLineRequest::Action::Run:
             break;
         default: {
@@ -50,8 +50,8 @@ int ZelvaroApp::run(int argc, char** argv) {
     }
 
     if (const auto problem = session->prepareApplication()) {
-        Console::printLine(*problem);
-        return 1;
+        printErrorLine(*problem);
+        return exitCode(ExitStatus::failure);
     }
 
     QApplication application(argc, argv);
@@ -83,14 +83,15 @@ int ZelvaroApp::run(int argc, char** argv) {
     std::string error;
     std::unique_ptr<DesktopServices> desktop = DesktopServices::connect(*session, error);
     if (!desktop) {
-        Console::printLine(error);
-        return 1;
+        printErrorLine(error);
+        return exitCode(ExitStatus::failure);
     }
     desktop->install();
 
     TerminationSignals terminationSignals;
     AppDelegate::Services services;
     services.arguments = arguments;
+    if (request.atLogin) services.trayWaitAtLaunch = AppDelegate::trayWaitAtLogin;
     AppDelegate delegate(services);
     // Started without a tray, the panel window gives way to the icon once a tray shows it.
     desktop->onTrayHostChange([&delegate](bool running) {

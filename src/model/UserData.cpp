@@ -1,6 +1,5 @@
 #include "model/UserData.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +12,8 @@
 #include "model/MessageText.h"
 #include "model/TextFile.h"
 #include "platform/Console.h"
+#include "platform/StandardFolders.h"
+#include "platform/UserNotifier.h"
 
 #ifndef ZELVARO_APP_ID
 #define ZELVARO_APP_ID ""
@@ -21,14 +22,6 @@
 namespace zelvaro {
 
 namespace {
-
-std::filesystem::path homeFolder() {
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
-    if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir) {
-        return entry->pw_dir;
-    }
-    return "/";
-}
 
 std::string applicationFolderName() {
     std::string id = ZELVARO_APP_ID;
@@ -74,26 +67,11 @@ UserData::UserData(std::string name, std::string defaultData, std::string fileNa
       filePath_(folder_ / fileName_) {}
 
 std::filesystem::path UserData::defaultFolder() {
-    std::filesystem::path base;
-    // Relative values are invalid by the XDG rules and are ignored.
-    if (const char* xdg = std::getenv("XDG_DATA_HOME");
-        xdg != nullptr && std::filesystem::path(xdg).is_absolute()) {
-        base = xdg;
-    } else {
-        base = homeFolder() / ".local" / "share";
-    }
-    return base / applicationFolderName();
+    return StandardFolders::data() / applicationFolderName();
 }
 
 std::filesystem::path UserData::configFolder() {
-    std::filesystem::path base;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME");
-        xdg != nullptr && std::filesystem::path(xdg).is_absolute()) {
-        base = xdg;
-    } else {
-        base = homeFolder() / ".config";
-    }
-    return base / applicationFolderName();
+    return StandardFolders::config() / applicationFolderName();
 }
 
 void UserData::initialize() {
@@ -118,11 +96,27 @@ void UserData::load() {
     if (auto* failure = std::get_if<TextFile::ReadError>(&result)) {
         Console::printLine("Error loading user data: " +
                            MessageText::oneLine(failure->description));
-        keepBeforeReplacing_ = true;
+        markUnreadable();
         return;
     }
     data_ = std::move(std::get<std::string>(result));
     keepBeforeReplacing_ = false;
+}
+
+void UserData::markUnreadable() {
+    keepBeforeReplacing_ = true;
+    UserNotifier::notifyUser("Zelvaro cannot read " + fileName_,
+                             filePath_.string() +
+                                 " could not be read, so Zelvaro uses its defaults. The file "
+                                 "is kept as it is; before Zelvaro saves, it is kept aside as " +
+                                 fileName_ + ".unreadable-<time>.");
+}
+
+void UserData::reportFailedSave(const std::string& reason) const {
+    UserNotifier::notifyUser("Zelvaro cannot save " + fileName_,
+                             reason +
+                                 ". The file keeps what it had; the changes last only while "
+                                 "Zelvaro runs.");
 }
 
 bool UserData::keepUnreadableFile() {
@@ -150,15 +144,22 @@ bool UserData::keepUnreadableFile() {
     if (error) {
         Console::printLine("Error saving user data: the unreadable file could not be kept: " +
                            MessageText::oneLine(aside.string() + ": " + error.message()));
+        reportFailedSave(filePath_.string() + " could not be read nor kept aside as " +
+                         aside.string() + " (" + error.message() + ")");
         return false;
     }
     Console::printLine("Kept unreadable file as " + MessageText::oneLine(aside.string()));
+    UserNotifier::notifyUser("Zelvaro kept an unreadable " + fileName_,
+                             filePath_.string() + " could not be read; it is kept as " +
+                                 aside.string() + ", and a new " + fileName_ +
+                                 " holds Zelvaro's data.");
     return true;
 }
 
 void UserData::save() {
     if (auto error = ensureFolder(folder_)) {
         Console::printLine("Error creating directory: " + MessageText::oneLine(*error));
+        reportFailedSave(*error);
         return;
     }
     if (keepBeforeReplacing_) {
@@ -167,6 +168,7 @@ void UserData::save() {
     }
     if (auto error = TextFile::replace(filePath_, data_)) {
         Console::printLine("Error saving user data: " + MessageText::oneLine(*error));
+        reportFailedSave(*error);
     }
 }
 

@@ -35,10 +35,13 @@ class UserData {
     void initialize();
     void setData(std::string data) { data_ = std::move(data); }
     // The concrete load could not parse the file. Before the next save replaces it, the
-    // file is moved aside, so that nothing the user wrote is lost silently.
-    void markUnreadable() { keepBeforeReplacing_ = true; }
+    // file is moved aside, so that nothing the user wrote is lost silently; the user is
+    // told, since at login nobody reads the printed line.
+    void markUnreadable();
 
   private:
+    // A save failed for `reason`: the file keeps what it had.
+    void reportFailedSave(const std::string& reason) const;
     // Moves the file aside by renaming; false (with a printed line) when that failed.
     bool keepUnreadableFile();
 

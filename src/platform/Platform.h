@@ -9,6 +9,7 @@
 #include "platform/ScreenSource.h"
 #include "platform/SessionSupport.h"
 #include "platform/UrlOpener.h"
+#include "platform/UserNotifier.h"
 #include "platform/WindowEventSource.h"
 #include "platform/WindowServer.h"
 #include "platform/Windowing.h"
@@ -31,6 +32,7 @@ struct Platform {
     Clock* clock = nullptr;
     Windowing* windowing = nullptr;
     ActiveWindowSource* activeWindow = nullptr;
+    UserNotifier* notifier = nullptr;  // none: problems are only printed
 
     // The process-wide services, installed once by the program before any process-wide
     // object is made.

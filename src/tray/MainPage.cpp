@@ -17,6 +17,7 @@
 #include "model/AppSettings.h"
 #include "platform/AutostartEntry.h"
 #include "platform/Console.h"
+#include "platform/UserNotifier.h"
 #include "tray/AboutDialog.h"
 #include "tray/LayoutsSection.h"
 #include "tray/PanelFonts.h"
@@ -278,6 +279,10 @@ void MainPage::startAtLoginFlipped(bool on) {
         on ? services_.autostart->registerItem() : services_.autostart->unregisterItem();
     if (error) {
         Console::printLine("Failed to toggle run at startup: " + *error);
+        UserNotifier::notifyUser(
+            on ? "Zelvaro cannot start at login" : "Zelvaro cannot stop starting at login",
+            *error + (on ? ". Zelvaro does not start at login."
+                         : ". The autostart entry is kept as it was."));
         const QSignalBlocker blocker(startAtLogin_);
         startAtLogin_->setChecked(false);
     }

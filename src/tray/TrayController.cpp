@@ -133,8 +133,23 @@ void TrayController::openPanel() {
     panelWindow_->present();
 }
 
-void TrayController::openPanelAtLaunch() {
-    if (!trayAvailable() || panelRequested_) openPanel();
+void TrayController::openPanelAtLaunch(std::chrono::milliseconds trayWait) {
+    if (panelRequested_ || (!trayAvailable() && trayWait.count() <= 0)) {
+        openPanel();
+        return;
+    }
+    if (trayAvailable()) return;
+    trayDeadline_ = QDeadlineTimer(trayWait);
+    trayWatch_.setInterval(std::chrono::milliseconds(250));
+    connect(&trayWatch_, &QTimer::timeout, this, [this] {
+        if (trayAvailable()) {
+            trayWatch_.stop();
+        } else if (trayDeadline_.hasExpired()) {
+            trayWatch_.stop();
+            openPanel();
+        }
+    });
+    trayWatch_.start();
 }
 
 void TrayController::trayHostAppeared() {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QObject>
+#include <QTimer>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -41,13 +44,16 @@ class TrayController : public QObject {
     // before the popup is set up, it opens with openPanelAtLaunch.
     void openPanel();
     // Without a tray the panel is the only way in; a start that asked for it before the
-    // panel existed is answered now.
-    void openPanelAtLaunch();
+    // panel existed is answered now. With a `trayWait`, a tray that comes up within it
+    // (at login the session starts it beside Zelvaro) shows the icon and no panel opens.
+    void openPanelAtLaunch(std::chrono::milliseconds trayWait = std::chrono::milliseconds(0));
     // A tray started after Zelvaro and shows the icon now: the panel window, open because
     // there was none, closes unless the user has moved it. Never both: while the panel
     // window is open it is the panel, and the icon brings it to the front.
     void trayHostAppeared();
     bool trayAvailable() const;
+    // The launch is still waiting for a tray before it opens the panel.
+    bool waitingForTray() const { return trayWatch_.isActive(); }
 
     // What the pages work on; none until the popup is set up.
     PanelServices* panelServices() { return panelServices_ ? &*panelServices_ : nullptr; }
@@ -74,6 +80,9 @@ class TrayController : public QObject {
     std::optional<PanelServices> panelServices_;
     // The panel was asked for before it was made.
     bool panelRequested_ = false;
+    // Asks for the tray while the launch waits for one: Qt tells of no tray that comes up.
+    QTimer trayWatch_;
+    QDeadlineTimer trayDeadline_;
 };
 
 }  // namespace zelvaro

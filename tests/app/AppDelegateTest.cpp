@@ -7,9 +7,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSystemTrayIcon>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -88,6 +90,7 @@ class DelegateTest : public ::testing::Test {
             services.programPath = "/opt/Zelvaro Apps/zelvaro";
             services.arguments = {"--some", "thing else"};
             services.trayAvailable = [this] { return trayAvailable_; };
+            services.trayWaitAtLaunch = trayWait_;
             delegate_ = std::make_unique<AppDelegate>(services);
         }
         return *delegate_;
@@ -107,6 +110,7 @@ class DelegateTest : public ::testing::Test {
     std::vector<std::string> events_;
     std::size_t monitorsBefore_ = 0;
     bool trayAvailable_ = true;
+    std::chrono::milliseconds trayWait_{0};
     std::unique_ptr<AppDelegate> delegate_;
 };
 
@@ -310,6 +314,29 @@ TEST_F(DelegateTest, WithoutATrayThePanelIsAnOrdinaryWindowOpenedAtLaunchAndOnRe
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(delegate().tray().panelWindow(), window) << "one panel window, shown again";
     window->close();
+}
+
+// Started at login, the tray may come up a moment after Zelvaro: the launch waits for it
+// before it opens the panel window, and opens none when the tray came.
+TEST_F(DelegateTest, AtLoginThePanelWindowOpensOnlyWhenNoTrayCameWithinTheWait) {
+    for (const bool trayComes : {true, false}) {
+        SCOPED_TRACE(trayComes ? "the tray comes" : "no tray comes");
+        delegate_.reset();
+        trayAvailable_ = false;
+        trayWait_ = std::chrono::milliseconds(600);
+        delegate().launched();
+        EXPECT_EQ(delegate().tray().panelWindow(), nullptr) << "opened before the wait";
+        ASSERT_TRUE(delegate().tray().waitingForTray());
+        trayAvailable_ = trayComes;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !delegate().tray().waitingForTray(); }, 10000));
+        if (trayComes) {
+            EXPECT_EQ(delegate().tray().panelWindow(), nullptr);
+        } else {
+            ASSERT_NE(delegate().tray().panelWindow(), nullptr);
+            EXPECT_TRUE(delegate().tray().panelWindow()->isVisible());
+            delegate().tray().panelWindow()->close();
+        }
+    }
 }
 
 TEST_F(DelegateTest, WithATrayThePanelIsThePopupEvenWhenAskedForBeforeTheLaunch) {

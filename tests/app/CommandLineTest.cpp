@@ -73,6 +73,34 @@ TEST(CommandLineHelp, NamesEveryOperationAndHidesQtOptions) {
     }
     EXPECT_EQ(help.find("-session"), std::string::npos);
     EXPECT_EQ(help.find("-display"), std::string::npos);
+    EXPECT_EQ(help.find("at-login"), std::string::npos);
+}
+
+TEST(CommandLineAtLogin, MarksAStartByTheSessionAndNothingElse) {
+    const CommandLineRequest atLogin = parseCommandLine({"--at-login"});
+    EXPECT_EQ(atLogin.action, CommandLineRequest::Action::Run);
+    EXPECT_TRUE(atLogin.atLogin);
+    EXPECT_FALSE(parseCommandLine({}).atLogin);
+}
+
+TEST(CommandLineHelp, FitsATerminalOfEightyColumns) {
+    const std::string help = commandLineHelp();
+    std::size_t start = 0;
+    while (start < help.size()) {
+        std::size_t end = help.find('\n', start);
+        if (end == std::string::npos) end = help.size();
+        EXPECT_LE(end - start, 80u) << help.substr(start, end - start);
+        start = end + 1;
+    }
+    // Wrapped, not cut: with the line ends read as spaces, the description is whole.
+    std::string joined = help;
+    for (char& c : joined) {
+        if (c == '\n') c = ' ';
+    }
+    EXPECT_NE(joined.find("Started again without options, Zelvaro opens the running one's "
+                          "control panel."),
+              std::string::npos)
+        << help;
 }
 
 }  // namespace

@@ -216,7 +216,7 @@ TEST_F(DesktopProgramEndToEnd, CommandLineOperationsAnswerWithTheirExitCodeAndOn
     for (const char* operation : {"--list-layouts", "--panel", "--quit"}) {
         const Ran ran = zelvaro({operation});
         EXPECT_EQ(ran.exitCode, 1) << operation;
-        EXPECT_EQ(ran.err, "Zelvaro is not running.\n") << operation;
+        EXPECT_EQ(ran.err, "zelvaro: Zelvaro is not running.\n") << operation;
         EXPECT_EQ(ran.out, "") << operation;
     }
 
@@ -241,26 +241,31 @@ TEST_F(DesktopProgramEndToEnd, CommandLineOperationsAnswerWithTheirExitCodeAndOn
         {{"--snap", "next"}, 0, "", "", Rect{0, 0, 1440, 900}},
         {{"--layout", "Halves"}, 0, "", "", std::nullopt},
         {{"--list-layouts"}, 0, "* Halves\n  Whole\n", "", std::nullopt},
-        {{"--layout", "Nope"}, 1, "", "There is no layout named \"Nope\".\n", std::nullopt},
+        {{"--layout", "Nope"},
+         1,
+         "",
+         "zelvaro: There is no layout named \"Nope\".\n",
+         std::nullopt},
         {{"--snap", "3"},
          1,
          "",
-         "The layout \"Halves\" has no section 3; it has 2.\n",
+         "zelvaro: The layout \"Halves\" has no section 3; it has 2.\n",
          std::nullopt},
         {{"--snap", "2"}, 0, "", "", rightHalf},
         {{"--snap", "next"}, 0, "", "", leftHalf},
         {{"--snap", "previous"}, 0, "", "", rightHalf},
         {{"--snap", "1"}, 0, "", "", leftHalf},
         {{"--snap", "nowhere"},
-         1,
+         2,
          "",
-         "--snap takes a section number from 1, \"next\" or \"previous\", not 'nowhere'. Try "
+         "zelvaro: --snap takes a section number from 1, \"next\" or \"previous\", not 'nowhere'. "
+         "Try "
          "\"zelvaro --help\".\n",
          std::nullopt},
         {{"--frobnicate"},
-         1,
+         2,
          "",
-         "Unknown option 'frobnicate'. Try \"zelvaro --help\".\n",
+         "zelvaro: Unknown option 'frobnicate'. Try \"zelvaro --help\".\n",
          std::nullopt},
         {{"--snap", "2"}, 0, "", "", rightHalf},
     };
@@ -299,14 +304,61 @@ TEST_F(DesktopProgramEndToEnd, CommandLineOperationsAnswerWithTheirExitCodeAndOn
     ASSERT_TRUE(waitUntil([&] { return desktop_->clientList().empty(); }));
     const Ran none = zelvaro({"--snap", "1"});
     EXPECT_EQ(none.exitCode, 1);
-    EXPECT_EQ(none.err, "No window is active.\n");
+    EXPECT_EQ(none.err, "zelvaro: No window is active.\n");
 
     const Ran quit = zelvaro({"--quit"});
     EXPECT_EQ(quit.exitCode, 0) << quit.err;
     EXPECT_EQ(instance_->wait(std::chrono::milliseconds(15000)), 0) << log();
     const Ran after = zelvaro({"--list-layouts"});
     EXPECT_EQ(after.exitCode, 1);
-    EXPECT_EQ(after.err, "Zelvaro is not running.\n");
+    EXPECT_EQ(after.err, "zelvaro: Zelvaro is not running.\n");
+}
+
+TEST_F(DesktopProgramEndToEnd, ErrorsGoToStandardErrorNamedAndWithTheirExitStatus) {
+    // 2: the command line is wrong, whether or not Zelvaro runs; 1: Zelvaro cannot do it.
+    struct Case {
+        std::vector<std::string> arguments;
+        Environment environment;
+        int exitCode;
+        std::string err;
+    };
+    const Environment noDisplay{{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}};
+    const Case cases[] = {
+        {{"--frobnicate"},
+         {},
+         2,
+         "zelvaro: Unknown option 'frobnicate'. Try \"zelvaro --help\".\n"},
+        {{"stray"}, {}, 2, "zelvaro: Unexpected argument 'stray'. Try \"zelvaro --help\".\n"},
+        {{"--layout"}, {}, 2, "zelvaro: Missing value after '--layout'. Try \"zelvaro --help\".\n"},
+        {{"--snap", "0"},
+         {},
+         2,
+         "zelvaro: --snap takes a section number from 1, \"next\" or \"previous\", not '0'. Try "
+         "\"zelvaro --help\".\n"},
+        {{"--panel", "--quit"},
+         {},
+         2,
+         "zelvaro: Give only one of --list-layouts, --layout, --snap, --panel and --quit. Try "
+         "\"zelvaro --help\".\n"},
+        // Usage is checked before the display is looked for.
+        {{"--frobnicate"},
+         noDisplay,
+         2,
+         "zelvaro: Unknown option 'frobnicate'. Try \"zelvaro --help\".\n"},
+        {{"--layout", "Whole"}, {}, 1, "zelvaro: Zelvaro is not running.\n"},
+        {{}, noDisplay, 1, "zelvaro: Zelvaro needs an X11 session, and DISPLAY is not set.\n"},
+    };
+    for (const Case& c : cases) {
+        std::string name;
+        for (const std::string& argument : c.arguments) name += argument + " ";
+        SCOPED_TRACE(name + (c.environment.empty() ? "" : "(no display)"));
+        std::vector<std::string> argv{programPath().string()};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        const Ran ran = run(argv, c.environment);
+        EXPECT_EQ(ran.exitCode, c.exitCode);
+        EXPECT_EQ(ran.err, c.err);
+        EXPECT_EQ(ran.out, "");
+    }
 }
 
 TEST_F(DesktopProgramEndToEnd, TheSessionBusInterfaceIsIntrospectableAndAnswers) {
@@ -436,6 +488,35 @@ TEST_F(DesktopProgramEndToEnd, ActivatingTheApplicationStartsZelvaroOrOpensItsPa
     EXPECT_EQ(zelvaro({"--quit"}).exitCode, 0);
 }
 
+TEST_F(DesktopProgramEndToEnd, ABadSettingsFileAtStartIsShownAsADesktopNotification) {
+    ChildProcess::Options options;
+    options.environment = environment_;
+    options.captureOutput = true;
+    ChildProcess server({"/usr/bin/python3", "-u",
+                         (std::filesystem::path(ZELVARO_TEST_SOURCE_DIR) / "e2e" / "scripts" /
+                          "notification_server.py")
+                             .string()},
+                        options);
+    ASSERT_TRUE(server.waitForLine("ready", 10000)) << "no notification server";
+    const std::filesystem::path settings =
+        std::filesystem::path(*environment_.at("XDG_CONFIG_HOME")) / ZELVARO_APP_ID /
+        "Settings.json";
+    std::filesystem::create_directories(settings.parent_path());
+    std::ofstream(settings) << "{\"shakeToSnap\": tru";
+
+    startZelvaro();
+    const auto notice = server.waitForLine("NOTIFY ", 10000);
+    ASSERT_TRUE(notice) << log();
+    EXPECT_EQ(notice->text.rfind("NOTIFY Zelvaro|dev.zelvaro.Zelvaro|Zelvaro cannot read "
+                                 "Settings.json|" +
+                                     settings.string() + " could not be read",
+                                 0),
+              0u)
+        << notice->text;
+    // The printed line says it as well, for whoever reads the output.
+    EXPECT_NE(log().find("Error loading settings: "), std::string::npos) << log();
+}
+
 TEST_F(DesktopProgramEndToEnd, WithoutASessionBusALockFileKeepsToOneInstance) {
     // A bus that does not answer (unset, the address would fall back to the test's own bus
     // in the runtime folder).
@@ -450,12 +531,13 @@ TEST_F(DesktopProgramEndToEnd, WithoutASessionBusALockFileKeepsToOneInstance) {
     EXPECT_TRUE(instance_->isRunning());
     const Ran list = zelvaro({"--list-layouts"});
     EXPECT_EQ(list.exitCode, 1);
-    EXPECT_EQ(list.err, "Zelvaro is running, but it cannot be reached without a session bus.\n");
+    EXPECT_EQ(list.err,
+              "zelvaro: Zelvaro is running, but it cannot be reached without a session bus.\n");
 
     // The lock goes with the process.
     instance_->terminate();
     const Ran after = zelvaro({"--list-layouts"});
-    EXPECT_EQ(after.err, "Zelvaro is not running.\n");
+    EXPECT_EQ(after.err, "zelvaro: Zelvaro is not running.\n");
 }
 
 TEST_F(DesktopProgramEndToEnd, AStartThatCannotReachTheBusStillFindsTheRunningOne) {

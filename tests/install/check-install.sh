@@ -121,6 +121,18 @@ grep -q "zelvaro - snap windows into sections of the screen" <<<"$page" || fail 
 for option in --help --version --list-layouts --layout --snap --panel --quit; do
   grep -q -- "$option" <<<"$page" || fail "man page lacks $option"
 done
+for section in FILES ENVIRONMENT "EXIT STATUS" "D-BUS INTERFACE" "SEE ALSO"; do
+  grep -qx "$section" <<<"$page" || fail "man page lacks the section $section"
+done
+# Dated by the source, never by the build: SOURCE_DATE_EPOCH when set.
+source="$(cd "$(dirname "$0")/../.." && pwd)"
+SOURCE_DATE_EPOCH=946684800 cmake -DHELP2MAN="$(command -v help2man)" -DGZIP="$(command -v gzip)" \
+  -DGIT="$(command -v git)" -DSOURCE_DIR="$source" -DVERSION="$version" \
+  -DPROGRAM="$prefix/bin/zelvaro" -DINCLUDE="$source/data/zelvaro.h2m" \
+  -DOUTPUT="$work/dated.1" -P "$source/cmake/WriteManPage.cmake" >"$work/dated.log" 2>&1 ||
+  { cat "$work/dated.log"; fail "the man page could not be written"; }
+zcat "$work/dated.1.gz" 2>/dev/null | grep -q '^\.TH ZELVARO "1" "January 2000"' ||
+  fail "SOURCE_DATE_EPOCH does not date the man page: $(zcat "$work/dated.1.gz" | grep '^\.TH')"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "install into $prefix: all checks passed"

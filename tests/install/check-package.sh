@@ -58,11 +58,15 @@ done
 [ "$(dpkg-deb --field "$deb" Package)" = zelvaro ] || fail "the package is not named zelvaro"
 [ "$(dpkg-deb --field "$deb" Version)" = "$version" ] || fail "the package version is not $version"
 
-lintian --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1
+lintian --display-info --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1
 status=$?
 cat "$work/lintian.log"
 if grep -q "^E:" "$work/lintian.log" || [ "$status" -ne 0 ]; then
   fail "lintian reports errors (exit $status)"
+fi
+# Debian's hardening flags reached the program: fortify, PIE, RELRO, bind-now.
+if grep -q "hardening-" "$work/lintian.log"; then
+  fail "lintian finds hardening missing: $(grep "hardening-" "$work/lintian.log" | tr '\n' ' ')"
 fi
 
 [ "$failures" -eq 0 ] || exit 1

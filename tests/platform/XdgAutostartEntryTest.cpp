@@ -55,7 +55,10 @@ TEST_F(AutostartTest, RegisterWritesTheEntryAndUnregisterRemovesIt) {
     const std::string text = read(entry);
     EXPECT_EQ(text.rfind("[Desktop Entry]\n", 0), 0u) << text;
     EXPECT_NE(text.find("\nType=Application\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("\nExec=\"/usr/bin/zelvaro\"\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nExec=\"/usr/bin/zelvaro\" --at-login\n"), std::string::npos) << text;
+    // Skipped by the session once the program is gone; shown with Zelvaro's icon.
+    EXPECT_NE(text.find("\nTryExec=/usr/bin/zelvaro\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nIcon=dev.zelvaro.Zelvaro\n"), std::string::npos) << text;
 
     // Registering again leaves one entry that is still enabled.
     EXPECT_EQ(autostart_.registerItem(), std::nullopt);
@@ -150,7 +153,8 @@ TEST_F(AutostartTest, ExecQuotesThePathAsOneArgument) {
         EXPECT_EQ(XdgAutostartEntry::execValue(c.program), c.exec);
         XdgAutostartEntry items(c.program, "dev.zelvaro.Zelvaro");
         const std::string text = items.entryText();
-        EXPECT_NE(text.find(std::string("\nExec=") + c.exec + "\n"), std::string::npos) << text;
+        EXPECT_NE(text.find(std::string("\nExec=") + c.exec + " --at-login\n"), std::string::npos)
+            << text;
     }
 }
 
@@ -203,7 +207,7 @@ TEST_F(AutostartTest, AnEntryForAnotherProgramIsTakenOverByAnInstalledOne) {
         SCOPED_TRACE(c.name);
         // The comment line shows whether the file was written again.
         const std::string before = "[Desktop Entry]\n# written by hand\nType=Application\nExec=" +
-                                   XdgAutostartEntry::execValue(c.inEntry.string()) + "\n" +
+                                   XdgAutostartEntry::execLine(c.inEntry.string()) + "\n" +
                                    (c.hidden ? "Hidden=true\n" : "");
         XdgAutostartEntry autostart(c.running.string(), "dev.zelvaro.Zelvaro");
         write(autostart.entryPath(), before);
@@ -212,13 +216,24 @@ TEST_F(AutostartTest, AnEntryForAnotherProgramIsTakenOverByAnInstalledOne) {
         const std::string after = read(autostart.entryPath());
         if (c.rewritten) {
             EXPECT_EQ(after, autostart.entryText());
-            EXPECT_NE(after.find("\nExec=\"" + installedProgram.string() + "\"\n"),
+            EXPECT_NE(after.find("\nExec=\"" + installedProgram.string() + "\" --at-login\n"),
                       std::string::npos)
                 << after;
         } else {
             EXPECT_EQ(after, before);
         }
     }
+}
+
+TEST_F(AutostartTest, AnInstalledProgramsEntryFromBeforeTheLoginOptionIsWrittenAgain) {
+    const auto installedProgram = root() / "prefix" / "bin" / "zelvaro";
+    std::filesystem::create_directories(installedProgram.parent_path());
+    XdgAutostartEntry autostart(installedProgram.string(), "dev.zelvaro.Zelvaro");
+    write(autostart.entryPath(), "[Desktop Entry]\nType=Application\nExec=" +
+                                     XdgAutostartEntry::execValue(installedProgram.string()) +
+                                     "\n");
+    EXPECT_EQ(autostart.status(), AutostartStatus::enabled);
+    EXPECT_EQ(read(autostart.entryPath()), autostart.entryText());
 }
 
 TEST_F(AutostartTest, AnEmptyApplicationIdNamesTheEntryZelvaro) {

@@ -8,21 +8,11 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/StandardFolders.h"
+
 namespace zelvaro {
 
 namespace {
-
-std::filesystem::path configHome() {
-    // Relative values are invalid by the base-directory rules and fall back like unset ones.
-    const char* value = std::getenv("XDG_CONFIG_HOME");
-    if (value != nullptr && *value != '\0') {
-        std::filesystem::path path(value);
-        if (path.is_absolute()) {
-            return path;
-        }
-    }
-    return std::filesystem::path(QDir::homePath().toStdString()) / ".config";
-}
 
 std::string trimmed(const std::string& text) {
     const auto first = text.find_first_not_of(" \t\r");
@@ -31,6 +21,30 @@ std::string trimmed(const std::string& text) {
     }
     const auto last = text.find_last_not_of(" \t\r");
     return text.substr(first, last - first + 1);
+}
+
+// The Desktop Entry rules' escapes of a string value.
+std::string stringValue(const std::string& text) {
+    std::string value;
+    for (char c : text) {
+        switch (c) {
+            case '\\':
+                value += "\\\\";
+                break;
+            case '\n':
+                value += "\\n";
+                break;
+            case '\t':
+                value += "\\t";
+                break;
+            case '\r':
+                value += "\\r";
+                break;
+            default:
+                value.push_back(c);
+        }
+    }
+    return value;
 }
 
 // What the [Desktop Entry] group says: whether it switches the entry off (Hidden=true, or
@@ -80,7 +94,7 @@ XdgAutostartEntry::XdgAutostartEntry(std::string executable, std::string applica
       applicationId_(applicationId.empty() ? std::string("Zelvaro") : std::move(applicationId)) {}
 
 std::filesystem::path XdgAutostartEntry::entryPath() const {
-    return configHome() / "autostart" / (applicationId_ + ".desktop");
+    return StandardFolders::config() / "autostart" / (applicationId_ + ".desktop");
 }
 
 AutostartStatus XdgAutostartEntry::status() const {
@@ -97,7 +111,7 @@ AutostartStatus XdgAutostartEntry::status() const {
     if (facts.switchedOff) {
         return AutostartStatus::notRegistered;
     }
-    if (facts.execLine != execValue(executable_) && !runsFromBuildFolder(executable_)) {
+    if (facts.execLine != execLine(executable_) && !runsFromBuildFolder(executable_)) {
         // Best effort: the entry still starts a Zelvaro when it cannot be rewritten.
         static_cast<void>(write());
     }
@@ -128,26 +142,11 @@ std::string XdgAutostartEntry::execValue(const std::string& program) {
         }
     }
     // String-value escapes, which a reader undoes before it splits the arguments.
-    std::string value;
-    for (char c : withFieldCodes) {
-        switch (c) {
-            case '\\':
-                value += "\\\\";
-                break;
-            case '\n':
-                value += "\\n";
-                break;
-            case '\t':
-                value += "\\t";
-                break;
-            case '\r':
-                value += "\\r";
-                break;
-            default:
-                value.push_back(c);
-        }
-    }
-    return value;
+    return stringValue(withFieldCodes);
+}
+
+std::string XdgAutostartEntry::execLine(const std::string& program) {
+    return execValue(program) + " " + atLoginOption;
 }
 
 std::string XdgAutostartEntry::entryText() const {
@@ -156,7 +155,11 @@ std::string XdgAutostartEntry::entryText() const {
          << "Type=Application\n"
          << "Name=Zelvaro\n"
          << "Comment=Snaps windows into sections of the screen\n"
-         << "Exec=" << execValue(executable_) << "\n"
+         << "Exec=" << execLine(executable_)
+         << "\n"
+         // A session skips the entry when the program is gone; a string value, not quoted.
+         << "TryExec=" << stringValue(executable_) << "\n"
+         << "Icon=" << applicationId_ << "\n"
          << "Terminal=false\n"
          << "X-GNOME-Autostart-enabled=true\n";
     return text.str();

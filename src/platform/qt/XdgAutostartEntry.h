@@ -30,6 +30,11 @@ class XdgAutostartEntry : public AutostartEntry {
     // The entry's Exec value starting `program`: the path as one quoted argument, escaped by
     // the Desktop Entry rules for quoted arguments, field codes and string values.
     static std::string execValue(const std::string& program);
+    // The whole Exec value of the entry: `program` told that the session starts it, so that it
+    // waits a little for the tray that the session starts beside it.
+    static std::string execLine(const std::string& program);
+    // The option that says so.
+    static constexpr const char* atLoginOption = "--at-login";
     // The whole entry file.
     std::string entryText() const;
     // Whether `program` runs from a CMake build folder (one that holds CMakeCache.txt).
