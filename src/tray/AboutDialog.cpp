@@ -15,11 +15,11 @@ AboutDialog::AboutDialog(const std::string& appVersion, const std::string& build
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
     setIcon(QMessageBox::Information);
-    setWindowTitle(QStringLiteral("About Zelvaro"));
+    setWindowTitle(tr("About Zelvaro"));
     setTextFormat(Qt::PlainText);
     setText(messageText(appVersion, buildNumber));
-    QPushButton* visit = addButton(QStringLiteral("Visit Website"), QMessageBox::AcceptRole);
-    QPushButton* ok = addButton(QStringLiteral("OK"), QMessageBox::RejectRole);
+    QPushButton* visit = addButton(tr("Visit Website"), QMessageBox::AcceptRole);
+    QPushButton* ok = addButton(tr("OK"), QMessageBox::RejectRole);
     setDefaultButton(visit);
     setEscapeButton(ok);
     visit_ = visit;
@@ -31,11 +31,11 @@ AboutDialog::AboutDialog(const std::string& appVersion, const std::string& build
 }
 
 QString AboutDialog::messageText(const std::string& appVersion, const std::string& buildNumber) {
-    return QStringLiteral(
-               "    Zelvaro helps you organize your windows efficiently on Linux. Finally it is "
-               "here with you \U0001F973\n    \n    Version: ") +
-           QString::fromStdString(appVersion) + QStringLiteral(" (Build: ") +
-           QString::fromStdString(buildNumber) + QStringLiteral(")");
+    // The emoji is an argument: lupdate misreads \U escapes.
+    return tr("    Zelvaro helps you organize your windows efficiently on Linux. Finally it is "
+              "here with you %1\n    \n    Version: %2 (Build: %3)")
+        .arg(QStringLiteral("\U0001F973"), QString::fromStdString(appVersion),
+             QString::fromStdString(buildNumber));
 }
 
 void AboutDialog::showAbove(const QWidget& panel) {

@@ -57,8 +57,8 @@ void TrayPopupView::keyPressEvent(QKeyEvent* event) {
 QWidget* TrayPopupView::makePage() {
     auto setPage = [this](const std::string& page) { this->setPage(page); };
     if (page_ == "new") {
-        return new LayoutNamingPage(LayoutNamingPage::Purpose::create, services_, "My Layout",
-                                    setPage, this);
+        return new LayoutNamingPage(LayoutNamingPage::Purpose::create, services_,
+                                    tr("My Layout").toStdString(), setPage, this);
     }
     if (page_ == "rename") {
         return new LayoutNamingPage(LayoutNamingPage::Purpose::rename, services_,
