@@ -7,6 +7,7 @@
 
 #include "model/ActualSelectedLayout.h"
 #include "model/ZelvaReady.h"
+#include "platform/LogCategories.h"
 #include "tray/LayoutNamingPage.h"
 #include "tray/LoadingView.h"
 #include "tray/MainPage.h"
@@ -33,6 +34,7 @@ TrayPopupView::TrayPopupView(ZelvaReady& ready, std::string page, PanelServices 
 
 void TrayPopupView::setPage(const std::string& page) {
     if (page == page_) return;
+    qCDebug(logPanel) << "page" << QString::fromStdString(page);
     page_ = page;
     redraw();
 }
