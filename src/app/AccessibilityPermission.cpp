@@ -17,31 +17,34 @@ AccessibilityPermission::AccessibilityPermission(Dependencies dependencies)
 
 ModalAlert AccessibilityPermission::accessibilityAlert() {
     return ModalAlert{
-        "Zelvaro needs accessibility permissions.",
-        "Zelvaro can move windows only in an X11 session with a window manager. Log in to an "
-        "X11 session, then restart the app.",
-        {"Restart", "Cancel"},
+        tr("Zelvaro needs accessibility permissions.").toStdString(),
+        tr("Zelvaro can move windows only in an X11 session with a window manager. Log in to an "
+           "X11 session, then restart the app.")
+            .toStdString(),
+        {tr("Restart").toStdString(), tr("Cancel").toStdString()},
     };
 }
 
 ModalAlert AccessibilityPermission::waylandAlert() {
     return ModalAlert{
-        "Zelvaro needs an X11 session.",
-        "This is a Wayland session: Zelvaro can move only X11 windows, those of applications "
-        "running through Xwayland. Log in to an X11 session to snap every window, or continue "
-        "anyway.",
-        {"Quit", "Continue Anyway"},
+        tr("Zelvaro needs an X11 session.").toStdString(),
+        tr("This is a Wayland session: Zelvaro can move only X11 windows, those of applications "
+           "running through Xwayland. Log in to an X11 session to snap every window, or continue "
+           "anyway.")
+            .toStdString(),
+        {tr("Quit").toStdString(), tr("Continue Anyway").toStdString()},
     };
 }
 
 ModalAlert AccessibilityPermission::gnomeExtensionAlert() {
     return ModalAlert{
-        "Zelvaro needs its GNOME Shell extension.",
-        "The Zelvaro extension of GNOME Shell does not answer. Enable it with the command "
-        "gnome-extensions enable zelvaro@zelvaro.dev\n\nGNOME loads a newly installed "
-        "extension at the next login: log out and in again after installing Zelvaro. Continue, "
-        "and Zelvaro starts working as soon as the extension is enabled.",
-        {"Quit", "Continue"},
+        tr("Zelvaro needs its GNOME Shell extension.").toStdString(),
+        tr("The Zelvaro extension of GNOME Shell does not answer. Enable it with the command "
+           "gnome-extensions enable zelvaro@zelvaro.dev\n\nGNOME loads a newly installed "
+           "extension at the next login: log out and in again after installing Zelvaro. Continue, "
+           "and Zelvaro starts working as soon as the extension is enabled.")
+            .toStdString(),
+        {tr("Quit").toStdString(), tr("Continue").toStdString()},
     };
 }
 

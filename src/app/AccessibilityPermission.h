@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@ class ProcessStarter;
 // The launch's permission check: without the right to move other programs' windows the
 // user is told so and may restart Zelvaro.
 class AccessibilityPermission {
+    Q_DECLARE_TR_FUNCTIONS(zelvaro::AccessibilityPermission)
+
   public:
     struct Dependencies {
         SessionSupport* session = nullptr;  // none counts as unsupported

@@ -3,6 +3,7 @@
 #include "engine/SnappingEngine.h"
 #include "model/LayoutSelection.h"
 #include "model/UserLayouts.h"
+#include "platform/LogCategories.h"
 #include "tray/PanelServices.h"
 #include "tray/TrayController.h"
 
@@ -35,6 +36,7 @@ std::pair<std::vector<std::string>, std::string> ControlOperations::listLayouts(
 }
 
 std::optional<ControlError> ControlOperations::selectLayout(const std::string& name) {
+    qCDebug(logDbus) << "asked to select the layout" << QString::fromStdString(name);
     PanelServices* panel = tray_.panelServices();
     if (panel == nullptr) return ControlError{"Starting", "Zelvaro is still starting."};
     if (!panel->layouts->layouts().contains(name)) {
@@ -45,6 +47,7 @@ std::optional<ControlError> ControlOperations::selectLayout(const std::string& n
 }
 
 std::optional<ControlError> ControlOperations::snap(const std::string& target) {
+    qCDebug(logDbus) << "asked to snap the active window into" << QString::fromStdString(target);
     if (engine_ == nullptr) return ControlError{"Starting", "Zelvaro is still starting."};
     const std::optional<SectionSnapTarget> parsed = SectionSnapTarget::parse(target);
     if (!parsed) {

@@ -18,6 +18,7 @@
 #include "app/ErrorLine.h"
 #include "app/SingleInstance.h"
 #include "app/TerminationSignals.h"
+#include "app/UserTranslations.h"
 #include "platform/Console.h"
 #include "platform/DesktopBackend.h"
 #include "platform/backends/DesktopSessions.h"
@@ -55,6 +56,7 @@ int ZelvaroApp::run(int argc, char** argv) {
     }
 
     QApplication application(argc, argv);
+    const UserTranslations translations;
     application.setQuitOnLastWindowClosed(false);
     // Threads that Qt starts for itself would otherwise wake up only to expire; Zelvaro does
     // no work at all while nothing happens on the desktop.

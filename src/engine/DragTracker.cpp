@@ -9,6 +9,7 @@
 #include "model/SectionGeometry.h"
 #include "model/UserLayouts.h"
 #include "platform/Console.h"
+#include "platform/LogCategories.h"
 
 namespace zelvaro {
 
@@ -92,6 +93,11 @@ void DragTracker::highlight(const std::shared_ptr<SectionOverlay>& section) {
     if (highlighted_) highlighted_->setHighlighted(false);
     highlighted_ = section;
     if (highlighted_) highlighted_->setHighlighted(true);
+    if (highlighted_) {
+        qCDebug(logEngine) << "pointer over section" << highlighted_->sectionNumber();
+    } else {
+        qCDebug(logEngine) << "pointer over no section";
+    }
 }
 
 void DragTracker::takeShakeSample() {
@@ -135,15 +141,28 @@ void DragTracker::mouseUp() {
     releasedAt_ = deps_.clock->now();
 
     if (editing) return;
-    if (!screen) return;
+    if (!screen) {
+        qCDebug(logEngine) << "released between the screens: no snap";
+        return;
+    }
     if (!window) return;
     const auto number = windowAccess_.getWindowID(*window);
     if (!number) return;
 
     if (!section) {
+        qCDebug(logEngine).nospace()
+            << "released at " << releasePoint.x << ", " << releasePoint.y
+            << (deps_.flags->isOverlayShown ? " over no section" : " with no overlay shown")
+            << ": no snap";
         deps_.flags->isOverlayShown = false;
         hideOverlay();
     } else if (deps_.flags->isOverlayShown) {
+        qCDebug(logEngine).nospace()
+            << "released at " << releasePoint.x << ", " << releasePoint.y << " on screen "
+            << QString::fromStdString(screen->id) << ": section " << section->sectionNumber()
+            << ", the pointer "
+            << SnapTargeting::hitRule(*section, releasePoint,
+                                      deps_.settings->prioritizeCenterToSnap());
         placer_.place(*number, *section, screens);
         deps_.flags->isOverlayShown = false;
         hideOverlay();
@@ -202,6 +221,8 @@ void DragTracker::showOverlay() {
     // Another layout's overlay still up (the current layout changed meanwhile) goes first.
     if (shownOverlay_ && shownOverlay_ != overlay) hideOverlay();
     if (!overlay) return;
+    qCDebug(logOverlay) << "showing the overlay of the layout"
+                        << QString::fromStdString(deps_.selection->currentLayout()->name);
     overlay->show();
     shownOverlay_ = overlay;
     const auto screen = screenUnderPointer(*deps_.screens, *deps_.pointer);
@@ -215,7 +236,10 @@ void DragTracker::hideOverlay() {
     shownOverlay_.reset();
     shownScreenId_.reset();
     if (!overlay) overlay = deps_.selection->currentLayout()->layoutWindow;
-    if (overlay) overlay->hide();
+    if (overlay) {
+        qCDebug(logOverlay) << "hiding the overlay";
+        overlay->hide();
+    }
 }
 
 }  // namespace zelvaro

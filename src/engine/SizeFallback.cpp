@@ -4,6 +4,7 @@
 
 #include "model/AppSettings.h"
 #include "platform/Console.h"
+#include "platform/LogCategories.h"
 
 namespace zelvaro {
 
@@ -38,8 +39,18 @@ SizeFallback::Outcome SizeFallback::fallBackToOriginalSize(ClientWindow window) 
                 Console::printLine("Failed to get original window size");
                 return Outcome::stop;
             }
+            qCDebug(logEngine).nospace()
+                << "window " << window.xid << " dragged out of its section: back to its size "
+                << recorded->second.width << "x" << recorded->second.height;
             restoreSize(window, recorded->second);
+        } else {
+            qCDebug(logEngine) << "window" << window.xid
+                               << "dragged out of its section: keeps its size, the fallback is off";
         }
+    } else if (placedWindows_.contains(window)) {
+        qCDebug(logEngine) << "window" << window.xid
+                           << (justSnapped_ ? "moved by its snap: keeps the section's size"
+                                            : "moved without the button held: keeps its size");
     }
     justSnapped_ = false;
     return Outcome::continueHandling;

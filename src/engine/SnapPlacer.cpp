@@ -6,6 +6,7 @@
 #include "engine/SnapTargeting.h"
 #include "model/SectionGeometry.h"
 #include "platform/Console.h"
+#include "platform/LogCategories.h"
 
 namespace zelvaro {
 
@@ -29,6 +30,9 @@ SnapPlacer::Outcome SnapPlacer::place(ClientWindow window, const SectionOverlay&
     const std::optional<WindowRect> before = fallback_.placedWindows().contains(window)
                                                  ? access_.getWindowBounds(window)
                                                  : fallback_.recordOriginalSize(window);
+    qCDebug(logEngine).nospace() << "window " << window.xid << " into section "
+                                 << section.sectionNumber() << ": asked " << target->x << ", "
+                                 << target->y << " " << target->width << "x" << target->height;
     access_.setWindowFrame(window, *target);
     fallback_.markPlaced(window, before, *target);
     return Outcome::placed;

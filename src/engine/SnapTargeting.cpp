@@ -40,6 +40,14 @@ std::shared_ptr<SectionOverlay> SnapTargeting::findHoveredSection(
     return nullptr;
 }
 
+const char* SnapTargeting::hitRule(const SectionOverlay& section, Point pointer,
+                                   bool prioritizeCenterToSnap) {
+    if (prioritizeCenterToSnap && insideCenterBox(sectionHitRect(section), pointer)) {
+        return "in its centre box, centres first";
+    }
+    return "inside it";
+}
+
 WindowRect SnapTargeting::snapTargetFrame(const SectionOverlay& section,
                                           const Frame& primaryScreenFrame) {
     const Frame frame = section.overlayFrame();

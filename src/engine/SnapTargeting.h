@@ -28,6 +28,9 @@ class SnapTargeting {
     static std::shared_ptr<SectionOverlay> findHoveredSection(
         const std::vector<std::shared_ptr<SectionOverlay>>& sections, Point pointer,
         bool prioritizeCenterToSnap);
+    // Why the pointer chose the section, for the diagnostic log.
+    static const char* hitRule(const SectionOverlay& section, Point pointer,
+                               bool prioritizeCenterToSnap);
 
     // The outer frame of a window dropped on the section. A WindowRect's y is measured down
     // from the primary screen's top, so the flip uses the primary screen's full frame,

@@ -21,11 +21,11 @@ AboutDialog::AboutDialog(const std::string& appVersion, const std::string& build
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
     setIcon(QMessageBox::Information);
-    setWindowTitle(QStringLiteral("About Zelvaro"));
+    setWindowTitle(tr("About Zelvaro"));
     setTextFormat(Qt::PlainText);
     setText(withEmojiFallback(messageText(appVersion, buildNumber), canDraw(partyFace, font())));
-    QPushButton* visit = addButton(QStringLiteral("Visit Website"), QMessageBox::AcceptRole);
-    QPushButton* ok = addButton(QStringLiteral("OK"), QMessageBox::RejectRole);
+    QPushButton* visit = addButton(tr("Visit Website"), QMessageBox::AcceptRole);
+    QPushButton* ok = addButton(tr("OK"), QMessageBox::RejectRole);
     setDefaultButton(visit);
     setEscapeButton(ok);
     visit_ = visit;
@@ -37,11 +37,11 @@ AboutDialog::AboutDialog(const std::string& appVersion, const std::string& build
 }
 
 QString AboutDialog::messageText(const std::string& appVersion, const std::string& buildNumber) {
-    return QStringLiteral(
-               "    Zelvaro helps you organize your windows efficiently on Linux. Finally it is "
-               "here with you \U0001F973\n    \n    Version: ") +
-           QString::fromStdString(appVersion) + QStringLiteral(" (Build: ") +
-           QString::fromStdString(buildNumber) + QStringLiteral(")");
+    // The emoji is an argument: lupdate misreads \U escapes.
+    return tr("    Zelvaro helps you organize your windows efficiently on Linux. Finally it is "
+              "here with you %1\n    \n    Version: %2 (Build: %3)")
+        .arg(QStringLiteral("\U0001F973"), QString::fromStdString(appVersion),
+             QString::fromStdString(buildNumber));
 }
 
 QString AboutDialog::withEmojiFallback(const QString& text, bool emojiDrawable) {

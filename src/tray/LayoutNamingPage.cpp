@@ -33,7 +33,7 @@ LayoutNamingPage::LayoutNamingPage(Purpose purpose, PanelServices& services,
     title->setAlignment(Qt::AlignHCenter);
     column->addWidget(title);
     column->addSpacing(10);
-    auto* label = new QLabel(QStringLiteral("Layout Name:"), this);
+    auto* label = new QLabel(tr("Layout Name:"), this);
     label->setFont(PanelFonts::subheadline(label->font()));
     label->setAlignment(Qt::AlignHCenter);
     column->addWidget(label);
@@ -41,8 +41,8 @@ LayoutNamingPage::LayoutNamingPage(Purpose purpose, PanelServices& services,
 
     field_ = new QLineEdit(QString::fromStdString(layoutName), this);
     field_->setObjectName(QStringLiteral("layoutNameField"));
-    field_->setPlaceholderText(QStringLiteral("Enter Layout Name"));
-    field_->setAccessibleName(QStringLiteral("Enter Layout Name"));
+    field_->setPlaceholderText(tr("Enter Layout Name"));
+    field_->setAccessibleName(tr("Enter Layout Name"));
     field_->setMinimumWidth(180);
     label->setBuddy(field_);
     column->addWidget(field_);
@@ -59,10 +59,9 @@ LayoutNamingPage::LayoutNamingPage(Purpose purpose, PanelServices& services,
     auto* row = new QHBoxLayout;
     row->setSpacing(6);
     row->addStretch(1);
-    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel_ = new QPushButton(tr("Cancel"), this);
     cancel_->setObjectName(QStringLiteral("cancelButton"));
-    confirm_ = new QPushButton(
-        purpose == Purpose::create ? QStringLiteral("Create") : QStringLiteral("Rename"), this);
+    confirm_ = new QPushButton(purpose == Purpose::create ? tr("Create") : tr("Rename"), this);
     confirm_->setObjectName(QStringLiteral("confirmButton"));
     // Return in the field does nothing: only the buttons act.
     for (QPushButton* button : {cancel_, confirm_}) {
@@ -107,10 +106,10 @@ bool LayoutNamingPage::showRefusal(const std::string& name, const std::string* r
     const std::optional<UserLayouts::NameRefusal> refusal =
         services_.layouts->refusalOf(name, renamed);
     if (!refusal) return false;
-    const QString text = *refusal == UserLayouts::NameRefusal::empty
-                             ? QStringLiteral("A layout needs a name.")
-                             : QStringLiteral("A layout named \u201C%1\u201D already exists.")
-                                   .arg(QString::fromStdString(name));
+    const QString text =
+        *refusal == UserLayouts::NameRefusal::empty
+            ? tr("A layout needs a name.")
+            : tr("A layout named \u201C%1\u201D already exists.").arg(QString::fromStdString(name));
     refusal_->setText(text);
     refusal_->show();
     // A screen reader tells it with the field, which keeps the focus.

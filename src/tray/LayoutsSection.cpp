@@ -23,11 +23,11 @@ namespace zelvaro {
 
 namespace {
 
-QToolButton* symbolButton(const QString& name, QWidget* parent) {
+QToolButton* symbolButton(const QString& name, const QString& text, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setObjectName(name.toLower() + QStringLiteral("Button"));
-    button->setAccessibleName(name);
-    button->setToolTip(name);
+    button->setAccessibleName(text);
+    button->setToolTip(text);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::StrongFocus);
     button->setIconSize(QSize(16, 16));
@@ -43,16 +43,16 @@ LayoutsSection::LayoutsSection(PanelServices& services,
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* heading = new QLabel(QStringLiteral("Layouts:"), this);
+    auto* heading = new QLabel(tr("Layouts:"), this);
     heading->setFont(PanelFonts::subheadline(heading->font()));
     column->addWidget(heading);
 
     picker_ = new LayoutPicker(this);
     picker_->setObjectName(QStringLiteral("layoutPicker"));
-    picker_->setAccessibleName(QStringLiteral("Select Layout"));
+    picker_->setAccessibleName(tr("Select Layout"));
     // On Linux a combo box's accessible name is its current text: screen readers take the
     // heading from the label relation and the picker's purpose from its description.
-    picker_->setAccessibleDescription(QStringLiteral("Select Layout"));
+    picker_->setAccessibleDescription(tr("Select Layout"));
     heading->setBuddy(picker_);
     column->addWidget(picker_);
     column->addSpacing(10);
@@ -60,12 +60,12 @@ LayoutsSection::LayoutsSection(PanelServices& services,
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
-    edit_ = symbolButton(QStringLiteral("Edit"), this);
-    rename_ = symbolButton(QStringLiteral("Rename"), this);
-    new_ = symbolButton(QStringLiteral("New"), this);
-    delete_ = symbolButton(QStringLiteral("Delete"), this);
+    edit_ = symbolButton(QStringLiteral("Edit"), tr("Edit"), this);
+    rename_ = symbolButton(QStringLiteral("Rename"), tr("Rename"), this);
+    new_ = symbolButton(QStringLiteral("New"), tr("New"), this);
+    delete_ = symbolButton(QStringLiteral("Delete"), tr("Delete"), this);
     // Told apart from a section's delete button in the editor.
-    delete_->setAccessibleName(QStringLiteral("Delete layout"));
+    delete_->setAccessibleName(tr("Delete layout"));
     for (QToolButton* button : {edit_, rename_, new_, delete_}) row->addWidget(button);
     row->addStretch(1);
     column->addLayout(row);

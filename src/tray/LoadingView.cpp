@@ -11,7 +11,7 @@ LoadingView::LoadingView(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 25, 10, 25);
     layout->setSpacing(10);
-    auto* text = new QLabel(QStringLiteral("Zelvaro is loading..."), this);
+    auto* text = new QLabel(tr("Zelvaro is loading..."), this);
     text->setObjectName(QStringLiteral("loadingText"));
     text->setAlignment(Qt::AlignCenter);
     layout->addWidget(text);

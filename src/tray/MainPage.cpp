@@ -34,10 +34,10 @@ struct ModifierOption {
     const char* stored;
 };
 constexpr ModifierOption modifierOptions[] = {
-    {"None", "None"},
-    {"Super", "Command"},
-    {"Alt", "Option"},
-    {"Control", "Control"},
+    {QT_TRANSLATE_NOOP("zelvaro::MainPage", "None"), "None"},
+    {QT_TRANSLATE_NOOP("zelvaro::MainPage", "Super"), "Command"},
+    {QT_TRANSLATE_NOOP("zelvaro::MainPage", "Alt"), "Option"},
+    {QT_TRANSLATE_NOOP("zelvaro::MainPage", "Control"), "Control"},
 };
 
 QFrame* divider(QWidget* parent) {
@@ -100,8 +100,8 @@ MainPage::MainPage(PanelServices& services, std::function<void(const std::string
     header->addWidget(title);
     aboutButton_ = new QToolButton(this);
     aboutButton_->setObjectName(QStringLiteral("aboutButton"));
-    aboutButton_->setAccessibleName(QStringLiteral("About Zelvaro"));
-    aboutButton_->setToolTip(QStringLiteral("About Zelvaro"));
+    aboutButton_->setAccessibleName(tr("About Zelvaro"));
+    aboutButton_->setToolTip(tr("About Zelvaro"));
     aboutButton_->setAutoRaise(true);
     aboutButton_->setFocusPolicy(Qt::StrongFocus);
     aboutButton_->setIconSize(QSize(14, 14));
@@ -118,16 +118,15 @@ MainPage::MainPage(PanelServices& services, std::function<void(const std::string
 
     // 4, 5. Modifier key.
     column->addSpacing(5);
-    QLabel* modifierHeading = subheadline(QStringLiteral("Modifier Key:"), this);
+    QLabel* modifierHeading = subheadline(tr("Modifier Key:"), this);
     column->addWidget(modifierHeading);
     modifierPicker_ = new QComboBox(this);
     modifierPicker_->setObjectName(QStringLiteral("modifierPicker"));
-    modifierPicker_->setAccessibleName(QStringLiteral("Modifier Key"));
-    modifierPicker_->setAccessibleDescription(QStringLiteral("Modifier Key"));
+    modifierPicker_->setAccessibleName(tr("Modifier Key"));
+    modifierPicker_->setAccessibleDescription(tr("Modifier Key"));
     modifierHeading->setBuddy(modifierPicker_);
     for (const ModifierOption& option : modifierOptions) {
-        modifierPicker_->addItem(QString::fromLatin1(option.label),
-                                 QString::fromLatin1(option.stored));
+        modifierPicker_->addItem(tr(option.label), QString::fromLatin1(option.stored));
     }
     auto showModifier = [this, &settings] {
         const QSignalBlocker blocker(modifierPicker_);
@@ -143,32 +142,32 @@ MainPage::MainPage(PanelServices& services, std::function<void(const std::string
     column->addSpacing(10);
 
     // 6 to 12. Options.
-    column->addWidget(subheadline(QStringLiteral("Options:"), this));
-    toggleRow(column, this, QStringLiteral("Prioritize section center"),
+    column->addWidget(subheadline(tr("Options:"), this));
+    toggleRow(column, this, tr("Prioritize section center"),
               QStringLiteral("prioritizeCenterToggle"), settings,
               &AppSettings::prioritizeCenterToSnap, &AppSettings::setPrioritizeCenterToSnap,
               &AppSettings::prioritizeCenterToSnapChanged);
     column->addWidget(divider(this));
-    toggleRow(column, this, QStringLiteral("Fallback to previous size"),
-              QStringLiteral("fallbackToggle"), settings, &AppSettings::fallbackToPreviousSize,
+    toggleRow(column, this, tr("Fallback to previous size"), QStringLiteral("fallbackToggle"),
+              settings, &AppSettings::fallbackToPreviousSize,
               &AppSettings::setFallbackToPreviousSize, &AppSettings::fallbackToPreviousSizeChanged);
     onlyWithUserEventRow_ = new QWidget(this);
     onlyWithUserEventRow_->setObjectName(QStringLiteral("onlyWithUserEventRow"));
     auto* onlyColumn = new QVBoxLayout(onlyWithUserEventRow_);
     onlyColumn->setContentsMargins(0, 0, 0, 0);
     onlyColumn->setSpacing(0);
-    toggleRow(onlyColumn, onlyWithUserEventRow_, QStringLiteral("Only with user event"),
+    toggleRow(onlyColumn, onlyWithUserEventRow_, tr("Only with user event"),
               QStringLiteral("onlyWithUserEventToggle"), settings,
               &AppSettings::onlyFallbackToPreviousSizeWithUserEvent,
               &AppSettings::setOnlyFallbackToPreviousSizeWithUserEvent,
               &AppSettings::onlyFallbackToPreviousSizeWithUserEventChanged);
     onlyColumn->addWidget(divider(onlyWithUserEventRow_));
     column->addWidget(onlyWithUserEventRow_);
-    toggleRow(column, this, QStringLiteral("Select per-desktop layout"),
-              QStringLiteral("perDesktopToggle"), settings, &AppSettings::selectPerDesktopLayout,
+    toggleRow(column, this, tr("Select per-desktop layout"), QStringLiteral("perDesktopToggle"),
+              settings, &AppSettings::selectPerDesktopLayout,
               &AppSettings::setSelectPerDesktopLayout, &AppSettings::selectPerDesktopLayoutChanged);
-    toggleRow(column, this, QStringLiteral("Shake to snap"), QStringLiteral("shakeToggle"),
-              settings, &AppSettings::shakeToSnap, &AppSettings::setShakeToSnap,
+    toggleRow(column, this, tr("Shake to snap"), QStringLiteral("shakeToggle"), settings,
+              &AppSettings::shakeToSnap, &AppSettings::setShakeToSnap,
               &AppSettings::shakeToSnapChanged);
 
     // 13. Shake sensitivity.
@@ -177,12 +176,12 @@ MainPage::MainPage(PanelServices& services, std::function<void(const std::string
     auto* shakeColumn = new QVBoxLayout(shakeSensitivityBlock_);
     shakeColumn->setContentsMargins(0, 0, 0, 10);
     shakeColumn->setSpacing(2);
-    auto* shakeLabel = new QLabel(QStringLiteral("Shake Sensitivity"), shakeSensitivityBlock_);
+    auto* shakeLabel = new QLabel(tr("Shake Sensitivity"), shakeSensitivityBlock_);
     shakeLabel->setAlignment(Qt::AlignHCenter);
     shakeColumn->addWidget(shakeLabel);
     shakeSlider_ = new QSlider(Qt::Horizontal, shakeSensitivityBlock_);
     shakeSlider_->setObjectName(QStringLiteral("shakeSensitivitySlider"));
-    shakeSlider_->setAccessibleName(QStringLiteral("Shake Sensitivity"));
+    shakeSlider_->setAccessibleName(tr("Shake Sensitivity"));
     shakeSlider_->setRange(minimumThreshold, maximumThreshold);
     shakeSlider_->setSingleStep(thresholdStep);
     shakeSlider_->setPageStep(10 * thresholdStep);
@@ -214,7 +213,7 @@ MainPage::MainPage(PanelServices& services, std::function<void(const std::string
 
     // 14. Start at login, where there is an autostart service.
     if (services_.autostart != nullptr) {
-        startAtLogin_ = new QCheckBox(QStringLiteral("Start at login"), this);
+        startAtLogin_ = new QCheckBox(tr("Start at login"), this);
         startAtLogin_->setObjectName(QStringLiteral("startAtLoginToggle"));
         startAtLogin_->installEventFilter(this);
         connect(startAtLogin_, &QCheckBox::toggled, this, &MainPage::startAtLoginFlipped);
@@ -224,7 +223,7 @@ MainPage::MainPage(PanelServices& services, std::function<void(const std::string
 
     // 15, 16.
     column->addWidget(divider(this));
-    auto* quit = new QPushButton(QStringLiteral("Quit Zelvaro"), this);
+    auto* quit = new QPushButton(tr("Quit Zelvaro"), this);
     quit->setObjectName(QStringLiteral("quitButton"));
     quit->setAutoDefault(false);
     connect(quit, &QPushButton::clicked, this, [this] {

@@ -70,7 +70,7 @@ void TrayController::rebuildTrayMenu() {
     }
     if (layoutGroup_ != nullptr) layoutGroup_->deleteLater();
     layoutGroup_ = nullptr;
-    QAction* open = trayMenu_->addAction(QStringLiteral("Open Zelvaro"));
+    QAction* open = trayMenu_->addAction(tr("Open Zelvaro"));
     connect(open, &QAction::triggered, this, [this] {
         if (popover_ && !popover_->isVisible()) togglePopover();
     });
@@ -104,14 +104,14 @@ void TrayController::rebuildTrayMenu() {
             });
         }
         if (more) {
-            QAction* rest = trayMenu_->addAction(QStringLiteral("More Layouts…"));
+            QAction* rest = trayMenu_->addAction(tr("More Layouts…"));
             connect(rest, &QAction::triggered, this, [this] {
                 if (popover_ && !popover_->isVisible()) togglePopover();
             });
         }
     }
     trayMenu_->addSeparator();
-    QAction* quit = trayMenu_->addAction(QStringLiteral("Quit Zelvaro"));
+    QAction* quit = trayMenu_->addAction(tr("Quit Zelvaro"));
     connect(quit, &QAction::triggered, this, [this] { quit_(); });
 }
 

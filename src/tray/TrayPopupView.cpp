@@ -7,6 +7,7 @@
 
 #include "model/ActualSelectedLayout.h"
 #include "model/ZelvaReady.h"
+#include "platform/LogCategories.h"
 #include "tray/LayoutNamingPage.h"
 #include "tray/LoadingView.h"
 #include "tray/MainPage.h"
@@ -33,6 +34,7 @@ TrayPopupView::TrayPopupView(ZelvaReady& ready, std::string page, PanelServices 
 
 void TrayPopupView::setPage(const std::string& page) {
     if (page == page_) return;
+    qCDebug(logPanel) << "page" << QString::fromStdString(page);
     page_ = page;
     redraw();
 }
@@ -57,8 +59,8 @@ void TrayPopupView::keyPressEvent(QKeyEvent* event) {
 QWidget* TrayPopupView::makePage() {
     auto setPage = [this](const std::string& page) { this->setPage(page); };
     if (page_ == "new") {
-        return new LayoutNamingPage(LayoutNamingPage::Purpose::create, services_, "My Layout",
-                                    setPage, this);
+        return new LayoutNamingPage(LayoutNamingPage::Purpose::create, services_,
+                                    tr("My Layout").toStdString(), setPage, this);
     }
     if (page_ == "rename") {
         return new LayoutNamingPage(LayoutNamingPage::Purpose::rename, services_,

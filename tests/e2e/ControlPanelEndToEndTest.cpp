@@ -418,6 +418,31 @@ TEST_F(ControlPanelEndToEnd, AStatusNotifierPopupOpensBesideThePanelThatHoldsThe
     EXPECT_GE(shown->x + shown->width, 500) << "centred on the pointer";
 }
 
+// A German session reads Zelvaro's panel in German, with no German locale generated for the C
+// library (Qt reads LANG and LANGUAGE itself); the console lines stay English for scripts.
+TEST_F(ControlPanelEndToEnd, AGermanSessionReadsThePanelInGerman) {
+    ASSERT_EQ(runToEnd({"dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
+                        "/org/a11y/bus", "org.a11y.Bus.GetAddress"},
+                       "a11y-address.log"),
+              0);
+    // No tray: the panel window opens by itself.
+    auto zelvaro =
+        start({(std::filesystem::path(ZELVARO_TEST_BUILD_DIR) / "zelvaro").string()}, "zelvaro.log",
+              {{"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"},
+               {"LANG", "de_DE.UTF-8"},
+               {"LANGUAGE", "de"},
+               {"LC_ALL", std::nullopt},
+               {"LC_MESSAGES", std::nullopt}});
+    ASSERT_TRUE(waitForLog("zelvaro.log", "All apps are being observed for window movement."))
+        << log("zelvaro.log");
+    EXPECT_EQ(runToEnd({"/usr/bin/python3", "-W", "ignore", scriptPath("drive_panel.py").string(),
+                        "german"},
+                       "driver-german.log"),
+              0)
+        << log("driver-german.log") << log("zelvaro.log");
+    EXPECT_EQ(zelvaro->wait(std::chrono::milliseconds(15000)), 0) << log("zelvaro.log");
+}
+
 // A watcher without a host, and no XEmbed tray: no tray shows the icon, so Zelvaro behaves
 // as without a tray (its panel window opens) and no stray icon window appears.
 TEST_F(ControlPanelEndToEnd, WhereNeitherTrayProtocolHasAHostOnlyThePanelWindowShows) {

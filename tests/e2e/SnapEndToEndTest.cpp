@@ -40,7 +40,8 @@ class RunningZelvaro {
     // `settings`, when not empty, is written as the settings file.
     explicit RunningZelvaro(TestDesktop& desktop,
                             const std::map<std::string, std::string>& dataFiles = {},
-                            const std::string& settings = {})
+                            const std::string& settings = {},
+                            const std::map<std::string, std::string>& environment = {})
         : desktop_(desktop) {
         log_ = desktop.logDirectory() / "zelvaro.log";
         const std::filesystem::path data = desktop.logDirectory() / "data";
@@ -60,6 +61,7 @@ class RunningZelvaro {
                                {"XDG_DATA_HOME", data.string()},
                                {"XDG_CONFIG_HOME", (desktop.logDirectory() / "config").string()},
                                {"QT_QPA_PLATFORM", "xcb"}};
+        for (const auto& [name, value] : environment) options.environment[name] = value;
         process_ = std::make_unique<ChildProcess>(std::vector<std::string>{programPath().string()},
                                                   options);
     }
@@ -171,7 +173,8 @@ class SnapEndToEnd : public ::testing::Test {
   protected:
     void start(const TestDesktop::Options& options,
                const std::map<std::string, std::string>& dataFiles = {}, bool composited = false,
-               const std::string& settings = {}) {
+               const std::string& settings = {},
+               const std::map<std::string, std::string>& environment = {}) {
         desktop_ = std::make_unique<TestDesktop>(options);
         if (composited) {
             compositor_ = std::make_unique<ChildProcess>(
@@ -186,7 +189,7 @@ class SnapEndToEnd : public ::testing::Test {
                 return owner && owner->owner != XCB_WINDOW_NONE;
             }));
         }
-        zelvaro_ = std::make_unique<RunningZelvaro>(*desktop_, dataFiles, settings);
+        zelvaro_ = std::make_unique<RunningZelvaro>(*desktop_, dataFiles, settings, environment);
         ASSERT_TRUE(zelvaro_->waitForOutput("All apps are being observed for window movement."))
             << zelvaro_->output();
     }
@@ -291,6 +294,42 @@ TEST_F(SnapEndToEnd, SnapsIntoTheSectionAndGivesTheSizeBackWhenDraggedAway) {
     desktop_->releaseButton(1);
     EXPECT_NEAR(double(pointer.x - after.x) / after.width, 0.5, 0.02)
         << "pointer " << pointer.x << ", frame " << after;
+    // The diagnostic logs are off unless turned up.
+    EXPECT_EQ(zelvaro_->output().find("zelvaro.engine"), std::string::npos) << zelvaro_->output();
+}
+
+// With the diagnostic logs turned up, a drag tells what it decided and what it asked of the
+// window manager; the console lines stay as they are.
+TEST_F(SnapEndToEnd, TheDiagnosticLogsTellADragsDecisions) {
+    start({}, {}, false, {}, {{"QT_LOGGING_RULES", "zelvaro.*.debug=true"}});
+    const TestWindow logo = desktop_->startClient({"xlogo", "-geometry", "300x200+80+80"});
+    ASSERT_NE(logo.client, XCB_WINDOW_NONE);
+    const Rect before = *desktop_->outerFrame(logo.client);
+    snapWithControl(logo, 720, 450);
+    const Rect section{360, 225, 720, 450};
+    ASSERT_TRUE(waitUntil([&] { return desktop_->outerFrame(logo.client) == section; }))
+        << zelvaro_->output();
+    desktop_->releaseKey(keyControlL);
+    ASSERT_TRUE(desktop_->beginTitleBarDrag(logo));
+    ASSERT_TRUE(waitUntil([&] {
+        const auto now = desktop_->outerFrame(logo.client);
+        return now && now->width == before.width && now->height == before.height;
+    })) << zelvaro_->output();
+    desktop_->releaseButton(1);
+
+    for (const char* line : {
+             "zelvaro.overlay: showing the overlay of the layout \"Default\"",
+             "zelvaro.engine: pointer over section 1",
+             ": section 1, the pointer in its centre box, centres first",
+             "into section 1: asked ",
+             "zelvaro.x11: window ",
+             "zelvaro.overlay: hiding the overlay",
+             "dragged out of its section: back to its size ",
+         }) {
+        EXPECT_TRUE(zelvaro_->waitForOutput(line)) << line << "\n" << zelvaro_->output();
+    }
+    EXPECT_NE(zelvaro_->output().find("All apps are being observed for window movement.\n"),
+              std::string::npos);
 }
 
 // Dropped with its corner where the section's is, the window is only resized: the window

@@ -59,7 +59,7 @@ QIcon EditorBarView::icon(const QString& themeName) {
 EditorBarView::EditorBarView(EditorActions actions, bool composited, NativeWindowLayer* native,
                              QWidget* parent)
     : QWidget(parent), actions_(std::move(actions)), composited_(composited), native_(native) {
-    setAccessibleName(QStringLiteral("Section Editor"));
+    setAccessibleName(tr("Section Editor"));
     background_ = new BlurredWindowBackground(this);
     background_->setTranslucent(composited_);
 
@@ -68,17 +68,17 @@ EditorBarView::EditorBarView(EditorActions actions, bool composited, NativeWindo
     auto* layout = new QHBoxLayout(row_);
     layout->setContentsMargins(panelInset, 0, panelInset, 0);
     layout->addStretch(1);
-    newSection_ = makeButton("New Section", "list-add", [this] {
+    newSection_ = makeButton(tr("New Section"), "list-add", [this] {
         if (actions_.onNewSection) actions_.onNewSection();
     });
     layout->addWidget(newSection_);
     layout->addWidget(divider());
-    save_ = makeButton("Save", "document-save", [this] {
+    save_ = makeButton(tr("Save"), "document-save", [this] {
         if (actions_.onSave) actions_.onSave();
     });
     layout->addWidget(save_);
     layout->addWidget(divider());
-    cancel_ = makeButton("Cancel", "window-close", [this] {
+    cancel_ = makeButton(tr("Cancel"), "window-close", [this] {
         if (actions_.onCancel) actions_.onCancel();
     });
     layout->addWidget(cancel_);

@@ -93,8 +93,8 @@ EditorSectionView::EditorSectionView(QWidget* parent) : QWidget(parent) {
     deleteButton_->setIcon(icon.isNull() ? drawnTrashIcon() : icon);
     deleteButton_->setIconSize(QSize(static_cast<int>(iconSize), static_cast<int>(iconSize)));
     deleteButton_->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    deleteButton_->setToolTip("Delete");
-    deleteButton_->setAccessibleName("Delete");
+    deleteButton_->setToolTip(tr("Delete"));
+    deleteButton_->setAccessibleName(tr("Delete"));
     deleteButton_->setAutoRaise(false);
     // Delete does what it does from the keyboard: Tab goes from section to section.
     deleteButton_->setFocusPolicy(Qt::NoFocus);
@@ -110,8 +110,8 @@ EditorSectionView::EditorSectionView(QWidget* parent) : QWidget(parent) {
 void EditorSectionView::setNumber(int number) {
     number_ = number;
     label_->setText(QString::number(number));
-    setAccessibleName(QString("Section %1").arg(number));
-    deleteButton_->setAccessibleName(QString("Delete section %1").arg(number));
+    setAccessibleName(tr("Section %1").arg(number));
+    deleteButton_->setAccessibleName(tr("Delete section %1").arg(number));
     layoutChildren();
 }
 

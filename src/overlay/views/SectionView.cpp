@@ -37,7 +37,7 @@ QColor withAlpha(QColor colour, double alpha) {
 
 SectionView::SectionView(int number, NativeWindowLayer* native, QWidget* parent)
     : QWidget(parent), number_(number) {
-    setAccessibleName(QString("Section %1").arg(number_));
+    setAccessibleName(tr("Section %1").arg(number_));
     // Qt paints nothing and keeps no image of the window: the server shows the picture.
     // Painting on expose took most of the time between the key and the overlay on screen.
     if (native) pictures_ = native->pictures(*this, *this);
@@ -53,7 +53,7 @@ SectionView::~SectionView() { pictures_.reset(); }
 
 void SectionView::setNumber(int number) {
     number_ = number;
-    setAccessibleName(QString("Section %1").arg(number_));
+    setAccessibleName(tr("Section %1").arg(number_));
     reshape();
     if (pictures_) {
         if (isVisible()) {

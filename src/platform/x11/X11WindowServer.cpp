@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/LogCategories.h"
 #include "platform/x11/X11Pointer.h"
 #include "platform/x11/X11Screens.h"
 #include "platform/x11/X11SizeHints.h"
@@ -296,10 +297,14 @@ void X11WindowServer::deadlinePassed(xcb_window_t window, std::uint64_t id) {
     if (placing == placements_.end() || placing->second.id != id) return;
     switch (placing->second.stage) {
         case Placement::Stage::restoring:
+            qCDebug(logX11) << "window" << window
+                            << "still reads maximized at the deadline: placed all the same";
             startStage(window, Placement::Stage::restoringExtents);
             checkRestoredExtents(window);
             return;
         case Placement::Stage::restoringExtents:
+            qCDebug(logX11) << "window" << window
+                            << "kept its maximized frame extents past the deadline";
             placeRestored(window);
             return;
         case Placement::Stage::answering:
@@ -465,6 +470,7 @@ WindowErrorCode X11WindowServer::place(xcb_window_t window, std::optional<Device
     const X11WindowGeometry::Result& read = first.geometry;
     if (!read.geometry) return read.errorCode ? read.errorCode : XCB_WINDOW;
     if (isMaximized(first.state)) {
+        qCDebug(logX11) << "window" << window << "is maximized or fullscreen: restored first";
         restore(window, position, size, first.normalHints);
         return 0;
     }
@@ -517,6 +523,15 @@ void X11WindowServer::send(xcb_window_t window, const X11WindowGeometry::Geometr
         watch(window);
         observer_.holdMoves(window, true);
     }
+    qCDebug(logX11).nospace() << "window " << window
+                              << " asked: " << (wanted.position ? wanted.position->x : now.outer.x)
+                              << ", " << (wanted.position ? wanted.position->y : now.outer.y)
+                              << " client "
+                              << (wanted.clientSize ? wanted.clientSize->first : now.client.width)
+                              << "x"
+                              << (wanted.clientSize ? wanted.clientSize->second : now.client.height)
+                              << (wanted.viaWindowManager ? " through _NET_MOVERESIZE_WINDOW"
+                                                          : " by a configure request");
     request(window, now, wanted);
     if (!awaitsAnswer) return;
     Placement placement;
@@ -559,7 +574,12 @@ void X11WindowServer::checkAnswer(xcb_window_t window, bool deadlinePassed) {
     if (!deadlinePassed && after.client == before.client) return;
     const Placement placement = placing->second;
     endPlacement(window);
+    qCDebug(logX11).nospace() << "window " << window << " received: " << after.outer.x << ", "
+                              << after.outer.y << " client " << after.client.width << "x"
+                              << after.client.height << (deadlinePassed ? " at the deadline" : "");
     if (after.client.width == before.client.width && after.client.height == before.client.height) {
+        qCDebug(logX11) << "window" << window
+                        << "was moved but kept its size: the window manager is asked again";
         request(window, after, placement.wanted);
         return;
     }
@@ -576,6 +596,8 @@ void X11WindowServer::checkAnswer(xcb_window_t window, bool deadlinePassed) {
     again.clientSize = std::pair{X11WindowGeometry::clientWidth(fitted.width, after.extents),
                                  X11WindowGeometry::clientHeight(fitted.height, after.extents)};
     if (again.clientSize == std::pair{after.client.width, after.client.height}) return;
+    qCDebug(logX11) << "window" << window
+                    << "was made larger than asked: the given shape is fitted into the section";
     request(window, after, again);
 }
 

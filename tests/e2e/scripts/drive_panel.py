@@ -10,10 +10,12 @@ phase named (the test opens the popup before "create" and "choose"):
     for the test to click it;
   choose: "Two" is chosen in the layout picker; choose "Default" by its item's action in the
     picker, Quit Zelvaro.
+  german: in a German session, the panel's controls read in German (the layout's stored name
+    as it is), Zelvaro beenden.
 Prints one line per step; exits 0 when every step was done, 1 with the failing step otherwise.
 Every wait is a bounded poll.
 
-usage: /usr/bin/python3 drive_panel.py roles|create|edit|pencil|about|choose
+usage: /usr/bin/python3 drive_panel.py roles|create|edit|pencil|about|choose|german
 """
 import sys
 import time
@@ -251,6 +253,17 @@ def main():
         poll("Default chosen", lambda: picker.get_name() == "Default")
         step("chose Default")
         press(app, "Quit Zelvaro")
+    elif phase == "german":
+        expect_tree(app, [
+            ("combo box", "Default", True),
+            ("push button", "Bearbeiten", True),
+            ("push button", "Umbenennen", True),
+            ("push button", "Neu", True),
+            ("push button", "Layout l\u00f6schen", True),
+            ("check box", "Sch\u00fctteln zum Einrasten", True),
+            ("push button", "Zelvaro beenden", True),
+        ])
+        press(app, "Zelvaro beenden")
     else:
         fail("no such phase: " + phase)
     step("done")
