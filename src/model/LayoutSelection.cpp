@@ -57,11 +57,9 @@ LayoutOverlayFactory LayoutSelection::attachingTo(LayoutOverlayFactory overlays)
 std::shared_ptr<UserLayout> LayoutSelection::layoutForMonitor(std::size_t monitor) {
     if (services_.settings->selectPerDesktopLayout() && services_.spaces != nullptr) {
         if (const std::optional<std::int64_t> space = services_.spaces->currentSpaceId()) {
-            const auto& chosen = preferences_.spaces();
-            const auto entry =
-                chosen.find(ScreenSpacePair{static_cast<std::int64_t>(monitor), *space});
-            if (entry != chosen.end()) {
-                const auto stored = layouts_.layouts().find(entry->second);
+            if (const std::optional<std::string> chosen =
+                    preferences_.layoutForScreen(monitor, *space)) {
+                const auto stored = layouts_.layouts().find(*chosen);
                 if (stored != layouts_.layouts().end()) return stored->second;
             }
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <tuple>
 #include <variant>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "model/DataFileDecoding.h"
 #include "model/JsonText.h"
 #include "model/MessageText.h"
+#include "model/MonitorIdentity.h"
 #include "model/SectionGeometry.h"
 #include "platform/Console.h"
 #include "platform/DesktopSpaces.h"
@@ -71,7 +73,15 @@ SpaceMap parseSpaces(const std::string& text) {
                                                          value.type_name(),
                                                      &value);
         }
-        ScreenSpacePair pair{readInteger(key, "screen"), readInteger(key, "space")};
+        ScreenSpacePair pair{readInteger(key, "screen"), readInteger(key, "space"), {}};
+        // Added later: a file without it is kept by position.
+        if (auto monitor = key.find("monitor"); monitor != key.end()) {
+            if (!monitor->is_string()) {
+                throw nlohmann::json::type_error::create(
+                    302, "'monitor' must be a string, but is " + monitor->dump(), &*monitor);
+            }
+            pair.monitor = monitor->get<std::string>();
+        }
         spaces[pair] = value.get<std::string>();
     }
     return spaces;
@@ -83,14 +93,15 @@ std::variant<std::string, std::string> encodeSpaces(const SpaceMap& spaces) {
     entries.reserve(spaces.size());
     for (const auto& entry : spaces) entries.push_back(&entry);
     std::sort(entries.begin(), entries.end(), [](const auto* a, const auto* b) {
-        return std::pair(a->first.screen, a->first.space) <
-               std::pair(b->first.screen, b->first.space);
+        return std::tie(a->first.screen, a->first.space, a->first.monitor) <
+               std::tie(b->first.screen, b->first.space, b->first.monitor);
     });
     nlohmann::ordered_json document = nlohmann::ordered_json::array();
     for (const auto* entry : entries) {
         nlohmann::ordered_json pair = nlohmann::ordered_json::object();
         pair["screen"] = entry->first.screen;
         pair["space"] = entry->first.space;
+        if (!entry->first.monitor.empty()) pair["monitor"] = entry->first.monitor;
         document.push_back(std::move(pair));
         document.push_back(entry->second);
     }
@@ -122,6 +133,14 @@ SpaceLayoutPreferences::spaces() const {
     return spaces_;
 }
 
+std::optional<ScreenSpacePair> SpaceLayoutPreferences::pairFor(const std::vector<Screen>& screens,
+                                                               std::size_t position,
+                                                               std::int64_t space) const {
+    if (position >= screens.size()) return std::nullopt;
+    return ScreenSpacePair{static_cast<std::int64_t>(position), space,
+                           monitorIdentities(screens)[position]};
+}
+
 std::optional<ScreenSpacePair> SpaceLayoutPreferences::currentScreenAndSpace() const {
     if (!dependencies_.screens || !dependencies_.pointer || !dependencies_.spaces) {
         return std::nullopt;
@@ -134,17 +153,51 @@ std::optional<ScreenSpacePair> SpaceLayoutPreferences::currentScreenAndSpace() c
     if (found == screens.end()) return std::nullopt;
     std::optional<std::int64_t> space = dependencies_.spaces->currentSpaceId();
     if (!space) return std::nullopt;
-    return ScreenSpacePair{static_cast<std::int64_t>(found - screens.begin()), *space};
+    return pairFor(screens, static_cast<std::size_t>(found - screens.begin()), *space);
 }
 
-std::optional<std::string> SpaceLayoutPreferences::layoutForCurrentSpace() const {
+std::optional<std::string> SpaceLayoutPreferences::layoutFor(const ScreenSpacePair& pair) {
+    if (pair.monitor.empty()) {
+        if (auto found = spaces_.find(pair); found != spaces_.end()) return found->second;
+        return std::nullopt;
+    }
+    // A monitor's choice holds wherever the monitor now is in the list; where a file holds
+    // several positions for it, the one it is at wins, then the lowest.
+    const ScreenSpacePair* best = nullptr;
+    for (const auto& [stored, name] : spaces_) {
+        if (stored.monitor != pair.monitor || stored.space != pair.space) continue;
+        if (best == nullptr || stored.screen == pair.screen ||
+            (best->screen != pair.screen && stored.screen < best->screen)) {
+            best = &stored;
+        }
+    }
+    if (best != nullptr) return spaces_.at(*best);
+    const ScreenSpacePair byPosition{pair.screen, pair.space, {}};
+    auto unnamed = spaces_.find(byPosition);
+    if (unnamed == spaces_.end()) return std::nullopt;
+    std::string name = unnamed->second;
+    spaces_.erase(unnamed);
+    spaces_[pair] = name;
+    save();
+    return name;
+}
+
+std::optional<std::string> SpaceLayoutPreferences::layoutForCurrentSpace() {
     std::optional<ScreenSpacePair> pair = currentScreenAndSpace();
     if (!pair) {
         Console::printLine("Unable to get the current screen and space");
         return std::nullopt;
     }
-    if (auto found = spaces_.find(*pair); found != spaces_.end()) return found->second;
-    return std::nullopt;
+    return layoutFor(*pair);
+}
+
+std::optional<std::string> SpaceLayoutPreferences::layoutForScreen(std::size_t position,
+                                                                   std::int64_t space) {
+    if (!dependencies_.screens) return std::nullopt;
+    std::optional<ScreenSpacePair> pair =
+        pairFor(dependencies_.screens->screens(), position, space);
+    if (!pair) return std::nullopt;
+    return layoutFor(*pair);
 }
 
 void SpaceLayoutPreferences::setLayoutForCurrentSpace(const std::string& name) {
@@ -153,8 +206,46 @@ void SpaceLayoutPreferences::setLayoutForCurrentSpace(const std::string& name) {
         Console::printLine("Unable to get the current screen and space");
         return;
     }
+    if (!pair->monitor.empty()) {
+        // One entry per monitor and desktop, at the position it has now; the position-only
+        // entry there was this monitor's.
+        std::erase_if(spaces_, [&](const auto& entry) {
+            const ScreenSpacePair& stored = entry.first;
+            return stored.space == pair->space &&
+                   (stored.monitor == pair->monitor ||
+                    (stored.monitor.empty() && stored.screen == pair->screen));
+        });
+    }
     spaces_[*pair] = name;
     save();
+}
+
+void SpaceLayoutPreferences::adoptPositionChoices() {
+    if (!dependencies_.screens) return;
+    const std::vector<std::string> identities = monitorIdentities(dependencies_.screens->screens());
+    bool adopted = false;
+    for (std::size_t position = 0; position < identities.size(); ++position) {
+        if (identities[position].empty()) continue;
+        std::vector<ScreenSpacePair> unnamed;
+        for (const auto& [stored, name] : spaces_) {
+            if (stored.monitor.empty() && stored.screen == static_cast<std::int64_t>(position)) {
+                unnamed.push_back(stored);
+            }
+        }
+        for (const ScreenSpacePair& stored : unnamed) {
+            // The monitor's own choice, wherever it was made, wins over the position's.
+            const bool owned = std::any_of(spaces_.begin(), spaces_.end(), [&](const auto& entry) {
+                return entry.first.monitor == identities[position] &&
+                       entry.first.space == stored.space;
+            });
+            if (owned) continue;
+            auto node = spaces_.extract(stored);
+            spaces_.emplace(ScreenSpacePair{stored.screen, stored.space, identities[position]},
+                            std::move(node.mapped()));
+            adopted = true;
+        }
+    }
+    if (adopted) save();
 }
 
 void SpaceLayoutPreferences::renameLayout(const std::string& oldName, const std::string& newName) {
@@ -180,6 +271,7 @@ void SpaceLayoutPreferences::load() {
     }
     spaces_ = std::move(parsed);
     Console::printLine("Preferences loaded successfully.");
+    adoptPositionChoices();
 }
 
 void SpaceLayoutPreferences::save() {

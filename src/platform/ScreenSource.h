@@ -11,11 +11,15 @@ namespace zelvaro {
 
 // One monitor. `id` identifies it as a platform object (two reads of the screen list give
 // equal ids for the same monitor); `frame` is the full frame and `visibleFrame` the frame
-// less panels and docks, both in global coordinates.
+// less panels and docks, both in global coordinates. `edid` is what the monitor says it is
+// (manufacturer, product code and serial, as text) and `connector` where it is plugged in
+// (e.g. "DP-1"); either is empty where the platform does not tell.
 struct Screen {
     std::string id;
     Frame frame;
     Frame visibleFrame;
+    std::string edid;
+    std::string connector;
 
     bool operator==(const Screen& other) const { return id == other.id; }
 };

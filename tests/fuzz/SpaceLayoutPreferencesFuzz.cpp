@@ -21,7 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     nlohmann::json again = nlohmann::json::array();
     for (const auto& [pair, name] : spaces) {
-        again.push_back({{"screen", pair.screen}, {"space", pair.space}});
+        nlohmann::json key = {{"screen", pair.screen}, {"space", pair.space}};
+        if (!pair.monitor.empty()) key["monitor"] = pair.monitor;
+        again.push_back(key);
         again.push_back(name);
     }
     if (zelvaro::decodeSpaceLayoutPreferences(again.dump()) != spaces) std::abort();

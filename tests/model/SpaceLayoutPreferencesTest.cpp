@@ -157,7 +157,7 @@ TEST_F(SpaceLayoutPreferencesTest, LaterDuplicatePairWins) {
     EXPECT_EQ(console.lines(), std::vector<std::string>{"Preferences loaded successfully."});
     EXPECT_EQ(preferences->spaces().size(), 2u);
     EXPECT_EQ(preferences->layoutForCurrentSpace(), "Second");
-    EXPECT_EQ(preferences->spaces().at({-1, 9007199254740993}), "Big");
+    EXPECT_EQ(preferences->spaces().at({-1, 9007199254740993, {}}), "Big");
 }
 
 }  // namespace

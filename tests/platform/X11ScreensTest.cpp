@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 namespace zelvaro {
 namespace {
 
@@ -72,13 +76,42 @@ TEST(X11ScreensTest, APanelCoveringTheWholeMonitorLeavesAnEmptyArea) {
 }
 
 TEST(X11ScreensTest, ThePrimaryComesFirstAndTheOthersKeepTheirOrder) {
-    const std::vector<X11Screens::Monitor> monitors = {{"A", {0, 0, 10, 10}, false},
-                                                       {"B", {10, 0, 10, 10}, false},
-                                                       {"P", {20, 0, 10, 10}, true},
-                                                       {"C", {30, 0, 10, 10}, false}};
+    const std::vector<X11Screens::Monitor> monitors = {{"A", {0, 0, 10, 10}, false, {}, {}},
+                                                       {"B", {10, 0, 10, 10}, false, {}, {}},
+                                                       {"P", {20, 0, 10, 10}, true, {}, {}},
+                                                       {"C", {30, 0, 10, 10}, false, {}, {}}};
     std::vector<std::string> names;
     for (const auto& monitor : X11Screens::primaryFirst(monitors)) names.push_back(monitor.name);
     EXPECT_EQ(names, (std::vector<std::string>{"P", "A", "B", "C"}));
+}
+
+TEST(X11ScreensTest, AnEdidGivesItsMakerProductAndSerial) {
+    using Bytes = std::vector<std::uint8_t>;
+    // "DEL" packed in five-bit letters, product 0xA0B1 and serial 77, both little-endian.
+    const Bytes dell{0x00, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x00,
+                     0x10, 0xac, 0xb1, 0xa0, 0x4d, 0x00, 0x00, 0x00};
+    Bytes badHeader = dell;
+    badHeader[1] = 0x00;
+    Bytes noLetter = dell;
+    noLetter[8] = 0x00;
+    noLetter[9] = 0x00;
+    Bytes highSerial = dell;
+    highSerial[15] = 0xff;
+    const struct {
+        std::string label;
+        Bytes bytes;
+        std::string identity;
+    } cases[] = {
+        {"a base block", dell, "DEL-A0B1-77"},
+        {"a serial with the top bit set", highSerial, "DEL-A0B1-4278190157"},
+        {"cut short", Bytes(dell.begin(), dell.begin() + 15), ""},
+        {"not an EDID header", badHeader, ""},
+        {"a maker that is no letters", noLetter, ""},
+        {"nothing", {}, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(X11Screens::edidIdentity(c.bytes.data(), c.bytes.size()), c.identity) << c.label;
+    }
 }
 
 }  // namespace

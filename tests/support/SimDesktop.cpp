@@ -31,7 +31,7 @@ Platform SimDesktop::platform() {
 }
 
 Screen SimDesktop::makeScreen(const std::string& id, Frame frame, std::optional<Frame> visible) {
-    return Screen{id, frame, visible.value_or(frame)};
+    return Screen{id, frame, visible.value_or(frame), {}, {}};
 }
 
 void SimDesktop::setScreens(std::vector<Screen> screens) {

@@ -36,8 +36,12 @@ CoordinateSpace GnomeShellState::coordinateSpace() const {
 Screen GnomeShellState::screen(std::size_t index) const {
     const CoordinateSpace space = coordinateSpace();
     const GnomeMonitor& m = monitors_[index];
-    return Screen{"gnome-monitor-" + std::to_string(index), space.toGlobal(m.frame),
-                  space.toGlobal(m.workArea)};
+    // The extension reports neither EDID nor connector: GNOME's monitors are known by position.
+    return Screen{"gnome-monitor-" + std::to_string(index),
+                  space.toGlobal(m.frame),
+                  space.toGlobal(m.workArea),
+                  {},
+                  {}};
 }
 
 std::vector<Screen> GnomeShellState::screens() const {

@@ -127,8 +127,12 @@ std::vector<Screen> KdeWindowRegistry::screens() const {
     const CoordinateSpace space(toDevice(primary()));
     std::vector<Screen> result;
     for (const KwinOutput& output : outputs_)
-        result.push_back({output.name, space.toGlobal(toDevice(output.geometry)),
-                          space.toGlobal(toDevice(output.workArea))});
+        // KWin names an output by its connector and does not pass on its EDID.
+        result.push_back({output.name,
+                          space.toGlobal(toDevice(output.geometry)),
+                          space.toGlobal(toDevice(output.workArea)),
+                          {},
+                          output.name});
     return result;
 }
 

@@ -26,6 +26,7 @@ struct X11Atoms {
     xcb_atom_t netCurrentDesktop = XCB_ATOM_NONE;
     xcb_atom_t netSupportingWmCheck = XCB_ATOM_NONE;
     xcb_atom_t netSupported = XCB_ATOM_NONE;
+    xcb_atom_t edid = XCB_ATOM_NONE;
 };
 
 }  // namespace zelvaro

@@ -5,7 +5,10 @@
 #include <QObject>
 #include <QTimer>
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <limits>
+#include <string>
 
 #include "platform/x11/X11WindowGeometry.h"
 #include "platform/x11/XcbConnection.h"
@@ -40,6 +43,66 @@ std::vector<X11Screens::Monitor> X11Screens::primaryFirst(std::vector<Monitor> m
     return monitors;
 }
 
+std::string X11Screens::edidIdentity(const std::uint8_t* data, std::size_t size) {
+    static constexpr std::array<std::uint8_t, 8> header{0x00, 0xff, 0xff, 0xff,
+                                                        0xff, 0xff, 0xff, 0x00};
+    if (data == nullptr || size < 16 || !std::equal(header.begin(), header.end(), data)) return {};
+    // Three letters of five bits each, 1 for 'A'.
+    const unsigned maker = (static_cast<unsigned>(data[8]) << 8) | data[9];
+    std::string text;
+    for (const int shift : {10, 5, 0}) {
+        const unsigned letter = (maker >> shift) & 0x1f;
+        if (letter < 1 || letter > 26) return {};
+        text.push_back(static_cast<char>('A' + letter - 1));
+    }
+    const unsigned product = data[10] | (static_cast<unsigned>(data[11]) << 8);
+    const std::uint32_t serial = data[12] | (static_cast<std::uint32_t>(data[13]) << 8) |
+                                 (static_cast<std::uint32_t>(data[14]) << 16) |
+                                 (static_cast<std::uint32_t>(data[15]) << 24);
+    static constexpr char digits[] = "0123456789ABCDEF";
+    text.push_back('-');
+    for (const int shift : {12, 8, 4, 0}) text.push_back(digits[(product >> shift) & 0xf]);
+    return text + "-" + std::to_string(serial);
+}
+
+void X11Screens::describeOutputs(std::vector<Monitor>& monitors,
+                                 const std::vector<std::uint32_t>& outputs) const {
+    xcb_connection_t* c = connection_.get();
+    std::vector<xcb_randr_get_output_info_cookie_t> infos;
+    std::vector<xcb_randr_get_output_property_cookie_t> edids;
+    for (const xcb_randr_output_t output : outputs) {
+        if (output == XCB_NONE) continue;
+        infos.push_back(xcb_randr_get_output_info(c, output, XCB_CURRENT_TIME));
+        // A base block is 128 bytes; its identity is in the first 16.
+        edids.push_back(xcb_randr_get_output_property(c, output, connection_.atoms().edid,
+                                                      XCB_ATOM_ANY, 0, 32, 0, 0));
+    }
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < monitors.size(); ++i) {
+        Monitor& monitor = monitors[i];
+        if (outputs[i] == XCB_NONE) {
+            monitor.connector = monitor.name;
+            continue;
+        }
+        auto info = connection_.reply(xcb_randr_get_output_info_reply, infos[next]);
+        auto edid = connection_.reply(xcb_randr_get_output_property_reply, edids[next]);
+        ++next;
+        if (info) {
+            const auto* name =
+                reinterpret_cast<const char*>(xcb_randr_get_output_info_name(info.reply.get()));
+            monitor.connector.assign(
+                name,
+                static_cast<std::size_t>(xcb_randr_get_output_info_name_length(info.reply.get())));
+        }
+        if (edid && edid->format == 8) {
+            monitor.edid =
+                edidIdentity(xcb_randr_get_output_property_data(edid.reply.get()),
+                             static_cast<std::size_t>(
+                                 xcb_randr_get_output_property_data_length(edid.reply.get())));
+        }
+    }
+}
+
 std::vector<X11Screens::Monitor> X11Screens::monitors() const {
     std::vector<Monitor> result;
     if (!connection_.isConnected()) return result;
@@ -50,20 +113,26 @@ std::vector<X11Screens::Monitor> X11Screens::monitors() const {
                               xcb_randr_get_monitors(connection_.get(), connection_.root(), 1));
         if (reply) {
             std::vector<xcb_atom_t> names;
+            std::vector<std::uint32_t> outputs;
             for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.reply.get()); it.rem;
                  xcb_randr_monitor_info_next(&it)) {
-                const xcb_randr_monitor_info_t& info = *it.data;
+                xcb_randr_monitor_info_t& info = *it.data;
                 result.push_back(
-                    {{}, {info.x, info.y, info.width, info.height}, info.primary != 0});
+                    {{}, {info.x, info.y, info.width, info.height}, info.primary != 0, {}, {}});
                 names.push_back(info.name);
+                outputs.push_back(xcb_randr_monitor_info_outputs_length(&info) > 0
+                                      ? xcb_randr_monitor_info_outputs(&info)[0]
+                                      : static_cast<xcb_randr_output_t>(XCB_NONE));
             }
             for (std::size_t i = 0; i < result.size(); ++i) {
                 result[i].name = connection_.atomName(names[i]);
             }
+            describeOutputs(result, outputs);
         }
     }
     if (result.empty()) {
-        result.push_back({"root", {0, 0, connection_.rootWidth(), connection_.rootHeight()}, true});
+        result.push_back(
+            {"root", {0, 0, connection_.rootWidth(), connection_.rootHeight()}, true, {}, {}});
     }
     result = primaryFirst(std::move(result));
     if (caching_) monitorCache_ = result;
@@ -175,7 +244,8 @@ std::vector<Screen> X11Screens::toScreens(const std::vector<Monitor>& all) const
     const CoordinateSpace space(all.front().rect, scale_);
     const std::vector<DeviceRect> areas = workAreas(all);
     for (std::size_t i = 0; i < all.size(); ++i) {
-        result.push_back({all[i].name, space.toGlobal(all[i].rect), space.toGlobal(areas[i])});
+        result.push_back({all[i].name, space.toGlobal(all[i].rect), space.toGlobal(areas[i]),
+                          all[i].edid, all[i].connector});
     }
     return result;
 }

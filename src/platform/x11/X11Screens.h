@@ -33,6 +33,10 @@ class X11Screens : public ScreenSource {
         std::string name;
         DeviceRect rect;
         bool primary = false;
+        // From the monitor's first output: its EDID's identity and its name; a monitor
+        // without outputs (one made by `xrandr --setmonitor … none`) goes by its own name.
+        std::string edid;
+        std::string connector;
         bool operator==(const Monitor&) const = default;
     };
     // _NET_WM_STRUT_PARTIAL's twelve values: left, right, top, bottom widths, then the
@@ -54,6 +58,9 @@ class X11Screens : public ScreenSource {
     double scale() const { return scale_; }
 
     static std::vector<Monitor> primaryFirst(std::vector<Monitor> monitors);
+    // "manufacturer-product-serial" (e.g. "DEL-A0B1-77") of an EDID block; empty when the
+    // bytes are not one.
+    static std::string edidIdentity(const std::uint8_t* data, std::size_t size);
     // The part of `monitor` that no strut covers; the root is `rootWidth` x `rootHeight`.
     static DeviceRect visibleArea(const DeviceRect& monitor, const std::vector<Strut>& struts,
                                   std::int32_t rootWidth, std::int32_t rootHeight);
@@ -69,6 +76,10 @@ class X11Screens : public ScreenSource {
     void layoutChanged();
 
   private:
+    // Fills each monitor's EDID identity and connector from its first RandR output (none
+    // for a monitor without outputs).
+    void describeOutputs(std::vector<Monitor>& monitors,
+                         const std::vector<std::uint32_t>& outputs) const;
     std::vector<Strut> struts() const;
     // Each monitor's work area: its rectangle less the struts that touch it.
     std::vector<DeviceRect> workAreas(const std::vector<Monitor>& monitors) const;

@@ -107,6 +107,7 @@ void XcbConnection::internAtoms() {
         Entry{"_NET_CURRENT_DESKTOP", &X11Atoms::netCurrentDesktop},
         Entry{"_NET_SUPPORTING_WM_CHECK", &X11Atoms::netSupportingWmCheck},
         Entry{"_NET_SUPPORTED", &X11Atoms::netSupported},
+        Entry{"EDID", &X11Atoms::edid},
     };
     std::array<xcb_intern_atom_cookie_t, entries.size()> cookies{};
     for (std::size_t i = 0; i < entries.size(); ++i) {

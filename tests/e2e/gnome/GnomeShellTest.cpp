@@ -647,7 +647,7 @@ TEST(GnomeShellVersion, AnotherInterfaceVersionGivesOneLineAndNoConnection) {
                 std::to_string(ours + 1) + ", this Zelvaro needs version " + std::to_string(ours)),
             1);
         EXPECT_EQ(console.lines().size(), 1u);
-        const Screen screen{"gnome-monitor-0", {0, 0, 1440, 900}, {0, 0, 1440, 868}};
+        const Screen screen{"gnome-monitor-0", {0, 0, 1440, 900}, {0, 0, 1440, 868}, {}, {}};
         EXPECT_FALSE(backend.sectionOverlay().show(screen, {{{0, 0, 720, 868}, 1}}, 0));
         Platform platform;
         backend.fill(platform);
