@@ -11,6 +11,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "Summary.h"
+
 namespace zelvaro::bench {
 
 using nlohmann::json;
@@ -180,6 +182,34 @@ std::string ReportWriter::write(const Inputs& inputs) {
         const json& reader = d["vsReader"];
         row("Drag CPU, same drags, vs the minimal once-per-event reader", reader, "ms", 1,
             "minimal xcb reader", "≤ 1.0x", ratioVerdict(reader, 1.0, false));
+    }
+    if (s.contains("drag") && s["drag"].contains("pacings")) {
+        for (const json& p : s["drag"]["pacings"]) {
+            const std::string name = p["pacing"].get<std::string>();
+            const std::string steps = std::to_string(p["steps"].get<int>());
+            const std::string pace = p["intervalMs"].get<double>() == 0
+                                         ? "at the window manager's pace"
+                                         : "one report every " + fixed(p["intervalMs"], 0) +
+                                               " ms (" + name + "), not waiting for the moves";
+            const json& wm = p["vsWindowManager"];
+            row("Drag CPU, overlay shown, " + steps + " motion steps " + pace +
+                    ", vs the window manager",
+                wm, "ms", 1, "Openbox", "≤ 0.25x", ratioVerdict(wm, 0.25, false));
+            const json& held = p["vsHeldOffReader"];
+            row("Drag CPU, same drags (" + name +
+                    "), vs a minimal reader reading at most once per 8 ms",
+                held, "ms", 1, "minimal xcb reader, 8 ms hold-off", "≤ 2x",
+                ratioVerdict(held, 2.0, false));
+            std::vector<double> perMove;
+            for (const json& v : p["wakeUpsPerMove"]) perMove.push_back(v.get<double>());
+            const json w = Summary::of(perMove).toJson();
+            out << "| Zelvaro's wake-ups (context switches, all threads) per window move read, "
+                << name << " | " << spread(w, "", 2) << " | — | — | "
+                << failedOf(p["vsWindowManager"]) << " | ≤ 1 | "
+                << (w.value("count", 0) == 0 ? std::string("no samples")
+                                             : verdict(w["median"].get<double>(), 1.0))
+                << " |\n";
+        }
     }
     if (s.contains("snap") && s["snap"].contains("pairedRatio")) {
         const json& r = s["snap"];
@@ -381,6 +411,21 @@ std::string ReportWriter::write(const Inputs& inputs) {
             << d["readerConfigureEvents"].dump() << "; Zelvaro threads that ended during a "
             << "drag (their time is lost to the sum): " << d["zelvaroThreadsEnded"].dump() << ".\n";
         failures("the drag", d["vsWindowManager"]);
+        if (d.contains("pacings")) {
+            out << "- Drag CPU at fixed report rates: the same drag, each one-pixel motion sent "
+                   "at its deadline (1 ms or 8 ms apart) whatever the window manager has done, "
+                   "then waited for until the frame reached the end; the second reader takes "
+                   "every queued event at most once per 8 ms. Window moves read per drag, by "
+                   "pacing:";
+            for (const json& p : d["pacings"]) {
+                out << " " << p["pacing"].get<std::string>() << " "
+                    << p["readerConfigureEvents"].dump() << ";";
+            }
+            out << "\n";
+            for (const json& p : d["pacings"]) {
+                failures("the " + p["pacing"].get<std::string>() + " drag", p["vsWindowManager"]);
+            }
+        }
     }
     if (s.contains("idle") && s["idle"].contains("wakeUpsPerSlice")) {
         const json& idle = s["idle"];

@@ -15,6 +15,7 @@ namespace zelvaro::bench {
 
 using x11test::monotonicNs;
 using x11test::msToNs;
+using x11test::nsToMs;
 
 namespace {
 
@@ -367,6 +368,32 @@ bool ScenarioDesktop::dragStep(xcb_window_t client, std::int32_t dx, std::int32_
             return !before || now.x != before->x || now.y != before->y;
         },
         stepTimeoutMs);
+}
+
+bool ScenarioDesktop::pacedDrag(xcb_window_t client, int steps, std::int32_t dx, std::int32_t dy,
+                                std::int64_t intervalNs) {
+    const xcb_window_t frame = frameOf(client);
+    auto startRect = frameRect(client);
+    if (!startRect) return false;
+    const std::int64_t first = monotonicNs();
+    for (int step = 0; step < steps; ++step) {
+        // The events that came meanwhile are read until the report is due, so that the
+        // driver's own queue never holds the server back.
+        const std::int64_t due = first + step * intervalNs;
+        pump([&] { return monotonicNs() >= due; }, nsToMs(due - monotonicNs()));
+        control().movePointerBy(dx, dy);
+        pointerX_ += dx;
+        pointerY_ += dy;
+    }
+    const std::int32_t endX = startRect->x + steps * dx;
+    const std::int32_t endY = startRect->y + steps * dy;
+    return pump(
+        [&] {
+            auto seen = lastConfigure_.find(frame);
+            return seen != lastConfigure_.end() && seen->second.rect.x == endX &&
+                   seen->second.rect.y == endY;
+        },
+        stepTimeoutMs + nsToMs(steps * intervalNs));
 }
 
 bool ScenarioDesktop::dragTo(xcb_window_t client, std::int32_t x, std::int32_t y,

@@ -101,6 +101,11 @@ class ScenarioDesktop {
     bool beginTitleBarDrag(xcb_window_t client);
     // One relative pointer motion; waits until the frame has moved.
     bool dragStep(xcb_window_t client, std::int32_t dx, std::int32_t dy);
+    // `steps` relative motions sent at a fixed report rate, one every `intervalNs`, each at its
+    // deadline whether or not the window manager has moved the frame yet, as a mouse does;
+    // then waits until the frame reached the last position. Whether it did.
+    bool pacedDrag(xcb_window_t client, int steps, std::int32_t dx, std::int32_t dy,
+                   std::int64_t intervalNs);
     // Steps of at most `step` pixels until the pointer is at (x, y); whether every one moved it.
     bool dragTo(xcb_window_t client, std::int32_t x, std::int32_t y, std::int32_t step);
     std::int32_t pointerX() const { return pointerX_; }

@@ -383,80 +383,134 @@ json ScenarioRunner::overlayLatency() {
     return {{"configurations", result}};
 }
 
-// 3. CPU over one scripted drag with the overlay shown: Zelvaro, the window manager and a
-// minimal reader of the same events, all three in the same drag, from the scheduler's
-// nanosecond counts.
+// 3. CPU over scripted drags with the overlay shown: Zelvaro, the window manager and two
+// minimal readers of the same events (one reading every event as it comes, one reading at
+// most once per 8 ms), all in the same drags, from the scheduler's nanosecond counts. The
+// drags come at the window manager's pace (each step waits for its move) and at a mouse's
+// fixed report rates, which do not wait.
 json ScenarioRunner::dragCpu() {
     ScenarioDesktop desktop(folderFor("drag"), {}, config_.self);
     auto clients = desktop.startClients(1, windowStart, "Dragged");
     const xcb_window_t client = clients.windows.front();
     const Rect start = *desktop.frameRect(client);
     auto reader = desktop.startHelper({"helper-minimal-reader"});
+    auto heldOffReader = desktop.startHelper({"helper-minimal-reader", "--hold-off-ms", "8"});
     auto zelvaro = desktop.startZelvaro(config_.zelvaro, std::nullopt);
     if (!zelvaro) throw std::runtime_error("Zelvaro did not get ready");
     const pid_t wm = desktop.session().windowManagerPid();
-    const auto readerCount = [&] {
-        const std::size_t from = reader->lineCount();
-        reader->writeLine("count");
-        auto line = reader->waitForLine("count ", 2000, from);
+    const auto countOf = [](ChildProcess& helper) {
+        const std::size_t from = helper.lineCount();
+        helper.writeLine("count");
+        auto line = helper.waitForLine("count ", 2000, from);
         return line ? std::stoll(line->text.substr(6)) : -1;
     };
 
-    PairedRounds vsWindowManager;
-    PairedRounds vsReader;
-    json threadsEnded = json::array();
-    json readerEvents = json::array();
-    for (int rep = 0; rep < config_.cpuRepetitions; ++rep) {
-        progress("drag: repetition " + std::to_string(rep + 1));
-        desktop.placeFrame(client, start);
-        waitUntilQuiet(zelvaro->pid(), 200, 3000);
-        if (!desktop.beginTitleBarDrag(client)) throw std::runtime_error("the drag did not start");
-        const std::int64_t pressed = monotonicNs();
-        desktop.control().key(controlKey, true);
-        const bool shown = desktop.pump(
-            [&] {
-                return allAfter(desktop.lastMap(), desktop.overrideRedirectNamed(sectionWindowName),
-                                pressed);
-            },
-            3000);
-        waitUntilQuiet(zelvaro->pid(), 100, 2000);
-        const long long readerBefore = readerCount();
-        const ProcessStats zBefore = ProcessStats::read(zelvaro->pid());
-        const ProcessStats wBefore = ProcessStats::read(wm);
-        const ProcessStats rBefore = ProcessStats::read(reader->pid());
-        std::int64_t missed = 0;
-        // One pixel right per step: never a reversal, so no shake can take the overlay away.
-        for (int step = 0; step < config_.dragSteps; ++step) {
-            if (!desktop.dragStep(client, 1, 0)) ++missed;
+    struct Pacing {
+        std::string name;
+        std::int64_t intervalNs;  // 0: each step waits for the window manager's move
+        int steps;
+    };
+    // At 125 Hz a quarter of the steps keeps the drag as long as at 1 kHz twice over.
+    const std::vector<Pacing> pacings{{"manager", 0, config_.dragSteps},
+                                      {"1kHz", 1'000'000, config_.dragSteps},
+                                      {"125Hz", 8'000'000, std::max(1, config_.dragSteps / 4)}};
+    json cases = json::array();
+    json top;
+    for (const Pacing& pacing : pacings) {
+        PairedRounds vsWindowManager;
+        PairedRounds vsReader;
+        PairedRounds vsHeldOffReader;
+        json threadsEnded = json::array();
+        json readerEvents = json::array();
+        json wakeUpsPerMove = json::array();
+        for (int rep = 0; rep < config_.cpuRepetitions; ++rep) {
+            progress("drag " + pacing.name + ": repetition " + std::to_string(rep + 1));
+            desktop.placeFrame(client, start);
+            waitUntilQuiet(zelvaro->pid(), 200, 3000);
+            if (!desktop.beginTitleBarDrag(client)) {
+                const std::string why = round(rep + 1) + "the drag did not start";
+                vsWindowManager.fail(why);
+                vsReader.fail(why);
+                vsHeldOffReader.fail(why);
+                desktop.control().button(1, false);
+                desktop.control().sync();
+                continue;
+            }
+            const std::int64_t pressed = monotonicNs();
+            desktop.control().key(controlKey, true);
+            const bool shown = desktop.pump(
+                [&] {
+                    return allAfter(desktop.lastMap(),
+                                    desktop.overrideRedirectNamed(sectionWindowName), pressed);
+                },
+                3000);
+            waitUntilQuiet(zelvaro->pid(), 100, 2000);
+            const long long readerBefore = countOf(*reader);
+            const ProcessStats zBefore = ProcessStats::read(zelvaro->pid());
+            const ProcessStats wBefore = ProcessStats::read(wm);
+            const ProcessStats rBefore = ProcessStats::read(reader->pid());
+            const ProcessStats hBefore = ProcessStats::read(heldOffReader->pid());
+            std::int64_t missed = 0;
+            // One pixel right per step: never a reversal, so no shake can take the overlay
+            // away.
+            if (pacing.intervalNs == 0) {
+                for (int step = 0; step < pacing.steps; ++step) {
+                    if (!desktop.dragStep(client, 1, 0)) ++missed;
+                }
+            } else if (!desktop.pacedDrag(client, pacing.steps, 1, 0, pacing.intervalNs)) {
+                missed = 1;
+            }
+            // All of them catch up with the last events before the time is read.
+            waitUntilQuiet(zelvaro->pid(), 100, 3000);
+            waitUntilQuiet(wm, 100, 3000);
+            waitUntilQuiet(reader->pid(), 100, 3000);
+            waitUntilQuiet(heldOffReader->pid(), 100, 3000);
+            const ProcessStats zAfter = ProcessStats::read(zelvaro->pid());
+            const ProcessStats wAfter = ProcessStats::read(wm);
+            const ProcessStats rAfter = ProcessStats::read(reader->pid());
+            const ProcessStats hAfter = ProcessStats::read(heldOffReader->pid());
+            const long long moves = countOf(*reader) - readerBefore;
+            readerEvents.push_back(moves);
+            desktop.control().button(1, false);
+            desktop.control().key(controlKey, false);
+            desktop.control().sync();
+            const ProcessDelta z = ProcessDelta::between(zBefore, zAfter);
+            threadsEnded.push_back(z.threadsEnded);
+            if (!shown || missed > 0 || moves <= 0) {
+                const std::string why =
+                    round(rep + 1) + "overlay " + std::to_string(shown) + ", " +
+                    std::to_string(missed) +
+                    (pacing.intervalNs == 0 ? " steps without a ConfigureNotify"
+                                            : " drags whose frame did not reach the end") +
+                    ", " + std::to_string(moves) + " moves read";
+                vsWindowManager.fail(why);
+                vsReader.fail(why);
+                vsHeldOffReader.fail(why);
+                continue;
+            }
+            wakeUpsPerMove.push_back(static_cast<double>(z.wakeUps()) / static_cast<double>(moves));
+            vsWindowManager.add(nsToMs(z.cpuNs),
+                                nsToMs(ProcessDelta::between(wBefore, wAfter).cpuNs));
+            vsReader.add(nsToMs(z.cpuNs), nsToMs(ProcessDelta::between(rBefore, rAfter).cpuNs));
+            vsHeldOffReader.add(nsToMs(z.cpuNs),
+                                nsToMs(ProcessDelta::between(hBefore, hAfter).cpuNs));
         }
-        // All three catch up with the last events before the time is read.
-        waitUntilQuiet(zelvaro->pid(), 100, 3000);
-        waitUntilQuiet(wm, 100, 3000);
-        waitUntilQuiet(reader->pid(), 100, 3000);
-        const ProcessStats zAfter = ProcessStats::read(zelvaro->pid());
-        const ProcessStats wAfter = ProcessStats::read(wm);
-        const ProcessStats rAfter = ProcessStats::read(reader->pid());
-        readerEvents.push_back(readerCount() - readerBefore);
-        desktop.control().button(1, false);
-        desktop.control().key(controlKey, false);
-        desktop.control().sync();
-        const ProcessDelta z = ProcessDelta::between(zBefore, zAfter);
-        threadsEnded.push_back(z.threadsEnded);
-        if (!shown || missed > 0) {
-            const std::string why = round(rep + 1) + "overlay " + std::to_string(shown) + ", " +
-                                    std::to_string(missed) + " steps without a ConfigureNotify";
-            vsWindowManager.fail(why);
-            vsReader.fail(why);
-            continue;
-        }
-        vsWindowManager.add(nsToMs(z.cpuNs), nsToMs(ProcessDelta::between(wBefore, wAfter).cpuNs));
-        vsReader.add(nsToMs(z.cpuNs), nsToMs(ProcessDelta::between(rBefore, rAfter).cpuNs));
+        json entry{{"pacing", pacing.name},
+                   {"intervalMs", nsToMs(pacing.intervalNs)},
+                   {"steps", pacing.steps},
+                   {"vsWindowManager", vsWindowManager.toJson()},
+                   {"vsReader", vsReader.toJson()},
+                   {"vsHeldOffReader", vsHeldOffReader.toJson()},
+                   {"wakeUpsPerMove", wakeUpsPerMove},
+                   {"readerConfigureEvents", readerEvents},
+                   {"zelvaroThreadsEnded", threadsEnded}};
+        progress("drag " + pacing.name + ": " + entry.dump());
+        // The window manager's pace stays where the report has always found it.
+        if (pacing.intervalNs == 0) top = entry;
+        cases.push_back(entry);
     }
-    return {{"steps", config_.dragSteps},
-            {"vsWindowManager", vsWindowManager.toJson()},
-            {"vsReader", vsReader.toJson()},
-            {"readerConfigureEvents", readerEvents},
-            {"zelvaroThreadsEnded", threadsEnded}};
+    top["pacings"] = cases;
+    return top;
 }
 
 // 4. Zelvaro left alone after one use, with a tray host, a compositor and a session bus.
