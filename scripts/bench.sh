@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # scripts/bench.sh: builds and runs every benchmark (microbenchmarks, then the scenarios on
 # private Xvfb desktops) and writes docs/performance.md from the results.
-#   --only LIST    run only these scenarios (snap,overlay,drag,idle,memory,scale); the report is
+#   --only LIST    run only these scenarios (snap,overlay,drag,highlight,idle,memory,scale); the report is
 #                  then left alone
 #   --report-only  rewrite docs/performance.md from the last run's results
 # Raw results and logs: build-bench/bench-results/.
@@ -15,7 +15,7 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --only) only="$2"; shift 2 ;;
     --report-only) reportOnly=1; shift ;;
-    *) echo "usage: scripts/bench.sh [--only snap,overlay,drag,idle,memory,scale] [--report-only]" >&2; exit 2 ;;
+    *) echo "usage: scripts/bench.sh [--only snap,overlay,drag,highlight,idle,memory,scale] [--report-only]" >&2; exit 2 ;;
   esac
 done
 
