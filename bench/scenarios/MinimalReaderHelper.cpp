@@ -58,14 +58,19 @@ int MinimalReaderHelper::run(const std::vector<std::string>& args) {
             clock_gettime(CLOCK_MONOTONIC, &lastRead);
         }
         if (xcb_connection_has_error(x.get())) return 1;
-        // Within the hold-off only the control pipe is watched, with a timeout at its end.
-        const double left = holdOffMs > 0 ? holdOffMs - msSince(lastRead) : 0;
+        // The connection is watched all along; an event that comes within the hold-off is
+        // read at its end, the reader asleep meanwhile.
         pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {xcb_get_file_descriptor(x.get()), POLLIN, 0}};
-        const int watched = left > 0 ? 1 : 2;
-        const int timeout = left > 0 ? static_cast<int>(left) + 1 : -1;
-        const int ready = poll(fds, static_cast<nfds_t>(watched), timeout);
-        if (ready < 0) return 1;
-        readNow = left <= 0 && fds[1].revents != 0;
+        if (poll(fds, 2, -1) < 0) return 1;
+        readNow = fds[1].revents != 0;
+        if (readNow && holdOffMs > 0) {
+            const double left = holdOffMs - msSince(lastRead);
+            if (left > 0) {
+                const auto ns = static_cast<long>(left * 1e6);
+                const timespec rest{ns / 1'000'000'000L, ns % 1'000'000'000L};
+                nanosleep(&rest, nullptr);
+            }
+        }
         if (fds[0].revents) {
             char buffer[64];
             const ssize_t count = read(STDIN_FILENO, buffer, sizeof buffer);
