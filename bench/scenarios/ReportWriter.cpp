@@ -194,9 +194,12 @@ std::string ReportWriter::write(const Inputs& inputs) {
             // The window manager's pace has its rows above already.
             const json& wm = p["vsWindowManager"];
             if (p["intervalMs"].get<double>() != 0) {
-                row("Drag CPU, overlay shown, " + steps + " motion steps " + pace +
-                        ", vs the window manager",
-                    wm, "ms", 1, "Openbox", "≤ 0.25x", ratioVerdict(wm, 0.25, false));
+                std::string measure = "Drag CPU, overlay shown, ";
+                measure += steps;
+                measure += " motion steps ";
+                measure += pace;
+                measure += ", vs the window manager";
+                row(measure, wm, "ms", 1, "Openbox", "≤ 0.25x", ratioVerdict(wm, 0.25, false));
             }
             const json& held = p["vsHeldOffReader"];
             row("Drag CPU, same drags (" + name +

@@ -760,8 +760,9 @@ json ScenarioRunner::highlight() {
     json result;
     std::vector<double> sorted = highlightMs;
     std::sort(sorted.begin(), sorted.end());
-    const double p90 =
-        sorted.empty() ? 0 : sorted[static_cast<std::size_t>(0.9 * (sorted.size() - 1) + 0.5)];
+    const double p90 = sorted.empty() ? 0
+                                      : sorted[static_cast<std::size_t>(std::lround(
+                                            0.9 * static_cast<double>(sorted.size() - 1)))];
     result["highlight"] = {{"latencyMs", Summary::of(highlightMs).toJson()},
                            {"p90Ms", p90},
                            {"samples", highlightMs},
