@@ -2,9 +2,9 @@
 # scripts/bench.sh: builds and runs every benchmark (microbenchmarks, then the scenarios on
 # private Xvfb desktops, then the GNOME Shell rounds in a headless shell) and writes
 # docs/performance.md from the results.
-#   --only LIST    run only these scenarios (snap,overlay,drag,idle,memory,scale,gnome); the
-#                  report is then left alone, except that `gnome` rewrites its own section
-#                  (the microbenchmarks run unless the list is `gnome` alone)
+#   --only LIST    run only these scenarios (snap,overlay,drag,highlight,idle,memory,scale,
+#                  gnome); the report is then left alone, except that `gnome` rewrites its own
+#                  section (the microbenchmarks run unless the list is `gnome` alone)
 #   --report-only  rewrite docs/performance.md from the last run's results
 # Raw results and logs: build-bench/bench-results/.
 set -euo pipefail
@@ -17,7 +17,7 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --only) only="$2"; shift 2 ;;
     --report-only) reportOnly=1; shift ;;
-    *) echo "usage: scripts/bench.sh [--only snap,overlay,drag,idle,memory,scale,gnome] [--report-only]" >&2; exit 2 ;;
+    *) echo "usage: scripts/bench.sh [--only snap,overlay,drag,highlight,idle,memory,scale,gnome] [--report-only]" >&2; exit 2 ;;
   esac
 done
 

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 
 #include "support/x11/XConnection.h"
@@ -15,7 +16,13 @@ namespace zelvaro::bench {
 using x11test::XcbReply;
 using x11test::XConnection;
 
-int MinimalReaderHelper::run(const std::vector<std::string>&) {
+int MinimalReaderHelper::run(const std::vector<std::string>& args) {
+    // "--hold-off-ms N": reads the connection at most once per N ms, taking every event
+    // queued by then in one go, the least a reader throttled like Zelvaro can do.
+    int holdOffMs = 0;
+    for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+        if (args[i] == "--hold-off-ms") holdOffMs = std::stoi(args[i + 1]);
+    }
     const char* display = std::getenv("DISPLAY");
     XConnection x(display ? display : "");
     const xcb_query_extension_reply_t* xi = xcb_get_extension_data(x.get(), &xcb_input_id);
@@ -34,15 +41,37 @@ int MinimalReaderHelper::run(const std::vector<std::string>&) {
 
     long long configures = 0;
     std::string pending;
+    timespec lastRead{};
+    const auto msSince = [](const timespec& then) {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        return static_cast<double>(now.tv_sec - then.tv_sec) * 1e3 +
+               static_cast<double>(now.tv_nsec - then.tv_nsec) / 1e6;
+    };
+    bool readNow = true;  // idle, it sleeps in poll() with no timeout
     for (;;) {
-        while (xcb_generic_event_t* raw = xcb_poll_for_event(x.get())) {
-            XcbReply<xcb_generic_event_t> event(raw);
-            if ((raw->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY) ++configures;
+        if (readNow) {
+            while (xcb_generic_event_t* raw = xcb_poll_for_event(x.get())) {
+                XcbReply<xcb_generic_event_t> event(raw);
+                if ((raw->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY) ++configures;
+            }
+            clock_gettime(CLOCK_MONOTONIC, &lastRead);
         }
         if (xcb_connection_has_error(x.get())) return 1;
-        pollfd fds[2] = {{xcb_get_file_descriptor(x.get()), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+        // The connection is watched all along; an event that comes within the hold-off is
+        // read at its end, the reader asleep meanwhile.
+        pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {xcb_get_file_descriptor(x.get()), POLLIN, 0}};
         if (poll(fds, 2, -1) < 0) return 1;
-        if (fds[1].revents) {
+        readNow = fds[1].revents != 0;
+        if (readNow && holdOffMs > 0) {
+            const double left = holdOffMs - msSince(lastRead);
+            if (left > 0) {
+                const auto ns = static_cast<long>(left * 1e6);
+                const timespec rest{ns / 1'000'000'000L, ns % 1'000'000'000L};
+                nanosleep(&rest, nullptr);
+            }
+        }
+        if (fds[0].revents) {
             char buffer[64];
             const ssize_t count = read(STDIN_FILENO, buffer, sizeof buffer);
             if (count <= 0) return 0;

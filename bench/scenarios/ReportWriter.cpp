@@ -11,6 +11,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "Summary.h"
+
 namespace zelvaro::bench {
 
 using nlohmann::json;
@@ -181,6 +183,64 @@ std::string ReportWriter::write(const Inputs& inputs) {
         const json& reader = d["vsReader"];
         row("Drag CPU, same drags, vs the minimal once-per-event reader", reader, "ms", 1,
             "minimal xcb reader", "≤ 1.0x", ratioVerdict(reader, 1.0, false));
+    }
+    if (s.contains("drag") && s["drag"].contains("pacings")) {
+        for (const json& p : s["drag"]["pacings"]) {
+            const std::string name = p["pacing"].get<std::string>();
+            const std::string steps = std::to_string(p["steps"].get<int>());
+            const std::string pace = p["intervalMs"].get<double>() == 0
+                                         ? "at the window manager's pace"
+                                         : "one report every " + fixed(p["intervalMs"], 0) +
+                                               " ms (" + name + "), not waiting for the moves";
+            // The window manager's pace has its rows above already.
+            const json& wm = p["vsWindowManager"];
+            if (p["intervalMs"].get<double>() != 0) {
+                std::string measure = "Drag CPU, overlay shown, ";
+                measure += steps;
+                measure += " motion steps ";
+                measure += pace;
+                measure += ", vs the window manager";
+                row(measure, wm, "ms", 1, "Openbox", "≤ 0.25x", ratioVerdict(wm, 0.25, false));
+            }
+            const json& held = p["vsHeldOffReader"];
+            row("Drag CPU, same drags (" + name +
+                    "), vs a minimal reader reading at most once per 8 ms",
+                held, "ms", 1, "minimal xcb reader, 8 ms hold-off", "≤ 2x",
+                ratioVerdict(held, 2.0, false));
+            std::vector<double> perMove;
+            for (const json& v : p["wakeUpsPerMove"]) perMove.push_back(v.get<double>());
+            const json w = Summary::of(perMove).toJson();
+            out << "| Zelvaro's wake-ups (context switches, all threads) per window move read, "
+                << name << " | " << spread(w, "", 2) << " | — | — | "
+                << failedOf(p["vsWindowManager"]) << " | ≤ 1 | "
+                << (w.value("count", 0) == 0 ? std::string("no samples")
+                                             : verdict(w["median"].get<double>(), 1.0))
+                << " |\n";
+        }
+    }
+    if (s.contains("highlight") && s["highlight"].contains("highlight")) {
+        const json& h = s["highlight"]["highlight"];
+        const json& l = h["latencyMs"];
+        std::string verdictText = "no samples";
+        if (l.value("count", 0) > 0) {
+            const double median = l["median"].get<double>();
+            const double p90 = h["p90Ms"].get<double>();
+            const double max = l["max"].get<double>();
+            verdictText = median <= 4 && p90 <= 8 && max <= 16.7 ? "met" : "missed";
+            verdictText += " (median " + fixed(median, 1) + ", p90 " + fixed(p90, 1) + ", max " +
+                           fixed(max, 1) + " ms)";
+        }
+        out << "| Highlight: pointer report entering a section → that section's window painted "
+               "(XDamage), 12 sections, reports at 1 kHz | "
+            << spread(l, "ms", 1) << "; p90 " << fixed(h["p90Ms"], 1) << " ms | — | — | "
+            << h["failed"].get<int>() << " of " << h["sectionsEntered"].get<int>()
+            << " sections entered | median ≤ 4 ms, p90 ≤ 8 ms, none over a frame | " << verdictText
+            << " |\n";
+        const json& r = s["highlight"]["fastRelease"];
+        row("Snap after a fast release (reports every 8 ms, released right after the last): "
+            "release → ConfigureNotify in the section",
+            r, "ms", 2, "bare `_NET_MOVERESIZE_WINDOW` on the raw release",
+            "≤ 1.3x, no failed round", ratioVerdict(r, 1.3, true));
     }
     if (s.contains("snap") && s["snap"].contains("pairedRatio")) {
         const json& r = s["snap"];
@@ -382,6 +442,42 @@ std::string ReportWriter::write(const Inputs& inputs) {
             << d["readerConfigureEvents"].dump() << "; Zelvaro threads that ended during a "
             << "drag (their time is lost to the sum): " << d["zelvaroThreadsEnded"].dump() << ".\n";
         failures("the drag", d["vsWindowManager"]);
+        if (d.contains("pacings")) {
+            out << "- Drag CPU at fixed report rates: the same drag, each one-pixel motion sent "
+                   "at its deadline (1 ms or 8 ms apart) whatever the window manager has done, "
+                   "then waited for until the frame reached the end; the second reader takes "
+                   "every queued event at most once per 8 ms. Window moves read per drag, by "
+                   "pacing:";
+            for (const json& p : d["pacings"]) {
+                out << " " << p["pacing"].get<std::string>() << " "
+                    << p["readerConfigureEvents"].dump() << ";";
+            }
+            out << "\n";
+            for (const json& p : d["pacings"]) {
+                failures("the " + p["pacing"].get<std::string>() + " drag", p["vsWindowManager"]);
+            }
+        }
+    }
+    if (s.contains("highlight") && s["highlight"].contains("highlight")) {
+        const json& h = s["highlight"]["highlight"];
+        const json& r = s["highlight"]["fastRelease"];
+        out << "- Highlight: 12 sections in a grid on one monitor, the overlay shown during a "
+               "title-bar drag; reports of 3 pixels every 1 ms go right along the top row, then "
+               "down the last column. Each section the pointer enters (its window's rectangle, "
+               "as Zelvaro hit-tests) is timed from the report's sending to the first paint of "
+               "that whole window after it (a damage object on every section window; a paint "
+               "counts once its rectangles span the window). Whole-window paints seen: "
+            << h["sectionWindowDraws"].get<int>() << " for " << h["sectionsEntered"].get<int>()
+            << " sections entered (one on, one off each). No bare baseline yet.\n";
+        failures("the highlight", h);
+        out << "- Fast release: one warm-up round, then " << r["rounds"].get<int>()
+            << " rounds; 20-pixel reports every 8 ms from the press to the middle of section "
+            << r["targetSection"].get<int>()
+            << ", the button released right after the last report without waiting for the "
+               "window manager; the bare mover does the same with Zelvaro stopped. Section "
+               "the window landed in, by round: "
+            << r["landedIn"].dump() << ".\n";
+        failures("the fast release", r);
     }
     if (s.contains("idle") && s["idle"].contains("wakeUpsPerSlice")) {
         const json& idle = s["idle"];

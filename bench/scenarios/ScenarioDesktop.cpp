@@ -2,6 +2,7 @@
 
 #include <xcb/damage.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -15,6 +16,7 @@ namespace zelvaro::bench {
 
 using x11test::monotonicNs;
 using x11test::msToNs;
+using x11test::nsToMs;
 
 namespace {
 
@@ -156,8 +158,63 @@ void ScenarioDesktop::trackDrawing() {
     damageEvent_ = damage->first_event + XCB_DAMAGE_NOTIFY;
 }
 
+void ScenarioDesktop::watchDrawingOf(const std::set<xcb_window_t>& windows) {
+    xcb_connection_t* connection = events_.get();
+    for (xcb_window_t window : windows) {
+        if (drawnInto_.contains(window)) continue;
+        drawnInto_[window];
+        // Freed with the connection, which lives as long as this desktop.
+        xcb_damage_create(connection, xcb_generate_id(connection), window,
+                          XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+    }
+    xcb_flush(connection);
+}
+
+std::optional<std::int64_t> ScenarioDesktop::drawnInto(xcb_window_t window,
+                                                       std::int64_t since) const {
+    const auto found = drawnInto_.find(window);
+    if (found == drawnInto_.end()) return std::nullopt;
+    // A paint of the whole window comes as one burst of rectangles (one per band of its
+    // shape); exposures of a part of it do not span it.
+    constexpr std::int64_t burstGapNs = 1'000'000;
+    Rect box;
+    std::int64_t last = 0;
+    for (const WatchedDraw& draw : found->second) {
+        if (draw.ns < since) continue;
+        if (box.width == 0 || draw.ns - last > burstGapNs) {
+            box = draw.area;
+        } else {
+            const std::int32_t x = std::min(box.x, draw.area.x);
+            const std::int32_t y = std::min(box.y, draw.area.y);
+            box = {x, y, std::max(box.x + box.width, draw.area.x + draw.area.width) - x,
+                   std::max(box.y + box.height, draw.area.y + draw.area.height) - y};
+        }
+        last = draw.ns;
+        if (box.x == 0 && box.y == 0 && box.width == draw.size.first &&
+            box.height == draw.size.second) {
+            return draw.ns;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<Rect> ScenarioDesktop::geometryOf(xcb_window_t window) const {
+    const auto found = geometry_.find(window);
+    if (found == geometry_.end()) return std::nullopt;
+    return found->second;
+}
+
 void ScenarioDesktop::recordDamage(const TimedEvent& event) {
     const auto* notify = reinterpret_cast<xcb_damage_notify_event_t*>(event.event.get());
+    if (notify->drawable != events_.root()) {
+        if (auto watched = drawnInto_.find(notify->drawable); watched != drawnInto_.end()) {
+            watched->second.push_back(
+                {event.ns,
+                 {notify->area.x, notify->area.y, notify->area.width, notify->area.height},
+                 {notify->geometry.width, notify->geometry.height}});
+        }
+        return;
+    }
     const Rect area{notify->area.x, notify->area.y, notify->area.width, notify->area.height};
     for (xcb_window_t window : mapped_) {
         const auto geometry = geometry_.find(window);
@@ -367,6 +424,32 @@ bool ScenarioDesktop::dragStep(xcb_window_t client, std::int32_t dx, std::int32_
             return !before || now.x != before->x || now.y != before->y;
         },
         stepTimeoutMs);
+}
+
+bool ScenarioDesktop::pacedDrag(xcb_window_t client, int steps, std::int32_t dx, std::int32_t dy,
+                                std::int64_t intervalNs) {
+    const xcb_window_t frame = frameOf(client);
+    auto startRect = frameRect(client);
+    if (!startRect) return false;
+    const std::int64_t first = monotonicNs();
+    for (int step = 0; step < steps; ++step) {
+        // The events that came meanwhile are read until the report is due, so that the
+        // driver's own queue never holds the server back.
+        const std::int64_t due = first + step * intervalNs;
+        pump([&] { return monotonicNs() >= due; }, nsToMs(due - monotonicNs()));
+        control().movePointerBy(dx, dy);
+        pointerX_ += dx;
+        pointerY_ += dy;
+    }
+    const std::int32_t endX = startRect->x + steps * dx;
+    const std::int32_t endY = startRect->y + steps * dy;
+    return pump(
+        [&] {
+            auto seen = lastConfigure_.find(frame);
+            return seen != lastConfigure_.end() && seen->second.rect.x == endX &&
+                   seen->second.rect.y == endY;
+        },
+        stepTimeoutMs + nsToMs(steps * intervalNs));
 }
 
 bool ScenarioDesktop::dragTo(xcb_window_t client, std::int32_t x, std::int32_t y,

@@ -79,6 +79,15 @@ class ScenarioDesktop {
     std::unique_ptr<ChildProcess> startHelper(const std::vector<std::string>& args,
                                               std::string* readyLine = nullptr);
 
+    // Follows what is drawn into each of `windows` from now on (a damage object on each,
+    // clipped to its shape, so windows moving beneath do not count).
+    void watchDrawingOf(const std::set<xcb_window_t>& windows);
+    // When a watched window was next painted whole (every band of its shape) at or after
+    // `since`.
+    std::optional<std::int64_t> drawnInto(xcb_window_t window, std::int64_t since) const;
+    // A top-level window's rectangle as the last events gave it.
+    std::optional<Rect> geometryOf(xcb_window_t window) const;
+
     // Reads events until `done` holds or the timeout passes; whether it held.
     bool pump(const std::function<bool()>& done, double timeoutMs);
     // Records, kept up to date by pump().
@@ -101,11 +110,21 @@ class ScenarioDesktop {
     bool beginTitleBarDrag(xcb_window_t client);
     // One relative pointer motion; waits until the frame has moved.
     bool dragStep(xcb_window_t client, std::int32_t dx, std::int32_t dy);
+    // `steps` relative motions sent at a fixed report rate, one every `intervalNs`, each at its
+    // deadline whether or not the window manager has moved the frame yet, as a mouse does;
+    // then waits until the frame reached the last position. Whether it did.
+    bool pacedDrag(xcb_window_t client, int steps, std::int32_t dx, std::int32_t dy,
+                   std::int64_t intervalNs);
     // Steps of at most `step` pixels until the pointer is at (x, y); whether every one moved it.
     bool dragTo(xcb_window_t client, std::int32_t x, std::int32_t y, std::int32_t step);
     std::int32_t pointerX() const { return pointerX_; }
     std::int32_t pointerY() const { return pointerY_; }
     void movePointer(std::int32_t x, std::int32_t y);
+    // Records a relative motion sent through control() directly.
+    void movePointerRecorded(std::int32_t dx, std::int32_t dy) {
+        pointerX_ += dx;
+        pointerY_ += dy;
+    }
 
   private:
     void record(const TimedEvent& event);
@@ -133,6 +152,12 @@ class ScenarioDesktop {
     std::map<xcb_window_t, Rect> geometry_;  // of every top-level window, kept current
     std::set<xcb_window_t> mapped_;          // top-level windows mapped now
     std::map<xcb_window_t, Drawing> drawing_;
+    struct WatchedDraw {
+        std::int64_t ns = 0;
+        Rect area;                                   // in the window
+        std::pair<std::int32_t, std::int32_t> size;  // of the window then
+    };
+    std::map<xcb_window_t, std::vector<WatchedDraw>> drawnInto_;
     std::map<std::string, std::optional<std::string>> extraEnvironment_;
     std::vector<std::unique_ptr<ChildProcess>> services_;
 };

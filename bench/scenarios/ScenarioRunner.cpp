@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <map>
 #include <sstream>
 
 #include "PairedRounds.h"
@@ -162,8 +164,9 @@ json ScenarioRunner::runAll() {
     };
     const std::vector<std::pair<std::string, json (ScenarioRunner::*)()>> scenarios{
         {"snap", &ScenarioRunner::snapLatency}, {"overlay", &ScenarioRunner::overlayLatency},
-        {"drag", &ScenarioRunner::dragCpu},     {"idle", &ScenarioRunner::idle},
-        {"memory", &ScenarioRunner::memory},    {"scale", &ScenarioRunner::scale}};
+        {"drag", &ScenarioRunner::dragCpu},     {"highlight", &ScenarioRunner::highlight},
+        {"idle", &ScenarioRunner::idle},        {"memory", &ScenarioRunner::memory},
+        {"scale", &ScenarioRunner::scale}};
     for (const auto& [name, run] : scenarios) {
         if (!wanted(name)) continue;
         const std::int64_t start = monotonicNs();
@@ -383,80 +386,394 @@ json ScenarioRunner::overlayLatency() {
     return {{"configurations", result}};
 }
 
-// 3. CPU over one scripted drag with the overlay shown: Zelvaro, the window manager and a
-// minimal reader of the same events, all three in the same drag, from the scheduler's
-// nanosecond counts.
+// 3. CPU over scripted drags with the overlay shown: Zelvaro, the window manager and two
+// minimal readers of the same events (one reading every event as it comes, one reading at
+// most once per 8 ms), all in the same drags, from the scheduler's nanosecond counts. The
+// drags come at the window manager's pace (each step waits for its move) and at a mouse's
+// fixed report rates, which do not wait.
 json ScenarioRunner::dragCpu() {
     ScenarioDesktop desktop(folderFor("drag"), {}, config_.self);
     auto clients = desktop.startClients(1, windowStart, "Dragged");
     const xcb_window_t client = clients.windows.front();
     const Rect start = *desktop.frameRect(client);
     auto reader = desktop.startHelper({"helper-minimal-reader"});
+    auto heldOffReader = desktop.startHelper({"helper-minimal-reader", "--hold-off-ms", "8"});
     auto zelvaro = desktop.startZelvaro(config_.zelvaro, std::nullopt);
     if (!zelvaro) throw std::runtime_error("Zelvaro did not get ready");
     const pid_t wm = desktop.session().windowManagerPid();
-    const auto readerCount = [&] {
-        const std::size_t from = reader->lineCount();
-        reader->writeLine("count");
-        auto line = reader->waitForLine("count ", 2000, from);
+    const auto countOf = [](ChildProcess& helper) {
+        const std::size_t from = helper.lineCount();
+        helper.writeLine("count");
+        auto line = helper.waitForLine("count ", 2000, from);
         return line ? std::stoll(line->text.substr(6)) : -1;
     };
 
-    PairedRounds vsWindowManager;
-    PairedRounds vsReader;
-    json threadsEnded = json::array();
-    json readerEvents = json::array();
-    for (int rep = 0; rep < config_.cpuRepetitions; ++rep) {
-        progress("drag: repetition " + std::to_string(rep + 1));
-        desktop.placeFrame(client, start);
-        waitUntilQuiet(zelvaro->pid(), 200, 3000);
-        if (!desktop.beginTitleBarDrag(client)) throw std::runtime_error("the drag did not start");
+    struct Pacing {
+        std::string name;
+        std::int64_t intervalNs;  // 0: each step waits for the window manager's move
+        int steps;
+    };
+    // At 125 Hz a quarter of the steps keeps the drag as long as at 1 kHz twice over.
+    const std::vector<Pacing> pacings{{"manager", 0, config_.dragSteps},
+                                      {"1kHz", 1'000'000, config_.dragSteps},
+                                      {"125Hz", 8'000'000, std::max(1, config_.dragSteps / 4)}};
+    json cases = json::array();
+    json top;
+    for (const Pacing& pacing : pacings) {
+        PairedRounds vsWindowManager;
+        PairedRounds vsReader;
+        PairedRounds vsHeldOffReader;
+        json threadsEnded = json::array();
+        json readerEvents = json::array();
+        json wakeUpsPerMove = json::array();
+        for (int rep = 0; rep < config_.cpuRepetitions; ++rep) {
+            progress("drag " + pacing.name + ": repetition " + std::to_string(rep + 1));
+            desktop.placeFrame(client, start);
+            waitUntilQuiet(zelvaro->pid(), 200, 3000);
+            if (!desktop.beginTitleBarDrag(client)) {
+                const std::string why = round(rep + 1) + "the drag did not start";
+                vsWindowManager.fail(why);
+                vsReader.fail(why);
+                vsHeldOffReader.fail(why);
+                desktop.control().button(1, false);
+                desktop.control().sync();
+                continue;
+            }
+            const std::int64_t pressed = monotonicNs();
+            desktop.control().key(controlKey, true);
+            const bool shown = desktop.pump(
+                [&] {
+                    return allAfter(desktop.lastMap(),
+                                    desktop.overrideRedirectNamed(sectionWindowName), pressed);
+                },
+                3000);
+            waitUntilQuiet(zelvaro->pid(), 100, 2000);
+            const long long readerBefore = countOf(*reader);
+            const ProcessStats zBefore = ProcessStats::read(zelvaro->pid());
+            const ProcessStats wBefore = ProcessStats::read(wm);
+            const ProcessStats rBefore = ProcessStats::read(reader->pid());
+            const ProcessStats hBefore = ProcessStats::read(heldOffReader->pid());
+            std::int64_t missed = 0;
+            // One pixel right per step: never a reversal, so no shake can take the overlay
+            // away.
+            if (pacing.intervalNs == 0) {
+                for (int step = 0; step < pacing.steps; ++step) {
+                    if (!desktop.dragStep(client, 1, 0)) ++missed;
+                }
+            } else if (!desktop.pacedDrag(client, pacing.steps, 1, 0, pacing.intervalNs)) {
+                missed = 1;
+            }
+            // All of them catch up with the last events before the time is read.
+            waitUntilQuiet(zelvaro->pid(), 100, 3000);
+            waitUntilQuiet(wm, 100, 3000);
+            waitUntilQuiet(reader->pid(), 100, 3000);
+            waitUntilQuiet(heldOffReader->pid(), 100, 3000);
+            const ProcessStats zAfter = ProcessStats::read(zelvaro->pid());
+            const ProcessStats wAfter = ProcessStats::read(wm);
+            const ProcessStats rAfter = ProcessStats::read(reader->pid());
+            const ProcessStats hAfter = ProcessStats::read(heldOffReader->pid());
+            const long long moves = countOf(*reader) - readerBefore;
+            readerEvents.push_back(moves);
+            desktop.control().button(1, false);
+            desktop.control().key(controlKey, false);
+            desktop.control().sync();
+            const ProcessDelta z = ProcessDelta::between(zBefore, zAfter);
+            threadsEnded.push_back(z.threadsEnded);
+            if (!shown || missed > 0 || moves <= 0) {
+                const std::string why =
+                    round(rep + 1) + "overlay " + std::to_string(shown) + ", " +
+                    std::to_string(missed) +
+                    (pacing.intervalNs == 0 ? " steps without a ConfigureNotify"
+                                            : " drags whose frame did not reach the end") +
+                    ", " + std::to_string(moves) + " moves read";
+                vsWindowManager.fail(why);
+                vsReader.fail(why);
+                vsHeldOffReader.fail(why);
+                continue;
+            }
+            wakeUpsPerMove.push_back(static_cast<double>(z.wakeUps()) / static_cast<double>(moves));
+            vsWindowManager.add(nsToMs(z.cpuNs),
+                                nsToMs(ProcessDelta::between(wBefore, wAfter).cpuNs));
+            vsReader.add(nsToMs(z.cpuNs), nsToMs(ProcessDelta::between(rBefore, rAfter).cpuNs));
+            vsHeldOffReader.add(nsToMs(z.cpuNs),
+                                nsToMs(ProcessDelta::between(hBefore, hAfter).cpuNs));
+        }
+        json entry{{"pacing", pacing.name},
+                   {"intervalMs", nsToMs(pacing.intervalNs)},
+                   {"steps", pacing.steps},
+                   {"vsWindowManager", vsWindowManager.toJson()},
+                   {"vsReader", vsReader.toJson()},
+                   {"vsHeldOffReader", vsHeldOffReader.toJson()},
+                   {"wakeUpsPerMove", wakeUpsPerMove},
+                   {"readerConfigureEvents", readerEvents},
+                   {"zelvaroThreadsEnded", threadsEnded}};
+        progress("drag " + pacing.name + ": " + entry.dump());
+        // The window manager's pace stays where the report has always found it.
+        if (pacing.intervalNs == 0) top = entry;
+        cases.push_back(entry);
+    }
+    top["pacings"] = cases;
+    return top;
+}
+
+// 3b. Twelve sections, the overlay shown, a drag at a mouse's rate. The highlight: from the
+// report that takes the pointer into a section to the first pixels drawn into that section's
+// window (a damage object on each window). The fast release: reports every 8 ms to a
+// section's middle, the button released right after the last one, against the bare mover's
+// request on the same release with Zelvaro stopped; and which section the window landed in.
+json ScenarioRunner::highlight() {
+    ScenarioDesktop desktop(folderFor("highlight"), {}, config_.self);
+    desktop.trackDrawing();
+    auto clients = desktop.startClients(1, windowStart, "Dragged");
+    const xcb_window_t client = clients.windows.front();
+    const Rect start = *desktop.frameRect(client);
+    const xcb_window_t frame = desktop.frameOf(client);
+    const Rect monitor = desktop.session().monitors().front().rect;
+    const auto fractions = gridFractions(12);
+    std::vector<Rect> sections;
+    for (const Fractions& f : fractions) sections.push_back(onMonitor(f, monitor));
+    // Where the pointer counts as over a section: its window, as Zelvaro takes it.
+    std::vector<Rect> hitRects;
+    const auto hoveredAt = [&](std::int32_t x, std::int32_t y) {
+        for (std::size_t i = 0; i < hitRects.size(); ++i) {
+            const Rect& r = hitRects[i];
+            if (x > r.x && x < r.x + r.width && y > r.y && y < r.y + r.height) {
+                return static_cast<int>(i);
+            }
+        }
+        return -1;
+    };
+    auto mover = desktop.startHelper({"helper-bare-mover"});
+    json layouts = {{"Bench", layoutJson(fractions)}};
+    auto zelvaro = desktop.startZelvaro(config_.zelvaro, layouts.dump());
+    if (!zelvaro) throw std::runtime_error("Zelvaro did not get ready");
+
+    // The section window of each section: the one whose rectangle holds the section's middle.
+    std::map<int, xcb_window_t> windowOf;
+    const auto showOverlay = [&](std::string& why) {
         const std::int64_t pressed = monotonicNs();
         desktop.control().key(controlKey, true);
-        const bool shown = desktop.pump(
+        std::set<xcb_window_t> shown;
+        const bool drawn = desktop.pump(
             [&] {
-                return allAfter(desktop.lastMap(), desktop.overrideRedirectNamed(sectionWindowName),
-                                pressed);
+                shown.clear();
+                for (xcb_window_t w : desktop.overrideRedirectNamed(sectionWindowName)) {
+                    auto map = desktop.lastMap().find(w);
+                    if (map != desktop.lastMap().end() && map->second >= pressed) shown.insert(w);
+                }
+                return shown.size() >= sections.size() &&
+                       desktop.drawnAt(shown, pressed).has_value();
             },
-            3000);
-        waitUntilQuiet(zelvaro->pid(), 100, 2000);
-        const long long readerBefore = readerCount();
-        const ProcessStats zBefore = ProcessStats::read(zelvaro->pid());
-        const ProcessStats wBefore = ProcessStats::read(wm);
-        const ProcessStats rBefore = ProcessStats::read(reader->pid());
-        std::int64_t missed = 0;
-        // One pixel right per step: never a reversal, so no shake can take the overlay away.
-        for (int step = 0; step < config_.dragSteps; ++step) {
-            if (!desktop.dragStep(client, 1, 0)) ++missed;
+            showTimeoutMs);
+        if (!drawn) {
+            why += "the overlay was not drawn; ";
+            return false;
         }
-        // All three catch up with the last events before the time is read.
-        waitUntilQuiet(zelvaro->pid(), 100, 3000);
-        waitUntilQuiet(wm, 100, 3000);
-        waitUntilQuiet(reader->pid(), 100, 3000);
-        const ProcessStats zAfter = ProcessStats::read(zelvaro->pid());
-        const ProcessStats wAfter = ProcessStats::read(wm);
-        const ProcessStats rAfter = ProcessStats::read(reader->pid());
-        readerEvents.push_back(readerCount() - readerBefore);
+        if (windowOf.empty()) {
+            desktop.watchDrawingOf(shown);
+            for (xcb_window_t w : shown) {
+                const auto g = desktop.geometryOf(w);
+                if (!g) continue;
+                for (std::size_t i = 0; i < sections.size(); ++i) {
+                    const std::int32_t cx = sections[i].x + sections[i].width / 2;
+                    const std::int32_t cy = sections[i].y + sections[i].height / 2;
+                    if (cx >= g->x && cx < g->x + g->width && cy >= g->y && cy < g->y + g->height)
+                        windowOf[static_cast<int>(i)] = w;
+                }
+            }
+            for (std::size_t i = 0; i < sections.size() && windowOf.size() == sections.size();
+                 ++i) {
+                hitRects.push_back(*desktop.geometryOf(windowOf.at(static_cast<int>(i))));
+            }
+            if (windowOf.size() != sections.size()) {
+                why +=
+                    "section windows found for " + std::to_string(windowOf.size()) + " sections; ";
+                return false;
+            }
+        }
+        return true;
+    };
+    const auto endDrag = [&] {
         desktop.control().button(1, false);
         desktop.control().key(controlKey, false);
         desktop.control().sync();
-        const ProcessDelta z = ProcessDelta::between(zBefore, zAfter);
-        threadsEnded.push_back(z.threadsEnded);
-        if (!shown || missed > 0) {
-            const std::string why = round(rep + 1) + "overlay " + std::to_string(shown) + ", " +
-                                    std::to_string(missed) + " steps without a ConfigureNotify";
-            vsWindowManager.fail(why);
-            vsReader.fail(why);
-            continue;
+        waitUntilQuiet(zelvaro->pid(), 50, 3000);
+    };
+
+    // The highlight, at 1 kHz: right along the top row, then down the last column, three
+    // pixels a report; no reversal, so no shake hides the overlay.
+    std::vector<double> highlightMs;
+    int entries = 0;
+    int draws = 0;
+    json highlightFailures = json::array();
+    for (int number = 1; number <= config_.latencyRepetitions; ++number) {
+        std::string why;
+        {
+            PausedProcess paused(mover->pid());
+            desktop.placeFrame(client, start);
+            if (!desktop.beginTitleBarDrag(client)) {
+                highlightFailures.push_back(round(number) + "the drag did not start");
+                endDrag();
+                continue;
+            }
+            if (!showOverlay(why)) {
+                highlightFailures.push_back(round(number) + why);
+                endDrag();
+                continue;
+            }
+            struct Entry {
+                int section;
+                std::int64_t ns;
+            };
+            std::vector<Entry> entered;
+            int current = hoveredAt(desktop.pointerX(), desktop.pointerY());
+            const std::int64_t interval = 1'000'000;
+            const std::int64_t first = monotonicNs();
+            const std::int32_t rightEnd = monitor.x + monitor.width - 40;
+            const std::int32_t bottomEnd = monitor.y + monitor.height - 40;
+            for (int step = 0;; ++step) {
+                std::int32_t dx = 0, dy = 0;
+                if (desktop.pointerX() + 3 <= rightEnd) {
+                    dx = 3;
+                } else if (desktop.pointerY() + 3 <= bottomEnd) {
+                    dy = 3;
+                } else {
+                    break;
+                }
+                const std::int64_t due = first + step * interval;
+                desktop.pump([&] { return monotonicNs() >= due; }, nsToMs(due - monotonicNs()));
+                const std::int64_t sent = monotonicNs();
+                desktop.control().movePointerBy(dx, dy);
+                desktop.movePointerRecorded(dx, dy);
+                const int now = hoveredAt(desktop.pointerX(), desktop.pointerY());
+                if (now != current && now >= 0) entered.push_back({now, sent});
+                current = now;
+            }
+            // The last section entered has a frame's time to be drawn.
+            desktop.pump([] { return false; }, 50);
+            // Each section entered is drawn twice (highlighted, then not): more draws would
+            // mean the damage counted something else.
+            for (const auto& [section, window] : windowOf) {
+                for (std::optional<std::int64_t> at = desktop.drawnInto(window, first); at;
+                     at = desktop.drawnInto(window, *at + 1)) {
+                    ++draws;
+                }
+            }
+            for (const Entry& e : entered) {
+                ++entries;
+                const auto drawn = desktop.drawnInto(windowOf.at(e.section), e.ns);
+                if (!drawn) {
+                    highlightFailures.push_back(round(number) + "section " +
+                                                std::to_string(e.section) +
+                                                " entered, never drawn");
+                    continue;
+                }
+                highlightMs.push_back(nsToMs(*drawn - e.ns));
+            }
+            endDrag();
         }
-        vsWindowManager.add(nsToMs(z.cpuNs), nsToMs(ProcessDelta::between(wBefore, wAfter).cpuNs));
-        vsReader.add(nsToMs(z.cpuNs), nsToMs(ProcessDelta::between(rBefore, rAfter).cpuNs));
     }
-    return {{"steps", config_.dragSteps},
-            {"vsWindowManager", vsWindowManager.toJson()},
-            {"vsReader", vsReader.toJson()},
-            {"readerConfigureEvents", readerEvents},
-            {"zelvaroThreadsEnded", threadsEnded}};
+
+    // The fast release: 20-pixel reports every 8 ms from the press to the middle of the
+    // section diagonally across, released at once.
+    PairedRounds release;
+    json landed = json::array();
+    const int targetSection = 5;
+    const Rect target = sections[targetSection];
+    const std::int32_t dropX = target.x + target.width / 2;
+    const std::int32_t dropY = target.y + target.height / 2;
+    const auto landedIn = [&]() {
+        auto seen = desktop.lastConfigure().find(frame);
+        if (seen == desktop.lastConfigure().end()) return -1;
+        for (std::size_t i = 0; i < sections.size(); ++i) {
+            if (near(seen->second.rect, sections[i])) return static_cast<int>(i);
+        }
+        return -1;
+    };
+    const auto fastDrag = [&] {
+        const std::int64_t interval = 8'000'000;
+        const std::int64_t first = monotonicNs();
+        for (int step = 0; desktop.pointerX() != dropX || desktop.pointerY() != dropY; ++step) {
+            const std::int32_t dx = std::clamp(dropX - desktop.pointerX(), -20, 20);
+            const std::int32_t dy = std::clamp(dropY - desktop.pointerY(), -20, 20);
+            const std::int64_t due = first + step * interval;
+            desktop.pump([&] { return monotonicNs() >= due; }, nsToMs(due - monotonicNs()));
+            desktop.control().movePointerBy(dx, dy);
+            desktop.movePointerRecorded(dx, dy);
+        }
+    };
+    for (int number = 0; number <= config_.latencyRepetitions; ++number) {
+        std::optional<double> zelvaroMs;
+        std::optional<double> bareMs;
+        std::string why;
+        {
+            PausedProcess paused(mover->pid());
+            desktop.placeFrame(client, start);
+            const bool dragging = desktop.beginTitleBarDrag(client);
+            const bool shown = dragging && showOverlay(why);
+            if (shown) {
+                fastDrag();
+                const std::int64_t released = monotonicNs();
+                desktop.control().button(1, false);
+                const bool snapped = desktop.pump([&] { return landedIn() >= 0; }, 2000);
+                const int in = landedIn();
+                if (number > 0) landed.push_back(in);
+                if (snapped && in == targetSection) {
+                    zelvaroMs = nsToMs(desktop.lastConfigure().at(frame).ns - released);
+                } else {
+                    why += "zelvaro: landed in section " + std::to_string(in) + "; ";
+                }
+            } else {
+                why += "zelvaro: drag " + std::to_string(dragging) + "; ";
+            }
+            endDrag();
+        }
+        {
+            PausedProcess paused(zelvaro->pid());
+            desktop.placeFrame(client, start);
+            const auto [width, height] = desktop.clientSizeFor(client, target);
+            const std::size_t from = mover->lineCount();
+            mover->writeLine("arm " + std::to_string(client) + " " + std::to_string(target.x) +
+                             " " + std::to_string(target.y) + " " + std::to_string(width) + " " +
+                             std::to_string(height));
+            const bool armed = mover->waitForLine("armed", 2000, from).has_value();
+            const bool dragging = desktop.beginTitleBarDrag(client);
+            if (dragging) fastDrag();
+            const std::int64_t released = monotonicNs();
+            desktop.control().button(1, false);
+            const bool moved = desktop.pump([&] { return landedIn() == targetSection; }, 2000);
+            if (armed && dragging && moved) {
+                bareMs = nsToMs(desktop.lastConfigure().at(frame).ns - released);
+            } else {
+                why += "baseline: armed " + std::to_string(armed) + ", drag " +
+                       std::to_string(dragging) + ", moved " + std::to_string(moved);
+            }
+        }
+        waitUntilQuiet(zelvaro->pid(), 50, 3000);
+        if (number == 0) continue;  // warm-up
+        if (zelvaroMs && bareMs) {
+            release.add(*zelvaroMs, *bareMs);
+        } else {
+            release.fail(round(number) + why);
+        }
+    }
+    json result;
+    std::vector<double> sorted = highlightMs;
+    std::sort(sorted.begin(), sorted.end());
+    const double p90 = sorted.empty() ? 0
+                                      : sorted[static_cast<std::size_t>(std::lround(
+                                            0.9 * static_cast<double>(sorted.size() - 1)))];
+    result["highlight"] = {{"latencyMs", Summary::of(highlightMs).toJson()},
+                           {"p90Ms", p90},
+                           {"samples", highlightMs},
+                           {"sectionsEntered", entries},
+                           {"sectionWindowDraws", draws},
+                           {"failed", highlightFailures.size()},
+                           {"failureDetails", highlightFailures}};
+    result["fastRelease"] = release.toJson();
+    result["fastRelease"]["targetSection"] = targetSection;
+    result["fastRelease"]["landedIn"] = landed;
+    return result;
 }
 
 // 4. Zelvaro left alone after one use, with a tray host, a compositor and a session bus.

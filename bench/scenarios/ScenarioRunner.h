@@ -32,6 +32,7 @@ class ScenarioRunner {
     nlohmann::json snapLatency();
     nlohmann::json overlayLatency();
     nlohmann::json dragCpu();
+    nlohmann::json highlight();
     nlohmann::json idle();
     nlohmann::json memory();
     nlohmann::json scale();

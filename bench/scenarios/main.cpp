@@ -19,13 +19,14 @@
 namespace {
 
 void usage() {
-    std::fprintf(stderr,
-                 "zelvaro_scenarios run --zelvaro PATH --tray-baseline PATH --work DIR --out FILE\n"
-                 "                      [--only snap,overlay,drag,idle,memory,scale] [--reps N]\n"
-                 "                      [--cpu-reps N] [--steps N] [--idle SECONDS]\n"
-                 "                      [--overlay-cases 2x12,1x100]\n"
-                 "zelvaro_scenarios report --micro FILE --scenarios FILE --notes FILE --out FILE\n"
-                 "                      [--command TEXT] [--seconds N]\n");
+    std::fprintf(
+        stderr,
+        "zelvaro_scenarios run --zelvaro PATH --tray-baseline PATH --work DIR --out FILE\n"
+        "                      [--only snap,overlay,drag,highlight,idle,memory,scale] [--reps N]\n"
+        "                      [--cpu-reps N] [--steps N] [--idle SECONDS]\n"
+        "                      [--overlay-cases 2x12,1x100]\n"
+        "zelvaro_scenarios report --micro FILE --scenarios FILE --notes FILE --out FILE\n"
+        "                      [--command TEXT] [--seconds N]\n");
 }
 
 std::map<std::string, std::string> options(const std::vector<std::string>& args) {

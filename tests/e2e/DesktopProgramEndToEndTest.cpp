@@ -619,7 +619,7 @@ TEST_F(DesktopProgramEndToEnd, AHangUpEndsZelvaroAsATerminationDoes) {
                  "SpaceLayoutPreferences.json");
     EXPECT_NE(preferences.find("\"Whole\""), std::string::npos) << preferences;
     const Ran after = zelvaro({"--list-layouts"});
-    EXPECT_EQ(after.err, "Zelvaro is not running.\n");
+    EXPECT_EQ(after.err, "zelvaro: Zelvaro is not running.\n");
 }
 
 }  // namespace
