@@ -13,7 +13,8 @@ plasma-wayland-protocols libwayland-dev libwayland-bin wayland-protocols gtk-4-e
 build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools qt6-wayland-dev
 liblayershellqtinterface-dev nlohmann-json3-dev libgtest-dev libgmock-dev libgl-dev
 libxcb1-dev libxcb-randr0-dev libxcb-xinput-dev libxcb-xkb-dev libxcb-xtest0-dev
-libxcb-shape0-dev libxcb-xfixes0-dev libxcb-damage0-dev libqt6svg6 fonts-dejavu-core help2man"
+libxcb-shape0-dev libxcb-xfixes0-dev libxcb-damage0-dev libqt6svg6 fonts-dejavu-core help2man
+qt6-tools-dev qt6-l10n-tools"
 stamp=$(printf '%s\n' $packages | sort | sha256sum | cut -c1-16)
 
 if [ -f "$root/.zelvaro-root" ] && [ "$(cat "$root/.zelvaro-root")" = "$stamp" ]; then

@@ -49,9 +49,9 @@ bool KdeScriptLoader::scriptLoaded() const {
     const QDBusMessage answer = connection_.call(
         scriptingCall(QStringLiteral("isScriptLoaded"), {QLatin1String(scriptName)}), QDBus::Block,
         1000);
-    if (answer.type() == QDBusMessage::ErrorMessage)
-        return answer.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply");
-    return answer.arguments().value(0).toBool();
+    // Only KWin's plain "no" counts: a busy or confused KWin has not unloaded anything.
+    if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty()) return true;
+    return answer.arguments().first().toBool();
 }
 
 void KdeScriptLoader::unload() {

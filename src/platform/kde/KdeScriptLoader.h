@@ -24,7 +24,7 @@ class KdeScriptLoader : public QObject {
     // on the bus or refuses.
     bool load(std::string& error);
     bool isKwinRunning() const;
-    // Whether KWin still holds the script; also true when KWin is too busy to say within a
+    // Whether KWin still holds the script; also true when KWin does not say so within a
     // second, since a busy KWin has not unloaded it.
     bool scriptLoaded() const;
 
