@@ -68,9 +68,20 @@ bool KdeScriptLoader::load(std::string& error) {
         error = "KWin is not on the session bus";
         return false;
     }
-    const QDBusReply<bool> present = connection_.call(
-        scriptingCall(QStringLiteral("isScriptLoaded"), {QLatin1String(scriptName)}));
-    if (present.isValid() && present.value()) unload();
+    // KWin lets an unloaded script go at its next turn of the event loop, and a script of the
+    // same name loaded before that never runs: each question is a round trip that gives it
+    // that turn.
+    for (int asked = 0; asked < 50; ++asked) {
+        const QDBusReply<bool> present = connection_.call(
+            scriptingCall(QStringLiteral("isScriptLoaded"), {QLatin1String(scriptName)}));
+        if (!present.isValid() || !present.value()) break;
+        unload();
+    }
+    // The installed package enabled in KWin's settings runs on its own: one instance only.
+    const QDBusReply<bool> enabled = connection_.call(
+        scriptingCall(QStringLiteral("isScriptLoaded"), {QLatin1String(packageId)}));
+    if (enabled.isValid() && enabled.value())
+        connection_.call(scriptingCall(QStringLiteral("unloadScript"), {QLatin1String(packageId)}));
     const QDBusReply<int> id = connection_.call(
         scriptingCall(QStringLiteral("loadScript"), {file_, QLatin1String(scriptName)}));
     if (!id.isValid() || id.value() < 0) {
@@ -78,11 +89,10 @@ bool KdeScriptLoader::load(std::string& error) {
                                                             : id.error().message().toStdString());
         return false;
     }
-    // Only this script: the Scripting object's start would also unload every installed script
-    // not enabled in KWin's settings, this one among them once it is installed.
-    const QDBusMessage started = connection_.call(QDBusMessage::createMethodCall(
-        kwinService, scriptingPath + QStringLiteral("/Script") + QString::number(id.value()),
-        QStringLiteral("org.kde.kwin.Script"), QStringLiteral("run")));
+    // KWin's start runs the scripts loaded and not yet running, ours among them; it also
+    // unloads scripts named after an installed package that KWin's settings do not enable,
+    // which ours is not.
+    const QDBusMessage started = connection_.call(scriptingCall(QStringLiteral("start")));
     if (started.type() == QDBusMessage::ErrorMessage) {
         error = "KWin did not start the script: " + started.errorMessage().toStdString();
         return false;

@@ -15,7 +15,11 @@ namespace zelvaro {
 class KdeScriptLoader : public QObject {
     Q_OBJECT
   public:
-    static constexpr const char* scriptName = "zelvaro";
+    // Not the installed package's id ("zelvaro"): KWin's start, run again whenever KWin
+    // reconfigures or brings up Xwayland, unloads any script named after an installed package
+    // that its settings do not enable, and would take this one away mid-drag.
+    static constexpr const char* scriptName = "zelvaro-session";
+    static constexpr const char* packageId = "zelvaro";
 
     KdeScriptLoader(QDBusConnection connection, QString mainScriptFile, QObject* parent = nullptr);
     ~KdeScriptLoader() override;

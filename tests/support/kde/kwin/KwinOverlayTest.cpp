@@ -36,7 +36,6 @@
 #include "platform/kde/KdeDesktopSession.h"
 #include "platform/kde/KdeLayerShellWindow.h"
 #include "platform/kde/KdeLayerShellWindowing.h"
-#include "platform/kde/KdeScriptLoader.h"
 #include "platform/qt/QtCoordinates.h"
 #include "platform/qt/QtWindowContent.h"
 
@@ -481,10 +480,6 @@ TEST_F(KwinOverlayTest, TheEditorBarIsCentredOnTheScreenUnderThePointer) {
     // KWin tells where the pointer is at the end of a drag: one onto the second output.
     const QRect xterm = openXterm(QStringLiteral("60x20+100+100"));
     ASSERT_FALSE(xterm.isNull());
-    // The listing that found the xterm ran through KWin's Scripting start, which unloads an
-    // installed Zelvaro script that KWin's settings do not enable: load it again first.
-    std::string error;
-    ASSERT_TRUE(backend->loader().load(error)) << error;
     const QPoint grab(xterm.center().x(), xterm.y() + 12);
     input.moveTo(grab.x(), grab.y());
     input.button(FakeInput::leftButton, true);

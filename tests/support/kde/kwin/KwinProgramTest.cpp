@@ -442,7 +442,7 @@ TEST_F(KwinProgramTest, SnapFromTheCommandLineMovesTheActiveWindowAlsoAfterTheSc
     QDBusMessage unload = QDBusMessage::createMethodCall(
         QStringLiteral("org.kde.KWin"), QStringLiteral("/Scripting"),
         QStringLiteral("org.kde.kwin.Scripting"), QStringLiteral("unloadScript"));
-    unload.setArguments({QStringLiteral("zelvaro")});
+    unload.setArguments({QStringLiteral("zelvaro-session")});
     const QDBusMessage unloaded = QDBusConnection::sessionBus().call(unload);
     ASSERT_EQ(unloaded.arguments().value(0), QVariant(true)) << "no script named zelvaro ran";
     // Zelvaro hears of it when the script leaves its open call unanswered: within its
