@@ -1,5 +1,6 @@
 #include "platform/kde/KdeDesktopSession.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -41,7 +42,9 @@ std::string KdeDesktopSession::scriptFile() {
         QStandardPaths::locate(QStandardPaths::GenericDataLocation,
                                QStringLiteral("kwin/scripts/zelvaro/contents/code/main.js"));
     if (!installed.isEmpty()) return installed.toStdString();
-    return ZELVARO_KWIN_SCRIPT_SOURCE;
+    return (QCoreApplication::applicationDirPath() +
+            QStringLiteral("/kwin-script/contents/code/main.js"))
+        .toStdString();
 }
 
 std::string KdeDesktopSession::displayName() const {
