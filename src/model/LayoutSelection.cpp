@@ -101,8 +101,9 @@ void LayoutSelection::choose(const std::string& name) {
     --choosing_;
 }
 
-bool LayoutSelection::createLayout(const std::string& name) {
-    if (!layouts_.createLayout(name)) return false;
+bool LayoutSelection::createLayout(const std::string& name,
+                                   const std::vector<SectionConfig>& sections) {
+    if (!layouts_.createLayout(name, sections)) return false;
     preferences_.setLayoutForCurrentSpace(name);
     return true;
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "model/ActualSelectedLayout.h"
 #include "model/EngineFlags.h"
@@ -76,10 +77,11 @@ class LayoutSelection {
     // A choice made outside the picker (the tray menu, the command line): the above, then the
     // selection.
     void choose(const std::string& name);
-    // A new layout under `name`, made current and selected and remembered for the pointer's
-    // monitor and desktop, so that whatever follows (the editor, the picker) is on it. False
-    // when the store refused the name.
-    bool createLayout(const std::string& name);
+    // A new layout under `name` with `sections`, made current and selected and remembered for
+    // the pointer's monitor and desktop, so that whatever follows (the editor, the picker) is
+    // on it. False when the store refused the name.
+    bool createLayout(const std::string& name,
+                      const std::vector<SectionConfig>& sections = {defaultSection});
     // Renames a layout; the monitors and desktops that chose it keep it under its new name.
     // False when the store refused the name or holds no `oldName`.
     bool renameLayout(const std::string& oldName, const std::string& newName);

@@ -137,14 +137,15 @@ std::optional<UserLayouts::NameRefusal> UserLayouts::refusalOf(const std::string
     return std::nullopt;
 }
 
-bool UserLayouts::createLayout(const std::string& name) {
+bool UserLayouts::createLayout(const std::string& name,
+                               const std::vector<SectionConfig>& sections) {
     if (const std::optional<NameRefusal> refusal = refusalOf(name)) {
         if (*refusal == NameRefusal::inUse) {
             Console::printLine("Layout name already in use: " + MessageText::oneLine(name));
         }
         return false;
     }
-    store(name, makeLayout(name, {defaultSection}));
+    store(name, makeLayout(name, sections));
     setMirrorName(name);
     setCurrentLayoutName(name);
     save();

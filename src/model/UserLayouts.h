@@ -52,8 +52,9 @@ class UserLayouts : public QObject, public UserData {
                                          const std::string* renamed = nullptr) const;
 
     // Each returns false when it refused the name (printing why when it is in use) or found
-    // no layout (printing so).
-    bool createLayout(const std::string& name);
+    // no layout (printing so). A new layout starts with `sections`.
+    bool createLayout(const std::string& name,
+                      const std::vector<SectionConfig>& sections = {defaultSection});
     bool renameLayout(const std::string& oldName, const std::string& newName);
     void deleteLayout(const std::string& name);
     void replaceSections(const std::string& name, const std::vector<SectionConfig>& sections);

@@ -7,10 +7,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <optional>
+#include <vector>
 
 #include "model/ActualSelectedLayout.h"
 #include "model/LayoutSelection.h"
 #include "model/UserLayouts.h"
+#include "tray/LayoutTemplatePicker.h"
 #include "tray/PanelFonts.h"
 #include "tray/PanelServices.h"
 #include "tray/SymbolIcons.h"
@@ -55,6 +57,7 @@ LayoutNamingPage::LayoutNamingPage(Purpose purpose, PanelServices& services,
     column->addSpacing(4);
     column->addWidget(refusal_);
     column->addSpacing(2);
+    if (purpose == Purpose::create) addTemplatePicker(*column);
 
     auto* row = new QHBoxLayout;
     row->setSpacing(6);
@@ -81,6 +84,33 @@ LayoutNamingPage::LayoutNamingPage(Purpose purpose, PanelServices& services,
     connect(cancel_, &QPushButton::clicked, this, [this] { setPage_("main"); });
     connect(confirm_, &QPushButton::clicked, this,
             [this] { purpose_ == Purpose::create ? create() : rename(); });
+}
+
+void LayoutNamingPage::addTemplatePicker(QVBoxLayout& column) {
+    // A copy is of the layout the main page showed, as stored (pending edits are not saved).
+    const std::string selected = services_.selectedLayout->selectedLayout();
+    std::optional<std::vector<SectionConfig>> copied;
+    if (const auto found = services_.layouts->layouts().find(selected);
+        found != services_.layouts->layouts().end()) {
+        copied = found->second->sectionConfigs;
+    }
+    auto* label = new QLabel(tr("Start from:"), this);
+    label->setFont(PanelFonts::subheadline(label->font()));
+    label->setAlignment(Qt::AlignHCenter);
+    column.addSpacing(6);
+    column.addWidget(label);
+    column.addSpacing(4);
+    templates_ =
+        new LayoutTemplatePicker(QString::fromStdString(selected), std::move(copied), this);
+    templates_->setObjectName(QStringLiteral("layoutTemplatePicker"));
+    templates_->setAccessibleName(tr("Start from"));
+    // A combo box reads as its current text: the purpose goes in the description.
+    templates_->setAccessibleDescription(tr("Start from"));
+    label->setBuddy(templates_);
+    column.addWidget(templates_);
+    column.addSpacing(8);
+    // Choosing a start with the keyboard ends with Return, which then creates.
+    connect(templates_, &LayoutTemplatePicker::returnPressed, this, [this] { create(); });
 }
 
 std::string LayoutNamingPage::layoutName() const { return field_->text().toStdString(); }
@@ -122,7 +152,9 @@ void LayoutNamingPage::create() {
     const std::string name = layoutName();
     // The new layout becomes the choice for this monitor and desktop, so the editor opens on
     // it and the main page, which selects that choice when it appears, stays on it.
-    if (!services_.selection->createLayout(name)) {
+    const std::vector<SectionConfig> sections =
+        templates_ != nullptr ? templates_->chosenSections() : std::vector{defaultSection};
+    if (!services_.selection->createLayout(name, sections)) {
         showRefusal(name, nullptr);
         return;
     }

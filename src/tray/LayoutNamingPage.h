@@ -7,15 +7,18 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 
 namespace zelvaro {
 
+class LayoutTemplatePicker;
 struct PanelServices;
 
 // The page that names a new layout ("new") or renames the selected one ("rename"): a text
-// field and the Cancel and Create (or Rename) buttons. The name goes to the store exactly as
-// typed; a name the store refuses (empty, or in use) is told beside the field, and the page
-// stays with the typed name.
+// field and the Cancel and Create (or Rename) buttons; a new layout's page also offers what
+// it starts from (a template, or a copy of the selected layout's sections). The name goes to
+// the store exactly as typed; a name the store refuses (empty, or in use) is told beside the
+// field, and the page stays with the typed name.
 class LayoutNamingPage : public QWidget {
     Q_OBJECT
   public:
@@ -26,6 +29,8 @@ class LayoutNamingPage : public QWidget {
 
     Purpose purpose() const { return purpose_; }
     QLineEdit* field() const { return field_; }
+    // What a new layout starts from; null on the rename page.
+    LayoutTemplatePicker* templatePicker() const { return templates_; }
     std::string layoutName() const;
 
   protected:
@@ -33,6 +38,7 @@ class LayoutNamingPage : public QWidget {
     void showEvent(QShowEvent* event) override;
 
   private:
+    void addTemplatePicker(QVBoxLayout& column);
     void create();
     void rename();
     void refreshIcons();
@@ -46,6 +52,7 @@ class LayoutNamingPage : public QWidget {
     QLineEdit* field_ = nullptr;
     // Why the last name was refused; hidden until one was.
     QLabel* refusal_ = nullptr;
+    LayoutTemplatePicker* templates_ = nullptr;
     QPushButton* cancel_ = nullptr;
     QPushButton* confirm_ = nullptr;
 };

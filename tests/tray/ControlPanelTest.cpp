@@ -27,7 +27,9 @@
 #include "AppTestEnvironment.h"
 #include "model/ActualSelectedLayout.h"
 #include "model/AppSettings.h"
+#include "model/DataFileDecoding.h"
 #include "model/LayoutSelection.h"
+#include "model/LayoutTemplates.h"
 #include "model/SpaceLayoutPreferences.h"
 #include "model/UserLayouts.h"
 #include "model/ZelvaReady.h"
@@ -38,6 +40,7 @@
 #include "tray/AboutDialog.h"
 #include "tray/LayoutNamingPage.h"
 #include "tray/LayoutPicker.h"
+#include "tray/LayoutTemplatePicker.h"
 #include "tray/LayoutsSection.h"
 #include "tray/MainPage.h"
 #include "tray/PanelWindow.h"
@@ -453,6 +456,98 @@ TEST_F(PanelTest, CreateStoresTheNameAsTypedAndOpensTheEditorOnIt) {
         EXPECT_EQ(picker()->currentText().toStdString(), name);
         popover_.reset();
     }
+}
+
+// A new layout starts from the item chosen on its page, by the keyboard (Down to the item,
+// Return on the picker creates) or the pointer (Create); its sections go to the file, and a
+// copy takes the sections of the layout the main page showed, never its name.
+TEST_F(PanelTest, ANewLayoutStartsFromTheChosenTemplateOrACopyOfTheShownLayout) {
+    struct Case {
+        const char* item;  // null: left as the page proposes
+        bool byKeyboard;
+        std::vector<SectionConfig> sections;
+    };
+    const std::vector<SectionConfig> twoHalves{{0.5, 1, 0, 0}, {0.5, 1, 0.5, 0}};
+    const Case cases[] = {
+        {nullptr, false, {defaultSection}},
+        {"3 columns", true, templateSections(LayoutTemplate::threeColumns)},
+        {"2 \u00D7 2 grid", false, templateSections(LayoutTemplate::grid)},
+        {"Priority grid", true, templateSections(LayoutTemplate::priorityGrid)},
+        {"Copy of \u201CA\u201D", true, twoHalves},
+        {"Copy of \u201CA\u201D", false, twoHalves},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.item != nullptr ? c.item : "as proposed") +
+                     (c.byKeyboard ? " by keyboard" : " by pointer"));
+        start(twoLayouts);
+        ready_.setReady(true);
+        QApplication::setActiveWindow(popover_.get());
+        layouts_->setCurrentLayoutName("A");
+        selected_->setSelectedLayout("A");
+        click("newButton");
+        auto* templates = find<LayoutTemplatePicker>("layoutTemplatePicker");
+        ASSERT_NE(templates, nullptr);
+        EXPECT_EQ(templates->currentText(), "One section") << "the page proposes what New made";
+        if (c.item != nullptr) {
+            const int index = templates->findText(QString::fromUtf8(c.item));
+            ASSERT_GE(index, 0);
+            if (c.byKeyboard) {
+                templates->setFocus(Qt::TabFocusReason);
+                while (templates->currentIndex() < index) QTest::keyClick(templates, Qt::Key_Down);
+                ASSERT_EQ(templates->currentIndex(), index);
+            } else {
+                templates->setCurrentIndex(index);
+            }
+        }
+        if (c.byKeyboard) {
+            templates->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(templates, Qt::Key_Return);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        } else {
+            click("confirmButton");
+        }
+
+        EXPECT_EQ(view().page(), "main");
+        EXPECT_EQ(names(), (std::vector<std::string>{"A", "B", "My Layout"}));
+        EXPECT_EQ(layouts_->layouts().at("My Layout")->sectionConfigs, c.sections);
+        EXPECT_EQ(layouts_->layouts().at("A")->sectionConfigs, twoHalves) << "A is as it was";
+        const auto stored = decodeUserLayouts(readFile(folder() / "UserLayouts.json"));
+        ASSERT_TRUE(stored.contains("My Layout"));
+        EXPECT_EQ(stored.at("My Layout"), c.sections);
+        EXPECT_TRUE(editing("My Layout")) << "the editor opens on it, as on an empty one";
+        EXPECT_EQ(windowOf("My Layout").sectionWindows().size(), c.sections.size());
+        popover_.reset();
+    }
+}
+
+// The page's controls are reached with Tab in the order they show, and a copy is offered of
+// a stored layout only; the rename page offers no start.
+TEST_F(PanelTest, TheTemplatePickerSitsBetweenTheNameAndTheButtons) {
+    start(twoLayouts);
+    ready_.setReady(true);
+    QApplication::setActiveWindow(popover_.get());
+    selected_->setSelectedLayout("B");
+    click("newButton");
+    ASSERT_TRUE(find<QLineEdit>("layoutNameField")->hasFocus());
+    for (const char* next : {"layoutTemplatePicker", "cancelButton", "confirmButton"}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), next);
+    }
+    auto* templates = find<LayoutTemplatePicker>("layoutTemplatePicker");
+    ASSERT_NE(templates, nullptr);
+    EXPECT_EQ(templates->itemText(templates->count() - 1), "Copy of \u201CB\u201D");
+    click("cancelButton");
+
+    selected_->setSelectedLayout("Gone");
+    click("newButton");
+    templates = find<LayoutTemplatePicker>("layoutTemplatePicker");
+    ASSERT_NE(templates, nullptr);
+    EXPECT_EQ(templates->count(), static_cast<int>(layoutTemplates.size())) << "no copy of it";
+    click("cancelButton");
+
+    click("renameButton");
+    EXPECT_EQ(find<LayoutTemplatePicker>("layoutTemplatePicker"), nullptr);
 }
 
 TEST_F(PanelTest, ALayoutJustCreatedIsTheOneEditedAfterAnotherWasChosenForThisDesktop) {
