@@ -139,6 +139,45 @@ GNOME lädt eine neu installierte Erweiterung erst bei der nächsten Anmeldung: 
         <source>A layout named “%1” already exists.</source>
         <translation>Ein Layout namens „%1“ gibt es bereits.</translation>
     </message>
+    <message>
+        <source>Start from:</source>
+        <translation>Beginnen mit:</translation>
+    </message>
+    <message>
+        <source>Start from</source>
+        <translation>Beginnen mit</translation>
+    </message>
+</context>
+<context>
+    <name>zelvaro::LayoutTemplatePicker</name>
+    <message>
+        <source>One section</source>
+        <translation>Ein Bereich</translation>
+    </message>
+    <message>
+        <source>2 columns</source>
+        <translation>2 Spalten</translation>
+    </message>
+    <message>
+        <source>3 columns</source>
+        <translation>3 Spalten</translation>
+    </message>
+    <message>
+        <source>2 rows</source>
+        <translation>2 Zeilen</translation>
+    </message>
+    <message>
+        <source>2 × 2 grid</source>
+        <translation>2 × 2 Raster</translation>
+    </message>
+    <message>
+        <source>Priority grid</source>
+        <translation>Prioritätsraster</translation>
+    </message>
+    <message>
+        <source>Copy of “%1”</source>
+        <translation>Kopie von „%1“</translation>
+    </message>
 </context>
 <context>
     <name>zelvaro::LayoutsSection</name>

@@ -1,7 +1,9 @@
 #include "tray/LayoutTemplatePicker.h"
 
+#include <QAbstractItemView>
 #include <QEvent>
 #include <QIcon>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -76,6 +78,13 @@ LayoutTemplatePicker::LayoutTemplatePicker(const QString& copiedName,
     }
     setCurrentIndex(0);
     refreshIcons();
+    // A screen reader picks an item of the closed list (its Toggle action) without opening
+    // the popup: that selects the item in the list, which is as good as a click on it.
+    connect(view()->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& selected) {
+                if (view()->isVisible() || selected.indexes().isEmpty()) return;
+                setCurrentIndex(selected.indexes().front().row());
+            });
 }
 
 std::vector<SectionConfig> LayoutTemplatePicker::chosenSections() const {

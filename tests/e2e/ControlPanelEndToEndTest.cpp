@@ -418,6 +418,36 @@ TEST_F(ControlPanelEndToEnd, AStatusNotifierPopupOpensBesideThePanelThatHoldsThe
     EXPECT_GE(shown->x + shown->width, 500) << "centred on the pointer";
 }
 
+// A layout made from a template through the panel window, as a screen reader user makes it:
+// the template picked by its item's action, Return on the picker; the file holds the
+// template's sections and the editor opens on them.
+TEST_F(ControlPanelEndToEnd, ALayoutIsMadeFromATemplateThroughTheAccessibilityBus) {
+    ASSERT_EQ(runToEnd({"dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
+                        "/org/a11y/bus", "org.a11y.Bus.GetAddress"},
+                       "a11y-address.log"),
+              0);
+    // No tray: the panel window opens by itself.
+    auto zelvaro = startZelvaro();
+    ASSERT_TRUE(waitForLog("zelvaro.log", "All apps are being observed for window movement."))
+        << log("zelvaro.log");
+    ASSERT_EQ(runToEnd({"/usr/bin/python3", "-W", "ignore", scriptPath("drive_panel.py").string(),
+                        "template"},
+                       "driver-template.log"),
+              0)
+        << log("driver-template.log") << log("zelvaro.log");
+
+    // Top row first, left to right: the numbers read as the sections lie.
+    const std::string grid =
+        R"("Grid":[{"widthPercentage":0.5,"heightPercentage":0.5,"xPercentage":0.0,"yPercentage":0.5},)"
+        R"({"widthPercentage":0.5,"heightPercentage":0.5,"xPercentage":0.5,"yPercentage":0.5},)"
+        R"({"widthPercentage":0.5,"heightPercentage":0.5,"xPercentage":0.0,"yPercentage":0.0},)"
+        R"({"widthPercentage":0.5,"heightPercentage":0.5,"xPercentage":0.5,"yPercentage":0.0}])";
+    EXPECT_NE(readFile(dataFolder_ / "UserLayouts.json").find(grid), std::string::npos)
+        << readFile(dataFolder_ / "UserLayouts.json");
+    const auto sections = [&] { return desktop_->mappedTopLevelsTitled("Zelva Editor Section"); };
+    EXPECT_TRUE(waitUntil([&] { return sections().size() == 4; })) << log("zelvaro.log");
+}
+
 // A German session reads Zelvaro's panel in German, with no German locale generated for the C
 // library (Qt reads LANG and LANGUAGE itself); the console lines stay English for scripts.
 TEST_F(ControlPanelEndToEnd, AGermanSessionReadsThePanelInGerman) {

@@ -10,12 +10,14 @@ phase named (the test opens the popup before "create" and "choose"):
     for the test to click it;
   choose: "Two" is chosen in the layout picker; choose "Default" by its item's action in the
     picker, Quit Zelvaro.
+  template: New, type "Grid", pick "2 x 2 grid" by its item's action in the start picker,
+    Return on the picker (the editor opens on the new layout);
   german: in a German session, the panel's controls read in German (the layout's stored name
     as it is), Zelvaro beenden.
 Prints one line per step; exits 0 when every step was done, 1 with the failing step otherwise.
 Every wait is a bounded poll.
 
-usage: /usr/bin/python3 drive_panel.py roles|create|edit|pencil|about|choose|german
+usage: /usr/bin/python3 drive_panel.py roles|create|edit|pencil|about|choose|template|german
 """
 import sys
 import time
@@ -186,6 +188,20 @@ def expect_tree(app, expected):
     return seen
 
 
+def choose_item(picker, name):
+    """Picks the item of a closed combo box through its Toggle action: no key, no open list."""
+    item = None
+    for node in walk(picker):
+        if node.get_role() == Atspi.Role.LIST_ITEM and node.get_name() == name:
+            item = node
+    if item is None:
+        fail(f"no item '{name}' in the picker")
+    actions = [item.get_action_name(i) for i in range(item.get_n_actions())]
+    if "Toggle" not in actions:
+        fail(f"the item '{name}' offers no Toggle action: {actions}")
+    item.do_action(actions.index("Toggle"))
+
+
 def main():
     phase = sys.argv[1] if len(sys.argv) > 1 else ""
     global APP
@@ -240,19 +256,26 @@ def main():
         poll("Two chosen in the picker", lambda: picker.get_name() == "Two")
         step("on the main page, Two chosen")
         # The picker's item for "Default" is toggled through the bus: no key, no open list.
-        item = None
-        for node in walk(picker):
-            if node.get_role() == Atspi.Role.LIST_ITEM and node.get_name() == "Default":
-                item = node
-        if item is None:
-            fail("no item 'Default' in the picker")
-        actions = [item.get_action_name(i) for i in range(item.get_n_actions())]
-        if "Toggle" not in actions:
-            fail(f"the item 'Default' offers no Toggle action: {actions}")
-        item.do_action(actions.index("Toggle"))
+        choose_item(picker, "Default")
         poll("Default chosen", lambda: picker.get_name() == "Default")
         step("chose Default")
         press(app, "Quit Zelvaro")
+    elif phase == "template":
+        press(app, "New")
+        field = control(app, "Enter Layout Name", Atspi.Role.TEXT)
+        focus(field, "the layout name field")
+        type_text("Grid")
+        poll("the typed name", lambda: field.get_text_iface().get_text(0, -1) == "Grid")
+        step("typed Grid")
+        picker = control(app, "Start from", Atspi.Role.COMBO_BOX)
+        choose_item(picker, "2 \u00d7 2 grid")
+        poll("the grid chosen", lambda: picker.get_name() == "2 \u00d7 2 grid")
+        step("chose the grid")
+        focus(picker, "the start picker")
+        key(0xff0d)  # Return
+        step("pressed Return on the start picker")
+        control(app, "Section 4", Atspi.Role.FRAME)
+        step("the editor shows the grid's four sections")
     elif phase == "german":
         expect_tree(app, [
             ("combo box", "Default", True),
