@@ -29,8 +29,6 @@ class LayoutNamingPage : public QWidget {
 
     Purpose purpose() const { return purpose_; }
     QLineEdit* field() const { return field_; }
-    // What a new layout starts from; null on the rename page.
-    LayoutTemplatePicker* templatePicker() const { return templates_; }
     std::string layoutName() const;
 
   protected:
@@ -52,6 +50,7 @@ class LayoutNamingPage : public QWidget {
     QLineEdit* field_ = nullptr;
     // Why the last name was refused; hidden until one was.
     QLabel* refusal_ = nullptr;
+    // What a new layout starts from; none on the rename page.
     LayoutTemplatePicker* templates_ = nullptr;
     QPushButton* cancel_ = nullptr;
     QPushButton* confirm_ = nullptr;
