@@ -691,6 +691,8 @@ TEST_F(GnomeProgramTest, AClickOnTheTopBarIconOpensThePanel) {
             const QDBusMessage centre = askTest("IndicatorCentre");
             if (centre.arguments().size() != 2) return false;
             const QPoint icon(centre.arguments().at(0).toInt(), centre.arguments().at(1).toInt());
+            // Negative while the top bar is still to be laid out.
+            if (icon.x() < 0) return false;
             const QPoint p = pointer();
             if (p != icon) return !input.moveBy(icon.x() - p.x(), icon.y() - p.y());
             const QDBusMessage on = askTest("PointerOnIndicator");

@@ -589,7 +589,8 @@ TEST_F(GnomeShellTest, TheTopBarIconOpensThePanel) {
     ASSERT_TRUE(bus_.registerObject(QStringLiteral("/dev/zelvaro/Zelvaro"), &panel,
                                     QDBusConnection::ExportAllSlots));
     // The remote-desktop session puts an indicator of its own into the top bar, which moves
-    // the icon: the pointer follows the icon until the shell has picked it there.
+    // the icon (and a press on it ends the session): the pointer goes to the icon once the
+    // bar is laid out, and follows it until the shell has picked it there.
     gnometest::RemoteDesktopInput input(session_->connect(QStringLiteral("input")));
     ASSERT_EQ(input.failure().toStdString(), "");
     GnomeShellLink& link = backend_->link();
@@ -599,6 +600,8 @@ TEST_F(GnomeShellTest, TheTopBarIconOpensThePanel) {
             const QDBusMessage reply = askTest("IndicatorCentre");
             if (reply.arguments().size() != 2 || !link.readPointer()) return false;
             icon = {reply.arguments().at(0).toInt(), reply.arguments().at(1).toInt()};
+            // Negative while the top bar is still to be laid out.
+            if (icon.x < 0) return false;
             const DevicePoint p = link.state().pointer();
             if (p != icon) return !input.moveBy(icon.x - p.x, icon.y - p.y);
             const QDBusMessage on = askTest("PointerOnIndicator");
