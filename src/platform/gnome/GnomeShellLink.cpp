@@ -8,6 +8,7 @@
 #include <QList>
 
 #include "platform/Console.h"
+#include "platform/gnome/GnomeDisplayConfig.h"
 
 namespace zelvaro::gnomewire {
 
@@ -178,6 +179,11 @@ void GnomeShellLink::readMonitors(const QVariant& value, int primary) {
         monitors.push_back(m);
     }
     list.endArray();
+    // The extension tells where monitors are, Mutter what they are. Unanswered, monitors
+    // are known by position alone.
+    if (const auto known = GnomeDisplayConfig::read(connection_)) {
+        GnomeDisplayConfig::identify(monitors, *known);
+    }
     state_.setMonitors(std::move(monitors), primary);
 }
 

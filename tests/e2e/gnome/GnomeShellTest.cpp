@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include "model/MonitorIdentity.h"
+#include "model/SpaceLayoutPreferences.h"
 #include "platform/WindowSettings.h"
 #include "platform/gnome/GnomeSectionOverlay.h"
 #include "platform/gnome/GnomeShellBackend.h"
@@ -29,6 +31,7 @@
 #include "support/TemporaryFolder.h"
 #include "support/WaitUntil.h"
 #include "support/gnome/GnomeShellSession.h"
+#include "support/gnome/MonitorScale.h"
 #include "support/gnome/PanelStandIn.h"
 #include "support/gnome/RemoteDesktopInput.h"
 
@@ -580,6 +583,81 @@ TEST_F(GnomeTwoMonitorTest, ReportsBothMonitorsAndPlacesAWindowOnTheOther) {
     EXPECT_TRUE(waitUntil([&] { return bounds(*window) == target; }, shellTimeout))
         << bounds(*window).x << "," << bounds(*window).y << " " << bounds(*window).width << "x"
         << bounds(*window).height;
+}
+
+// A monitor is known by what Mutter says it is and where it is plugged in: switched off and
+// on again while the other stays, each finds its own layout choice again, though the one
+// left alone moves up to the other's place in the list meanwhile and the primary changes.
+TEST_F(GnomeTwoMonitorTest, EachMonitorKeepsItsLayoutChoiceWhenTheOtherIsSwitchedOffAndOn) {
+    // Where the choices are made is not what is tested: the pointer is put on each monitor.
+    struct PointerAt : PointerSource {
+        Point at;
+        Point mouseLocation() const override { return at; }
+        MouseButtons pressedMouseButtons() const override { return 0; }
+        ModifierFlags modifierFlags() const override { return 0; }
+    } pointer;
+    const auto sizeOf = [](const Screen& s) { return std::pair{s.frame.width, s.frame.height}; };
+    const std::pair<double, double> small{1440, 900};
+    const std::pair<double, double> large{1920, 1080};
+    const auto waitForScreens = [&](std::size_t count) {
+        return waitUntil([&] { return platform_.screens->screens().size() == count; },
+                         shellTimeout);
+    };
+    const std::vector<Screen> both = platform_.screens->screens();
+    ASSERT_EQ(both.size(), 2u);
+    for (const Screen& s : both) {
+        SCOPED_TRACE(s.id);
+        EXPECT_NE(s.connector, "");
+        EXPECT_NE(s.edid, "");
+    }
+    const std::vector<std::string> identities = monitorIdentities(both);
+    EXPECT_NE(identities[0], identities[1]);
+    EXPECT_NE(identities[0], "");
+
+    TemporaryFolder folder("zelvaro-gnome-choices");
+    const auto makePreferences = [&] {
+        return std::make_unique<SpaceLayoutPreferences>(
+            folder.path(),
+            SpaceLayoutPreferences::Dependencies{platform_.screens, &pointer, platform_.spaces});
+    };
+    const auto choiceFor =
+        [&](SpaceLayoutPreferences& preferences,
+            const std::pair<double, double>& size) -> std::optional<std::string> {
+        const std::vector<Screen> screens = platform_.screens->screens();
+        for (std::size_t i = 0; i < screens.size(); ++i) {
+            if (sizeOf(screens[i]) == size) return preferences.layoutForScreen(i, 0);
+        }
+        ADD_FAILURE() << "no monitor of " << size.first << "x" << size.second;
+        return std::nullopt;
+    };
+    auto preferences = makePreferences();
+    for (const Screen& s : both) {
+        pointer.at = {s.frame.x + 100, s.frame.y + 100};
+        preferences->setLayoutForCurrentSpace(sizeOf(s) == small ? "Coding" : "Writing");
+    }
+    ASSERT_EQ(choiceFor(*preferences, small), "Coding");
+    ASSERT_EQ(choiceFor(*preferences, large), "Writing");
+
+    // Mutter lists the monitors in the order they were made: the small one first.
+    ASSERT_EQ(gnometest::setMonitorsShown(*session_, {false, true}), "");
+    ASSERT_TRUE(waitForScreens(1));
+    EXPECT_EQ(choiceFor(*preferences, large), "Writing");
+
+    ASSERT_EQ(gnometest::setMonitorsShown(*session_, {true, true}), "");
+    ASSERT_TRUE(waitForScreens(2));
+    // Back in another order: the small one is primary now, first in the list.
+    std::vector<std::string> again = monitorIdentities(platform_.screens->screens());
+    EXPECT_NE(again, identities);
+    std::sort(again.begin(), again.end());
+    std::vector<std::string> sorted = identities;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(again, sorted);
+    EXPECT_EQ(choiceFor(*preferences, small), "Coding");
+    EXPECT_EQ(choiceFor(*preferences, large), "Writing");
+    // A later start reads the same from the file.
+    auto reread = makePreferences();
+    EXPECT_EQ(choiceFor(*reread, small), "Coding");
+    EXPECT_EQ(choiceFor(*reread, large), "Writing");
 }
 
 // GNOME has no tray: a click on Zelvaro's icon in the top bar asks the running program to
