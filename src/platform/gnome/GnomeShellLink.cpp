@@ -282,6 +282,12 @@ void GnomeShellLink::onSignal(const QDBusMessage& message) {
     } else if (member == QLatin1String("GrabBegin") && args.size() == 4) {
         grabbing_ = true;
         state_.setPointer(args.at(1).toInt(), args.at(2).toInt(), args.at(3).toUInt());
+        // A move grab is a drag from its start: Mutter moves the window only at the next
+        // motion, and the key pressed while the pointer rests before it must show the overlay.
+        const std::uint64_t id = args.at(0).toULongLong();
+        if (state_.window(GnomeShellState::clientWindow(id)) != nullptr) {
+            forward(events_.windowMoved, GnomeShellState::clientWindow(id));
+        }
     } else if (member == QLatin1String("GrabEnd") && args.size() == 4) {
         grabbing_ = false;
         state_.setPointer(args.at(1).toInt(), args.at(2).toInt(), args.at(3).toUInt());

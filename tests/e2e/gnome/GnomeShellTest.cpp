@@ -222,13 +222,15 @@ TEST_P(GnomeDragTest, DragReportsMovesModifiersAndTheRelease) {
         },
         shellTimeout));
     // The window follows the pointer from where the grab took it: window and pointer keep
-    // the distance of the first move reported during the grab.
+    // the distance of the first move reported during the grab that moved the window (the
+    // grab's beginning is reported too, before the window has moved).
     std::optional<DevicePoint> offset;
+    const DeviceRect placed = link.state().window(*window)->frame;
     WindowEventSource::Handlers handlers;
     handlers.windowMoved = [&](ClientWindow w) {
         reports_.moves.push_back(w);
         const DeviceRect& f = link.state().window(w)->frame;
-        if (!offset && link.isGrabbing()) {
+        if (!offset && link.isGrabbing() && (f.x != placed.x || f.y != placed.y)) {
             offset = DevicePoint{f.x - link.state().pointer().x, f.y - link.state().pointer().y};
         }
     };
