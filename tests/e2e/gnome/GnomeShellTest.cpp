@@ -212,7 +212,9 @@ TEST_P(GnomeDragTest, DragReportsMovesModifiersAndTheRelease) {
     DevicePoint grip;
     ASSERT_TRUE(waitUntil(
         [&] {
-            const DeviceRect& f = link.state().window(*window)->frame;
+            const GnomeWindow* w = link.state().window(*window);
+            if (w == nullptr) return true;
+            const DeviceRect& f = w->frame;
             grip = {f.x + f.width / 2, f.y + 12};
             if (!link.readPointer()) return false;
             const DevicePoint p = link.state().pointer();
@@ -221,6 +223,7 @@ TEST_P(GnomeDragTest, DragReportsMovesModifiersAndTheRelease) {
             return !input.moveBy(1, 0) || !input.moveBy(-1, 0);
         },
         shellTimeout));
+    ASSERT_NE(link.state().window(*window), nullptr) << "the window went away";
     // The window follows the pointer from where the grab took it: window and pointer keep
     // the distance of the first move reported during the grab that moved the window (the
     // grab's beginning is reported too, before the window has moved).
@@ -229,7 +232,9 @@ TEST_P(GnomeDragTest, DragReportsMovesModifiersAndTheRelease) {
     WindowEventSource::Handlers handlers;
     handlers.windowMoved = [&](ClientWindow w) {
         reports_.moves.push_back(w);
-        const DeviceRect& f = link.state().window(w)->frame;
+        const GnomeWindow* moved = link.state().window(w);
+        if (moved == nullptr) return;
+        const DeviceRect& f = moved->frame;
         if (!offset && link.isGrabbing() && (f.x != placed.x || f.y != placed.y)) {
             offset = DevicePoint{f.x - link.state().pointer().x, f.y - link.state().pointer().y};
         }
@@ -247,15 +252,22 @@ TEST_P(GnomeDragTest, DragReportsMovesModifiersAndTheRelease) {
         at = {at.x + 12, at.y + 6};
         waitUntil([&] { return link.isGrabbing(); }, std::chrono::milliseconds(100));
     }
-    ASSERT_TRUE(link.isGrabbing()) << "mouse-ups " << reports_.mouseUps << " moves "
-                                   << reports_.moves.size() << " motions " << motions;
+    // GNOME 48's own frames client (which draws an Xwayland window's title bar and starts its
+    // drags) now and then fails an assertion at the press and is started again: the shell
+    // then frames the window anew, which moves it, and no grab begins.
+    ASSERT_TRUE(link.isGrabbing())
+        << "mouse-ups " << reports_.mouseUps << " moves " << reports_.moves.size() << " motions "
+        << motions
+        << "; frames client failures in the shell's log: " << session_->countInLog("Gdk-CRITICAL");
     constexpr int steps = 10;
     for (int i = 0; i < steps; ++i, ++motions) {
         ASSERT_TRUE(input.moveBy(12, 6));
         at = {at.x + 12, at.y + 6};
         ASSERT_TRUE(waitUntil(
             [&] {
-                const DeviceRect& f = link.state().window(*window)->frame;
+                const GnomeWindow* w = link.state().window(*window);
+                if (w == nullptr) return false;
+                const DeviceRect& f = w->frame;
                 return offset && link.state().pointer() == at && f.x == at.x + offset->x &&
                        f.y == at.y + offset->y;
             },
