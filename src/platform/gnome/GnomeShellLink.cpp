@@ -264,7 +264,14 @@ void GnomeShellLink::onSignal(const QDBusMessage& message) {
     };
     if (member == QLatin1String("GrabMotion") && args.size() == 8) {
         const std::uint64_t id = args.at(0).toULongLong();
+        const ModifierFlags before = state_.modifierFlags();
         state_.setPointer(args.at(5).toInt(), args.at(6).toInt(), args.at(7).toUInt());
+        // A key that went down since the extension last polled comes with the move, before
+        // the poll's own report, which then changes nothing: it is reported here, first, as
+        // the user pressed it before moving on.
+        if (state_.modifierFlags() != before) {
+            forward(events_.modifiersChanged, state_.modifierFlags());
+        }
         if (state_.changeWindow(id, rectAt(args, 1))) {
             forward(events_.windowMoved, GnomeShellState::clientWindow(id));
         }

@@ -274,9 +274,9 @@ TEST_P(GnomeDragTest, DragReportsMovesModifiersAndTheRelease) {
             shellTimeout))
             << "step " << i << " moves " << reports_.moves.size();
     }
-    // One report per pointer move at most.
+    // One report per pointer move at most, and one for the grab's beginning.
     EXPECT_GE(reports_.moves.size(), static_cast<std::size_t>(steps));
-    EXPECT_LE(reports_.moves.size(), static_cast<std::size_t>(motions));
+    EXPECT_LE(reports_.moves.size(), static_cast<std::size_t>(motions) + 1);
     EXPECT_EQ(reports_.moves.back(), *window);
     EXPECT_EQ(platform_.pointer->pressedMouseButtons(), primaryMouseButton);
     EXPECT_EQ(reports_.mouseUps, 0);
@@ -288,6 +288,18 @@ TEST_P(GnomeDragTest, DragReportsMovesModifiersAndTheRelease) {
     EXPECT_EQ(platform_.pointer->modifierFlags(), modifierControl);
     ASSERT_TRUE(input.key(gnometest::RemoteDesktopInput::controlKey, false));
     ASSERT_TRUE(waitUntil([&] { return reports_.modifiers.size() == 2; }, shellTimeout));
+    EXPECT_EQ(reports_.modifiers.back(), 0u);
+
+    // Pressed with the pointer moving on at once, as a hand does: the move that carries the
+    // key can reach the program before the extension's next reading, and the key is reported
+    // all the same, once.
+    ASSERT_TRUE(input.key(gnometest::RemoteDesktopInput::controlKey, true));
+    ASSERT_TRUE(input.moveBy(12, 6));
+    at = {at.x + 12, at.y + 6};
+    ASSERT_TRUE(waitUntil([&] { return reports_.modifiers.size() == 3; }, shellTimeout));
+    EXPECT_EQ(reports_.modifiers.back(), modifierControl);
+    ASSERT_TRUE(input.key(gnometest::RemoteDesktopInput::controlKey, false));
+    ASSERT_TRUE(waitUntil([&] { return reports_.modifiers.size() == 4; }, shellTimeout));
     EXPECT_EQ(reports_.modifiers.back(), 0u);
 
     ASSERT_TRUE(input.button(gnometest::RemoteDesktopInput::leftButton, false));
