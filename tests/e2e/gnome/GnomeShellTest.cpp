@@ -252,6 +252,8 @@ TEST_P(GnomeDragTest, DragReportsMovesModifiersAndTheRelease) {
         at = {at.x + 12, at.y + 6};
         waitUntil([&] { return link.isGrabbing(); }, std::chrono::milliseconds(100));
     }
+    // A loaded client may still be on its way through those motions: its grab comes later.
+    waitUntil([&] { return link.isGrabbing(); }, shellTimeout);
     // GNOME 48's own frames client (which draws an Xwayland window's title bar and starts its
     // drags) now and then fails an assertion at the press and is started again: the shell
     // then frames the window anew, which moves it, and no grab begins.
