@@ -8,6 +8,7 @@
 #include <QList>
 
 #include "platform/Console.h"
+#include "platform/gnome/GnomeDisplayConfig.h"
 
 namespace zelvaro::gnomewire {
 
@@ -178,6 +179,11 @@ void GnomeShellLink::readMonitors(const QVariant& value, int primary) {
         monitors.push_back(m);
     }
     list.endArray();
+    // The extension tells where monitors are, Mutter what they are. Unanswered, monitors
+    // are known by position alone.
+    if (const auto known = GnomeDisplayConfig::read(connection_)) {
+        GnomeDisplayConfig::identify(monitors, *known);
+    }
     state_.setMonitors(std::move(monitors), primary);
 }
 
@@ -258,7 +264,14 @@ void GnomeShellLink::onSignal(const QDBusMessage& message) {
     };
     if (member == QLatin1String("GrabMotion") && args.size() == 8) {
         const std::uint64_t id = args.at(0).toULongLong();
+        const ModifierFlags before = state_.modifierFlags();
         state_.setPointer(args.at(5).toInt(), args.at(6).toInt(), args.at(7).toUInt());
+        // A key that went down since the extension last polled comes with the move, before
+        // the poll's own report, which then changes nothing: it is reported here, first, as
+        // the user pressed it before moving on.
+        if (state_.modifierFlags() != before) {
+            forward(events_.modifiersChanged, state_.modifierFlags());
+        }
         if (state_.changeWindow(id, rectAt(args, 1))) {
             forward(events_.windowMoved, GnomeShellState::clientWindow(id));
         }
@@ -276,6 +289,12 @@ void GnomeShellLink::onSignal(const QDBusMessage& message) {
     } else if (member == QLatin1String("GrabBegin") && args.size() == 4) {
         grabbing_ = true;
         state_.setPointer(args.at(1).toInt(), args.at(2).toInt(), args.at(3).toUInt());
+        // A move grab is a drag from its start: Mutter moves the window only at the next
+        // motion, and the key pressed while the pointer rests before it must show the overlay.
+        const std::uint64_t id = args.at(0).toULongLong();
+        if (state_.window(GnomeShellState::clientWindow(id)) != nullptr) {
+            forward(events_.windowMoved, GnomeShellState::clientWindow(id));
+        }
     } else if (member == QLatin1String("GrabEnd") && args.size() == 4) {
         grabbing_ = false;
         state_.setPointer(args.at(1).toInt(), args.at(2).toInt(), args.at(3).toUInt());

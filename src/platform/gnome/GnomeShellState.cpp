@@ -36,12 +36,8 @@ CoordinateSpace GnomeShellState::coordinateSpace() const {
 Screen GnomeShellState::screen(std::size_t index) const {
     const CoordinateSpace space = coordinateSpace();
     const GnomeMonitor& m = monitors_[index];
-    // The extension reports neither EDID nor connector: GNOME's monitors are known by position.
-    return Screen{"gnome-monitor-" + std::to_string(index),
-                  space.toGlobal(m.frame),
-                  space.toGlobal(m.workArea),
-                  {},
-                  {}};
+    return Screen{"gnome-monitor-" + std::to_string(index), space.toGlobal(m.frame),
+                  space.toGlobal(m.workArea), m.edid, m.connector};
 }
 
 std::vector<Screen> GnomeShellState::screens() const {

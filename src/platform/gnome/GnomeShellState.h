@@ -28,6 +28,9 @@ struct GnomeMonitor {
     DeviceRect frame;
     DeviceRect workArea;
     double scale = 1.0;
+    // What the monitor is and where it is plugged in; empty where unknown.
+    std::string edid;
+    std::string connector;
 };
 
 // What the shell last reported, and the conversions between its coordinates (logical

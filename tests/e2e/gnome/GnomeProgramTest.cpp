@@ -374,6 +374,37 @@ INSTANTIATE_TEST_SUITE_P(Clients, GnomeProgramDragTest,
                                            DragClient{"XwaylandTerminal", xterm, false, 24}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Control pressed once the shell's move grab has begun, with the pointer at rest before the
+// window has followed it: the grab is the drag, and the sections show.
+TEST_F(GnomeProgramTest, ControlPressedAsTheGrabBeginsShowsTheSections) {
+    ASSERT_NO_FATAL_FAILURE(startZelvaro());
+    const auto window = startWindow(gtkWindow, true);
+    ASSERT_TRUE(window);
+    RemoteDesktopInput input(session_->connect(QStringLiteral("input")));
+    ASSERT_EQ(input.failure().toStdString(), "");
+    const std::vector<QPoint> points = probes();
+    const QImage before = screenshot();
+    ASSERT_FALSE(before.isNull());
+    ASSERT_TRUE(pointToTitleBar(input, *window));
+    const QRect placed = frameOf(*window);
+    ASSERT_TRUE(beginDrag(input, *window));
+    if (frameOf(*window) != placed) {
+        ASSERT_TRUE(input.button(RemoteDesktopInput::leftButton, false));
+        GTEST_SKIP() << "the window already followed the grab's first motion";
+    }
+    ASSERT_TRUE(input.key(RemoteDesktopInput::controlKey, true));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const QImage shown = screenshot();
+            return !shown.isNull() &&
+                   std::all_of(points.begin(), points.end(),
+                               [&](const QPoint& p) { return shown.pixel(p) != before.pixel(p); });
+        },
+        shellTimeout));
+    ASSERT_TRUE(input.key(RemoteDesktopInput::controlKey, false));
+    ASSERT_TRUE(input.button(RemoteDesktopInput::leftButton, false));
+}
+
 // Two monitors of different sizes: a drag onto the other one shows the layout there, on
 // that monitor's frame, and the window lands on its section.
 class GnomeProgramTwoMonitorTest : public GnomeProgramTest {
@@ -691,6 +722,8 @@ TEST_F(GnomeProgramTest, AClickOnTheTopBarIconOpensThePanel) {
             const QDBusMessage centre = askTest("IndicatorCentre");
             if (centre.arguments().size() != 2) return false;
             const QPoint icon(centre.arguments().at(0).toInt(), centre.arguments().at(1).toInt());
+            // Negative while the top bar is still to be laid out.
+            if (icon.x() < 0) return false;
             const QPoint p = pointer();
             if (p != icon) return !input.moveBy(icon.x() - p.x(), icon.y() - p.y());
             const QDBusMessage on = askTest("PointerOnIndicator");

@@ -11,8 +11,8 @@ namespace {
 // pass by taking the stage's origin for the primary's.
 GnomeShellState twoMonitors() {
     GnomeShellState state;
-    state.setMonitors({{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, 1.0},
-                       {{1920, 180, 1440, 900}, {1920, 212, 1440, 868}, 2.0}},
+    state.setMonitors({{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, 1.0, {}, {}},
+                       {{1920, 180, 1440, 900}, {1920, 212, 1440, 868}, 2.0, {}, {}}},
                       1);
     return state;
 }

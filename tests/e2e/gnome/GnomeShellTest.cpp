@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include "model/MonitorIdentity.h"
+#include "model/SpaceLayoutPreferences.h"
 #include "platform/WindowSettings.h"
 #include "platform/gnome/GnomeSectionOverlay.h"
 #include "platform/gnome/GnomeShellBackend.h"
@@ -29,6 +31,7 @@
 #include "support/TemporaryFolder.h"
 #include "support/WaitUntil.h"
 #include "support/gnome/GnomeShellSession.h"
+#include "support/gnome/MonitorScale.h"
 #include "support/gnome/PanelStandIn.h"
 #include "support/gnome/RemoteDesktopInput.h"
 
@@ -209,7 +212,9 @@ TEST_P(GnomeDragTest, DragReportsMovesModifiersAndTheRelease) {
     DevicePoint grip;
     ASSERT_TRUE(waitUntil(
         [&] {
-            const DeviceRect& f = link.state().window(*window)->frame;
+            const GnomeWindow* w = link.state().window(*window);
+            if (w == nullptr) return true;
+            const DeviceRect& f = w->frame;
             grip = {f.x + f.width / 2, f.y + 12};
             if (!link.readPointer()) return false;
             const DevicePoint p = link.state().pointer();
@@ -218,14 +223,19 @@ TEST_P(GnomeDragTest, DragReportsMovesModifiersAndTheRelease) {
             return !input.moveBy(1, 0) || !input.moveBy(-1, 0);
         },
         shellTimeout));
+    ASSERT_NE(link.state().window(*window), nullptr) << "the window went away";
     // The window follows the pointer from where the grab took it: window and pointer keep
-    // the distance of the first move reported during the grab.
+    // the distance of the first move reported during the grab that moved the window (the
+    // grab's beginning is reported too, before the window has moved).
     std::optional<DevicePoint> offset;
+    const DeviceRect placed = link.state().window(*window)->frame;
     WindowEventSource::Handlers handlers;
     handlers.windowMoved = [&](ClientWindow w) {
         reports_.moves.push_back(w);
-        const DeviceRect& f = link.state().window(w)->frame;
-        if (!offset && link.isGrabbing()) {
+        const GnomeWindow* moved = link.state().window(w);
+        if (moved == nullptr) return;
+        const DeviceRect& f = moved->frame;
+        if (!offset && link.isGrabbing() && (f.x != placed.x || f.y != placed.y)) {
             offset = DevicePoint{f.x - link.state().pointer().x, f.y - link.state().pointer().y};
         }
     };
@@ -242,24 +252,33 @@ TEST_P(GnomeDragTest, DragReportsMovesModifiersAndTheRelease) {
         at = {at.x + 12, at.y + 6};
         waitUntil([&] { return link.isGrabbing(); }, std::chrono::milliseconds(100));
     }
-    ASSERT_TRUE(link.isGrabbing()) << "mouse-ups " << reports_.mouseUps << " moves "
-                                   << reports_.moves.size() << " motions " << motions;
+    // A loaded client may still be on its way through those motions: its grab comes later.
+    waitUntil([&] { return link.isGrabbing(); }, shellTimeout);
+    // GNOME 48's own frames client (which draws an Xwayland window's title bar and starts its
+    // drags) now and then fails an assertion at the press and is started again: the shell
+    // then frames the window anew, which moves it, and no grab begins.
+    ASSERT_TRUE(link.isGrabbing())
+        << "mouse-ups " << reports_.mouseUps << " moves " << reports_.moves.size() << " motions "
+        << motions
+        << "; frames client failures in the shell's log: " << session_->countInLog("Gdk-CRITICAL");
     constexpr int steps = 10;
     for (int i = 0; i < steps; ++i, ++motions) {
         ASSERT_TRUE(input.moveBy(12, 6));
         at = {at.x + 12, at.y + 6};
         ASSERT_TRUE(waitUntil(
             [&] {
-                const DeviceRect& f = link.state().window(*window)->frame;
+                const GnomeWindow* w = link.state().window(*window);
+                if (w == nullptr) return false;
+                const DeviceRect& f = w->frame;
                 return offset && link.state().pointer() == at && f.x == at.x + offset->x &&
                        f.y == at.y + offset->y;
             },
             shellTimeout))
             << "step " << i << " moves " << reports_.moves.size();
     }
-    // One report per pointer move at most.
+    // One report per pointer move at most, and one for the grab's beginning.
     EXPECT_GE(reports_.moves.size(), static_cast<std::size_t>(steps));
-    EXPECT_LE(reports_.moves.size(), static_cast<std::size_t>(motions));
+    EXPECT_LE(reports_.moves.size(), static_cast<std::size_t>(motions) + 1);
     EXPECT_EQ(reports_.moves.back(), *window);
     EXPECT_EQ(platform_.pointer->pressedMouseButtons(), primaryMouseButton);
     EXPECT_EQ(reports_.mouseUps, 0);
@@ -271,6 +290,18 @@ TEST_P(GnomeDragTest, DragReportsMovesModifiersAndTheRelease) {
     EXPECT_EQ(platform_.pointer->modifierFlags(), modifierControl);
     ASSERT_TRUE(input.key(gnometest::RemoteDesktopInput::controlKey, false));
     ASSERT_TRUE(waitUntil([&] { return reports_.modifiers.size() == 2; }, shellTimeout));
+    EXPECT_EQ(reports_.modifiers.back(), 0u);
+
+    // Pressed with the pointer moving on at once, as a hand does: the move that carries the
+    // key can reach the program before the extension's next reading, and the key is reported
+    // all the same, once.
+    ASSERT_TRUE(input.key(gnometest::RemoteDesktopInput::controlKey, true));
+    ASSERT_TRUE(input.moveBy(12, 6));
+    at = {at.x + 12, at.y + 6};
+    ASSERT_TRUE(waitUntil([&] { return reports_.modifiers.size() == 3; }, shellTimeout));
+    EXPECT_EQ(reports_.modifiers.back(), modifierControl);
+    ASSERT_TRUE(input.key(gnometest::RemoteDesktopInput::controlKey, false));
+    ASSERT_TRUE(waitUntil([&] { return reports_.modifiers.size() == 4; }, shellTimeout));
     EXPECT_EQ(reports_.modifiers.back(), 0u);
 
     ASSERT_TRUE(input.button(gnometest::RemoteDesktopInput::leftButton, false));
@@ -582,6 +613,81 @@ TEST_F(GnomeTwoMonitorTest, ReportsBothMonitorsAndPlacesAWindowOnTheOther) {
         << bounds(*window).height;
 }
 
+// A monitor is known by what Mutter says it is and where it is plugged in: switched off and
+// on again while the other stays, each finds its own layout choice again, though the one
+// left alone moves up to the other's place in the list meanwhile and the primary changes.
+TEST_F(GnomeTwoMonitorTest, EachMonitorKeepsItsLayoutChoiceWhenTheOtherIsSwitchedOffAndOn) {
+    // Where the choices are made is not what is tested: the pointer is put on each monitor.
+    struct PointerAt : PointerSource {
+        Point at;
+        Point mouseLocation() const override { return at; }
+        MouseButtons pressedMouseButtons() const override { return 0; }
+        ModifierFlags modifierFlags() const override { return 0; }
+    } pointer;
+    const auto sizeOf = [](const Screen& s) { return std::pair{s.frame.width, s.frame.height}; };
+    const std::pair<double, double> small{1440, 900};
+    const std::pair<double, double> large{1920, 1080};
+    const auto waitForScreens = [&](std::size_t count) {
+        return waitUntil([&] { return platform_.screens->screens().size() == count; },
+                         shellTimeout);
+    };
+    const std::vector<Screen> both = platform_.screens->screens();
+    ASSERT_EQ(both.size(), 2u);
+    for (const Screen& s : both) {
+        SCOPED_TRACE(s.id);
+        EXPECT_NE(s.connector, "");
+        EXPECT_NE(s.edid, "");
+    }
+    const std::vector<std::string> identities = monitorIdentities(both);
+    EXPECT_NE(identities[0], identities[1]);
+    EXPECT_NE(identities[0], "");
+
+    TemporaryFolder folder("zelvaro-gnome-choices");
+    const auto makePreferences = [&] {
+        return std::make_unique<SpaceLayoutPreferences>(
+            folder.path(),
+            SpaceLayoutPreferences::Dependencies{platform_.screens, &pointer, platform_.spaces});
+    };
+    const auto choiceFor =
+        [&](SpaceLayoutPreferences& preferences,
+            const std::pair<double, double>& size) -> std::optional<std::string> {
+        const std::vector<Screen> screens = platform_.screens->screens();
+        for (std::size_t i = 0; i < screens.size(); ++i) {
+            if (sizeOf(screens[i]) == size) return preferences.layoutForScreen(i, 0);
+        }
+        ADD_FAILURE() << "no monitor of " << size.first << "x" << size.second;
+        return std::nullopt;
+    };
+    auto preferences = makePreferences();
+    for (const Screen& s : both) {
+        pointer.at = {s.frame.x + 100, s.frame.y + 100};
+        preferences->setLayoutForCurrentSpace(sizeOf(s) == small ? "Coding" : "Writing");
+    }
+    ASSERT_EQ(choiceFor(*preferences, small), "Coding");
+    ASSERT_EQ(choiceFor(*preferences, large), "Writing");
+
+    // Mutter lists the monitors in the order they were made: the small one first.
+    ASSERT_EQ(gnometest::setMonitorsShown(*session_, {false, true}), "");
+    ASSERT_TRUE(waitForScreens(1));
+    EXPECT_EQ(choiceFor(*preferences, large), "Writing");
+
+    ASSERT_EQ(gnometest::setMonitorsShown(*session_, {true, true}), "");
+    ASSERT_TRUE(waitForScreens(2));
+    // Back in another order: the small one is primary now, first in the list.
+    std::vector<std::string> again = monitorIdentities(platform_.screens->screens());
+    EXPECT_NE(again, identities);
+    std::sort(again.begin(), again.end());
+    std::vector<std::string> sorted = identities;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(again, sorted);
+    EXPECT_EQ(choiceFor(*preferences, small), "Coding");
+    EXPECT_EQ(choiceFor(*preferences, large), "Writing");
+    // A later start reads the same from the file.
+    auto reread = makePreferences();
+    EXPECT_EQ(choiceFor(*reread, small), "Coding");
+    EXPECT_EQ(choiceFor(*reread, large), "Writing");
+}
+
 // GNOME has no tray: a click on Zelvaro's icon in the top bar asks the running program to
 // open its panel.
 TEST_F(GnomeShellTest, TheTopBarIconOpensThePanel) {
@@ -589,7 +695,8 @@ TEST_F(GnomeShellTest, TheTopBarIconOpensThePanel) {
     ASSERT_TRUE(bus_.registerObject(QStringLiteral("/dev/zelvaro/Zelvaro"), &panel,
                                     QDBusConnection::ExportAllSlots));
     // The remote-desktop session puts an indicator of its own into the top bar, which moves
-    // the icon: the pointer follows the icon until the shell has picked it there.
+    // the icon (and a press on it ends the session): the pointer goes to the icon once the
+    // bar is laid out, and follows it until the shell has picked it there.
     gnometest::RemoteDesktopInput input(session_->connect(QStringLiteral("input")));
     ASSERT_EQ(input.failure().toStdString(), "");
     GnomeShellLink& link = backend_->link();
@@ -599,6 +706,8 @@ TEST_F(GnomeShellTest, TheTopBarIconOpensThePanel) {
             const QDBusMessage reply = askTest("IndicatorCentre");
             if (reply.arguments().size() != 2 || !link.readPointer()) return false;
             icon = {reply.arguments().at(0).toInt(), reply.arguments().at(1).toInt()};
+            // Negative while the top bar is still to be laid out.
+            if (icon.x < 0) return false;
             const DevicePoint p = link.state().pointer();
             if (p != icon) return !input.moveBy(icon.x - p.x, icon.y - p.y);
             const QDBusMessage on = askTest("PointerOnIndicator");

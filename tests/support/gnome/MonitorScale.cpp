@@ -33,9 +33,10 @@ std::optional<std::string> call(GnomeShellSession& session, const std::string& m
     return line->text;
 }
 
-}  // namespace
-
-std::string setMonitorScales(GnomeShellSession& session, const std::vector<double>& scales) {
+// Lays the monitors out left to right along the top, the first one shown primary: each with
+// its scale, or left off (switched off, as the display settings do) without one.
+std::string applyLayout(GnomeShellSession& session,
+                        const std::vector<std::optional<double>>& scales) {
     const auto state = call(session, "GetCurrentState", {});
     if (!state) return "GetCurrentState failed";
     // GVariant text: (uint32 SERIAL, [((CONNECTOR, VENDOR, PRODUCT, SERIAL), [MODES], {…}),
@@ -62,7 +63,11 @@ std::string setMonitorScales(GnomeShellSession& session, const std::vector<doubl
         const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : text.size();
         const std::string monitor = text.substr(starts[i], end - starts[i]);
         const std::string connector = monitor.substr(3, monitor.find('\'', 3) - 3);
-        const std::size_t current = monitor.find("'is-current': <true>");
+        if (!scales[i]) continue;
+        const double scale = *scales[i];
+        // A monitor switched off has no current mode: it comes back in its preferred one.
+        std::size_t current = monitor.find("'is-current': <true>");
+        if (current == std::string::npos) current = monitor.find("'is-preferred': <true>");
         const std::size_t mode = monitor.rfind("('", current);
         if (current == std::string::npos || mode == std::string::npos) {
             return "no current mode in " + monitor;
@@ -79,7 +84,7 @@ std::string setMonitorScales(GnomeShellSession& session, const std::vector<doubl
         std::optional<std::string> offered;
         std::stringstream list(offeredList);
         for (std::string item; std::getline(list, item, ',');) {
-            if (std::abs(std::stod(item) - scales[i]) < 0.001) offered = item;
+            if (std::abs(std::stod(item) - scale) < 0.001) offered = item;
         }
         if (!offered) {
             std::string why = "scale not offered for ";
@@ -89,19 +94,20 @@ std::string setMonitorScales(GnomeShellSession& session, const std::vector<doubl
             why += "]";
             return why;
         }
-        if (!logicalMonitors.empty()) logicalMonitors += ", ";
+        const bool primary = logicalMonitors.empty();
+        if (!primary) logicalMonitors += ", ";
         logicalMonitors += "(";
         logicalMonitors += std::to_string(x);
         logicalMonitors += ", 0, ";
         logicalMonitors += *offered;
         logicalMonitors += ", uint32 0, ";
-        logicalMonitors += i == 0 ? "true" : "false";
+        logicalMonitors += primary ? "true" : "false";
         logicalMonitors += ", [('";
         logicalMonitors += connector;
         logicalMonitors += "', '";
         logicalMonitors += modeId;
         logicalMonitors += "', @a{sv} {})])";
-        x += logical ? static_cast<int>(std::lround(width / scales[i])) : width;
+        x += logical ? static_cast<int>(std::lround(width / scale)) : width;
     }
     // Method 1: a temporary configuration, nothing written to monitors.xml.
     const std::string config = "[" + logicalMonitors + "]";
@@ -109,6 +115,18 @@ std::string setMonitorScales(GnomeShellSession& session, const std::vector<doubl
         return "ApplyMonitorsConfig refused " + config;
     }
     return {};
+}
+
+}  // namespace
+
+std::string setMonitorScales(GnomeShellSession& session, const std::vector<double>& scales) {
+    return applyLayout(session, {scales.begin(), scales.end()});
+}
+
+std::string setMonitorsShown(GnomeShellSession& session, const std::vector<bool>& shown) {
+    std::vector<std::optional<double>> scales;
+    for (const bool on : shown) scales.push_back(on ? std::optional<double>(1.0) : std::nullopt);
+    return applyLayout(session, scales);
 }
 
 }  // namespace zelvaro::gnometest

@@ -15,4 +15,8 @@ class GnomeShellSession;
 // why it could not; empty when the monitors have the scales.
 std::string setMonitorScales(GnomeShellSession& session, const std::vector<double>& scales);
 
+// Switches monitors off and on again, one flag per monitor in Mutter's order, as a monitor
+// unplugged and plugged in again: those shown are laid out as above at scale 1.
+std::string setMonitorsShown(GnomeShellSession& session, const std::vector<bool>& shown);
+
 }  // namespace zelvaro::gnometest

@@ -115,7 +115,9 @@ bool ShellTestClient::beginDrag(RemoteDesktopInput& input, std::uint64_t id) {
         if (!moveBy(input, 12, 6)) return false;
         waitUntil([&] { return grabbing(); }, std::chrono::milliseconds(100));
     }
-    return grabbing();
+    // A loaded client may still be on its way through the motions it was sent when the
+    // last one has gone: the grab it asks for comes later.
+    return waitUntil([&] { return grabbing(); }, shellTimeout);
 }
 
 bool ShellTestClient::movePointerTo(RemoteDesktopInput& input, QPoint target) {

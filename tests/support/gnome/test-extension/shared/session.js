@@ -113,11 +113,16 @@ class TestSession {
         return 0;
     }
 
-    // Where Zelvaro's top-bar icon is, for a click; -1, -1 without one.
+    // Where Zelvaro's top-bar icon is, for a click; -1, -1 without one, or while the top bar
+    // is still to be laid out. The tests' remote-desktop session shows the shell's
+    // screen-sharing indicator beside the icon, which moves the icon at the next layout, and
+    // a press on that indicator ends the session: a position read before the layout is one
+    // the icon is about to leave.
     IndicatorCentre() {
         const {Main} = this._deps;
         const button = Main.panel.statusArea['zelvaro'];
-        if (!button)
+        const sharing = Main.panel.statusArea['screenSharing'];
+        if (!button || (sharing && !sharing.visible) || !this._laidOut(button))
             return [-1, -1];
         const [x, y] = button.get_transformed_position();
         const [width, height] = button.get_transformed_size();
@@ -130,7 +135,18 @@ class TestSession {
         const button = Main.panel.statusArea['zelvaro'];
         const pointer = Clutter.get_default_backend().get_default_seat().get_pointer();
         const actor = global.stage.get_device_actor(pointer, null);
-        return button !== undefined && actor !== null && button.contains(actor);
+        return button !== undefined && this._laidOut(button) && actor !== null &&
+            button.contains(actor);
+    }
+
+    // Whether the actor and every actor holding it have their final place: none waits for a
+    // relayout, which would move it after the pointer has been put on it.
+    _laidOut(actor) {
+        for (let a = actor; a !== null && a.get_parent() !== null; a = a.get_parent()) {
+            if (!a.has_allocation())
+                return false;
+        }
+        return true;
     }
 
     // Placed and on the screen: the shell shows a new window after placing it.
