@@ -115,6 +115,11 @@ class LayoutWindow : public LayoutOverlay {
     // hold any size, and a window's pictures take memory by its area).
     Frame shownSectionFrame(const SectionConfig& section,
                             const std::optional<Screen>& screen) const;
+    // Where a section's overlay window is shown on `screen` during a drag: as above, with the
+    // settings' space between sections left around it, which is where a dropped window goes.
+    // The editor shows the sections whole, since it edits them.
+    Frame overlaySectionFrame(const SectionConfig& section,
+                              const std::optional<Screen>& screen) const;
 
     Windowing& windowing() const { return windowing_; }
     OverlayViews& views() const { return views_; }
