@@ -669,7 +669,8 @@ TEST_F(GnomeProgramSpacingTest, TheSectionsAreDrawnApartAndTheWindowFillsTheSpac
     const QRect spacedMiddle(368, 48, 704, 836);
     const QPoint inLeft(sections_[0].x() + sections_[0].width() / 4,
                         sections_[0].y() + sections_[0].height() / 6);
-    const QPoint betweenLeftAndMiddle(360, inLeft.y());
+    // Above the dragged window, which hangs below the pointer, and clear of it before.
+    const QPoint betweenMiddleAndRight(1080, 100);
     const QPoint belowTheTopBar(inLeft.x(), 40);
     const QImage before = screenshot();
     ASSERT_FALSE(before.isNull());
@@ -683,7 +684,7 @@ TEST_F(GnomeProgramSpacingTest, TheSectionsAreDrawnApartAndTheWindowFillsTheSpac
             return !shown.isNull() && shown.pixel(inLeft) != before.pixel(inLeft);
         },
         shellTimeout));
-    EXPECT_EQ(shown.pixel(betweenLeftAndMiddle), before.pixel(betweenLeftAndMiddle));
+    EXPECT_EQ(shown.pixel(betweenMiddleAndRight), before.pixel(betweenMiddleAndRight));
     EXPECT_EQ(shown.pixel(belowTheTopBar), before.pixel(belowTheTopBar));
     ASSERT_TRUE(input.button(RemoteDesktopInput::leftButton, false));
     ASSERT_TRUE(input.key(RemoteDesktopInput::controlKey, false));
