@@ -219,19 +219,21 @@ void LayoutWindow::limitInput(SectionWindow& sectionWindow, const std::optional<
     sectionWindow.editorWindow().setInputArea(area);
 }
 
-Frame LayoutWindow::shownSectionFrame(const SectionConfig& section,
-                                      const std::optional<Screen>& screen) const {
+Frame LayoutWindow::cutToScreens(const Frame& frame, const std::optional<Screen>& screen) const {
     const std::optional<Frame> desktop = desktopFrame(screens_.screens());
     const Frame bounds = desktop ? *desktop : screen ? screen->frame : fallbackScreenFrame;
-    return boundedFrame(sectionFrame(section, screen), bounds);
+    return boundedFrame(frame, bounds);
+}
+
+Frame LayoutWindow::shownSectionFrame(const SectionConfig& section,
+                                      const std::optional<Screen>& screen) const {
+    return cutToScreens(sectionFrame(section, screen), screen);
 }
 
 Frame LayoutWindow::overlaySectionFrame(const SectionConfig& section,
                                         const std::optional<Screen>& screen) const {
     const int spacing = selection_ != nullptr ? selection_->settings().sectionSpacing() : 0;
-    const std::optional<Frame> desktop = desktopFrame(screens_.screens());
-    const Frame bounds = desktop ? *desktop : screen ? screen->frame : fallbackScreenFrame;
-    return boundedFrame(spacedSectionFrame(section, screen, spacing), bounds);
+    return cutToScreens(spacedSectionFrame(section, screen, spacing), screen);
 }
 
 void LayoutWindow::placeSection(SectionWindow& sectionWindow, const std::optional<Screen>& screen) {

@@ -148,6 +148,8 @@ class LayoutWindow : public LayoutOverlay {
     void keepBarOffNumbers(const Frame& area);
     // The editor window of a section takes clicks only within the work area of `screen`.
     void limitInput(SectionWindow& sectionWindow, const std::optional<Screen>& screen);
+    // `frame` cut to the screens' bounding box (`screen`'s frame without screens).
+    Frame cutToScreens(const Frame& frame, const std::optional<Screen>& screen) const;
     // Places both windows of a section from its committed geometry on `screen`.
     void placeSection(SectionWindow& sectionWindow, const std::optional<Screen>& screen);
 
