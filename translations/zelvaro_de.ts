@@ -283,6 +283,14 @@ GNOME lädt eine neu installierte Erweiterung erst bei der nächsten Anmeldung: 
         <source>Quit Zelvaro</source>
         <translation>Zelvaro beenden</translation>
     </message>
+    <message>
+        <source>Space between sections</source>
+        <translation>Abstand zwischen Bereichen</translation>
+    </message>
+    <message>
+        <source> px</source>
+        <translation> px</translation>
+    </message>
 </context>
 <context>
     <name>zelvaro::SectionView</name>

@@ -109,6 +109,9 @@ void AppDelegate::launched() {
     // part of a second for a large layout. Again whenever another layout becomes current.
     connect(&LayoutSelection::shared().layouts(), &UserLayouts::changed, this,
             &AppDelegate::prepareCurrentOverlaySoon);
+    // Another space between sections gives the overlay's windows other sizes.
+    connect(&AppSettings::shared(), &AppSettings::sectionSpacingChanged, this,
+            &AppDelegate::prepareCurrentOverlaySoon);
     prepareCurrentOverlaySoon();
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/SnapPlacer.h"
 #include "engine/SnapTargeting.h"
+#include "model/AppSettings.h"
 #include "model/LayoutSelection.h"
 #include "model/SectionGeometry.h"
 #include "model/UserLayouts.h"
@@ -114,10 +115,13 @@ SectionSnapper::Result SectionSnapper::snapActiveWindow(SectionSnapTarget target
         return result;
     }
 
+    // Spaced as the overlay shows them, so a snap by script lands where a drop would.
+    const int spacing = deps_.settings != nullptr ? deps_.settings->sectionSpacing() : 0;
     std::vector<PlacedSection> placed;
     placed.reserve(sections.size());
     for (std::size_t index = 0; index < sections.size(); ++index) {
-        placed.emplace_back(static_cast<int>(index + 1), sectionFrame(sections[index], screen));
+        placed.emplace_back(static_cast<int>(index + 1),
+                            spacedSectionFrame(sections[index], screen, spacing));
     }
 
     std::size_t chosen = 0;

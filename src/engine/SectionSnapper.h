@@ -12,6 +12,7 @@
 namespace zelvaro {
 
 class ActiveWindowSource;
+class AppSettings;
 class LayoutSelection;
 class ScreenSource;
 
@@ -40,6 +41,7 @@ class SectionSnapper {
         ScreenSource* screens = nullptr;
         ActiveWindowSource* activeWindow = nullptr;  // none: no window is ever active
         LayoutSelection* selection = nullptr;
+        AppSettings* settings = nullptr;  // none: no space between sections
     };
 
     // ownWindow: the active window is one of Zelvaro's own, never moved.

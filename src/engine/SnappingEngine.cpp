@@ -36,7 +36,8 @@ SnappingEngine::SnappingEngine(const Dependencies& dependencies) : deps_(depende
     observer_ = std::make_unique<WindowObserver>(*tracker_);
     snapAccess_ = std::make_unique<WindowAccess>(*deps_.windows);
     snapper_ = std::make_unique<SectionSnapper>(
-        SectionSnapper::Dependencies{deps_.screens, deps_.activeWindow, deps_.selection},
+        SectionSnapper::Dependencies{deps_.screens, deps_.activeWindow, deps_.selection,
+                                     deps_.settings},
         *snapAccess_, tracker_->sizeFallback());
 }
 

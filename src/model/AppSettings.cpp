@@ -1,6 +1,8 @@
 #include "model/AppSettings.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include <nlohmann/json.hpp>
 
@@ -19,6 +21,7 @@ constexpr const char* selectPerDesktopLayoutName = "selectPerDesktopLayout";
 constexpr const char* prioritizeCenterToSnapName = "prioritizeCenterToSnap";
 constexpr const char* shakeToSnapName = "shakeToSnap";
 constexpr const char* shakeAccelerationThresholdName = "shakeAccelerationThreshold";
+constexpr const char* sectionSpacingName = "sectionSpacing";
 
 std::string wrongType(const char* name, const char* expected, const nlohmann::ordered_json& value) {
     return std::string("\"") + name + "\" must be " + expected + ", but is " + value.type_name();
@@ -62,6 +65,17 @@ std::optional<std::string> AppSettings::readFields(const nlohmann::ordered_json&
         value && !(value->is_number() && std::isfinite(value->get<double>()))) {
         return wrongType(shakeAccelerationThresholdName, "a finite number", *value);
     }
+    if (const auto* value = find(sectionSpacingName)) {
+        if (!value->is_number_integer()) {
+            return wrongType(sectionSpacingName, "a whole number", *value);
+        }
+        // A negative number is a signed one; an unsigned one is compared before any narrowing.
+        if (!value->is_number_unsigned() ||
+            value->get<std::uint64_t>() > static_cast<std::uint64_t>(maximumSectionSpacing)) {
+            return std::string("\"") + sectionSpacingName + "\" must be from 0 to " +
+                   std::to_string(maximumSectionSpacing) + ", but is " + value->dump();
+        }
+    }
 
     const auto take = [&](const char* name, auto& field) {
         if (const auto* value = find(name)) value->get_to(field);
@@ -73,6 +87,7 @@ std::optional<std::string> AppSettings::readFields(const nlohmann::ordered_json&
     take(prioritizeCenterToSnapName, prioritizeCenterToSnap_);
     take(shakeToSnapName, shakeToSnap_);
     take(shakeAccelerationThresholdName, shakeAccelerationThreshold_);
+    take(sectionSpacingName, sectionSpacing_);
     return std::nullopt;
 }
 
@@ -91,6 +106,7 @@ void AppSettings::save() {
     document[prioritizeCenterToSnapName] = prioritizeCenterToSnap_;
     document[shakeToSnapName] = shakeToSnap_;
     document[shakeAccelerationThresholdName] = shakeAccelerationThreshold_;
+    document[sectionSpacingName] = sectionSpacing_;
     file_->write(document);
 }
 
@@ -118,6 +134,7 @@ bool AppSettings::selectPerDesktopLayout() const { return selectPerDesktopLayout
 bool AppSettings::prioritizeCenterToSnap() const { return prioritizeCenterToSnap_; }
 bool AppSettings::shakeToSnap() const { return shakeToSnap_; }
 double AppSettings::shakeAccelerationThreshold() const { return shakeAccelerationThreshold_; }
+int AppSettings::sectionSpacing() const { return sectionSpacing_; }
 
 void AppSettings::setModifierKey(const std::string& value) {
     assign(modifierKey_, value, &AppSettings::modifierKeyChanged);
@@ -140,6 +157,11 @@ void AppSettings::setShakeToSnap(bool value) {
 }
 void AppSettings::setShakeAccelerationThreshold(double value) {
     assign(shakeAccelerationThreshold_, value, &AppSettings::shakeAccelerationThresholdChanged);
+}
+
+void AppSettings::setSectionSpacing(int value) {
+    assign(sectionSpacing_, std::clamp(value, 0, maximumSectionSpacing),
+           &AppSettings::sectionSpacingChanged);
 }
 
 std::optional<ModifierFlags> AppSettings::modifierMask(const std::string& modifierKey) {

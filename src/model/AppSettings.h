@@ -42,6 +42,9 @@ class AppSettings : public QObject {
     bool prioritizeCenterToSnap() const;
     bool shakeToSnap() const;
     double shakeAccelerationThreshold() const;
+    // Pixels between neighbouring sections, and between a section and the work area's border,
+    // when a window is placed and in the overlay; from 0 to maximumSectionSpacing.
+    int sectionSpacing() const;
 
     void setModifierKey(const std::string& value);
     void setFallbackToPreviousSize(bool value);
@@ -50,6 +53,9 @@ class AppSettings : public QObject {
     void setPrioritizeCenterToSnap(bool value);
     void setShakeToSnap(bool value);
     void setShakeAccelerationThreshold(double value);
+    // Taken into the range.
+    void setSectionSpacing(int value);
+    static constexpr int maximumSectionSpacing = 64;
 
     // The modifier flag that `modifierKey` stands for; none for "None"; Control for any
     // unknown text. The one place where the stored names meet the platform's bits.
@@ -63,6 +69,7 @@ class AppSettings : public QObject {
     void prioritizeCenterToSnapChanged();
     void shakeToSnapChanged();
     void shakeAccelerationThresholdChanged();
+    void sectionSpacingChanged();
 
   private:
     // Takes the fields the document gives; a description of the first bad one, and nothing
@@ -85,6 +92,7 @@ class AppSettings : public QObject {
     bool prioritizeCenterToSnap_ = true;
     bool shakeToSnap_ = true;
     double shakeAccelerationThreshold_ = 50000.0;
+    int sectionSpacing_ = 0;
 };
 
 }  // namespace zelvaro

@@ -54,6 +54,7 @@ class LayoutSelection {
     SpaceLayoutPreferences& preferences() { return preferences_; }
     ActualSelectedLayout& selected() { return selected_; }
     EngineFlags& flags() { return flags_; }
+    const AppSettings& settings() const { return *services_.settings; }
 
     // The store's current layout (its fallback when the name is not stored).
     std::shared_ptr<UserLayout> currentLayout() { return layouts_.currentLayout(); }

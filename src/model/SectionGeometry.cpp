@@ -31,6 +31,51 @@ Frame sectionFrame(const SectionConfig& section, const ScreenSource& screens,
     return sectionFrame(section, screenUnderPointer(screens, pointer));
 }
 
+namespace {
+
+// An edge this close to the work area's border is on it: fractions stored from measured frames
+// give the border back within far less than a pixel.
+constexpr double borderTolerance = 0.5;
+
+// One axis [start, start + length) of a frame within [low, high].
+void spaceAxis(double& start, double& length, double low, double high, int spacing) {
+    const int smallHalf = spacing / 2;
+    const int largeHalf = spacing - smallHalf;
+    const double end = start + length;
+    const double startInset = start <= low + borderTolerance ? spacing : largeHalf;
+    const double endInset = end >= high - borderTolerance ? spacing : smallHalf;
+    const double minimum = std::min(length, sectionSpacingMinimumLength);
+    if (length - startInset - endInset >= minimum) {
+        start += startInset;
+        length -= startInset + endInset;
+        return;
+    }
+    // A window still fits here: a section that vanished could be neither seen nor chosen.
+    start += (length - minimum) / 2;
+    length = minimum;
+}
+
+}  // namespace
+
+Frame spacedFrame(const Frame& frame, const Frame& area, int spacing) {
+    if (spacing <= 0) return frame;
+    // A frame without a finite size has nothing to give room from.
+    if (!(std::isfinite(frame.width) && std::isfinite(frame.height) && frame.width > 0 &&
+          frame.height > 0)) {
+        return frame;
+    }
+    Frame spaced = frame;
+    spaceAxis(spaced.x, spaced.width, area.minX(), area.maxX(), spacing);
+    spaceAxis(spaced.y, spaced.height, area.minY(), area.maxY(), spacing);
+    return spaced;
+}
+
+Frame spacedSectionFrame(const SectionConfig& section, const std::optional<Screen>& screen,
+                         int spacing) {
+    const Frame area = screen ? screen->visibleFrame : fallbackScreenFrame;
+    return spacedFrame(sectionFrame(section, screen), area, spacing);
+}
+
 std::optional<Frame> desktopFrame(const std::vector<Screen>& screens) {
     if (screens.empty()) return std::nullopt;
     double left = screens.front().frame.minX();

@@ -26,6 +26,22 @@ Frame sectionFrame(const SectionConfig& section, const std::optional<Screen>& sc
 Frame sectionFrame(const SectionConfig& section, const ScreenSource& screens,
                    const PointerSource& pointer);
 
+// `frame` with `spacing` pixels of room around it on a screen whose work area is `area`: each
+// edge on the area's border (or beyond it) moves in by the whole space, each inner edge by
+// half of it, so that neighbouring sections end up `spacing` apart. An odd space gives the
+// left and bottom edges the larger half and the right and top edges the smaller one, so
+// neighbours sharing an edge still part by exactly `spacing` and keep that edge's fraction of
+// a pixel alike, whatever the scale rounds it to. An axis too short for its insets keeps
+// sectionSpacingMinimumLength of its middle (all of it when shorter). Spacing 0 or less gives
+// `frame` unchanged.
+Frame spacedFrame(const Frame& frame, const Frame& area, int spacing);
+// The frame a section covers on `screen` with `spacing` around it, as it is shown during a
+// drag and as a window placed in it gets.
+Frame spacedSectionFrame(const SectionConfig& section, const std::optional<Screen>& screen,
+                         int spacing);
+// As short as a spaced axis gets: the smallest section the editor makes.
+inline constexpr double sectionSpacingMinimumLength = 20;
+
 // The bounding box of the screens' full frames; none without screens.
 std::optional<Frame> desktopFrame(const std::vector<Screen>& screens);
 // The part of `frame` within `bounds`, what of a section can be shown: one that reaches past

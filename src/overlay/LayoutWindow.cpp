@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/AppSettings.h"
 #include "model/LayoutSelection.h"
 #include "model/SectionGeometry.h"
 #include "model/UserLayouts.h"
@@ -218,17 +219,26 @@ void LayoutWindow::limitInput(SectionWindow& sectionWindow, const std::optional<
     sectionWindow.editorWindow().setInputArea(area);
 }
 
-Frame LayoutWindow::shownSectionFrame(const SectionConfig& section,
-                                      const std::optional<Screen>& screen) const {
+Frame LayoutWindow::cutToScreens(const Frame& frame, const std::optional<Screen>& screen) const {
     const std::optional<Frame> desktop = desktopFrame(screens_.screens());
     const Frame bounds = desktop ? *desktop : screen ? screen->frame : fallbackScreenFrame;
-    return boundedFrame(sectionFrame(section, screen), bounds);
+    return boundedFrame(frame, bounds);
+}
+
+Frame LayoutWindow::shownSectionFrame(const SectionConfig& section,
+                                      const std::optional<Screen>& screen) const {
+    return cutToScreens(sectionFrame(section, screen), screen);
+}
+
+Frame LayoutWindow::overlaySectionFrame(const SectionConfig& section,
+                                        const std::optional<Screen>& screen) const {
+    const int spacing = selection_ != nullptr ? selection_->settings().sectionSpacing() : 0;
+    return cutToScreens(spacedSectionFrame(section, screen, spacing), screen);
 }
 
 void LayoutWindow::placeSection(SectionWindow& sectionWindow, const std::optional<Screen>& screen) {
-    Frame rect = shownSectionFrame(sectionWindow.sectionConfig(), screen);
-    sectionWindow.window().setFrame(rect);
-    sectionWindow.editorWindow().setFrame(rect);
+    sectionWindow.window().setFrame(overlaySectionFrame(sectionWindow.sectionConfig(), screen));
+    sectionWindow.editorWindow().setFrame(shownSectionFrame(sectionWindow.sectionConfig(), screen));
 }
 
 void LayoutWindow::show() {
@@ -280,7 +290,7 @@ void LayoutWindow::prepare() {
     // and not at the first show there; the screen under the pointer last.
     const auto place = [&](const std::optional<Screen>& screen) {
         for (SectionWindow* section : hidden)
-            section->window().setFrame(shownSectionFrame(section->sectionConfig(), screen));
+            section->window().setFrame(overlaySectionFrame(section->sectionConfig(), screen));
     };
     for (const Screen& screen : screens_.screens()) place(screen);
     place(screenUnderPointer(screens_, pointer_));

@@ -115,6 +115,11 @@ class LayoutWindow : public LayoutOverlay {
     // hold any size, and a window's pictures take memory by its area).
     Frame shownSectionFrame(const SectionConfig& section,
                             const std::optional<Screen>& screen) const;
+    // Where a section's overlay window is shown on `screen` during a drag: as above, with the
+    // settings' space between sections left around it, which is where a dropped window goes.
+    // The editor shows the sections whole, since it edits them.
+    Frame overlaySectionFrame(const SectionConfig& section,
+                              const std::optional<Screen>& screen) const;
 
     Windowing& windowing() const { return windowing_; }
     OverlayViews& views() const { return views_; }
@@ -143,6 +148,8 @@ class LayoutWindow : public LayoutOverlay {
     void keepBarOffNumbers(const Frame& area);
     // The editor window of a section takes clicks only within the work area of `screen`.
     void limitInput(SectionWindow& sectionWindow, const std::optional<Screen>& screen);
+    // `frame` cut to the screens' bounding box (`screen`'s frame without screens).
+    Frame cutToScreens(const Frame& frame, const std::optional<Screen>& screen) const;
     // Places both windows of a section from its committed geometry on `screen`.
     void placeSection(SectionWindow& sectionWindow, const std::optional<Screen>& screen);
 

@@ -13,11 +13,10 @@ SectionWindow::SectionWindow(int number, LayoutWindow& layoutWindow, DeleteCallb
       layoutWindow_(layoutWindow),
       onDelete_(std::move(onDelete)),
       sectionConfig_(sectionConfig) {
-    Frame rect =
-        layoutWindow_.shownSectionFrame(sectionConfig_, layoutWindow_.screenForNewSection());
+    const std::optional<Screen> screen = layoutWindow_.screenForNewSection();
 
     WindowSettings overlay;
-    overlay.contentRect = rect;
+    overlay.contentRect = layoutWindow_.overlaySectionFrame(sectionConfig_, screen);
     overlay.title = "Zelva Section";
     overlay.level = sectionOverlayLevel;
     overlay.borderless = true;
@@ -27,7 +26,7 @@ SectionWindow::SectionWindow(int number, LayoutWindow& layoutWindow, DeleteCallb
     window_->attachAbove(layoutWindow_.window());
 
     WindowSettings editor;
-    editor.contentRect = rect;
+    editor.contentRect = layoutWindow_.shownSectionFrame(sectionConfig_, screen);
     editor.title = "Zelva Editor Section";
     editor.level = sectionEditorLevel;
     editor.borderless = false;

@@ -6,9 +6,11 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -210,6 +212,35 @@ MainPage::MainPage(PanelServices& services, std::function<void(const std::string
         settings.setSavesHeld(false);
     });
     connect(&settings, &AppSettings::shakeAccelerationThresholdChanged, this, showThreshold);
+
+    // Space between sections: the spin box writes the setting at each step and follows it.
+    // Typed digits count once the text is done, so "64" is not first stored as 6.
+    auto* spacingRow = new QHBoxLayout;
+    spacingRow->setSpacing(5);
+    auto* spacingLabel = new QLabel(tr("Space between sections"), this);
+    auto* spacingBox = new QSpinBox(this);
+    spacingBox->setObjectName(QStringLiteral("sectionSpacingBox"));
+    spacingBox->setAccessibleName(tr("Space between sections"));
+    // Its text field shows to a screen reader as well: it is named alike.
+    if (auto* field = spacingBox->findChild<QLineEdit*>())
+        field->setAccessibleName(tr("Space between sections"));
+    spacingBox->setRange(0, AppSettings::maximumSectionSpacing);
+    spacingBox->setSuffix(tr(" px"));
+    spacingBox->setKeyboardTracking(false);
+    spacingBox->setFocusPolicy(Qt::StrongFocus);
+    spacingBox->setValue(settings.sectionSpacing());
+    spacingLabel->setBuddy(spacingBox);
+    spacingRow->addWidget(spacingLabel);
+    spacingRow->addStretch(1);
+    spacingRow->addWidget(spacingBox);
+    column->addLayout(spacingRow);
+    column->addSpacing(5);
+    connect(spacingBox, &QSpinBox::valueChanged, &settings,
+            [&settings](int value) { settings.setSectionSpacing(value); });
+    connect(&settings, &AppSettings::sectionSpacingChanged, spacingBox, [spacingBox, &settings] {
+        const QSignalBlocker blocker(spacingBox);
+        spacingBox->setValue(settings.sectionSpacing());
+    });
 
     // 14. Start at login, where there is an autostart service.
     if (services_.autostart != nullptr) {

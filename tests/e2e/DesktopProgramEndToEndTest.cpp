@@ -314,6 +314,37 @@ TEST_F(DesktopProgramEndToEnd, CommandLineOperationsAnswerWithTheirExitCodeAndOn
     EXPECT_EQ(after.err, "zelvaro: Zelvaro is not running.\n");
 }
 
+// A snap by script leaves the space between sections that a drop leaves, and finds the window
+// in its spaced section for next and previous.
+TEST_F(DesktopProgramEndToEnd, AScriptedSnapLeavesTheSpaceBetweenSections) {
+    const std::filesystem::path config =
+        std::filesystem::path(*environment_.at("XDG_CONFIG_HOME")) / ZELVARO_APP_ID;
+    std::filesystem::create_directories(config);
+    std::ofstream(config / "Settings.json") << R"({"sectionSpacing":12})";
+    startZelvaro();
+    ASSERT_TRUE(waitUntil([&] { return panelShown(); })) << log();
+    closePanel();
+    ASSERT_TRUE(waitUntil([&] { return !panelShown(); }));
+    const TestWindow logo = desktop_->startClient({"xlogo", "-geometry", "300x200+80+80"});
+    ASSERT_NE(logo.client, XCB_WINDOW_NONE);
+    ASSERT_TRUE(activate(logo.client));
+    ASSERT_EQ(zelvaro({"--layout", "Halves"}).exitCode, 0);
+
+    // 12 px along the screen's edges, 6 on each side of the middle.
+    const Rect spacedLeft{12, 12, 702, 876};
+    const Rect spacedRight{726, 12, 702, 876};
+    const std::pair<const char*, Rect> steps[] = {
+        {"2", spacedRight}, {"next", spacedLeft}, {"next", spacedRight}, {"previous", spacedLeft}};
+    for (const auto& [target, frame] : steps) {
+        SCOPED_TRACE(target);
+        const Ran ran = zelvaro({"--snap", target});
+        EXPECT_EQ(ran.exitCode, 0) << ran.err;
+        EXPECT_TRUE(framedAt(logo.client, frame))
+            << "outer frame " << desktop_->outerFrame(logo.client).value_or(Rect{}) << "\n"
+            << log();
+    }
+}
+
 TEST_F(DesktopProgramEndToEnd, ErrorsGoToStandardErrorNamedAndWithTheirExitStatus) {
     // 2: the command line is wrong, whether or not Zelvaro runs; 1: Zelvaro cannot do it.
     struct Case {

@@ -730,6 +730,46 @@ TEST_F(SnapEndToEnd, SectionsLieInTheWorkAreaLessThePanels) {
     desktop_->releaseKey(keyControlL);
 }
 
+// With a space between sections, the overlay's sections are drawn inset by it, along the
+// work area's border (below a panel here) by the whole of it and between the halves by half
+// each, and the dropped window fills the section as shown.
+TEST_F(SnapEndToEnd, TheSpaceBetweenSectionsIsShownAndLeftAroundTheDroppedWindow) {
+    start({}, {{"UserLayouts.json", gridLayout("Halves", 2, 1)}}, false,
+          R"({"shakeToSnap":false,"sectionSpacing":16})");
+    desktop_->createPanel({0, 0, 1440, 27}, {0, 0, 27, 0, 0, 0, 0, 0, 0, 1439, 0, 0});
+    ASSERT_TRUE(waitUntil([&] {
+        const auto values =
+            desktop_->property32(desktop_->root(), "_NET_WORKAREA", XCB_ATOM_CARDINAL);
+        return values.size() >= 4 && values[1] == 27 && values[3] == 873;
+    }));
+    const TestWindow logo = desktop_->startClient({"xlogo", "-geometry", "300x200+500+300"});
+    ASSERT_NE(logo.client, XCB_WINDOW_NONE);
+
+    const Rect spacedLeft{16, 43, 696, 841};
+    const Rect spacedRight{728, 43, 696, 841};
+    ASSERT_TRUE(desktop_->beginTitleBarDrag(logo));
+    dragPointerTo(*desktop_, 1000, 400);
+    ASSERT_TRUE(pressControlUntilShown(2)) << zelvaro_->output();
+    ASSERT_TRUE(waitUntil([&] {
+        std::vector<Rect> shown = zelvaro_->mappedRectsTitled("Zelva Section");
+        std::sort(shown.begin(), shown.end(),
+                  [](const Rect& a, const Rect& b) { return a.x < b.x; });
+        return shown == std::vector<Rect>{spacedLeft, spacedRight};
+    })) << testing::PrintToString(zelvaro_->mappedRectsTitled("Zelva Section"));
+    // What the user sees of it, kept for a look.
+    const auto folder = std::filesystem::path(ZELVARO_TEST_BUILD_DIR) / "test-artifacts";
+    std::filesystem::create_directories(folder);
+    EXPECT_EQ(desktop_->run({"import", "-display", desktop_->display(), "-window", "root",
+                             (folder / "spaced-overlay.png").string()}),
+              0);
+    ASSERT_TRUE(desktop_->dragStep(logo, 1, 0));
+    desktop_->releaseButton(1);
+    EXPECT_TRUE(waitUntil([&] { return desktop_->outerFrame(logo.client) == spacedRight; }))
+        << "outer frame " << desktop_->outerFrame(logo.client).value_or(Rect{}) << "\n"
+        << zelvaro_->output();
+    desktop_->releaseKey(keyControlL);
+}
+
 // Windows that cannot take a section's size: one whose minimum is larger stays whole on the
 // work area, as near the section as it can; one kept to an aspect is as large as the section
 // allows with that aspect, centred in it.

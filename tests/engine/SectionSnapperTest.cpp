@@ -153,6 +153,20 @@ TEST_F(SectionSnapperTest, FindsTheMonitorBelowThePrimaryOne) {
     EXPECT_EQ(bounds(), (WindowRect{0, 1300, 500, 400}));
 }
 
+TEST_F(SectionSnapperTest, TheSpaceBetweenSectionsIsLeftAsADropLeavesIt) {
+    // 10 px: the whole of it at the screen's edges, half at the quarters' inner edges.
+    constexpr WindowRect spacedLowerLeft{10, 455, 705, 435};
+    constexpr WindowRect spacedUpperRight{725, 10, 705, 435};
+    settings.setSectionSpacing(10);
+    EXPECT_EQ(snap(SectionSnapTarget::section(1)).outcome, Outcome::snapped);
+    EXPECT_EQ(bounds(), spacedLowerLeft);
+    // The window in its spaced section is found there, so next and previous step on from it.
+    EXPECT_EQ(snap(SectionSnapTarget::next()).sectionNumber, 2u);
+    EXPECT_EQ(bounds(), spacedUpperRight);
+    EXPECT_EQ(snap(SectionSnapTarget::previous()).sectionNumber, 1u);
+    EXPECT_EQ(bounds(), spacedLowerLeft);
+}
+
 TEST_F(SectionSnapperTest, ADragAwayGivesBackTheSizeBeforeTheFirstSnap) {
     snap(SectionSnapTarget::section(1));
     snap(SectionSnapTarget::next());

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/AppSettings.h"
@@ -18,6 +19,7 @@ TEST(AppSettingsTest, StartsWithInitialValues) {
     EXPECT_TRUE(settings.prioritizeCenterToSnap());
     EXPECT_TRUE(settings.shakeToSnap());
     EXPECT_EQ(settings.shakeAccelerationThreshold(), 50000.0);
+    EXPECT_EQ(settings.sectionSpacing(), 0);
 }
 
 TEST(AppSettingsTest, ModifierMaskOfEachKey) {
@@ -30,6 +32,16 @@ TEST(AppSettingsTest, ModifierMaskOfEachKey) {
                           {"Super", modifierControl}, {"none", modifierControl},
                           {"", modifierControl}};
     for (const Case& c : cases) EXPECT_EQ(AppSettings::modifierMask(c.key), c.mask) << c.key;
+}
+
+TEST(AppSettingsTest, SectionSpacingIsTakenIntoItsRange) {
+    const std::pair<int, int> cases[] = {{-1, 0}, {0, 0}, {64, 64}, {65, 64}, {1 << 30, 64}};
+    for (const auto& [asked, kept] : cases) {
+        AppSettings settings;
+        settings.setSectionSpacing(5);
+        settings.setSectionSpacing(asked);
+        EXPECT_EQ(settings.sectionSpacing(), kept) << asked;
+    }
 }
 
 // Each change is announced before it is visible and reported after, through the
@@ -65,6 +77,9 @@ TEST(AppSettingsTest, EveryFieldAnnouncesItsChange) {
          [](AppSettings& s) { s.setShakeAccelerationThreshold(10000.0); },
          [](const AppSettings& s) { return std::to_string(s.shakeAccelerationThreshold()); },
          &AppSettings::shakeAccelerationThresholdChanged},
+        {"sectionSpacing", [](AppSettings& s) { s.setSectionSpacing(12); },
+         [](const AppSettings& s) { return std::to_string(s.sectionSpacing()); },
+         &AppSettings::sectionSpacingChanged},
     };
     for (const Field& field : fields) {
         AppSettings settings;

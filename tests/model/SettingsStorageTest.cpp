@@ -27,7 +27,8 @@ std::vector<std::string> values(const AppSettings& s) {
             flag(s.selectPerDesktopLayout()),
             flag(s.prioritizeCenterToSnap()),
             flag(s.shakeToSnap()),
-            std::to_string(s.shakeAccelerationThreshold())};
+            std::to_string(s.shakeAccelerationThreshold()),
+            std::to_string(s.sectionSpacing())};
 }
 
 const std::vector<std::string> defaults = values(AppSettings());
@@ -53,10 +54,11 @@ TEST_F(SettingsStorageTest, EveryFieldSurvivesARestartInAPrettyPrintedFile) {
         settings.setPrioritizeCenterToSnap(false);
         settings.setShakeToSnap(false);
         settings.setShakeAccelerationThreshold(12345.5);
+        settings.setSectionSpacing(7);
     }
     AppSettings later(folder.path());
     EXPECT_EQ(values(later), (std::vector<std::string>{"Option", "false", "false", "false", "false",
-                                                       "false", std::to_string(12345.5)}));
+                                                       "false", std::to_string(12345.5), "7"}));
     EXPECT_EQ(*folder.read(fileName),
               "{\n"
               "  \"modifierKey\": \"Option\",\n"
@@ -65,7 +67,8 @@ TEST_F(SettingsStorageTest, EveryFieldSurvivesARestartInAPrettyPrintedFile) {
               "  \"selectPerDesktopLayout\": false,\n"
               "  \"prioritizeCenterToSnap\": false,\n"
               "  \"shakeToSnap\": false,\n"
-              "  \"shakeAccelerationThreshold\": 12345.5\n"
+              "  \"shakeAccelerationThreshold\": 12345.5,\n"
+              "  \"sectionSpacing\": 7\n"
               "}\n");
     EXPECT_TRUE(console.lines().empty()) << console.lines().front();
 }
@@ -85,11 +88,14 @@ TEST_F(SettingsStorageTest, AMissingFileGivesTheDefaultsAndIsMadeOnlyByAChange) 
 }
 
 TEST_F(SettingsStorageTest, APartialFileTakesWhatItGivesAndDefaultsTheRest) {
-    folder.write(fileName, R"({"modifierKey":"Command","shakeAccelerationThreshold":20000})");
+    folder.write(
+        fileName,
+        R"({"modifierKey":"Command","shakeAccelerationThreshold":20000,"sectionSpacing":64})");
     AppSettings settings(folder.path());
     std::vector<std::string> expected = defaults;
     expected.front() = "Command";
-    expected.back() = std::to_string(20000.0);
+    expected[6] = std::to_string(20000.0);
+    expected[7] = "64";
     EXPECT_EQ(values(settings), expected);
     EXPECT_TRUE(console.lines().empty());
 }
@@ -110,7 +116,7 @@ TEST_F(SettingsStorageTest, FieldsItDoesNotKnowAreWrittenBack) {
               (std::vector<std::string>{
                   "snapAnimation", "shakeToSnap", "zoom", "modifierKey", "fallbackToPreviousSize",
                   "onlyFallbackToPreviousSizeWithUserEvent", "selectPerDesktopLayout",
-                  "prioritizeCenterToSnap", "shakeAccelerationThreshold"}));
+                  "prioritizeCenterToSnap", "shakeAccelerationThreshold", "sectionSpacing"}));
 }
 
 // {"later":[[[...]]]}, `depth` levels in all.
@@ -144,6 +150,16 @@ TEST_F(SettingsStorageTest, ABadFileGivesTheDefaultsOneLineAndIsKeptAsideAtTheFi
          "\"shakeAccelerationThreshold\" must be a finite number, but is string"},
         {"null for the threshold", R"({"shakeAccelerationThreshold":null})",
          "\"shakeAccelerationThreshold\" must be a finite number, but is null"},
+        {"fraction for the spacing", R"({"sectionSpacing":8.5})",
+         "\"sectionSpacing\" must be a whole number, but is number"},
+        {"text for the spacing", R"({"sectionSpacing":"8"})",
+         "\"sectionSpacing\" must be a whole number, but is string"},
+        {"negative spacing", R"({"sectionSpacing":-1})",
+         "\"sectionSpacing\" must be from 0 to 64, but is -1"},
+        {"spacing past the range", R"({"sectionSpacing":65})",
+         "\"sectionSpacing\" must be from 0 to 64, but is 65"},
+        {"spacing past any integer", R"({"sectionSpacing":18446744073709551615})",
+         "\"sectionSpacing\" must be from 0 to 64, but is 18446744073709551615"},
         {"invalid UTF-8", "{\"modifierKey\":\"Opt\xff\"}", "the text is not valid UTF-8 (byte 19)"},
         // A later version's field, 100,000 levels deep (200 KB): copying it for a save
         // overflowed the stack.

@@ -14,11 +14,14 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -930,6 +933,55 @@ TEST_F(PanelTest, TheModifierPickerShowsThisDesktopsKeysAndStoresTheirNames) {
     EXPECT_EQ(picker->currentIndex(), -1) << "an unknown name shows no option";
 }
 
+TEST_F(PanelTest, TheSpacingBoxWritesTheSpaceFromTheKeyboardAndFollowsIt) {
+    start();
+    ready_.setReady(true);
+    auto* box = find<QSpinBox>("sectionSpacingBox");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->accessibleName(), "Space between sections");
+    EXPECT_EQ(box->value(), 0);
+    const QList<QLabel*> labels = view().currentPageView()->findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [box](QLabel* label) {
+        return label->buddy() == box && label->text() == "Space between sections";
+    })) << "its label names it and leads to it";
+    box->setFocus();
+    struct Case {
+        const char* name;
+        std::function<void()> keys;
+        int expected;
+    };
+    const Case cases[] = {
+        {"one step up", [box] { QTest::keyClick(box, Qt::Key_Up); }, 1},
+        {"a page up", [box] { QTest::keyClick(box, Qt::Key_PageUp); }, 11},
+        {"typed, counted at Return",
+         [this, box] {
+             box->selectAll();
+             QTest::keyClicks(box, "24");
+             EXPECT_EQ(settings_.sectionSpacing(), 11) << "not at each digit";
+             QTest::keyClick(box, Qt::Key_Return);
+         },
+         24},
+        {"pages up past the end",
+         [box] {
+             for (int page = 0; page < 5; ++page) QTest::keyClick(box, Qt::Key_PageUp);
+         },
+         64},
+        {"pages down past the start",
+         [box] {
+             for (int page = 0; page < 8; ++page) QTest::keyClick(box, Qt::Key_PageDown);
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.keys();
+        EXPECT_EQ(settings_.sectionSpacing(), c.expected);
+        EXPECT_EQ(box->value(), c.expected);
+    }
+    settings_.setSectionSpacing(33);
+    EXPECT_EQ(box->value(), 33);
+}
+
 TEST_F(PanelTest, StartAtLoginShowsTheEntrysStatusAndRegistersOrRemovesIt) {
     desktop().setAutostartStatus(AutostartStatus::enabled);
     start();
@@ -1166,6 +1218,7 @@ TEST_F(PanelTest, EveryControlHasAnAccessibleNameAndTakesTheTabFocus) {
             const bool control = qobject_cast<QAbstractButton*>(widget) != nullptr ||
                                  qobject_cast<QComboBox*>(widget) != nullptr ||
                                  qobject_cast<QSlider*>(widget) != nullptr ||
+                                 qobject_cast<QAbstractSpinBox*>(widget) != nullptr ||
                                  qobject_cast<QLineEdit*>(widget) != nullptr;
             if (!control || !widget->isVisibleTo(popover_.get())) continue;
             ++controls;

@@ -677,6 +677,52 @@ TEST_F(GnomeProgramShakeTest, AShakenWindowShowsTheSectionsAndSnapsAtTheRelease)
         << text(frameOf(*window)) << " against " << text(middle);
 }
 
+// With a space between sections the shell draws the sections apart, the desktop showing
+// between them and below the top bar, and the dropped window fills the spaced section.
+class GnomeProgramSpacingTest : public GnomeProgramTest {
+  protected:
+    void SetUp() override {
+        GnomeProgramTest::SetUp();
+        if (HasFatalFailure()) return;
+        std::ofstream(session_->root() / "config" / ZELVARO_APP_ID / "Settings.json")
+            << R"({"shakeToSnap": false, "sectionSpacing": 16})";
+    }
+};
+
+TEST_F(GnomeProgramSpacingTest, TheSectionsAreDrawnApartAndTheWindowFillsTheSpacedOne) {
+    ASSERT_NO_FATAL_FAILURE(startZelvaro());
+    const auto window = startWindow(gtkWindow, true);
+    ASSERT_TRUE(window);
+    RemoteDesktopInput input(session_->connect(QStringLiteral("input")));
+    ASSERT_EQ(input.failure().toStdString(), "");
+    // 16 px along the work area's border (the top bar's edge among it), 8 on each side of an
+    // edge two sections share.
+    const QRect spacedMiddle(368, 48, 704, 836);
+    const QPoint inLeft(sections_[0].x() + sections_[0].width() / 4,
+                        sections_[0].y() + sections_[0].height() / 6);
+    // Above the dragged window, which hangs below the pointer, and clear of it before.
+    const QPoint betweenMiddleAndRight(1080, 100);
+    const QPoint belowTheTopBar(inLeft.x(), 40);
+    const QImage before = screenshot();
+    ASSERT_FALSE(before.isNull());
+    ASSERT_TRUE(beginDrag(input, *window));
+    ASSERT_TRUE(input.key(RemoteDesktopInput::controlKey, true));
+    ASSERT_TRUE(movePointerTo(input, spacedMiddle.center()));
+    QImage shown;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            shown = screenshot();
+            return !shown.isNull() && shown.pixel(inLeft) != before.pixel(inLeft);
+        },
+        shellTimeout));
+    EXPECT_EQ(shown.pixel(betweenMiddleAndRight), before.pixel(betweenMiddleAndRight));
+    EXPECT_EQ(shown.pixel(belowTheTopBar), before.pixel(belowTheTopBar));
+    ASSERT_TRUE(input.button(RemoteDesktopInput::leftButton, false));
+    ASSERT_TRUE(input.key(RemoteDesktopInput::controlKey, false));
+    EXPECT_TRUE(waitUntil([&] { return landsOn(frameOf(*window), spacedMiddle, 0); }, shellTimeout))
+        << text(frameOf(*window)) << " against " << text(spacedMiddle);
+}
+
 // `zelvaro --snap 2` from a shortcut or a script: the focused window goes to section 2.
 TEST_F(GnomeProgramTest, SnapFromTheCommandLineMovesTheFocusedWindow) {
     ASSERT_NO_FATAL_FAILURE(startZelvaro());

@@ -427,6 +427,22 @@ TEST_F(KwinProgramTest, EachVirtualDesktopKeepsTheLayoutChosenOnIt) {
     EXPECT_EQ(selectedLayout(), QStringLiteral("Default"));
 }
 
+// With a space between sections a snap leaves it around the window: 10 px along the screen's
+// bottom, 5 px at the section's edges inside the screen.
+TEST_F(KwinProgramTest, ASnapLeavesTheSpaceBetweenSections) {
+    write(home_.filePath(QStringLiteral("config/") + QLatin1String(appId) +
+                         QStringLiteral("/Settings.json")),
+          R"({"shakeToSnap": false, "sectionSpacing": 10})");
+    ASSERT_NO_FATAL_FAILURE(startZelvaro());
+    const auto window = open(QStringLiteral("gtk4-demo"), {});
+    ASSERT_TRUE(window);
+    activate(*window);
+    const QRect spacedMiddle(365, 95, 710, 795);
+    EXPECT_EQ(command({QStringLiteral("--snap"), QStringLiteral("2")}), 0) << commandOutput_;
+    EXPECT_TRUE(KwinSession::waitFor([&] { return near(frameOf(*window), spacedMiddle); }))
+        << text(frameOf(*window)) << " against " << text(spacedMiddle);
+}
+
 // `zelvaro --snap 2` from a shortcut or a script: the active window goes to section 2. Before
 // and after the script is unloaded behind Zelvaro's back (KWin's settings applied, say):
 // Zelvaro notices, loads it again, and snapping works on.
