@@ -19,6 +19,7 @@ constexpr const char* selectPerDesktopLayoutName = "selectPerDesktopLayout";
 constexpr const char* prioritizeCenterToSnapName = "prioritizeCenterToSnap";
 constexpr const char* shakeToSnapName = "shakeToSnap";
 constexpr const char* shakeAccelerationThresholdName = "shakeAccelerationThreshold";
+constexpr const char* spanModifierKeyName = "spanModifierKey";
 
 std::string wrongType(const char* name, const char* expected, const nlohmann::ordered_json& value) {
     return std::string("\"") + name + "\" must be " + expected + ", but is " + value.type_name();
@@ -55,8 +56,10 @@ std::optional<std::string> AppSettings::readFields(const nlohmann::ordered_json&
             return wrongType(name, "true or false", *value);
         }
     }
-    if (const auto* value = find(modifierKeyName); value && !value->is_string()) {
-        return wrongType(modifierKeyName, "a text", *value);
+    for (const char* name : {modifierKeyName, spanModifierKeyName}) {
+        if (const auto* value = find(name); value && !value->is_string()) {
+            return wrongType(name, "a text", *value);
+        }
     }
     if (const auto* value = find(shakeAccelerationThresholdName);
         value && !(value->is_number() && std::isfinite(value->get<double>()))) {
@@ -73,6 +76,7 @@ std::optional<std::string> AppSettings::readFields(const nlohmann::ordered_json&
     take(prioritizeCenterToSnapName, prioritizeCenterToSnap_);
     take(shakeToSnapName, shakeToSnap_);
     take(shakeAccelerationThresholdName, shakeAccelerationThreshold_);
+    take(spanModifierKeyName, spanModifierKey_);
     return std::nullopt;
 }
 
@@ -91,6 +95,7 @@ void AppSettings::save() {
     document[prioritizeCenterToSnapName] = prioritizeCenterToSnap_;
     document[shakeToSnapName] = shakeToSnap_;
     document[shakeAccelerationThresholdName] = shakeAccelerationThreshold_;
+    document[spanModifierKeyName] = spanModifierKey_;
     file_->write(document);
 }
 
@@ -118,6 +123,7 @@ bool AppSettings::selectPerDesktopLayout() const { return selectPerDesktopLayout
 bool AppSettings::prioritizeCenterToSnap() const { return prioritizeCenterToSnap_; }
 bool AppSettings::shakeToSnap() const { return shakeToSnap_; }
 double AppSettings::shakeAccelerationThreshold() const { return shakeAccelerationThreshold_; }
+const std::string& AppSettings::spanModifierKey() const { return spanModifierKey_; }
 
 void AppSettings::setModifierKey(const std::string& value) {
     assign(modifierKey_, value, &AppSettings::modifierKeyChanged);
@@ -141,11 +147,15 @@ void AppSettings::setShakeToSnap(bool value) {
 void AppSettings::setShakeAccelerationThreshold(double value) {
     assign(shakeAccelerationThreshold_, value, &AppSettings::shakeAccelerationThresholdChanged);
 }
+void AppSettings::setSpanModifierKey(const std::string& value) {
+    assign(spanModifierKey_, value, &AppSettings::spanModifierKeyChanged);
+}
 
 std::optional<ModifierFlags> AppSettings::modifierMask(const std::string& modifierKey) {
     if (modifierKey == "None") return std::nullopt;
     if (modifierKey == "Command") return modifierSuper;
     if (modifierKey == "Option") return modifierAlt;
+    if (modifierKey == "Shift") return modifierShift;
     return modifierControl;
 }
 
