@@ -247,7 +247,7 @@ void DragTracker::screensChanged() {
 void DragTracker::modifierFlagsChanged(ModifierFlags flags) {
     showOrHideFor(flags);
     // The span key pressed or let go over a section changes the target without a move.
-    if (!deps_.flags->isOverlayShown || !movingWindow_ || deps_.selection->isEditing()) return;
+    if (!deps_.flags->isOverlayShown || !dragBegun_ || deps_.selection->isEditing()) return;
     if (spanKeyHeld(flags) == span_.has_value()) return;
     const Point pointer = deps_.pointer->mouseLocation();
     if (!spanKeyHeld(flags)) followPointer(screenContaining(deps_.screens->screens(), pointer));
