@@ -107,7 +107,8 @@ void DragTracker::target(Point pointer, ModifierFlags flags) {
         return;
     }
     // The key pressed over no section starts the span at the first one hovered.
-    if (!spanAnchor_ && hovered) spanAnchor_.emplace(hovered->sectionNumber(), hovered->overlayFrame());
+    if (!spanAnchor_ && hovered)
+        spanAnchor_.emplace(hovered->sectionNumber(), hovered->overlayFrame());
     if (!spanAnchor_) {
         highlight({});
         return;

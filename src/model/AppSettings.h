@@ -56,7 +56,8 @@ class AppSettings : public QObject {
     void setShakeAccelerationThreshold(double value);
 
     // The modifier flag that `modifierKey` stands for; none for "None"; Control for any
-    // unknown text ("Shift" is Shift). The one place where the stored names meet the platform's bits.
+    // unknown text ("Shift" is Shift). The one place where the stored names meet the platform's
+    // bits.
     static std::optional<ModifierFlags> modifierMask(const std::string& modifierKey);
 
   signals:

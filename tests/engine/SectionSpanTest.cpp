@@ -43,10 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
         BoxCase{"DiagonalBackwards", {720, 450, 720, 450}, {0, 0, 720, 450}, {0, 0, 1440, 900}},
         BoxCase{"SameSection", {504, 0, 432, 900}, {504, 0, 432, 900}, {504, 0, 432, 900}},
         BoxCase{"ANestedSection", {0, 0, 1440, 900}, {100, 100, 200, 200}, {0, 0, 1440, 900}},
-        BoxCase{"OfThreeUnevenSections",
-                {0, 600, 300, 300},
-                {1000, 0, 440, 200},
-                {0, 0, 1440, 900}},
+        BoxCase{
+            "OfThreeUnevenSections", {0, 600, 300, 300}, {1000, 0, 440, 200}, {0, 0, 1440, 900}},
         BoxCase{"SectionsOnTheRightMonitor",
                 {1440, -180, 960, 1080},
                 {2400, 360, 960, 540},
@@ -91,8 +89,7 @@ TEST(SectionSpan, DrawsTheSectionsWithinTheBoxEvenWhereFractionsRound) {
     EXPECT_EQ(numbersOf(SectionSpan::sectionsWithin(thirds, firstTwo)), (std::vector<int>{1, 2}));
     const Frame all =
         SectionSpan::between(thirds[0]->overlayFrame(), thirds[2]->overlayFrame(), screens);
-    EXPECT_EQ(numbersOf(SectionSpan::sectionsWithin(thirds, all)),
-              (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(numbersOf(SectionSpan::sectionsWithin(thirds, all)), (std::vector<int>{1, 2, 3, 4}));
     // The wide section holds the first two and itself, not the third it reaches into.
     EXPECT_EQ(numbersOf(SectionSpan::sectionsWithin(thirds, thirds[3]->overlayFrame())),
               (std::vector<int>{1, 2, 4}));

@@ -23,8 +23,8 @@ enum class Event {
     toFirst,
     toSecond,
     toThird,
-    toGap,            // between the first and second columns
-    toRightMonitor,   // over its middle column, were the overlay shown there
+    toGap,           // between the first and second columns
+    toRightMonitor,  // over its middle column, were the overlay shown there
     drop,
 };
 
@@ -51,8 +51,7 @@ class SpanDuringDrag : public OverlayDragFixture, public testing::WithParamInter
     void run(Event event) {
         const auto drag = [&](Point to) {
             const bool dragging = (desktop.pressedMouseButtons() & primaryMouseButton) != 0;
-            desktop.dragWindow(window, dragging ? desktop.mouseLocation() : Point{300, 790},
-                               {to});
+            desktop.dragWindow(window, dragging ? desktop.mouseLocation() : Point{300, 790}, {to});
         };
         switch (event) {
             case Event::pressControl:

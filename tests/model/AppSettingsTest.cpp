@@ -18,6 +18,7 @@ TEST(AppSettingsTest, StartsWithInitialValues) {
     EXPECT_TRUE(settings.prioritizeCenterToSnap());
     EXPECT_TRUE(settings.shakeToSnap());
     EXPECT_EQ(settings.shakeAccelerationThreshold(), 50000.0);
+    EXPECT_EQ(settings.spanModifierKey(), "Shift");
 }
 
 TEST(AppSettingsTest, ModifierMaskOfEachKey) {
@@ -25,10 +26,10 @@ TEST(AppSettingsTest, ModifierMaskOfEachKey) {
         std::string key;
         std::optional<ModifierFlags> mask;
     };
-    const Case cases[] = {{"None", std::nullopt},     {"Command", modifierSuper},
-                          {"Option", modifierAlt},    {"Control", modifierControl},
-                          {"Super", modifierControl}, {"none", modifierControl},
-                          {"", modifierControl}};
+    const Case cases[] = {
+        {"None", std::nullopt},       {"Command", modifierSuper}, {"Option", modifierAlt},
+        {"Control", modifierControl}, {"Shift", modifierShift},   {"shift", modifierControl},
+        {"Super", modifierControl},   {"none", modifierControl},  {"", modifierControl}};
     for (const Case& c : cases) EXPECT_EQ(AppSettings::modifierMask(c.key), c.mask) << c.key;
 }
 
@@ -65,6 +66,9 @@ TEST(AppSettingsTest, EveryFieldAnnouncesItsChange) {
          [](AppSettings& s) { s.setShakeAccelerationThreshold(10000.0); },
          [](const AppSettings& s) { return std::to_string(s.shakeAccelerationThreshold()); },
          &AppSettings::shakeAccelerationThresholdChanged},
+        {"spanModifierKey", [](AppSettings& s) { s.setSpanModifierKey("Option"); },
+         [](const AppSettings& s) { return s.spanModifierKey(); },
+         &AppSettings::spanModifierKeyChanged},
     };
     for (const Field& field : fields) {
         AppSettings settings;

@@ -27,7 +27,8 @@ std::vector<std::string> values(const AppSettings& s) {
             flag(s.selectPerDesktopLayout()),
             flag(s.prioritizeCenterToSnap()),
             flag(s.shakeToSnap()),
-            std::to_string(s.shakeAccelerationThreshold())};
+            std::to_string(s.shakeAccelerationThreshold()),
+            s.spanModifierKey()};
 }
 
 const std::vector<std::string> defaults = values(AppSettings());
@@ -53,10 +54,12 @@ TEST_F(SettingsStorageTest, EveryFieldSurvivesARestartInAPrettyPrintedFile) {
         settings.setPrioritizeCenterToSnap(false);
         settings.setShakeToSnap(false);
         settings.setShakeAccelerationThreshold(12345.5);
+        settings.setSpanModifierKey("Option");
     }
     AppSettings later(folder.path());
-    EXPECT_EQ(values(later), (std::vector<std::string>{"Option", "false", "false", "false", "false",
-                                                       "false", std::to_string(12345.5)}));
+    EXPECT_EQ(values(later),
+              (std::vector<std::string>{"Option", "false", "false", "false", "false", "false",
+                                        std::to_string(12345.5), "Option"}));
     EXPECT_EQ(*folder.read(fileName),
               "{\n"
               "  \"modifierKey\": \"Option\",\n"
@@ -65,7 +68,8 @@ TEST_F(SettingsStorageTest, EveryFieldSurvivesARestartInAPrettyPrintedFile) {
               "  \"selectPerDesktopLayout\": false,\n"
               "  \"prioritizeCenterToSnap\": false,\n"
               "  \"shakeToSnap\": false,\n"
-              "  \"shakeAccelerationThreshold\": 12345.5\n"
+              "  \"shakeAccelerationThreshold\": 12345.5,\n"
+              "  \"spanModifierKey\": \"Option\"\n"
               "}\n");
     EXPECT_TRUE(console.lines().empty()) << console.lines().front();
 }
@@ -89,7 +93,7 @@ TEST_F(SettingsStorageTest, APartialFileTakesWhatItGivesAndDefaultsTheRest) {
     AppSettings settings(folder.path());
     std::vector<std::string> expected = defaults;
     expected.front() = "Command";
-    expected.back() = std::to_string(20000.0);
+    expected[6] = std::to_string(20000.0);
     EXPECT_EQ(values(settings), expected);
     EXPECT_TRUE(console.lines().empty());
 }
@@ -110,7 +114,7 @@ TEST_F(SettingsStorageTest, FieldsItDoesNotKnowAreWrittenBack) {
               (std::vector<std::string>{
                   "snapAnimation", "shakeToSnap", "zoom", "modifierKey", "fallbackToPreviousSize",
                   "onlyFallbackToPreviousSizeWithUserEvent", "selectPerDesktopLayout",
-                  "prioritizeCenterToSnap", "shakeAccelerationThreshold"}));
+                  "prioritizeCenterToSnap", "shakeAccelerationThreshold", "spanModifierKey"}));
 }
 
 // {"later":[[[...]]]}, `depth` levels in all.
@@ -140,6 +144,8 @@ TEST_F(SettingsStorageTest, ABadFileGivesTheDefaultsOneLineAndIsKeptAsideAtTheFi
          "\"shakeToSnap\" must be true or false, but is string"},
         {"number for the key", R"({"modifierKey":4})",
          "\"modifierKey\" must be a text, but is number"},
+        {"flag for the span key", R"({"modifierKey":"Option","spanModifierKey":true})",
+         "\"spanModifierKey\" must be a text, but is boolean"},
         {"text for the threshold", R"({"shakeAccelerationThreshold":"fast"})",
          "\"shakeAccelerationThreshold\" must be a finite number, but is string"},
         {"null for the threshold", R"({"shakeAccelerationThreshold":null})",
