@@ -107,8 +107,10 @@ void DragTracker::target(Point pointer, ModifierFlags flags) {
         return;
     }
     // The key pressed over no section starts the span at the first one hovered.
-    if (!spanAnchor_ && hovered)
+    if (!spanAnchor_ && hovered) {
         spanAnchor_.emplace(hovered->sectionNumber(), hovered->overlayFrame());
+        qCDebug(logEngine) << "spanning from section" << hovered->sectionNumber();
+    }
     if (!spanAnchor_) {
         highlight({});
         return;
