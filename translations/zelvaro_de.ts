@@ -290,6 +290,20 @@ GNOME lädt eine neu installierte Erweiterung erst bei der nächsten Anmeldung: 
     <message>
         <source> px</source>
         <translation> px</translation>
+        <source>Span Sections Key:</source>
+        <translation>Taste für mehrere Bereiche:</translation>
+    </message>
+    <message>
+        <source>Span Sections Key</source>
+        <translation>Taste für mehrere Bereiche</translation>
+    </message>
+    <message>
+        <source>Held as well during a drag, the window fills the sections from the first one hovered to the one under the pointer</source>
+        <translation>Beim Ziehen zusätzlich gehalten, füllt das Fenster die Bereiche vom ersten berührten bis zu dem unter dem Zeiger</translation>
+    </message>
+    <message>
+        <source>Shift</source>
+        <translation>Umschalt</translation>
     </message>
 </context>
 <context>

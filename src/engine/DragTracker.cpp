@@ -1,5 +1,7 @@
 #include "engine/DragTracker.h"
 
+#include <QList>
+#include <algorithm>
 #include <string>
 
 #include "engine/SnapTargeting.h"
@@ -22,6 +24,13 @@ DragTracker::DragTracker(const Dependencies& dependencies)
 bool DragTracker::modifierHeld() const {
     const auto mask = AppSettings::modifierMask(deps_.settings->modifierKey());
     return mask && (deps_.pointer->modifierFlags() & *mask) != 0;
+}
+
+bool DragTracker::spanKeyHeld(ModifierFlags flags) const {
+    const auto span = AppSettings::modifierMask(deps_.settings->spanModifierKey());
+    // The modifier key as the span key too would span every drag: no single section left.
+    const auto modifier = AppSettings::modifierMask(deps_.settings->modifierKey());
+    return span && span != modifier && (flags & *span) != 0;
 }
 
 bool DragTracker::primaryButtonHeld() {
@@ -61,13 +70,10 @@ void DragTracker::windowMoved(ClientWindow window) {
     const Point pointer = deps_.pointer->mouseLocation();
     const std::optional<Screen> screen = screenContaining(deps_.screens->screens(), pointer);
     if (deps_.flags->isOverlayShown) {
-        followPointer(screen);
-        std::vector<std::shared_ptr<SectionOverlay>> sections;
-        if (shownOverlay_) sections = shownOverlay_->sectionOverlays();
+        // A span keeps its anchor's monitor.
+        if (!span_) followPointer(screen);
         movingWindow_ = window;
-        hoveredSectionWindow_ = SnapTargeting::findHoveredSection(
-            sections, pointer, deps_.settings->prioritizeCenterToSnap());
-        highlight(hoveredSectionWindow_);
+        target(pointer, deps_.pointer->modifierFlags());
     }
     const auto number = windowAccess_.getWindowID(window);
     if (!number) {
@@ -88,15 +94,56 @@ void DragTracker::followPointer(const std::optional<Screen>& screen) {
     showOverlay();
 }
 
-void DragTracker::highlight(const std::shared_ptr<SectionOverlay>& section) {
-    if (section == highlighted_) return;
-    if (highlighted_) highlighted_->setHighlighted(false);
-    highlighted_ = section;
-    if (highlighted_) highlighted_->setHighlighted(true);
-    if (highlighted_) {
-        qCDebug(logEngine) << "pointer over section" << highlighted_->sectionNumber();
-    } else {
+void DragTracker::target(Point pointer, ModifierFlags flags) {
+    std::vector<std::shared_ptr<SectionOverlay>> sections;
+    if (shownOverlay_) sections = shownOverlay_->sectionOverlays();
+    hoveredSectionWindow_ = SnapTargeting::findHoveredSection(
+        sections, pointer, deps_.settings->prioritizeCenterToSnap());
+    const std::shared_ptr<SectionOverlay>& hovered = hoveredSectionWindow_;
+    if (!spanKeyHeld(flags)) {
+        spanAnchor_.reset();
+        span_.reset();
+        highlight(hovered ? std::vector{hovered} : std::vector<std::shared_ptr<SectionOverlay>>{});
+        return;
+    }
+    // The key pressed over no section starts the span at the first one hovered.
+    if (!spanAnchor_ && hovered) {
+        spanAnchor_.emplace(hovered->sectionNumber(), hovered->overlayFrame());
+        qCDebug(logEngine) << "spanning from section" << hovered->sectionNumber();
+    }
+    if (!spanAnchor_) {
+        highlight({});
+        return;
+    }
+    if (hovered) {
+        span_.emplace(spanAnchor_->sectionNumber(),
+                      SectionSpan::between(spanAnchor_->overlayFrame(), hovered->overlayFrame(),
+                                           deps_.screens->screens()));
+    }
+    if (span_) highlight(SectionSpan::sectionsWithin(sections, span_->overlayFrame()));
+}
+
+void DragTracker::highlight(const std::vector<std::shared_ptr<SectionOverlay>>& sections) {
+    if (sections == highlighted_) return;
+    const auto among = [](const std::vector<std::shared_ptr<SectionOverlay>>& list,
+                          const std::shared_ptr<SectionOverlay>& section) {
+        return std::find(list.begin(), list.end(), section) != list.end();
+    };
+    for (const auto& section : highlighted_) {
+        if (!among(sections, section)) section->setHighlighted(false);
+    }
+    for (const auto& section : sections) {
+        if (!among(highlighted_, section)) section->setHighlighted(true);
+    }
+    highlighted_ = sections;
+    if (highlighted_.empty()) {
         qCDebug(logEngine) << "pointer over no section";
+    } else if (highlighted_.size() == 1 && !span_) {
+        qCDebug(logEngine) << "pointer over section" << highlighted_.front()->sectionNumber();
+    } else {
+        QList<int> numbers;
+        for (const auto& section : highlighted_) numbers.append(section->sectionNumber());
+        qCDebug(logEngine) << "pointer spanning sections" << numbers;
     }
 }
 
@@ -112,7 +159,9 @@ void DragTracker::takeShakeSample() {
 void DragTracker::endDrag() {
     movingWindow_.reset();
     hoveredSectionWindow_.reset();
-    highlight(nullptr);
+    highlight({});
+    spanAnchor_.reset();
+    span_.reset();
     dragBegun_ = false;
     shakeTracker_.endGesture();
 }
@@ -123,6 +172,12 @@ std::shared_ptr<SectionOverlay> DragTracker::sectionAtRelease(const std::optiona
     // frame after the pointer, and the release can overtake that move. Where the pointer was
     // let go decides.
     if (!deps_.flags->isOverlayShown || !shownOverlay_) return hoveredSectionWindow_;
+    const ModifierFlags flags = deps_.pointer->modifierFlags();
+    if (spanKeyHeld(flags)) {
+        if (!span_) followPointer(screen);
+        target(releasePoint, flags);
+        return span_ ? std::make_shared<SectionSpan>(*span_) : nullptr;
+    }
     followPointer(screen);
     if (!shownOverlay_) return nullptr;
     return SnapTargeting::findHoveredSection(shownOverlay_->sectionOverlays(), releasePoint,
@@ -157,12 +212,21 @@ void DragTracker::mouseUp() {
         deps_.flags->isOverlayShown = false;
         hideOverlay();
     } else if (deps_.flags->isOverlayShown) {
-        qCDebug(logEngine).nospace()
-            << "released at " << releasePoint.x << ", " << releasePoint.y << " on screen "
-            << QString::fromStdString(screen->id) << ": section " << section->sectionNumber()
-            << ", the pointer "
-            << SnapTargeting::hitRule(*section, releasePoint,
-                                      deps_.settings->prioritizeCenterToSnap());
+        if (dynamic_cast<const SectionSpan*>(section.get())) {
+            const Frame box = section->overlayFrame();
+            qCDebug(logEngine).nospace()
+                << "released at " << releasePoint.x << ", " << releasePoint.y << " on screen "
+                << QString::fromStdString(screen->id) << ": the span from section "
+                << section->sectionNumber() << ", " << box.x << ", " << box.y << " " << box.width
+                << "x" << box.height;
+        } else {
+            qCDebug(logEngine).nospace()
+                << "released at " << releasePoint.x << ", " << releasePoint.y << " on screen "
+                << QString::fromStdString(screen->id) << ": section " << section->sectionNumber()
+                << ", the pointer "
+                << SnapTargeting::hitRule(*section, releasePoint,
+                                          deps_.settings->prioritizeCenterToSnap());
+        }
         placer_.place(*number, *section, screens);
         deps_.flags->isOverlayShown = false;
         hideOverlay();
@@ -180,14 +244,20 @@ void DragTracker::screensChanged() {
     selectLayoutForCurrentDesktop();
     showOverlay();
     if (!movingWindow_) return;
-    std::vector<std::shared_ptr<SectionOverlay>> sections;
-    if (shownOverlay_) sections = shownOverlay_->sectionOverlays();
-    hoveredSectionWindow_ = SnapTargeting::findHoveredSection(
-        sections, deps_.pointer->mouseLocation(), deps_.settings->prioritizeCenterToSnap());
-    highlight(hoveredSectionWindow_);
+    target(deps_.pointer->mouseLocation(), deps_.pointer->modifierFlags());
 }
 
 void DragTracker::modifierFlagsChanged(ModifierFlags flags) {
+    showOrHideFor(flags);
+    // The span key pressed or let go over a section changes the target without a move.
+    if (!deps_.flags->isOverlayShown || !dragBegun_ || deps_.selection->isEditing()) return;
+    if (spanKeyHeld(flags) == span_.has_value()) return;
+    const Point pointer = deps_.pointer->mouseLocation();
+    if (!spanKeyHeld(flags)) followPointer(screenContaining(deps_.screens->screens(), pointer));
+    target(pointer, flags);
+}
+
+void DragTracker::showOrHideFor(ModifierFlags flags) {
     const auto mask = AppSettings::modifierMask(deps_.settings->modifierKey());
     if (!mask) return;
     selectLayoutForCurrentDesktop();
@@ -230,7 +300,9 @@ void DragTracker::showOverlay() {
 }
 
 void DragTracker::hideOverlay() {
-    highlight(nullptr);
+    highlight({});
+    spanAnchor_.reset();
+    span_.reset();
     // Whatever is shown is hidden, even when another layout became current meanwhile.
     std::shared_ptr<LayoutOverlay> overlay = std::move(shownOverlay_);
     shownOverlay_.reset();

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "engine/SectionSpan.h"
 #include "engine/ShakeTracker.h"
 #include "engine/SizeFallback.h"
 #include "engine/SnapPlacer.h"
@@ -29,6 +30,13 @@ struct EngineFlags;
 // window move of a drag while it is held. Control is part of nearly every shortcut on Linux, and
 // the overlay must not cover the screen at each Ctrl+C. During a drag the overlay follows the
 // pointer onto another monitor, and the section under the pointer is drawn brighter.
+//
+// The span key (Shift unless chosen otherwise) held as well while the overlay is shown spans
+// sections: the first section hovered with it held is the anchor, and the target is the
+// bounding box of the anchor and the section under the pointer (SectionSpan), drawn as every
+// section within it brighter. Over no section the span stays as it was; the overlay stays on
+// the anchor's monitor until the key goes up. Letting go of the key goes back to single
+// sections.
 class DragTracker {
   public:
     struct Dependencies {
@@ -64,6 +72,8 @@ class DragTracker {
     const std::shared_ptr<SectionOverlay>& hoveredSectionWindow() const {
         return hoveredSectionWindow_;
     }
+    // The span a drop would fill now; none while single sections are targeted.
+    const std::optional<SectionSpan>& span() const { return span_; }
     const ShakeTracker& shakeTracker() const { return shakeTracker_; }
     // The overlay shown now, which is the one hidden next whatever layout is current then.
     const std::shared_ptr<LayoutOverlay>& shownOverlay() const { return shownOverlay_; }
@@ -74,17 +84,24 @@ class DragTracker {
   private:
     void showOverlay();
     void hideOverlay();
+    // The modifier key in `flags` shows the overlay during a drag; its release hides it.
+    void showOrHideFor(ModifierFlags flags);
     void takeShakeSample();
     // The modifier chosen in the settings is held now.
     bool modifierHeld() const;
+    // The span key is among `flags`; never when it is the modifier key itself.
+    bool spanKeyHeld(ModifierFlags flags) const;
     // The left button is held as far as can be told.
     bool primaryButtonHeld();
     // A window has moved with the left button held since the last release.
     bool dragInProgress() const;
     // Moves the overlay to the screen under the pointer when it is shown on another one.
     void followPointer(const std::optional<Screen>& screen);
-    // Draws `section` (or none) brighter and the one drawn so before as the others.
-    void highlight(const std::shared_ptr<SectionOverlay>& section);
+    // Finds the section under `pointer` on the shown overlay and what a drop there fills:
+    // that section, or the span while `flags` hold the span key; draws it brighter.
+    void target(Point pointer, ModifierFlags flags);
+    // Draws `sections` brighter and those drawn so before, and not among them, as the others.
+    void highlight(const std::vector<std::shared_ptr<SectionOverlay>>& sections);
     // The section under the pointer where the button was let go, on the overlay shown then
     // (moved to the release's screen first); the one last hovered when no overlay is shown.
     std::shared_ptr<SectionOverlay> sectionAtRelease(const std::optional<Screen>& screen,
@@ -100,7 +117,10 @@ class DragTracker {
     ShakeTracker shakeTracker_;
     std::optional<ClientWindow> movingWindow_;
     std::shared_ptr<SectionOverlay> hoveredSectionWindow_;
-    std::shared_ptr<SectionOverlay> highlighted_;
+    std::vector<std::shared_ptr<SectionOverlay>> highlighted_;
+    // The span's first section as it was shown when it became the anchor.
+    std::optional<SectionSpan> spanAnchor_;
+    std::optional<SectionSpan> span_;
     std::shared_ptr<LayoutOverlay> shownOverlay_;
     // The screen the shown overlay was placed on; none when it was placed on no screen.
     std::optional<std::string> shownScreenId_;

@@ -22,6 +22,7 @@ constexpr const char* prioritizeCenterToSnapName = "prioritizeCenterToSnap";
 constexpr const char* shakeToSnapName = "shakeToSnap";
 constexpr const char* shakeAccelerationThresholdName = "shakeAccelerationThreshold";
 constexpr const char* sectionSpacingName = "sectionSpacing";
+constexpr const char* spanModifierKeyName = "spanModifierKey";
 
 std::string wrongType(const char* name, const char* expected, const nlohmann::ordered_json& value) {
     return std::string("\"") + name + "\" must be " + expected + ", but is " + value.type_name();
@@ -58,8 +59,10 @@ std::optional<std::string> AppSettings::readFields(const nlohmann::ordered_json&
             return wrongType(name, "true or false", *value);
         }
     }
-    if (const auto* value = find(modifierKeyName); value && !value->is_string()) {
-        return wrongType(modifierKeyName, "a text", *value);
+    for (const char* name : {modifierKeyName, spanModifierKeyName}) {
+        if (const auto* value = find(name); value && !value->is_string()) {
+            return wrongType(name, "a text", *value);
+        }
     }
     if (const auto* value = find(shakeAccelerationThresholdName);
         value && !(value->is_number() && std::isfinite(value->get<double>()))) {
@@ -88,6 +91,7 @@ std::optional<std::string> AppSettings::readFields(const nlohmann::ordered_json&
     take(shakeToSnapName, shakeToSnap_);
     take(shakeAccelerationThresholdName, shakeAccelerationThreshold_);
     take(sectionSpacingName, sectionSpacing_);
+    take(spanModifierKeyName, spanModifierKey_);
     return std::nullopt;
 }
 
@@ -107,6 +111,7 @@ void AppSettings::save() {
     document[shakeToSnapName] = shakeToSnap_;
     document[shakeAccelerationThresholdName] = shakeAccelerationThreshold_;
     document[sectionSpacingName] = sectionSpacing_;
+    document[spanModifierKeyName] = spanModifierKey_;
     file_->write(document);
 }
 
@@ -135,6 +140,7 @@ bool AppSettings::prioritizeCenterToSnap() const { return prioritizeCenterToSnap
 bool AppSettings::shakeToSnap() const { return shakeToSnap_; }
 double AppSettings::shakeAccelerationThreshold() const { return shakeAccelerationThreshold_; }
 int AppSettings::sectionSpacing() const { return sectionSpacing_; }
+const std::string& AppSettings::spanModifierKey() const { return spanModifierKey_; }
 
 void AppSettings::setModifierKey(const std::string& value) {
     assign(modifierKey_, value, &AppSettings::modifierKeyChanged);
@@ -158,6 +164,9 @@ void AppSettings::setShakeToSnap(bool value) {
 void AppSettings::setShakeAccelerationThreshold(double value) {
     assign(shakeAccelerationThreshold_, value, &AppSettings::shakeAccelerationThresholdChanged);
 }
+void AppSettings::setSpanModifierKey(const std::string& value) {
+    assign(spanModifierKey_, value, &AppSettings::spanModifierKeyChanged);
+}
 
 void AppSettings::setSectionSpacing(int value) {
     assign(sectionSpacing_, std::clamp(value, 0, maximumSectionSpacing),
@@ -168,6 +177,7 @@ std::optional<ModifierFlags> AppSettings::modifierMask(const std::string& modifi
     if (modifierKey == "None") return std::nullopt;
     if (modifierKey == "Command") return modifierSuper;
     if (modifierKey == "Option") return modifierAlt;
+    if (modifierKey == "Shift") return modifierShift;
     return modifierControl;
 }
 

@@ -36,6 +36,9 @@ class AppSettings : public QObject {
 
     // "None", "Command", "Option" or "Control": the stored names; Command is Super, Option Alt.
     const std::string& modifierKey() const;
+    // The key that, held as well during a drag, spans sections: "Shift" unless chosen
+    // otherwise, any name `modifierKey` takes; "None" or the modifier key itself spans nothing.
+    const std::string& spanModifierKey() const;
     bool fallbackToPreviousSize() const;
     bool onlyFallbackToPreviousSizeWithUserEvent() const;
     bool selectPerDesktopLayout() const;
@@ -47,6 +50,7 @@ class AppSettings : public QObject {
     int sectionSpacing() const;
 
     void setModifierKey(const std::string& value);
+    void setSpanModifierKey(const std::string& value);
     void setFallbackToPreviousSize(bool value);
     void setOnlyFallbackToPreviousSizeWithUserEvent(bool value);
     void setSelectPerDesktopLayout(bool value);
@@ -58,11 +62,13 @@ class AppSettings : public QObject {
     static constexpr int maximumSectionSpacing = 64;
 
     // The modifier flag that `modifierKey` stands for; none for "None"; Control for any
-    // unknown text. The one place where the stored names meet the platform's bits.
+    // unknown text ("Shift" is Shift). The one place where the stored names meet the platform's
+    // bits.
     static std::optional<ModifierFlags> modifierMask(const std::string& modifierKey);
 
   signals:
     void modifierKeyChanged();
+    void spanModifierKeyChanged();
     void fallbackToPreviousSizeChanged();
     void onlyFallbackToPreviousSizeWithUserEventChanged();
     void selectPerDesktopLayoutChanged();
@@ -86,6 +92,7 @@ class AppSettings : public QObject {
     bool savesHeld_ = false;
     bool changedWhileHeld_ = false;
     std::string modifierKey_ = "Control";
+    std::string spanModifierKey_ = "Shift";
     bool fallbackToPreviousSize_ = true;
     bool onlyFallbackToPreviousSizeWithUserEvent_ = true;
     bool selectPerDesktopLayout_ = true;

@@ -12,6 +12,7 @@ using ModifierFlags = std::uint32_t;
 inline constexpr ModifierFlags modifierControl = 0x1;
 inline constexpr ModifierFlags modifierAlt = 0x2;
 inline constexpr ModifierFlags modifierSuper = 0x4;
+inline constexpr ModifierFlags modifierShift = 0x8;
 
 // Pressed mouse buttons: bit 0 is the primary (left) button.
 using MouseButtons = std::uint32_t;

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "model/AppSettings.h"
 #include "platform/AutostartEntry.h"
@@ -141,6 +142,35 @@ MainPage::MainPage(PanelServices& services, std::function<void(const std::string
     });
     connect(&settings, &AppSettings::modifierKeyChanged, this, showModifier);
     column->addWidget(modifierPicker_);
+
+    // The key that spans sections, held as well during a drag.
+    column->addSpacing(5);
+    QLabel* spanHeading = subheadline(tr("Span Sections Key:"), this);
+    column->addWidget(spanHeading);
+    auto* spanPicker = new QComboBox(this);
+    spanPicker->setObjectName(QStringLiteral("spanModifierPicker"));
+    spanPicker->setAccessibleName(tr("Span Sections Key"));
+    spanPicker->setAccessibleDescription(
+        tr("Held as well during a drag, the window fills the sections from the first one "
+           "hovered to the one under the pointer"));
+    spanHeading->setBuddy(spanPicker);
+    spanPicker->addItem(tr(modifierOptions[0].label),
+                        QString::fromLatin1(modifierOptions[0].stored));
+    spanPicker->addItem(tr("Shift"), QStringLiteral("Shift"));
+    for (const ModifierOption& option : std::span(modifierOptions).subspan(1)) {
+        spanPicker->addItem(tr(option.label), QString::fromLatin1(option.stored));
+    }
+    auto showSpanKey = [spanPicker, &settings] {
+        const QSignalBlocker blocker(spanPicker);
+        spanPicker->setCurrentIndex(
+            spanPicker->findData(QString::fromStdString(settings.spanModifierKey())));
+    };
+    showSpanKey();
+    connect(spanPicker, &QComboBox::activated, &settings, [spanPicker, &settings](int index) {
+        settings.setSpanModifierKey(spanPicker->itemData(index).toString().toStdString());
+    });
+    connect(&settings, &AppSettings::spanModifierKeyChanged, this, showSpanKey);
+    column->addWidget(spanPicker);
     column->addSpacing(10);
 
     // 6 to 12. Options.

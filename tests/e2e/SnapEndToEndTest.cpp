@@ -28,6 +28,7 @@ namespace zelvaro::e2e {
 namespace {
 
 constexpr std::uint32_t keyControlL = 0xffe3;
+constexpr std::uint32_t keyShiftL = 0xffe1;
 
 std::filesystem::path programPath() {
     return std::filesystem::path(ZELVARO_TEST_BUILD_DIR) / "zelvaro";
@@ -667,6 +668,62 @@ TEST_F(SnapEndToEnd, AtAMousesRateTheSectionUnderTheReleasePointIsTheOne) {
     }
     EXPECT_TRUE(misses.empty()) << misses.size() << " of " << rounds << " rounds missed:\n"
                                 << testing::PrintToString(misses);
+}
+
+// Shift pressed as well during a Control-drag spans the sections from the one hovered then
+// to the one under the pointer: both are drawn brighter and the window fills their box.
+TEST_F(SnapEndToEnd, ShiftSpansTheSectionsFromWhereItWentDownToThePointer) {
+    start({}, {{"UserLayouts.json", gridLayout("Thirds", 3, 1)}}, /*composited=*/true,
+          R"({"shakeToSnap":false})", {{"QT_LOGGING_RULES", "zelvaro.engine.debug=true"}});
+    const TestWindow logo = desktop_->startClient({"xlogo", "-geometry", "300x200+80+80"});
+    ASSERT_NE(logo.client, XCB_WINDOW_NONE);
+
+    ASSERT_TRUE(desktop_->beginTitleBarDrag(logo));
+    const PointerPosition grabbed = pointerOf(*desktop_);
+    const Rect grabbedFrame = *desktop_->outerFrame(logo.client);
+    // Each drag step waits for the frame to follow the pointer: the moves then reach Zelvaro
+    // ahead of the key and the release.
+    const auto dragTo = [&](std::int32_t x, std::int32_t y) {
+        dragPointerTo(*desktop_, x, y);
+        return waitUntil([&] {
+            const auto now = desktop_->outerFrame(logo.client);
+            return now && now->x - grabbedFrame.x == x - grabbed.x &&
+                   now->y - grabbedFrame.y == y - grabbed.y;
+        });
+    };
+    // High in the first column: the window hangs below the pointer.
+    ASSERT_TRUE(dragTo(240, 200));
+    ASSERT_TRUE(pressControlUntilShown(3)) << zelvaro_->output();
+    ASSERT_TRUE(desktop_->dragStep(logo, 1, 0));
+    // The key reaches Zelvaro on another connection than the moves: seen before the next.
+    desktop_->pressKey(keyShiftL);
+    ASSERT_TRUE(zelvaro_->waitForOutput("zelvaro.engine: spanning from section 1"))
+        << zelvaro_->output();
+    ASSERT_TRUE(dragTo(720, 200));
+    ASSERT_TRUE(desktop_->dragStep(logo, 1, 0));
+
+    // Low in each column, below the dragged window and beside the panel (no tray here):
+    // the first two alike and brighter than the third.
+    const std::int32_t y = 780;
+    EXPECT_TRUE(waitUntil([&] {
+        return pixelAt(240, y) == pixelAt(520, y) && pixelAt(520, y) != pixelAt(1200, y);
+    })) << std::hex
+        << pixelAt(240, y) << " " << pixelAt(520, y) << " " << pixelAt(1200, y) << "\n"
+        << zelvaro_->output();
+    const auto folder = std::filesystem::path(ZELVARO_TEST_BUILD_DIR) / "test-artifacts";
+    std::filesystem::create_directories(folder);
+    EXPECT_EQ(desktop_->run({"import", "-display", desktop_->display(), "-window", "root",
+                             (folder / "overlay-spanned.png").string()}),
+              0);
+
+    desktop_->releaseButton(1);
+    const Rect firstTwoColumns{0, 0, 960, 900};
+    EXPECT_TRUE(waitUntil([&] { return desktop_->outerFrame(logo.client) == firstTwoColumns; }))
+        << "outer frame " << desktop_->outerFrame(logo.client).value_or(Rect{}) << "\n"
+        << zelvaro_->output();
+    EXPECT_TRUE(waitUntil([&] { return zelvaro_->mappedWindowsTitled("Zelva Section") == 0; }));
+    desktop_->releaseKey(keyShiftL);
+    desktop_->releaseKey(keyControlL);
 }
 
 // Sections lie in the work area: a panel's strut is left out, followed as the panel appears

@@ -20,6 +20,7 @@ constexpr std::uint32_t keysymControlL = 0xffe3;
 constexpr std::uint32_t keysymAltL = 0xffe9;
 constexpr std::uint32_t keysymSuperL = 0xffeb;
 constexpr std::uint32_t keysymShiftL = 0xffe1;
+constexpr std::uint32_t keysymCapsLock = 0xffe5;
 
 class X11ObservationTest : public ::testing::TestWithParam<WindowManager> {
   protected:
@@ -196,7 +197,7 @@ TEST_P(X11ObservationTest, ModifiersPressedDuringADragAreReported) {
         ModifierFlags flag;
     };
     for (const Case& c : {Case{keysymControlL, modifierControl}, Case{keysymAltL, modifierAlt},
-                          Case{keysymSuperL, modifierSuper}}) {
+                          Case{keysymSuperL, modifierSuper}, Case{keysymShiftL, modifierShift}}) {
         SCOPED_TRACE(c.keysym);
         const std::size_t before = events.modifierChanges.size();
         desktop_.pressKey(c.keysym);
@@ -207,16 +208,19 @@ TEST_P(X11ObservationTest, ModifiersPressedDuringADragAreReported) {
         desktop_.releaseKey(c.keysym);
         ASSERT_TRUE(waitUntil([&] { return events.modifierChanges.back() == 0; }));
     }
-    // Shift is none of the three: a change may be reported, but with no flag set.
-    desktop_.pressKey(keysymShiftL);
-    desktop_.releaseKey(keysymShiftL);
-    EXPECT_EQ(backend.pointer().modifierFlags(), 0u);
+    // Caps Lock is none of them: a change may be reported, but with no flag set. Pressed
+    // twice, so that the lock ends as it began.
+    for (int press = 0; press < 2; ++press) {
+        desktop_.pressKey(keysymCapsLock);
+        desktop_.releaseKey(keysymCapsLock);
+        EXPECT_EQ(backend.pointer().modifierFlags(), 0u);
+    }
     EXPECT_EQ(backend.pointer().pressedMouseButtons(), primaryMouseButton);
     desktop_.releaseButton(1);
     ASSERT_TRUE(waitUntil([&] { return events.mouseUps == 1; }));
     EXPECT_EQ(backend.pointer().pressedMouseButtons(), 0u);
     for (ModifierFlags flags : events.modifierChanges) {
-        EXPECT_EQ(flags & ~(modifierControl | modifierAlt | modifierSuper), 0u);
+        EXPECT_EQ(flags & ~(modifierControl | modifierAlt | modifierSuper | modifierShift), 0u);
     }
 }
 

@@ -20,6 +20,7 @@ TEST(AppSettingsTest, StartsWithInitialValues) {
     EXPECT_TRUE(settings.shakeToSnap());
     EXPECT_EQ(settings.shakeAccelerationThreshold(), 50000.0);
     EXPECT_EQ(settings.sectionSpacing(), 0);
+    EXPECT_EQ(settings.spanModifierKey(), "Shift");
 }
 
 TEST(AppSettingsTest, ModifierMaskOfEachKey) {
@@ -27,10 +28,10 @@ TEST(AppSettingsTest, ModifierMaskOfEachKey) {
         std::string key;
         std::optional<ModifierFlags> mask;
     };
-    const Case cases[] = {{"None", std::nullopt},     {"Command", modifierSuper},
-                          {"Option", modifierAlt},    {"Control", modifierControl},
-                          {"Super", modifierControl}, {"none", modifierControl},
-                          {"", modifierControl}};
+    const Case cases[] = {
+        {"None", std::nullopt},       {"Command", modifierSuper}, {"Option", modifierAlt},
+        {"Control", modifierControl}, {"Shift", modifierShift},   {"shift", modifierControl},
+        {"Super", modifierControl},   {"none", modifierControl},  {"", modifierControl}};
     for (const Case& c : cases) EXPECT_EQ(AppSettings::modifierMask(c.key), c.mask) << c.key;
 }
 
@@ -80,6 +81,9 @@ TEST(AppSettingsTest, EveryFieldAnnouncesItsChange) {
         {"sectionSpacing", [](AppSettings& s) { s.setSectionSpacing(12); },
          [](const AppSettings& s) { return std::to_string(s.sectionSpacing()); },
          &AppSettings::sectionSpacingChanged},
+        {"spanModifierKey", [](AppSettings& s) { s.setSpanModifierKey("Option"); },
+         [](const AppSettings& s) { return s.spanModifierKey(); },
+         &AppSettings::spanModifierKeyChanged},
     };
     for (const Field& field : fields) {
         AppSettings settings;

@@ -28,7 +28,8 @@ std::vector<std::string> values(const AppSettings& s) {
             flag(s.prioritizeCenterToSnap()),
             flag(s.shakeToSnap()),
             std::to_string(s.shakeAccelerationThreshold()),
-            std::to_string(s.sectionSpacing())};
+            std::to_string(s.sectionSpacing()),
+            s.spanModifierKey()};
 }
 
 const std::vector<std::string> defaults = values(AppSettings());
@@ -55,10 +56,12 @@ TEST_F(SettingsStorageTest, EveryFieldSurvivesARestartInAPrettyPrintedFile) {
         settings.setShakeToSnap(false);
         settings.setShakeAccelerationThreshold(12345.5);
         settings.setSectionSpacing(7);
+        settings.setSpanModifierKey("Option");
     }
     AppSettings later(folder.path());
-    EXPECT_EQ(values(later), (std::vector<std::string>{"Option", "false", "false", "false", "false",
-                                                       "false", std::to_string(12345.5), "7"}));
+    EXPECT_EQ(values(later),
+              (std::vector<std::string>{"Option", "false", "false", "false", "false", "false",
+                                        std::to_string(12345.5), "7", "Option"}));
     EXPECT_EQ(*folder.read(fileName),
               "{\n"
               "  \"modifierKey\": \"Option\",\n"
@@ -68,7 +71,8 @@ TEST_F(SettingsStorageTest, EveryFieldSurvivesARestartInAPrettyPrintedFile) {
               "  \"prioritizeCenterToSnap\": false,\n"
               "  \"shakeToSnap\": false,\n"
               "  \"shakeAccelerationThreshold\": 12345.5,\n"
-              "  \"sectionSpacing\": 7\n"
+              "  \"sectionSpacing\": 7,\n"
+              "  \"spanModifierKey\": \"Option\"\n"
               "}\n");
     EXPECT_TRUE(console.lines().empty()) << console.lines().front();
 }
@@ -112,11 +116,11 @@ TEST_F(SettingsStorageTest, FieldsItDoesNotKnowAreWrittenBack) {
     // Where they were, ours after them.
     std::vector<std::string> keys;
     for (const auto& [key, value] : document.items()) keys.push_back(key);
-    EXPECT_EQ(keys,
-              (std::vector<std::string>{
-                  "snapAnimation", "shakeToSnap", "zoom", "modifierKey", "fallbackToPreviousSize",
-                  "onlyFallbackToPreviousSizeWithUserEvent", "selectPerDesktopLayout",
-                  "prioritizeCenterToSnap", "shakeAccelerationThreshold", "sectionSpacing"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{
+                        "snapAnimation", "shakeToSnap", "zoom", "modifierKey",
+                        "fallbackToPreviousSize", "onlyFallbackToPreviousSizeWithUserEvent",
+                        "selectPerDesktopLayout", "prioritizeCenterToSnap",
+                        "shakeAccelerationThreshold", "sectionSpacing", "spanModifierKey"}));
 }
 
 // {"later":[[[...]]]}, `depth` levels in all.
@@ -146,6 +150,8 @@ TEST_F(SettingsStorageTest, ABadFileGivesTheDefaultsOneLineAndIsKeptAsideAtTheFi
          "\"shakeToSnap\" must be true or false, but is string"},
         {"number for the key", R"({"modifierKey":4})",
          "\"modifierKey\" must be a text, but is number"},
+        {"flag for the span key", R"({"modifierKey":"Option","spanModifierKey":true})",
+         "\"spanModifierKey\" must be a text, but is boolean"},
         {"text for the threshold", R"({"shakeAccelerationThreshold":"fast"})",
          "\"shakeAccelerationThreshold\" must be a finite number, but is string"},
         {"null for the threshold", R"({"shakeAccelerationThreshold":null})",

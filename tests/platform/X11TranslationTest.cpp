@@ -20,8 +20,9 @@ TEST(X11TranslationTest, ModifierAndButtonMasksMapOntoTheEnginesFlags) {
         {XCB_MOD_MASK_CONTROL, modifierControl, 0},
         {XCB_MOD_MASK_1, modifierAlt, 0},
         {XCB_MOD_MASK_4, modifierSuper, 0},
-        // Shift, Caps Lock, Num Lock (Mod2) and AltGr (Mod5) are none of the three.
-        {XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2 | XCB_MOD_MASK_5, 0, 0},
+        {XCB_MOD_MASK_SHIFT, modifierShift, 0},
+        // Caps Lock, Num Lock (Mod2) and AltGr (Mod5) are none of Zelvaro's modifiers.
+        {XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2 | XCB_MOD_MASK_5, 0, 0},
         {XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_4 | XCB_BUTTON_MASK_1, modifierControl | modifierSuper,
          0x1},
         {XCB_BUTTON_MASK_3, 0, 0x2},

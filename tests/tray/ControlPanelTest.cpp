@@ -982,6 +982,32 @@ TEST_F(PanelTest, TheSpacingBoxWritesTheSpaceFromTheKeyboardAndFollowsIt) {
     EXPECT_EQ(box->value(), 33);
 }
 
+TEST_F(PanelTest, TheSpanKeyPickerOffersShiftAsWellAndStoresTheNames) {
+    start();
+    ready_.setReady(true);
+    auto* picker = find<QComboBox>("spanModifierPicker");
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->accessibleName(), "Span Sections Key");
+    EXPECT_EQ(picker->currentText(), "Shift");
+    const std::pair<const char*, const char*> options[] = {{"None", "None"},
+                                                           {"Shift", "Shift"},
+                                                           {"Super", "Command"},
+                                                           {"Alt", "Option"},
+                                                           {"Control", "Control"}};
+    ASSERT_EQ(picker->count(), 5);
+    picker->setFocus();
+    QTest::keyClick(picker, Qt::Key_Home);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(options[i].first);
+        EXPECT_EQ(picker->itemText(i), options[i].first);
+        EXPECT_EQ(settings_.spanModifierKey(), options[i].second);
+        QTest::keyClick(picker, Qt::Key_Down);
+    }
+    EXPECT_EQ(settings_.modifierKey(), "Control") << "the snap modifier is another setting";
+    settings_.setSpanModifierKey("Option");
+    EXPECT_EQ(picker->currentText(), "Alt");
+}
+
 TEST_F(PanelTest, StartAtLoginShowsTheEntrysStatusAndRegistersOrRemovesIt) {
     desktop().setAutostartStatus(AutostartStatus::enabled);
     start();

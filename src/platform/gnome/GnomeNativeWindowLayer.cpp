@@ -11,7 +11,6 @@ namespace zelvaro {
 namespace {
 
 constexpr const char* serialProperty = "zelvaroShellSerial";
-constexpr std::uint32_t shellShift = 1u << 0;
 
 }  // namespace
 
@@ -59,7 +58,7 @@ void GnomeNativeWindowLayer::readPointer(PointerRead done) {
             const QPoint global = toQt(state.mouseLocation());
             Qt::KeyboardModifiers modifiers;
             const ModifierFlags flags = state.modifierFlags();
-            if ((state.modifierMask() & shellShift) != 0) modifiers |= Qt::ShiftModifier;
+            if ((flags & modifierShift) != 0) modifiers |= Qt::ShiftModifier;
             if ((flags & modifierControl) != 0) modifiers |= Qt::ControlModifier;
             if ((flags & modifierAlt) != 0) modifiers |= Qt::AltModifier;
             if ((flags & modifierSuper) != 0) modifiers |= Qt::MetaModifier;

@@ -5,7 +5,7 @@
 namespace zelvaro {
 
 bool GnomeSectionOverlay::show(const Screen& screen, const std::vector<Section>& sections,
-                               int highlighted) {
+                               const std::vector<int>& highlighted) {
     const std::optional<int> monitor = link_.state().monitorIndex(screen);
     if (!monitor || !link_.isConnected()) return false;
     Shown wanted{*monitor, {}, {}, highlighted};

@@ -16,13 +16,14 @@ class GnomeShellLink;
 class GnomeSectionOverlay {
   public:
     explicit GnomeSectionOverlay(GnomeShellLink& link) : link_(link) {}
-    // Each section with its number; `highlighted` indexes `sections`, -1 for none. False
-    // when the shell refused or is not there.
+    // Each section with its number; `highlighted` indexes the brighter ones in `sections`
+    // (several for a span). False when the shell refused or is not there.
     struct Section {
         Frame frame;
         int number = 0;
     };
-    bool show(const Screen& screen, const std::vector<Section>& sections, int highlighted);
+    bool show(const Screen& screen, const std::vector<Section>& sections,
+              const std::vector<int>& highlighted);
     bool hide();
     // Forgets what was shown, for a shell that came back without it.
     void reset() { shown_.reset(); }
@@ -32,7 +33,7 @@ class GnomeSectionOverlay {
         int monitor = 0;
         std::vector<DeviceRect> sections;
         std::vector<int> numbers;
-        int highlighted = -1;
+        std::vector<int> highlighted;
         bool operator==(const Shown&) const = default;
     };
     GnomeShellLink& link_;

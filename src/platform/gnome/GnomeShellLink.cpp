@@ -240,14 +240,21 @@ void GnomeShellLink::placeOwnWindow(std::uint32_t serial, const DeviceRect& fram
 }
 
 QString GnomeShellLink::showSections(int monitor, const std::vector<DeviceRect>& sections,
-                                     const std::vector<int>& numbers, int highlighted) {
+                                     const std::vector<int>& numbers,
+                                     const std::vector<int>& highlighted) {
     QList<gnomewire::SectionRect> rects;
     for (std::size_t i = 0; i < sections.size(); ++i) {
         const DeviceRect& r = sections[i];
         rects.append({r.x, r.y, r.width, r.height, i < numbers.size() ? numbers[i] : 0});
     }
+    // One section or none goes the way every extension version knows.
     const QDBusMessage reply =
-        call(QStringLiteral("ShowSections"), {monitor, QVariant::fromValue(rects), highlighted});
+        highlighted.size() <= 1
+            ? call(QStringLiteral("ShowSections"),
+                   {monitor, QVariant::fromValue(rects), highlighted.empty() ? -1 : highlighted[0]})
+            : call(QStringLiteral("ShowSpannedSections"),
+                   {monitor, QVariant::fromValue(rects),
+                    QVariant::fromValue(QList<int>(highlighted.begin(), highlighted.end()))});
     return reply.type() == QDBusMessage::ReplyMessage ? QString() : reply.errorName();
 }
 

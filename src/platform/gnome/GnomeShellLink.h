@@ -55,9 +55,10 @@ class GnomeShellLink : public QObject {
 
     // The D-Bus error name of a refused or failed request; empty on success.
     QString moveResizeWindow(std::uint64_t id, const DeviceRect& frame);
-    // `numbers` holds the number drawn on each section.
+    // `numbers` holds the number drawn on each section; `highlighted` indexes the brighter
+    // ones (several for a span).
     QString showSections(int monitor, const std::vector<DeviceRect>& sections,
-                         const std::vector<int>& numbers, int highlighted);
+                         const std::vector<int>& numbers, const std::vector<int>& highlighted);
     QString hideSections();
     // Asks the shell to place one of Zelvaro's own windows, the one whose title ends in
     // " #serial", without waiting for the answer: the editor asks at every step of a drag.

@@ -9,6 +9,7 @@ ModifierFlags GnomeShellState::modifierFlagsFromShell(std::uint32_t mask) {
     if ((mask & shellControl) != 0) flags |= modifierControl;
     if ((mask & shellAlt) != 0) flags |= modifierAlt;
     if ((mask & (shellMod4 | shellSuper)) != 0) flags |= modifierSuper;
+    if ((mask & shellShift) != 0) flags |= modifierShift;
     return flags;
 }
 

@@ -40,6 +40,7 @@ struct GnomeMonitor {
 class GnomeShellState {
   public:
     // Clutter.ModifierType bits the extension passes on.
+    static constexpr std::uint32_t shellShift = 1u << 0;
     static constexpr std::uint32_t shellControl = 1u << 2;
     static constexpr std::uint32_t shellAlt = 1u << 3;
     static constexpr std::uint32_t shellMod4 = 1u << 6;

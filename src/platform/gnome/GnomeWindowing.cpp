@@ -77,10 +77,10 @@ void GnomeWindowing::relay() {
         return;
     }
     std::vector<GnomeSectionOverlay::Section> sections;
-    int highlighted = -1;
+    std::vector<int> highlighted;
     for (const GnomeDrawnWindow* w : shown) {
         if (!screen->frame.contains(centre(w->frame()))) continue;
-        if (w->figure()->highlighted()) highlighted = static_cast<int>(sections.size());
+        if (w->figure()->highlighted()) highlighted.push_back(static_cast<int>(sections.size()));
         sections.push_back({w->frame(), w->figure()->number()});
     }
     overlay_.show(*screen, sections, highlighted);

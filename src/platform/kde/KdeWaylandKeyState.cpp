@@ -35,6 +35,8 @@ ModifierFlags flagOf(std::uint32_t key) {
             return modifierAlt;
         case ORG_KDE_KWIN_KEYSTATE_KEY_META:
             return modifierSuper;
+        case ORG_KDE_KWIN_KEYSTATE_KEY_SHIFT:
+            return modifierShift;
         default:
             return 0;
     }

@@ -23,6 +23,7 @@ ModifierFlags X11Pointer::modifiersFromMask(std::uint16_t mask) {
     if (mask & XCB_MOD_MASK_4) flags |= modifierSuper;
     if (mask & XCB_MOD_MASK_1) flags |= modifierAlt;
     if (mask & XCB_MOD_MASK_CONTROL) flags |= modifierControl;
+    if (mask & XCB_MOD_MASK_SHIFT) flags |= modifierShift;
     return flags;
 }
 

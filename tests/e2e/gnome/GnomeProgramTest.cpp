@@ -405,6 +405,63 @@ TEST_F(GnomeProgramTest, ControlPressedAsTheGrabBeginsShowsTheSections) {
     ASSERT_TRUE(input.button(RemoteDesktopInput::leftButton, false));
 }
 
+// Shift held as well during a Control-drag: the sections from the one under the pointer then
+// to the one under it now are drawn brighter alike, and the window fills their box.
+TEST_F(GnomeProgramTest, ShiftDuringAControlDragSpansTheSections) {
+    constexpr std::uint32_t shiftKey = 0xffe1;  // XK_Shift_L
+    // With the engine's log, which tells where a span began.
+    zelvaro_ = session_->startProgram({ZELVARO_PROGRAM},
+                                      {{"QT_LOGGING_RULES", "zelvaro.engine.debug=true"}});
+    ASSERT_TRUE(zelvaro_->waitForLine(readyLine, 20000));
+    const auto window = startWindow(xclock, false);
+    ASSERT_TRUE(window);
+    RemoteDesktopInput input(session_->connect(QStringLiteral("input")));
+    ASSERT_EQ(input.failure().toStdString(), "");
+    // Low in each section: below a window dragged by its title bar at a section's middle,
+    // and below the panel, which opens at the top left where no tray runs.
+    std::vector<QPoint> points;
+    for (const QRect& r : sections_) points.emplace_back(r.x() + r.width() / 4, r.bottom() - 100);
+    const QImage before = screenshot();
+    ASSERT_FALSE(before.isNull());
+
+    ASSERT_TRUE(beginDrag(input, *window));
+    ASSERT_TRUE(movePointerTo(input, sections_[0].center()));
+    // Shift first: the shell reports both keys together, so the overlay that Control shows
+    // has its span's first section set once it is drawn.
+    ASSERT_TRUE(input.key(shiftKey, true));
+    ASSERT_TRUE(input.key(RemoteDesktopInput::controlKey, true));
+    QImage single;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            single = screenshot();
+            return !single.isNull() && single.pixel(points[2]) != before.pixel(points[2]) &&
+                   brightness(single.pixel(points[0])) > brightness(single.pixel(points[1]));
+        },
+        shellTimeout));
+    ASSERT_TRUE(movePointerTo(input, sections_[1].center()));
+    // The first two brighter alike, the third as before.
+    QImage spanned;
+    const bool drawn = waitUntil(
+        [&] {
+            spanned = screenshot();
+            return !spanned.isNull() && spanned.pixel(points[1]) == single.pixel(points[0]) &&
+                   spanned.pixel(points[0]) == single.pixel(points[0]);
+        },
+        shellTimeout);
+    EXPECT_TRUE(drawn) << std::hex << spanned.pixel(points[0]) << " " << spanned.pixel(points[1])
+                       << " " << single.pixel(points[0]);
+    EXPECT_EQ(spanned.pixel(points[2]), single.pixel(points[2]));
+
+    // The keys stay down until the window has landed: the shell reads them at the grab's
+    // end, after the release, and a key let go at once may be up by then.
+    ASSERT_TRUE(input.button(RemoteDesktopInput::leftButton, false));
+    const QRect box = sections_[0].united(sections_[1]);
+    EXPECT_TRUE(waitUntil([&] { return landsOn(frameOf(*window), box, 0); }, shellTimeout))
+        << text(frameOf(*window)) << " against " << text(box);
+    ASSERT_TRUE(input.key(RemoteDesktopInput::controlKey, false));
+    ASSERT_TRUE(input.key(shiftKey, false));
+}
+
 // Two monitors of different sizes: a drag onto the other one shows the layout there, on
 // that monitor's frame, and the window lands on its section.
 class GnomeProgramTwoMonitorTest : public GnomeProgramTest {

@@ -56,8 +56,9 @@ TEST(GnomeShellState, PointerIsGlobalAndModifiersMapToZelvarosFlags) {
         {GnomeShellState::shellAlt, modifierAlt, 0},
         {GnomeShellState::shellMod4, modifierSuper, 0},
         {GnomeShellState::shellSuper, modifierSuper, 0},
-        // Shift and Caps Lock are no modifier of Zelvaro's; button 1 is a button.
-        {(1u << 0) | (1u << 1) | GnomeShellState::shellButton1, 0, primaryMouseButton},
+        // Caps Lock is no modifier of Zelvaro's; button 1 is a button.
+        {GnomeShellState::shellShift | (1u << 1) | GnomeShellState::shellButton1, modifierShift,
+         primaryMouseButton},
         {GnomeShellState::shellControl | GnomeShellState::shellAlt | GnomeShellState::shellButton1,
          modifierControl | modifierAlt, primaryMouseButton},
     };

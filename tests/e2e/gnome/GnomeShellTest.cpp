@@ -514,7 +514,7 @@ TEST_F(GnomeShellTest, DrawsTheSectionsInTheShellAndRemovesThemWhenHidden) {
                            [&](const QPoint& p) { return image.pixel(p) != before.pixel(p); });
     };
     GnomeSectionOverlay& overlay = backend_->sectionOverlay();
-    ASSERT_TRUE(overlay.show(screen, sections, 1));
+    ASSERT_TRUE(overlay.show(screen, sections, {1}));
     const QImage shown = shotWhen(allDiffer);
     ASSERT_TRUE(allDiffer(shown));
     // Each section's box carries its own number.
@@ -543,12 +543,22 @@ TEST_F(GnomeShellTest, DrawsTheSectionsInTheShellAndRemovesThemWhenHidden) {
     EXPECT_EQ(shown.pixel(probes[0]), shown.pixel(probes[2]));
 
     // Another section brighter: the same widgets, restyled.
-    ASSERT_TRUE(overlay.show(screen, sections, 2));
+    ASSERT_TRUE(overlay.show(screen, sections, {2}));
     const QImage moved = shotWhen(
         [&](const QImage& image) { return image.pixel(probes[2]) == shown.pixel(probes[1]); });
     EXPECT_EQ(moved.pixel(probes[2]), shown.pixel(probes[1]));
     EXPECT_EQ(moved.pixel(probes[1]), shown.pixel(probes[0]));
     EXPECT_EQ(moved.pixel(probes[0]), shown.pixel(probes[0]));
+
+    // A span: the first two brighter alike, the third as the others.
+    ASSERT_TRUE(overlay.show(screen, sections, {0, 1}));
+    const QImage spanned = shotWhen([&](const QImage& image) {
+        return image.pixel(probes[0]) == shown.pixel(probes[1]) &&
+               image.pixel(probes[2]) == shown.pixel(probes[0]);
+    });
+    EXPECT_EQ(spanned.pixel(probes[0]), shown.pixel(probes[1]));
+    EXPECT_EQ(spanned.pixel(probes[1]), shown.pixel(probes[1]));
+    EXPECT_EQ(spanned.pixel(probes[2]), shown.pixel(probes[0]));
 
     ASSERT_TRUE(overlay.hide());
     const QImage after = shotWhen([&](const QImage& image) {
@@ -757,7 +767,7 @@ TEST(GnomeShellVersion, AnotherInterfaceVersionGivesOneLineAndNoConnection) {
             1);
         EXPECT_EQ(console.lines().size(), 1u);
         const Screen screen{"gnome-monitor-0", {0, 0, 1440, 900}, {0, 0, 1440, 868}, {}, {}};
-        EXPECT_FALSE(backend.sectionOverlay().show(screen, {{{0, 0, 720, 868}, 1}}, 0));
+        EXPECT_FALSE(backend.sectionOverlay().show(screen, {{{0, 0, 720, 868}, 1}}, {0}));
         Platform platform;
         backend.fill(platform);
         EXPECT_FALSE(platform.session->isSupportedSession());

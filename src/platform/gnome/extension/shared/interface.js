@@ -40,6 +40,13 @@ const interfaceXml = `<node>
       <!-- index of the brighter section, -1 for none -->
       <arg name="highlighted" type="i" direction="in"/>
     </method>
+    <!-- ShowSections with several sections brighter: a span of sections, drawn as one
+         target. Indices into the sections. -->
+    <method name="ShowSpannedSections">
+      <arg name="monitor" type="i" direction="in"/>
+      <arg name="sections" type="a(iiiii)" direction="in"/>
+      <arg name="highlighted" type="ai" direction="in"/>
+    </method>
     <method name="HideSections"/>
     <!-- Places one of the caller's own windows (the layout editor's), found by its pid and
          the serial its title ends with (" #serial"), and keeps it above other applications'

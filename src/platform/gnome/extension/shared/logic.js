@@ -63,14 +63,19 @@ function checkFrame(frame, monitors) {
 }
 
 // Why sections cannot be shown on the monitor, or null when they can. `highlighted` is an
-// index into `sections`, or -1 for none.
+// index into `sections`, or -1 for none, or a list of indices (a span).
 function checkSections(monitorIndex, sections, highlighted, monitors) {
     if (!isInteger(monitorIndex) || monitorIndex < 0 || monitorIndex >= monitors.length)
         return `no monitor ${monitorIndex}`;
     if (sections.length === 0 || sections.length > sectionLimit)
         return `${sections.length} sections`;
-    if (!isInteger(highlighted) || highlighted < -1 || highlighted >= sections.length)
+    if (Array.isArray(highlighted)) {
+        const bad = highlighted.find(h => !isInteger(h) || h < 0 || h >= sections.length);
+        if (bad !== undefined)
+            return `no section ${bad} to highlight`;
+    } else if (!isInteger(highlighted) || highlighted < -1 || highlighted >= sections.length) {
         return `no section ${highlighted} to highlight`;
+    }
     const monitor = monitors[monitorIndex];
     for (let i = 0; i < sections.length; i++) {
         const s = sections[i];

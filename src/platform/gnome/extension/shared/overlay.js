@@ -14,15 +14,18 @@ class SectionOverlay {
         this._deps = deps;
         this._widgets = [];
         this._rects = [];
-        this._highlighted = -1;
+        this._highlighted = '';
     }
 
     get shown() {
         return this._widgets.length > 0;
     }
 
+    // `highlighted`: an index into `sections`, -1 for none, or a list of indices.
     show(sections, highlighted) {
         const {St, Clutter, Main, Logic} = this._deps;
+        const lit = new Set(Array.isArray(highlighted) ? highlighted : [highlighted]);
+        const litKey = [...lit].sort((a, b) => a - b).join(',');
         if (!Logic.sameRects(sections, this._rects)) {
             this.hide();
             this._rects = sections.map(s => ({
@@ -41,18 +44,18 @@ class SectionOverlay {
                     y: r.y,
                     width: r.width,
                     height: r.height,
-                    style: i === highlighted ? highlightedStyle : normalStyle,
+                    style: lit.has(i) ? highlightedStyle : normalStyle,
                     child: number,
                 });
                 Main.layoutManager.uiGroup.add_child(widget);
                 return widget;
             });
-        } else if (highlighted !== this._highlighted) {
+        } else if (litKey !== this._highlighted) {
             this._widgets.forEach((w, i) => {
-                w.style = i === highlighted ? highlightedStyle : normalStyle;
+                w.style = lit.has(i) ? highlightedStyle : normalStyle;
             });
         }
-        this._highlighted = highlighted;
+        this._highlighted = litKey;
     }
 
     hide() {
@@ -60,7 +63,7 @@ class SectionOverlay {
             widget.destroy();
         this._widgets = [];
         this._rects = [];
-        this._highlighted = -1;
+        this._highlighted = '';
     }
 }
 

@@ -128,7 +128,15 @@ class ShellService {
     }
 
     ShowSectionsAsync([monitor, sections, highlighted], invocation) {
-        this._serve(invocation, 'ShowSections', () => {
+        this._showSections('ShowSections', monitor, sections, highlighted, invocation);
+    }
+
+    ShowSpannedSectionsAsync([monitor, sections, highlighted], invocation) {
+        this._showSections('ShowSpannedSections', monitor, sections, highlighted, invocation);
+    }
+
+    _showSections(name, monitor, sections, highlighted, invocation) {
+        this._serve(invocation, name, () => {
             const rects = sections.map(([x, y, width, height, number]) =>
                 ({x, y, width, height, number}));
             const why = this._deps.Logic.checkSections(monitor, rects, highlighted,
