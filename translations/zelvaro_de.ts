@@ -290,6 +290,8 @@ GNOME lädt eine neu installierte Erweiterung erst bei der nächsten Anmeldung: 
     <message>
         <source> px</source>
         <translation> px</translation>
+    </message>
+    <message>
         <source>Span Sections Key:</source>
         <translation>Taste für mehrere Bereiche:</translation>
     </message>
