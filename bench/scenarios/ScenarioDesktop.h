@@ -62,6 +62,10 @@ class ScenarioDesktop {
     // started from here on; each returns once the service is there.
     void startSessionBus();
     void startCompositor();
+    // An environment variable for the programs started from here on (none: unset).
+    void setEnvironment(const std::string& name, std::optional<std::string> value) {
+        extraEnvironment_[name] = std::move(value);
+    }
     XConnection& control() { return session_.control(); }
 
     // Stand-in applications: COUNT windows of one process, managed when this returns.
