@@ -47,6 +47,10 @@ std::filesystem::path LargeOverlayScenario::folderFor(const std::string& name) c
 }
 
 json LargeOverlayScenario::run() {
+    // Cases as "4K/12", "2x/100" or "follow"; none given: every one.
+    const auto wanted = [&](const std::string& key) {
+        return config_.overlayCases.empty() || config_.overlayCases.contains(key);
+    };
     const TestMonitor uhd{"4K", {0, 0, 3840, 2160}};
     const TestMonitor scaled{"2x", {0, 0, 2880, 1800}};
     json cases = json::array();
@@ -56,6 +60,7 @@ json LargeOverlayScenario::run() {
              {"4K, 100 sections", uhd, 1.0, 100},
              {"2x scale, 12 sections", scaled, 2.0, 12},
              {"2x scale, 100 sections", scaled, 2.0, 100}}) {
+        if (!wanted(monitor.name + "/" + std::to_string(sections))) continue;
         try {
             cases.push_back(showsOn(name, monitor, scale, sections));
         } catch (const std::exception& error) {
@@ -63,6 +68,7 @@ json LargeOverlayScenario::run() {
         }
     }
     json result = {{"cases", cases}};
+    if (!wanted("follow")) return result;
     try {
         result["follow"] = follow();
     } catch (const std::exception& error) {

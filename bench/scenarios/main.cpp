@@ -26,7 +26,7 @@ void usage() {
                  "                      [--only "
                  "snap,overlay,drag,highlight,idle,memory,scale,large] [--reps N]\n"
                  "                      [--cpu-reps N] [--steps N] [--idle SECONDS]\n"
-                 "                      [--overlay-cases 2x12,1x100]\n"
+                 "                      [--overlay-cases 2x12,1x100,4K/12,2x/100,follow]\n"
                  "zelvaro_scenarios report --micro FILE --scenarios FILE --notes FILE --out FILE\n"
                  "                      [--command TEXT] [--seconds N]\n");
 }
