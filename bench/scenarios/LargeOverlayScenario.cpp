@@ -19,6 +19,9 @@ using x11test::nsToMs;
 
 namespace {
 
+// The number's circle with its outline, device pixels at 1x: 50-pixel digits padded by 50.
+constexpr int circleDiameter = 160;
+
 void progress(const std::string& text) { std::cerr << "[scenarios] " << text << std::endl; }
 
 // The X server's resident memory once it has gone quiet.
@@ -108,10 +111,22 @@ json LargeOverlayScenario::showsOn(const std::string& name, const TestMonitor& m
     ShowRounds shows =
         pairedShows(desktop, zelvaro->pid(), bare.process->pid(),
                     static_cast<std::size_t>(sections), bare.windows, config_.latencyRepetitions);
+    const std::int64_t afterShowsKb = serverKb(desktop);
+    // The floor: a bare client mapping windows of the same shapes (border rings, and a disc
+    // of the number's circle above each), paired with Zelvaro's shows again. Its pictures
+    // would change nothing of the server's work for the shapes, so it has none.
+    json floor;
+    if (scale == 1.0) {
+        BareOverlay shaped = startBareOverlay(desktop, fractions, area, circleDiameter);
+        PausedProcess plain(bare.process->pid());
+        ShowRounds vsFloor = pairedShows(desktop, zelvaro->pid(), shaped.process->pid(),
+                                         static_cast<std::size_t>(sections), shaped.windows,
+                                         config_.latencyRepetitions);
+        floor = vsFloor.rounds.toJson();
+        floor["serverCpuMs"] = vsFloor.serverCpu;
+    }
     desktop.control().button(1, false);
     desktop.control().sync();
-    waitUntilQuiet(zelvaro->pid(), 200, 10'000);
-    const std::int64_t afterShowsKb = serverKb(desktop);
 
     json entry = shows.rounds.toJson();
     entry["name"] = name;
@@ -120,11 +135,13 @@ json LargeOverlayScenario::showsOn(const std::string& name, const TestMonitor& m
     entry["sections"] = sections;
     entry["sectionWindowsFound"] = shows.sectionWindows.size();
     entry["firstShow"] = shows.first;
+    entry["serverCpuMs"] = shows.serverCpu;
     entry["serverKb"] = {{"beforeBare", beforeBareKb},
                          {"beforeZelvaro", beforeZelvaroKb},
                          {"afterLaunch", afterLaunchKb},
                          {"afterShows", afterShowsKb}};
     entry["zelvaroRssKb"] = ProcessStats::read(zelvaro->pid()).rssKb;
+    if (!floor.is_null()) entry["vsShapedFloor"] = floor;
     return entry;
 }
 

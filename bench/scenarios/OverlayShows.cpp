@@ -6,6 +6,7 @@
 
 #include "PausedProcess.h"
 #include "ProcessStats.h"
+#include "Summary.h"
 #include "support/x11/Monotonic.h"
 
 namespace zelvaro::bench::overlay {
@@ -49,8 +50,12 @@ Rect onMonitor(const Fractions& s, const Rect& monitor) {
 }
 
 BareOverlay startBareOverlay(ScenarioDesktop& desktop, const std::vector<Fractions>& sections,
-                             const Rect& monitor) {
+                             const Rect& monitor, int disc) {
     std::vector<std::string> args{"helper-bare-overlay", std::to_string(shiftKey)};
+    if (disc > 0) {
+        args.emplace_back("--shaped");
+        args.push_back(std::to_string(disc));
+    }
     for (const Fractions& f : sections) {
         const Rect r = onMonitor(f, monitor);
         args.push_back(std::to_string(r.x) + "," + std::to_string(r.y) + "," +
@@ -112,24 +117,35 @@ ShowRounds pairedShows(ScenarioDesktop& desktop, pid_t zelvaro, pid_t bare, std:
     ShowRounds result;
     result.first = {{"zelvaroMs", -1}, {"baselineMs", -1}, {"failed", true}};
     std::set<xcb_window_t> bareShown = bareWindows;
+    const pid_t server = desktop.session().serverPid();
+    std::vector<double> zelvaroServerMs, bareServerMs;
     for (int number = 0; number <= repetitions; ++number) {
         std::optional<double> zelvaroMs;
         std::optional<double> bareMs;
         std::string why;
         {
             PausedProcess paused(bare);
+            waitUntilQuiet(server, 20, 3000);
+            const std::int64_t serverBefore = ProcessStats::read(server).cpuNs;
             zelvaroMs = showDrawn(desktop, controlKey, result.sectionWindows, sections);
             if (!zelvaroMs) {
                 why += "zelvaro: " + std::to_string(result.sectionWindows.size()) + " of " +
                        std::to_string(sections) + " section windows drawn; ";
             }
             if (!hide(desktop, controlKey, result.sectionWindows)) why += "zelvaro: not hidden; ";
+            waitUntilQuiet(server, 20, 3000);
+            if (number > 0)
+                zelvaroServerMs.push_back(nsToMs(ProcessStats::read(server).cpuNs - serverBefore));
         }
         {
             PausedProcess paused(zelvaro);
+            const std::int64_t serverBefore = ProcessStats::read(server).cpuNs;
             bareMs = showDrawn(desktop, shiftKey, bareShown, bareShown.size());
             if (!bareMs) why += "baseline: not drawn; ";
             if (!hide(desktop, shiftKey, bareShown)) why += "baseline: not hidden; ";
+            waitUntilQuiet(server, 20, 3000);
+            if (number > 0)
+                bareServerMs.push_back(nsToMs(ProcessStats::read(server).cpuNs - serverBefore));
         }
         waitUntilQuiet(zelvaro, 50, 3000);
         if (number == 0) {
@@ -143,6 +159,8 @@ ShowRounds pairedShows(ScenarioDesktop& desktop, pid_t zelvaro, pid_t bare, std:
             result.rounds.fail("round " + std::to_string(number) + ": " + why);
         }
     }
+    result.serverCpu = {{"zelvaro", Summary::of(zelvaroServerMs).toJson()},
+                        {"baseline", Summary::of(bareServerMs).toJson()}};
     return result;
 }
 

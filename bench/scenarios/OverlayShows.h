@@ -36,13 +36,14 @@ nlohmann::json layoutJson(const std::vector<Fractions>& sections);
 // The root rectangle a section covers on a monitor.
 Rect onMonitor(const Fractions& s, const Rect& monitor);
 // The bare overlay helper showing windows of these sections on `monitor` at Shift, started
-// and ready, with its windows.
+// and ready, with its windows; with a `disc` diameter, shaped as Zelvaro's sections are
+// without a compositor.
 struct BareOverlay {
     std::unique_ptr<ChildProcess> process;
     std::set<xcb_window_t> windows;
 };
 BareOverlay startBareOverlay(ScenarioDesktop& desktop, const std::vector<Fractions>& sections,
-                             const Rect& monitor);
+                             const Rect& monitor, int disc = 0);
 
 // Whether every window in `windows` was mapped (or unmapped) after `since`.
 bool allAfter(const std::map<xcb_window_t, std::int64_t>& seen,
@@ -63,6 +64,9 @@ struct ShowRounds {
     PairedRounds rounds;
     nlohmann::json first;
     std::set<xcb_window_t> sectionWindows;  // Zelvaro's, as found at its first show
+    // The X server's CPU over each side's show and hide, from the server quiet before to the
+    // server quiet after, later rounds: what the windows cost it.
+    nlohmann::json serverCpu;
 };
 ShowRounds pairedShows(ScenarioDesktop& desktop, pid_t zelvaro, pid_t bare, std::size_t sections,
                        const std::set<xcb_window_t>& bareWindows, int repetitions);

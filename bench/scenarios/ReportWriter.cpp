@@ -358,6 +358,13 @@ std::string ReportWriter::write(const Inputs& inputs) {
             "for comparison");
         row("Resident memory after " + shows + " shows", m["afterShows"], "KiB", 0, tray, "≤ 1.25x",
             ratioVerdict(m["afterShows"], 1.25, false));
+        if (m.contains("afterPanel")) {
+            row("Resident memory after " + shows +
+                    " shows and one opening of the control panel "
+                    "(`zelvaro --panel`)",
+                m["afterPanel"], "KiB", 0, tray, "≤ 1.25x",
+                ratioVerdict(m["afterPanel"], 1.25, false));
+        }
     }
     if (s.contains("idle") && s["idle"].contains("wakeUps")) {
         const json& r = s["idle"];

@@ -730,6 +730,8 @@ json ScenarioRunner::memory() {
     options.trayHost = true;
     ScenarioDesktop desktop(folderFor("memory"), options, config_.self);
     desktop.trackDrawing();
+    // `zelvaro --panel` reaches the running one through the session bus.
+    desktop.startSessionBus();
     auto clients = desktop.startClients(1, windowStart, "Dragged");
     const xcb_window_t client = clients.windows.front();
     const Rect start = *desktop.frameRect(client);
@@ -740,12 +742,13 @@ json ScenarioRunner::memory() {
         layouts[name] = layoutJson(gridFractions(6));
     }
     constexpr int shows = 100;
-    PairedRounds afterStart, afterFirstShow, afterShows;
+    PairedRounds afterStart, afterFirstShow, afterShows, afterPanel;
     json threads = json::array();
     std::string trayLine;
     for (int rep = 0; rep < config_.cpuRepetitions; ++rep) {
         progress("memory: repetition " + std::to_string(rep + 1));
-        double startKb = 0, firstKb = 0, showsKb = 0;
+        double startKb = 0, firstKb = 0, showsKb = 0, panelKb = 0;
+        std::string panelWhy;
         std::string why;
         {
             auto zelvaro = desktop.startZelvaro(config_.zelvaro, layouts.dump());
@@ -770,6 +773,15 @@ json ScenarioRunner::memory() {
             const ProcessStats stats = ProcessStats::read(zelvaro->pid());
             showsKb = static_cast<double>(stats.rssKb);
             threads.push_back(stats.threads.size());
+            // Then the control panel, opened once as from the tray.
+            ChildProcess::Options panelOptions;
+            panelOptions.environment = desktop.programEnvironment();
+            panelOptions.logFile = desktop.session().folder() / "zelvaro-panel.log";
+            ChildProcess panel({config_.zelvaro.string(), "--panel"}, panelOptions);
+            const auto exited = panel.wait(std::chrono::milliseconds(10'000));
+            if (exited != 0) panelWhy = "zelvaro --panel did not end with 0; ";
+            if (!waitUntilQuiet(zelvaro->pid(), 500, 10'000)) panelWhy += "not quiet after it; ";
+            panelKb = static_cast<double>(ProcessStats::read(zelvaro->pid()).rssKb);
             if (failedShows > 0) why += std::to_string(failedShows) + " shows or hides missed; ";
         }
         double baselineKb = 0;
@@ -793,10 +805,16 @@ json ScenarioRunner::memory() {
             afterFirstShow.fail(round(rep + 1) + why);
             afterShows.fail(round(rep + 1) + why);
         }
+        if (why.empty() && panelWhy.empty()) {
+            afterPanel.add(panelKb, baselineKb);
+        } else {
+            afterPanel.fail(round(rep + 1) + why + panelWhy);
+        }
     }
     return {{"afterStart", afterStart.toJson()},
             {"afterFirstShow", afterFirstShow.toJson()},
             {"afterShows", afterShows.toJson()},
+            {"afterPanel", afterPanel.toJson()},
             {"shows", shows},
             {"zelvaroThreadsAfterShows", threads},
             {"trayHost", "trayer"},
