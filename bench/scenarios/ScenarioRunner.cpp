@@ -808,7 +808,10 @@ json ScenarioRunner::memory() {
         if (why.empty() && panelWhy.empty()) {
             afterPanel.add(panelKb, baselineKb);
         } else {
-            afterPanel.fail(round(rep + 1) + why + panelWhy);
+            std::string failure = round(rep + 1);
+            failure += why;
+            failure += panelWhy;
+            afterPanel.fail(failure);
         }
     }
     return {{"afterStart", afterStart.toJson()},
