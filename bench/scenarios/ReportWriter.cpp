@@ -312,6 +312,18 @@ std::string ReportWriter::write(const Inputs& inputs) {
                 << fixed(bound, 0) << " ms"
                 << (judgeFirst ? ", first show included" : ", later shows") << " | " << verdictText
                 << " |\n";
+            if (c.contains("vsShapedFloor")) {
+                const json& f = c["vsShapedFloor"];
+                const json& cpu = f["serverCpuMs"];
+                out << "| The same, later shows, against the floor: a bare client mapping windows "
+                       "of the same shapes (border rings and a disc window above each), "
+                    << where << " | " << spread(f["zelvaro"], "ms", 1)
+                    << "; X server's CPU per show and hide " << spread(cpu["zelvaro"], "ms", 0)
+                    << " | shaped bare client: " << spread(f["baseline"], "ms", 1)
+                    << "; X server's CPU " << spread(cpu["baseline"], "ms", 0) << " | "
+                    << spread(f["pairedRatio"], "x") << " | " << failedOf(f)
+                    << " | — | for comparison |\n";
+            }
             const json& kb = c["serverKb"];
             const auto added = kb["afterShows"].get<double>() - kb["beforeZelvaro"].get<double>();
             const auto bare = kb["beforeZelvaro"].get<double>() - kb["beforeBare"].get<double>();
