@@ -2,7 +2,7 @@
 # scripts/bench.sh: builds and runs every benchmark (microbenchmarks, then the scenarios on
 # private Xvfb desktops, then the GNOME Shell rounds in a headless shell) and writes
 # docs/performance.md from the results.
-#   --only LIST    run only these scenarios (snap,overlay,drag,highlight,idle,memory,scale,
+#   --only LIST    run only these scenarios (snap,overlay,large,drag,highlight,idle,memory,scale,
 #                  gnome); the report is then left alone, except that `gnome` rewrites its own
 #                  section (the microbenchmarks run unless the list is `gnome` alone)
 #   --report-only  rewrite docs/performance.md from the last run's results
@@ -17,7 +17,7 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --only) only="$2"; shift 2 ;;
     --report-only) reportOnly=1; shift ;;
-    *) echo "usage: scripts/bench.sh [--only snap,overlay,drag,highlight,idle,memory,scale,gnome] [--report-only]" >&2; exit 2 ;;
+    *) echo "usage: scripts/bench.sh [--only snap,overlay,large,drag,highlight,idle,memory,scale,gnome] [--report-only]" >&2; exit 2 ;;
   esac
 done
 
@@ -90,7 +90,7 @@ if [ "$runX11" -eq 1 ]; then
   echo "== Scenarios"
   "$build/bench/zelvaro_scenarios" run --zelvaro "$build/zelvaro" \
     --tray-baseline "$build/bench/zelvaro_tray_baseline" --work "$results/work" \
-    --out "$results/scenarios.json" --reps 20 --cpu-reps 5 --steps 1000 --idle 30 \
+    --out "$results/scenarios.json" --reps 20 --cpu-reps 5 --steps 1000 --idle 60 \
     ${x11only:+--only "$x11only"}
 fi
 if [ "$runGnome" -eq 1 ]; then

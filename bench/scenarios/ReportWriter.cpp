@@ -153,8 +153,9 @@ std::string ReportWriter::write(const Inputs& inputs) {
            "scenario driver in `build-bench/` (RelWithDebInfo), runs the microbenchmarks, every "
            "scenario and the GNOME Shell rounds, keeps the raw JSON and the logs in "
            "`build-bench/bench-results/`, and writes this file. Subsets: `scripts/bench.sh "
-           "--only snap,overlay` (scenarios `snap`, `overlay`, `drag`, `idle`, `memory`, `scale`, "
-           "`gnome`; the microbenchmarks run unless the list is `gnome` alone) does not rewrite "
+           "--only snap,overlay` (scenarios `snap`, `overlay`, `large`, `drag`, `idle`, `memory`, "
+           "`scale`, `gnome`; the microbenchmarks run unless the list is `gnome` alone) does not "
+           "rewrite "
            "this file, except that `gnome` rewrites its own section.\n\n";
 
     // The table against the targets: each a ratio of two measurements taken side by side
@@ -275,6 +276,89 @@ std::string ReportWriter::write(const Inputs& inputs) {
                 << fixed(bound, 0) << " ms, first show included | " << verdictText << " |\n";
         }
     }
+    if (s.contains("large") && s["large"].contains("cases")) {
+        for (const json& c : s["large"]["cases"]) {
+            if (c.contains("error")) {
+                out << "| Overlay, " << c.value("name", std::string()) << " | "
+                    << c["error"].get<std::string>() << " | — | — | — | — | missed (not run) |\n";
+                continue;
+            }
+            const int sections = c["sections"].get<int>();
+            const std::string where = std::to_string(c["monitor"][0].get<int>()) + "x" +
+                                      std::to_string(c["monitor"][1].get<int>()) + " monitor" +
+                                      (c["scale"].get<double>() != 1.0
+                                           ? ", Zelvaro at " + fixed(c["scale"], 0) + "x scale"
+                                           : std::string()) +
+                                      ", " + std::to_string(sections) + " sections";
+            const double bound = sections <= 12 ? 16 : 50;
+            const double firstMs = c["firstShow"]["zelvaroMs"].get<double>();
+            const bool firstFailed = c["firstShow"].value("failed", true);
+            // Only later shows are judged for many sections; the first one too for a few.
+            const bool judgeFirst = sections <= 12;
+            std::string verdictText = "missed (first show or every round failed)";
+            if (!firstFailed && c["zelvaro"].value("count", 0) > 0) {
+                const double median = c["zelvaro"]["median"].get<double>();
+                const double judged = judgeFirst ? std::max(firstMs, median) : median;
+                verdictText = verdict(judged, bound) + " (" + fixed(judged, 1) + " ms judged)";
+                if (c["failed"].get<int>() > 0) verdictText += ", with failed rounds";
+            }
+            out << "| Overlay drawn, " << where << ": modifier press → last section window drawn "
+                << "| first show " << fixed(firstMs, 1) << " ms; then "
+                << spread(c["zelvaro"], "ms", 1)
+                << " | bare client, windows with a background pixel: first "
+                << fixed(c["firstShow"]["baselineMs"].get<double>(), 1) << " ms; then "
+                << spread(c["baseline"], "ms", 1) << " | " << spread(c["pairedRatio"], "x") << " | "
+                << failedOf(c) << (firstFailed ? " (first show failed)" : "") << " | ≤ "
+                << fixed(bound, 0) << " ms"
+                << (judgeFirst ? ", first show included" : ", later shows") << " | " << verdictText
+                << " |\n";
+            if (c.contains("vsShapedFloor")) {
+                const json& f = c["vsShapedFloor"];
+                const json& cpu = f["serverCpuMs"];
+                out << "| The same, later shows, against the floor: a bare client mapping windows "
+                       "of the same shapes (border rings and a disc window above each), "
+                    << where << " | " << spread(f["zelvaro"], "ms", 1)
+                    << "; X server's CPU per show and hide " << spread(cpu["zelvaro"], "ms", 0)
+                    << " | shaped bare client: " << spread(f["baseline"], "ms", 1)
+                    << "; X server's CPU " << spread(cpu["baseline"], "ms", 0) << " | "
+                    << spread(f["pairedRatio"], "x") << " | " << failedOf(f)
+                    << " | — | for comparison |\n";
+            }
+            const json& kb = c["serverKb"];
+            const auto added = kb["afterShows"].get<double>() - kb["beforeZelvaro"].get<double>();
+            const auto bare = kb["beforeZelvaro"].get<double>() - kb["beforeBare"].get<double>();
+            const double limitKb = sections <= 12 ? 8 * 1024 : 32 * 1024;
+            const bool judged = c["scale"].get<double>() == 1.0;
+            out << "| X server's memory added by Zelvaro (Xvfb's VmRSS from before Zelvaro's "
+                   "start to after its launch and every show), "
+                << where << " | " << fixed(added, 0) << " KiB ("
+                << fixed(kb["afterLaunch"].get<double>() - kb["beforeZelvaro"].get<double>(), 0)
+                << " KiB of it by the end of the launch), n=1 | bare client's windows: "
+                << fixed(bare, 0) << " KiB | — | — | "
+                << (judged ? "≤ " + fixed(limitKb / 1024, 0) + " MB" : std::string("—")) << " | "
+                << (judged ? verdict(added, limitKb) : std::string("for comparison")) << " |\n";
+        }
+    }
+    if (s.contains("large") && s["large"].contains("follow") &&
+        s["large"]["follow"].contains("firstRound")) {
+        const json& f = s["large"]["follow"];
+        const double firstMs = f["firstRound"]["zelvaroMs"].get<double>();
+        const bool firstFailed = f["firstRound"].value("failed", true);
+        std::string verdictText = "missed (first round or every round failed)";
+        if (!firstFailed && f["zelvaro"].value("count", 0) > 0) {
+            const double judged = std::max(firstMs, f["zelvaro"]["median"].get<double>());
+            verdictText = verdict(judged, 16) + " (" + fixed(judged, 1) + " ms judged)";
+            if (f["failed"].get<int>() > 0) verdictText += ", with failed rounds";
+        }
+        out << "| Overlay following onto another monitor: the pointer's motion from the first "
+               "monitor (overlay shown) onto the second → the second's "
+            << f["sections"].get<int>() << " section windows drawn | first " << fixed(firstMs, 1)
+            << " ms; then " << spread(f["zelvaro"], "ms", 1)
+            << " | bare client showing the same windows on the second monitor: "
+            << spread(f["baseline"], "ms", 1) << " | " << spread(f["pairedRatio"], "x") << " | "
+            << failedOf(f) << (firstFailed ? " (first round failed)" : "")
+            << " | ≤ 16 ms, first included | " << verdictText << " |\n";
+    }
     if (s.contains("memory") && s["memory"].contains("afterShows")) {
         const json& m = s["memory"];
         const std::string shows = std::to_string(m["shows"].get<int>());
@@ -286,6 +370,13 @@ std::string ReportWriter::write(const Inputs& inputs) {
             "for comparison");
         row("Resident memory after " + shows + " shows", m["afterShows"], "KiB", 0, tray, "≤ 1.25x",
             ratioVerdict(m["afterShows"], 1.25, false));
+        if (m.contains("afterPanel")) {
+            row("Resident memory after " + shows +
+                    " shows and one opening of the control panel "
+                    "(`zelvaro --panel`)",
+                m["afterPanel"], "KiB", 0, tray, "≤ 1.25x",
+                ratioVerdict(m["afterPanel"], 1.25, false));
+        }
     }
     if (s.contains("idle") && s["idle"].contains("wakeUps")) {
         const json& r = s["idle"];
@@ -431,6 +522,33 @@ std::string ReportWriter::write(const Inputs& inputs) {
             failures(std::to_string(c["monitors"].get<int>()) + " monitor(s), " +
                          std::to_string(c["sections"].get<int>()) + " sections",
                      c);
+        }
+    }
+    if (s.contains("large") && s["large"].contains("cases")) {
+        out << "- Large monitors: each case on a fresh desktop of one monitor (3840x2160; "
+               "2880x1800 with Zelvaro started with QT_SCALE_FACTOR=2), shown and timed as in the "
+               "overlay cases. The X server's memory is Xvfb's VmRSS once it used no CPU for "
+               "200 ms: before the bare client, before Zelvaro's start, after its launch and "
+               "after the last show; one reading per case. Section windows found per case:";
+        for (const json& c : s["large"]["cases"]) {
+            if (c.contains("sectionWindowsFound")) {
+                out << " " << c["name"].get<std::string>() << " "
+                    << c["sectionWindowsFound"].get<int>() << ";";
+            }
+        }
+        out << "\n";
+        for (const json& c : s["large"]["cases"]) {
+            if (c.contains("failureDetails")) failures(c["name"].get<std::string>(), c);
+        }
+        if (s["large"].contains("follow") && s["large"]["follow"].contains("firstRound")) {
+            out << "- Following: two monitors (1440x900, then 1920x1080 at its right), 12 "
+                   "sections; in each round the dragged window's pointer goes to the first "
+                   "monitor, the overlay is shown there and drawn, then one XTEST motion takes "
+                   "the pointer to the second monitor's middle; the time is from that motion to "
+                   "the last of the 12 section windows mapped on the second monitor drawn. The "
+                   "bare client shows its windows of the same places at Shift with Zelvaro "
+                   "stopped. Round 0 (the first crossing after start) is shown apart.\n";
+            failures("the following", s["large"]["follow"]);
         }
     }
     if (s.contains("drag") && s["drag"].contains("vsReader")) {

@@ -62,6 +62,14 @@ class ScenarioDesktop {
     // started from here on; each returns once the service is there.
     void startSessionBus();
     void startCompositor();
+    // What the programs started here run with: the session's and the services' variables.
+    std::map<std::string, std::optional<std::string>> programEnvironment() const {
+        return environment();
+    }
+    // An environment variable for the programs started from here on (none: unset).
+    void setEnvironment(const std::string& name, std::optional<std::string> value) {
+        extraEnvironment_[name] = std::move(value);
+    }
     XConnection& control() { return session_.control(); }
 
     // Stand-in applications: COUNT windows of one process, managed when this returns.

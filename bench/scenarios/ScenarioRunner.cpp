@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 
+#include "OverlayShows.h"
 #include "PairedRounds.h"
 #include "PausedProcess.h"
 #include "ProcessStats.h"
@@ -23,73 +24,18 @@ using x11test::msToNs;
 using x11test::nsToMs;
 
 using nlohmann::json;
+using namespace overlay;
 
 namespace {
 
-constexpr std::uint32_t controlKey = 0xffe3;  // Control_L
-constexpr std::uint32_t shiftKey =
-    0xffe1;  // Shift_L: the bare overlay's key, which Zelvaro ignores
-constexpr const char* sectionWindowName = "Zelva Section";
 // Where the stand-in window starts, client rectangle.
 constexpr Rect windowStart{100, 100, 400, 300};
-constexpr double showTimeoutMs = 5000;
 
 void progress(const std::string& text) { std::cerr << "[scenarios] " << text << std::endl; }
-
-// Sections as fractions of a screen measured from its bottom-left corner.
-struct Fractions {
-    double width, height, x, y;
-};
-
-// `count` sections in a near-square grid with small gaps, as in the microbenchmarks.
-std::vector<Fractions> gridFractions(int count) {
-    const int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))));
-    const int rows = (count + columns - 1) / columns;
-    const double cellWidth = 1.0 / columns;
-    const double cellHeight = 1.0 / rows;
-    std::vector<Fractions> sections;
-    for (int i = 0; i < count; ++i) {
-        const int column = i % columns;
-        const int row = i / columns;
-        sections.push_back({cellWidth * 0.9, cellHeight * 0.9, cellWidth * (column + 0.05),
-                            cellHeight * (row + 0.05)});
-    }
-    return sections;
-}
-
-json layoutJson(const std::vector<Fractions>& sections) {
-    json layout = json::array();
-    for (const Fractions& s : sections) {
-        layout.push_back({{"widthPercentage", s.width},
-                          {"heightPercentage", s.height},
-                          {"xPercentage", s.x},
-                          {"yPercentage", s.y}});
-    }
-    return layout;
-}
-
-// The root rectangle a section covers on a monitor.
-Rect onMonitor(const Fractions& s, const Rect& monitor) {
-    const auto width = static_cast<std::int32_t>(std::lround(s.width * monitor.width));
-    const auto height = static_cast<std::int32_t>(std::lround(s.height * monitor.height));
-    const auto x = monitor.x + static_cast<std::int32_t>(std::lround(s.x * monitor.width));
-    const auto bottom = static_cast<std::int32_t>(std::lround(s.y * monitor.height));
-    return {x, monitor.y + monitor.height - bottom - height, width, height};
-}
 
 bool near(const Rect& a, const Rect& b) {
     return std::abs(a.x - b.x) <= 1 && std::abs(a.y - b.y) <= 1 &&
            std::abs(a.width - b.width) <= 1 && std::abs(a.height - b.height) <= 1;
-}
-
-// Waits until every window in `windows` was mapped (or unmapped) after `since`.
-bool allAfter(const std::map<xcb_window_t, std::int64_t>& seen,
-              const std::set<xcb_window_t>& windows, std::int64_t since) {
-    for (xcb_window_t window : windows) {
-        auto found = seen.find(window);
-        if (found == seen.end() || found->second < since) return false;
-    }
-    return !windows.empty();
 }
 
 std::vector<TestMonitor> monitorsFor(int count) {
@@ -104,44 +50,6 @@ std::vector<TestMonitor> monitorsFor(int count) {
         default:
             return {};
     }
-}
-
-// Presses `key` and waits until the overlay is drawn: every window of `windows`, or, when
-// that is empty, `count` of Zelvaro's section windows, which it then holds. Milliseconds from
-// the press to the last window drawn; none when that did not happen in time.
-std::optional<double> showDrawn(ScenarioDesktop& desktop, std::uint32_t key,
-                                std::set<xcb_window_t>& windows, std::size_t count) {
-    const bool known = !windows.empty();
-    const std::int64_t pressed = monotonicNs();
-    desktop.control().key(key, true);
-    std::optional<std::int64_t> drawn;
-    desktop.pump(
-        [&] {
-            if (!known) {
-                std::set<xcb_window_t> shown;
-                for (xcb_window_t w : desktop.overrideRedirectNamed(sectionWindowName)) {
-                    auto map = desktop.lastMap().find(w);
-                    if (map != desktop.lastMap().end() && map->second >= pressed) shown.insert(w);
-                }
-                if (shown.size() < count) return false;
-                windows = shown;
-            }
-            drawn = desktop.drawnAt(windows, pressed);
-            return drawn.has_value();
-        },
-        showTimeoutMs);
-    if (!drawn) return std::nullopt;
-    return nsToMs(*drawn - pressed);
-}
-
-// Releases `key` and waits until every window of `windows` is unmapped.
-bool hide(ScenarioDesktop& desktop, std::uint32_t key, const std::set<xcb_window_t>& windows) {
-    const std::int64_t released = monotonicNs();
-    desktop.control().key(key, false);
-    desktop.control().sync();
-    if (windows.empty()) return true;
-    return desktop.pump([&] { return allAfter(desktop.lastUnmap(), windows, released); },
-                        showTimeoutMs);
 }
 
 std::string round(int number) { return "round " + std::to_string(number) + ": "; }
@@ -315,17 +223,7 @@ json ScenarioRunner::overlayLatency() {
             progress("overlay: " + std::to_string(monitors) + " monitor(s), " +
                      std::to_string(sections) + " sections");
             const auto fractions = gridFractions(sections);
-            std::vector<std::string> args{"helper-bare-overlay", std::to_string(shiftKey)};
-            for (const Fractions& f : fractions) {
-                const Rect r = onMonitor(f, monitor);
-                args.push_back(std::to_string(r.x) + "," + std::to_string(r.y) + "," +
-                               std::to_string(r.width) + "," + std::to_string(r.height));
-            }
-            std::string line;
-            auto bare = desktop.startHelper(args, &line);
-            std::set<xcb_window_t> bareWindows;
-            std::istringstream ids(line.substr(line.find("ready") + 5));
-            for (xcb_window_t window; ids >> window;) bareWindows.insert(window);
+            BareOverlay bare = startBareOverlay(desktop, fractions, monitor);
 
             json layouts = {{"Bench", layoutJson(fractions)}};
             auto zelvaro = desktop.startZelvaro(config_.zelvaro, layouts.dump());
@@ -337,49 +235,17 @@ json ScenarioRunner::overlayLatency() {
             // presses it a moment into the drag: the show is timed, not the drag's start.
             waitUntilQuiet(zelvaro->pid(), 50, 3000);
 
-            std::set<xcb_window_t> sectionWindows;
-            PairedRounds rounds;
-            json first = {{"zelvaroMs", -1}, {"baselineMs", -1}, {"failed", true}};
             // Round 0 is the first show of each after start (Qt makes the native windows then).
-            for (int number = 0; number <= config_.latencyRepetitions; ++number) {
-                std::optional<double> zelvaroMs;
-                std::optional<double> bareMs;
-                std::string why;
-                {
-                    PausedProcess paused(bare->pid());
-                    zelvaroMs = showDrawn(desktop, controlKey, sectionWindows,
-                                          static_cast<std::size_t>(sections));
-                    if (!zelvaroMs) {
-                        why += "zelvaro: " + std::to_string(sectionWindows.size()) + " of " +
-                               std::to_string(sections) + " section windows drawn; ";
-                    }
-                    if (!hide(desktop, controlKey, sectionWindows)) why += "zelvaro: not hidden; ";
-                }
-                {
-                    PausedProcess paused(zelvaro->pid());
-                    bareMs = showDrawn(desktop, shiftKey, bareWindows, bareWindows.size());
-                    if (!bareMs) why += "baseline: not drawn; ";
-                    if (!hide(desktop, shiftKey, bareWindows)) why += "baseline: not hidden; ";
-                }
-                waitUntilQuiet(zelvaro->pid(), 50, 3000);
-                if (number == 0) {
-                    first = {{"zelvaroMs", zelvaroMs.value_or(-1)},
-                             {"baselineMs", bareMs.value_or(-1)},
-                             {"failed", !(zelvaroMs && bareMs)},
-                             {"why", why}};
-                } else if (zelvaroMs && bareMs) {
-                    rounds.add(*zelvaroMs, *bareMs);
-                } else {
-                    rounds.fail(round(number) + why);
-                }
-            }
+            ShowRounds shows = pairedShows(desktop, zelvaro->pid(), bare.process->pid(),
+                                           static_cast<std::size_t>(sections), bare.windows,
+                                           config_.latencyRepetitions);
             desktop.control().button(1, false);
             desktop.control().sync();
-            json entry = rounds.toJson();
+            json entry = shows.rounds.toJson();
             entry["monitors"] = monitors;
             entry["sections"] = sections;
-            entry["sectionWindowsFound"] = sectionWindows.size();
-            entry["firstShow"] = first;
+            entry["sectionWindowsFound"] = shows.sectionWindows.size();
+            entry["firstShow"] = shows.first;
             result.push_back(entry);
         }
     }
@@ -864,6 +730,8 @@ json ScenarioRunner::memory() {
     options.trayHost = true;
     ScenarioDesktop desktop(folderFor("memory"), options, config_.self);
     desktop.trackDrawing();
+    // `zelvaro --panel` reaches the running one through the session bus.
+    desktop.startSessionBus();
     auto clients = desktop.startClients(1, windowStart, "Dragged");
     const xcb_window_t client = clients.windows.front();
     const Rect start = *desktop.frameRect(client);
@@ -874,12 +742,13 @@ json ScenarioRunner::memory() {
         layouts[name] = layoutJson(gridFractions(6));
     }
     constexpr int shows = 100;
-    PairedRounds afterStart, afterFirstShow, afterShows;
+    PairedRounds afterStart, afterFirstShow, afterShows, afterPanel;
     json threads = json::array();
     std::string trayLine;
     for (int rep = 0; rep < config_.cpuRepetitions; ++rep) {
         progress("memory: repetition " + std::to_string(rep + 1));
-        double startKb = 0, firstKb = 0, showsKb = 0;
+        double startKb = 0, firstKb = 0, showsKb = 0, panelKb = 0;
+        std::string panelWhy;
         std::string why;
         {
             auto zelvaro = desktop.startZelvaro(config_.zelvaro, layouts.dump());
@@ -904,6 +773,15 @@ json ScenarioRunner::memory() {
             const ProcessStats stats = ProcessStats::read(zelvaro->pid());
             showsKb = static_cast<double>(stats.rssKb);
             threads.push_back(stats.threads.size());
+            // Then the control panel, opened once as from the tray.
+            ChildProcess::Options panelOptions;
+            panelOptions.environment = desktop.programEnvironment();
+            panelOptions.logFile = desktop.session().folder() / "zelvaro-panel.log";
+            ChildProcess panel({config_.zelvaro.string(), "--panel"}, panelOptions);
+            const auto exited = panel.wait(std::chrono::milliseconds(10'000));
+            if (exited != 0) panelWhy = "zelvaro --panel did not end with 0; ";
+            if (!waitUntilQuiet(zelvaro->pid(), 500, 10'000)) panelWhy += "not quiet after it; ";
+            panelKb = static_cast<double>(ProcessStats::read(zelvaro->pid()).rssKb);
             if (failedShows > 0) why += std::to_string(failedShows) + " shows or hides missed; ";
         }
         double baselineKb = 0;
@@ -927,10 +805,19 @@ json ScenarioRunner::memory() {
             afterFirstShow.fail(round(rep + 1) + why);
             afterShows.fail(round(rep + 1) + why);
         }
+        if (why.empty() && panelWhy.empty()) {
+            afterPanel.add(panelKb, baselineKb);
+        } else {
+            std::string failure = round(rep + 1);
+            failure += why;
+            failure += panelWhy;
+            afterPanel.fail(failure);
+        }
     }
     return {{"afterStart", afterStart.toJson()},
             {"afterFirstShow", afterFirstShow.toJson()},
             {"afterShows", afterShows.toJson()},
+            {"afterPanel", afterPanel.toJson()},
             {"shows", shows},
             {"zelvaroThreadsAfterShows", threads},
             {"trayHost", "trayer"},

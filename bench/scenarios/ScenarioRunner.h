@@ -22,7 +22,8 @@ class ScenarioRunner {
         int dragSteps = 1000;
         double idleSeconds = 30;
         std::set<std::string> only;  // empty: all
-        // Overlay cases as "MONITORSxSECTIONS" ("2x12"); empty: every one.
+        // Overlay cases as "MONITORSxSECTIONS" ("2x12"), large-monitor ones as "4K/12",
+        // "2x/100" or "follow"; empty: every one.
         std::set<std::string> overlayCases;
     };
 

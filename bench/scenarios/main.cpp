@@ -12,21 +12,23 @@
 #include "BareMoverHelper.h"
 #include "BareOverlayHelper.h"
 #include "ClientWindowsHelper.h"
+#include "LargeOverlayScenario.h"
 #include "MinimalReaderHelper.h"
 #include "ReportWriter.h"
 #include "ScenarioRunner.h"
+#include "support/x11/Monotonic.h"
 
 namespace {
 
 void usage() {
-    std::fprintf(
-        stderr,
-        "zelvaro_scenarios run --zelvaro PATH --tray-baseline PATH --work DIR --out FILE\n"
-        "                      [--only snap,overlay,drag,highlight,idle,memory,scale] [--reps N]\n"
-        "                      [--cpu-reps N] [--steps N] [--idle SECONDS]\n"
-        "                      [--overlay-cases 2x12,1x100]\n"
-        "zelvaro_scenarios report --micro FILE --scenarios FILE --notes FILE --out FILE\n"
-        "                      [--command TEXT] [--seconds N]\n");
+    std::fprintf(stderr,
+                 "zelvaro_scenarios run --zelvaro PATH --tray-baseline PATH --work DIR --out FILE\n"
+                 "                      [--only "
+                 "snap,overlay,drag,highlight,idle,memory,scale,large] [--reps N]\n"
+                 "                      [--cpu-reps N] [--steps N] [--idle SECONDS]\n"
+                 "                      [--overlay-cases 2x12,1x100,4K/12,2x/100,follow]\n"
+                 "zelvaro_scenarios report --micro FILE --scenarios FILE --notes FILE --out FILE\n"
+                 "                      [--command TEXT] [--seconds N]\n");
 }
 
 std::map<std::string, std::string> options(const std::vector<std::string>& args) {
@@ -75,7 +77,13 @@ int main(int argc, char** argv) {
                 return 2;
             }
             ScenarioRunner runner(config);
-            const auto results = runner.runAll();
+            auto results = runner.runAll();
+            if (config.only.empty() || config.only.contains("large")) {
+                const std::int64_t start = zelvaro::x11test::monotonicNs();
+                results["large"] = LargeOverlayScenario(config).run();
+                results["large"]["seconds"] =
+                    zelvaro::x11test::nsToMs(zelvaro::x11test::monotonicNs() - start) / 1000;
+            }
             std::ofstream(given["--out"]) << results.dump(2) << "\n";
             return 0;
         }

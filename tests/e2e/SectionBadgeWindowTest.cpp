@@ -310,6 +310,38 @@ int circleMismatches(const BadgeFixture& f, const Shown& shown, const QRect& sec
     return mismatches;
 }
 
+// Pixels of the section's own shape (its border ring) where the screen does not show
+// `picture`: its edges and sides are drawn from pictures of their own.
+int ringMismatches(const BadgeFixture& f, const Shown& shown, const QRect& section,
+                   const QImage& picture, std::string& first) {
+    const QImage screen = f.rootPixels(section);
+    if (screen.isNull() || picture.size() != section.size()) {
+        first = "no picture of the screen or of the section";
+        return -1;
+    }
+    int mismatches = 0;
+    const QRegion ring =
+        f.shape(shown.section, XCB_SHAPE_SK_BOUNDING).translated(-section.topLeft());
+    for (const QRect& r : ring& QRect(QPoint(), section.size())) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const QRgb want = picture.pixel(x, y), saw = screen.pixel(x, y);
+                if (std::abs(qRed(want) - qRed(saw)) <= 2 &&
+                    std::abs(qGreen(want) - qGreen(saw)) <= 2 &&
+                    std::abs(qBlue(want) - qBlue(saw)) <= 2)
+                    continue;
+                if (mismatches++ == 0) {
+                    std::ostringstream text;
+                    text << "at " << x << "," << y << " saw #" << std::hex << (saw & 0xffffff)
+                         << ", wanted #" << (want & 0xffffff);
+                    first = text.str();
+                }
+            }
+        }
+    }
+    return mismatches;
+}
+
 // Everything that must hold while the section is on screen.
 void expectShownWithItsBadge(BadgeFixture& f, const Shown& shown) {
     ASSERT_NE(shown.badge, 0u) << "the section has no badge window";
@@ -401,6 +433,11 @@ TEST_P(SectionBadgeWindowTest, showsAndHidesWithItsSectionAndDrawsTheCircleAsThe
             return mismatches == 0;
         })) << mismatches
             << " pixels of the circle differ from the section's picture, first " << firstMismatch;
+        EXPECT_TRUE(waitUntil([&] {
+            mismatches = ringMismatches(f, *first, section, picture, firstMismatch);
+            return mismatches == 0;
+        })) << mismatches
+            << " pixels of the border differ from the section's picture, first " << firstMismatch;
     }
 }
 
@@ -435,6 +472,11 @@ TEST(SectionBadgePicturesTest, eachSizeShowsItsOwnPicturesWhenTheSectionComesBac
             });
         })) << mismatches
             << " pixels of the circle differ from the section's picture, first " << firstMismatch;
+        EXPECT_TRUE(waitUntil([&] {
+            mismatches = ringMismatches(f, *shown, section, picture, firstMismatch);
+            return mismatches == 0;
+        })) << mismatches
+            << " pixels of the border differ from the section's picture, first " << firstMismatch;
         ASSERT_TRUE(f.ask("hide", "hidden"));
     };
     expectDrawnAsItsPicture("first size");

@@ -4,7 +4,12 @@
 #include <cstdint>
 #include <utility>
 
+#include <QTransform>
+#include <QtMath>
+
+#include "platform/x11/X11BackgroundTile.h"
 #include "platform/x11/X11CompanionWindow.h"
+#include "platform/x11/X11EdgeWindows.h"
 #include "platform/x11/X11NativeWindowLayer.h"
 #include "platform/x11/X11WindowBackground.h"
 
@@ -27,6 +32,10 @@ bool badgePays(const QRegion& outline, const QRegion& border, const QRegion& bad
     return cost(outline) - cost(border) - cost(badge) > badgeWindowCost;
 }
 
+// Rows the edge windows take beyond where the border's corners end, in logical pixels: the
+// antialiased curve and the lines drawn along the border stay in them.
+constexpr qreal edgeMargin = 3;
+
 }  // namespace
 
 X11WindowPictures::X11WindowPictures(QWidget& window, const NativeWindowLayer::Look& look)
@@ -37,9 +46,10 @@ X11WindowPictures::~X11WindowPictures() {
     if (!X11NativeWindowLayer::connection()) {
         if (background_) background_->abandon();
         if (badge_) badge_->abandon();
+        if (edges_) edges_->abandon();
         for (auto& kept : keptPictures_) {
-            if (kept.section) kept.section->abandon();
-            if (kept.badge) kept.badge->abandon();
+            for (auto* pictures : {&kept.section, &kept.badge, &kept.topEdge, &kept.bottomEdge})
+                if (*pictures) (*pictures)->abandon();
         }
     }
     if (badge_) X11NativeWindowLayer::setCompanion(window_, 0);
@@ -59,6 +69,9 @@ bool X11WindowPictures::present() {
         badge_ = X11NativeWindowLayer::makeCompanion(window_);
         if (badge_ && badge_->usable()) {
             X11NativeWindowLayer::setCompanion(window_, badge_->window());
+            edges_ = std::make_unique<X11EdgeWindows>(X11NativeWindowLayer::connection(), window,
+                                                      background_->depth());
+            if (!edges_->usable()) edges_.reset();
             // Both sets of pictures are made again, so that they show the same.
             backgroundSize_ = {};
             keptPictures_.clear();
@@ -76,14 +89,26 @@ bool X11WindowPictures::present() {
     const int slot = look_.pictureSlot();
     const QRect badge = badgeDeviceRect();
     const bool badgeMissing = badge_ && !badge.isEmpty() && !badge_->background().holds(slot);
-    if (!background_->holds(slot) || badgeMissing) {
+    const bool edgesMissing = edges_ && edges_->rows() > 0 && !edges_->top().holds(slot);
+    if (!background_->holds(slot) || badgeMissing || edgesMissing) {
         const QImage picture = look_.picture();
-        if (!background_->holds(slot)) X11NativeWindowLayer::upload(*background_, slot, picture);
+        if (!background_->holds(slot)) {
+            X11NativeWindowLayer::upload(*background_, slot, ownPicture(picture));
+        }
         if (badgeMissing) {
             X11NativeWindowLayer::upload(badge_->background(), slot, picture.copy(badge));
         }
+        if (edgesMissing) {
+            const int rows = edges_->rows();
+            X11NativeWindowLayer::upload(edges_->top(), slot,
+                                         picture.copy(0, 0, pixels.width(), rows));
+            X11NativeWindowLayer::upload(
+                edges_->bottom(), slot,
+                picture.copy(0, pixels.height() - rows, pixels.width(), rows));
+        }
     }
     background_->show(slot);
+    if (edges_) edges_->show(slot);
     if (badge_) badge_->background().show(slot);
     // Made while the window is on screen (a new size or key, or shaped again).
     if (newBadge && X11NativeWindowLayer::isMapped(window_)) badge_->map();
@@ -96,12 +121,14 @@ void X11WindowPictures::switchPictures(QSize pixels) {
     const int key = look_.pictureKey();
     std::unique_ptr<X11WindowBackground> section;
     std::unique_ptr<X11WindowBackground> badge;
+    X11EdgeWindows::Pictures edges;
     const auto found = std::find_if(keptPictures_.begin(), keptPictures_.end(), [&](auto& kept) {
         return kept.pixels == pixels && kept.key == key;
     });
     if (found != keptPictures_.end()) {
         section = std::move(found->section);
         badge = std::move(found->badge);
+        edges = {std::move(found->topEdge), std::move(found->bottomEdge)};
         keptPictures_.erase(found);
     } else {
         section = std::make_unique<X11WindowBackground>(connection, window, background_->depth());
@@ -110,13 +137,23 @@ void X11WindowPictures::switchPictures(QSize pixels) {
         badge = std::make_unique<X11WindowBackground>(connection, badge_->window(),
                                                       badge_->background().depth());
     }
+    if (edges_ && !edges.top) edges = edges_->newPictures();
     std::unique_ptr<X11WindowBackground> shownSection =
         std::exchange(background_, std::move(section));
     std::unique_ptr<X11WindowBackground> shownBadge;
     if (badge_) shownBadge = badge_->swapBackground(std::move(badge));
+    X11EdgeWindows::Pictures shownEdges;
+    if (edges_) {
+        shownEdges = edges_->swapPictures(std::move(edges));
+        const qreal ratio = window_.devicePixelRatioF();
+        edges_->place(pixels.width(), pixels.height(),
+                      X11BackgroundTile::edgeRows(deviceShape(), pixels.width(), pixels.height(),
+                                                  qCeil(edgeMargin * ratio)));
+    }
     if (!backgroundSize_.isEmpty()) {
-        keptPictures_.push_back(
-            {backgroundSize_, backgroundKey_, std::move(shownSection), std::move(shownBadge)});
+        keptPictures_.push_back({backgroundSize_, backgroundKey_, std::move(shownSection),
+                                 std::move(shownBadge), std::move(shownEdges.top),
+                                 std::move(shownEdges.bottom)});
         if (keptPictures_.size() > keptPictureSizes) keptPictures_.erase(keptPictures_.begin());
     }
     backgroundSize_ = pixels;
@@ -151,15 +188,47 @@ void X11WindowPictures::placeBadge() {
     badge_->setShape(boxes);
 }
 
+QRegion X11WindowPictures::deviceShape() const {
+    const qreal ratio = window_.devicePixelRatioF();
+    return QTransform::fromScale(ratio, ratio).map(look_.shapeWithoutBadge());
+}
+
+QImage X11WindowPictures::ownPicture(const QImage& picture) const {
+    if (!edges_ || edges_->rows() == 0) return picture;
+    const QImage words = picture.format() == QImage::Format_ARGB32_Premultiplied
+                             ? picture
+                             : picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage tile = X11BackgroundTile::between(words, deviceShape(), edges_->rows());
+    return tile.isNull() ? picture : tile;
+}
+
 void X11WindowPictures::dropBadge() {
     if (!badge_) return;
     const bool closed = !X11NativeWindowLayer::connection();
     if (closed) badge_->abandon();
     badge_.reset();
+    if (edges_) {
+        // The pictures of the window itself may be tiles that need the edges: all are made
+        // again.
+        if (closed) {
+            edges_->abandon();
+            if (background_) background_->abandon();
+            for (auto& kept : keptPictures_) {
+                for (auto* pictures : {&kept.section, &kept.badge, &kept.topEdge, &kept.bottomEdge})
+                    if (*pictures) (*pictures)->abandon();
+            }
+        }
+        edges_.reset();
+        keptPictures_.clear();
+        backgroundSize_ = {};
+        if (background_) background_->clear();
+    }
     // Their window is gone; a new badge window gets new ones.
     for (auto& kept : keptPictures_) {
         if (kept.badge && closed) kept.badge->abandon();
         kept.badge.reset();
+        kept.topEdge.reset();
+        kept.bottomEdge.reset();
     }
     X11NativeWindowLayer::setCompanion(window_, 0);
 }
