@@ -122,6 +122,9 @@ TEST_F(KwinBackendTest, ScriptReportsTheOutputAndAWaylandWindow) {
     ASSERT_EQ(screens.size(), 1u);
     EXPECT_EQ(screens[0].frame, (Frame{0, 0, KwinSession::width, KwinSession::height}));
     EXPECT_EQ(screens[0].visibleFrame, screens[0].frame);
+    // The virtual output has a connector but no EDID: it is known by its connector.
+    EXPECT_EQ(screens[0].connector, "Virtual-0");
+    EXPECT_EQ(screens[0].edid, "");
 
     const ClientWindow window = open(QStringLiteral("gtk4-demo"), {});
     ASSERT_NE(window.xid, 0u);

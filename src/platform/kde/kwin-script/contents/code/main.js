@@ -56,7 +56,12 @@ function isCandidate(w) {
 function reportOutputs() {
     const outputs = workspace.screens.map(function (o) {
         const area = workspace.clientArea(KWin.MaximizeArea, o, workspace.currentDesktop);
-        return { name: o.name, geometry: rect(o.geometry), workArea: rect(area), scale: o.devicePixelRatio };
+        // What the EDID says, for Zelvaro to know the monitor wherever it is plugged in.
+        return {
+            name: o.name, manufacturer: String(o.manufacturer || ""), model: String(o.model || ""),
+            serialNumber: String(o.serialNumber || ""), geometry: rect(o.geometry), workArea: rect(area),
+            scale: o.devicePixelRatio
+        };
     });
     send({ type: "outputs", outputs: outputs });
 }
