@@ -208,7 +208,8 @@ void KwinBenchRig::report(const QString& json) {
         return;
     }
     if (it == windows_.end()) {
-        if (type == QLatin1String("added") && w.pid != 0 && w.pid == zelvaroPid())
+        if (type == QLatin1String("added") && w.pid != 0 && w.pid == zelvaroPid() &&
+            w.frame.size() == config_.sectionSize)
             lastZelvaroAdded_ =
                 std::max(lastZelvaroAdded_, o.value(QLatin1String("time")).toDouble());
         windows_.push_back(w);
@@ -221,9 +222,11 @@ void KwinBenchRig::report(const QString& json) {
 
 std::size_t KwinBenchRig::zelvaroWindows() const {
     const qint64 pid = zelvaroPid();
+    // Only the sections: Zelvaro may show a window of another kind meanwhile.
     return static_cast<std::size_t>(
-        std::count_if(windows_.begin(), windows_.end(),
-                      [pid](const Window& w) { return pid != 0 && w.pid == pid; }));
+        std::count_if(windows_.begin(), windows_.end(), [this, pid](const Window& w) {
+            return pid != 0 && w.pid == pid && w.frame.size() == config_.sectionSize;
+        }));
 }
 
 bool KwinBenchRig::beginDrag(std::string& error) {

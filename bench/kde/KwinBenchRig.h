@@ -5,6 +5,7 @@
 #include <QPointF>
 #include <QProcess>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QTemporaryDir>
 #include <cstdint>
@@ -28,8 +29,9 @@ class KwinBenchRig : public QObject {
     struct Config {
         QString zelvaro;
         QString probeScript;
-        // The layout, as UserLayouts.json holds it.
+        // The layout, as UserLayouts.json holds it, and the size of each of its sections.
         QString layouts;
+        QSize sectionSize;
     };
     // CPU in milliseconds of one drag, from its first timed motion until KWin and Zelvaro
     // are at rest after the last.
@@ -78,7 +80,7 @@ class KwinBenchRig : public QObject {
     };
     bool beginDrag(std::string& error);
     void endDrag();
-    // Zelvaro's windows KWin shows now.
+    // The sections of Zelvaro's KWin shows now.
     std::size_t zelvaroWindows() const;
 
     Config config_;
