@@ -287,9 +287,10 @@ int main(int argc, char** argv) {
     }
     const int rounds = given.contains("--rounds") ? std::stoi(given["--rounds"]) : 5;
     const int presses = given.contains("--presses") ? std::stoi(given["--presses"]) : 21;
-    const KwinBenchRig::Config config{
-        QString::fromStdString(given["--zelvaro"]), QString::fromStdString(given["--probe"]),
-        gridLayout(), QSize(test::KwinSession::width / columns, test::KwinSession::height / rows)};
+    const KwinBenchRig::Config config{QString::fromStdString(given["--zelvaro"]),
+                                      QString::fromStdString(given["--probe"]), gridLayout(),
+                                      QSize(zelvaro::test::KwinSession::width / columns,
+                                            zelvaro::test::KwinSession::height / rows)};
 
     const std::int64_t start = zelvaro::x11test::monotonicNs();
     nlohmann::json results = {
