@@ -202,8 +202,9 @@ std::string markdown(const nlohmann::json& r, const std::string& notes) {
     md << "## KDE Plasma\n\n"
        << "Measured on " << r.value("measuredAt", std::string()) << " by `"
        << r.value("command", std::string()) << "` (these rounds " << r.value("seconds", 0)
-       << " s), in a headless KWin " << r.value("kwinVersion", std::string()) << " "
-       << "(`kwin_wayland --virtual --width 1440 --height 900`, QPainter rendering, no GPU) in "
+       << " s), in a headless " << r.value("kwinVersion", std::string("KWin")) << " "
+       << "(`kwin_wayland --virtual --width 1440 --height 900`, without a GPU: the container "
+       << "has no `/dev/dri`) in "
        << "the Debian 13 root of the KDE tests, running the installed Zelvaro (RelWithDebInfo) "
        << "and its KWin script, on the same shared machine (load average "
        << r.value("loadStart", std::string()) << " at the start, "
