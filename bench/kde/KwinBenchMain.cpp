@@ -183,6 +183,8 @@ OverlayResults overlayRounds(KwinBenchRig& rig, int presses, bool moving) {
     r.pointerMoving = moving;
     std::string error;
     const auto shows = rig.overlayShows(presses, sectionCount, moving, error);
+    const std::string others = rig.otherZelvaroWindows();
+    if (!others.empty()) r.failures.push_back("other windows of Zelvaro's at the end: " + others);
     for (std::size_t i = 0; i < shows.size(); ++i) {
         if (!shows[i]) {
             r.failures.push_back("press " + std::to_string(i) + ": not all " +

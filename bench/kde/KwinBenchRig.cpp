@@ -198,6 +198,8 @@ void KwinBenchRig::report(const QString& json) {
     w.id = o.value(QLatin1String("id")).toString();
     w.pid = o.value(QLatin1String("pid")).toInteger();
     w.normal = o.value(QLatin1String("normal")).toBool();
+    w.caption = o.value(QLatin1String("caption")).toString() + QStringLiteral(" (") +
+                o.value(QLatin1String("resourceClass")).toString() + QLatin1Char(')');
     w.frame =
         QRect(o.value(QLatin1String("x")).toInt(), o.value(QLatin1String("y")).toInt(),
               o.value(QLatin1String("width")).toInt(), o.value(QLatin1String("height")).toInt());
@@ -227,6 +229,17 @@ std::size_t KwinBenchRig::zelvaroWindows() const {
         std::count_if(windows_.begin(), windows_.end(), [this, pid](const Window& w) {
             return pid != 0 && w.pid == pid && w.frame.size() == config_.sectionSize;
         }));
+}
+
+std::string KwinBenchRig::otherZelvaroWindows() const {
+    std::string text;
+    for (const Window& w : windows_) {
+        if (w.pid == 0 || w.pid != zelvaroPid() || w.frame.size() == config_.sectionSize) continue;
+        text += (text.empty() ? "" : "; ") + ("\"" + w.caption.toStdString() + "\" ") +
+                std::to_string(w.frame.width()) + "x" + std::to_string(w.frame.height()) + " at " +
+                std::to_string(w.frame.x()) + "," + std::to_string(w.frame.y());
+    }
+    return text;
 }
 
 bool KwinBenchRig::beginDrag(std::string& error) {

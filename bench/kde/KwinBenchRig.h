@@ -65,6 +65,8 @@ class KwinBenchRig : public QObject {
                                                     bool pointerMoving, std::string& error);
 
     qint64 zelvaroPid() const { return zelvaro_ ? zelvaro_->processId() : 0; }
+    // Zelvaro's windows KWin shows now that are not sections, described.
+    std::string otherZelvaroWindows() const;
     QString log() const;
 
   public slots:
@@ -76,6 +78,7 @@ class KwinBenchRig : public QObject {
         QString id;
         qint64 pid = 0;
         bool normal = false;
+        QString caption;
         QRect frame;
     };
     bool beginDrag(std::string& error);

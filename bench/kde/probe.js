@@ -10,7 +10,7 @@ function tell(type, w) {
     const f = w.frameGeometry;
     callDBus(service, path, iface, "report", JSON.stringify({
         type: type, time: Date.now(), id: String(w.internalId), pid: w.pid,
-        normal: w.normalWindow, x: f.x, y: f.y, width: f.width, height: f.height
+        normal: w.normalWindow, caption: w.caption, resourceClass: String(w.resourceClass), x: f.x, y: f.y, width: f.width, height: f.height
     }));
 }
 
