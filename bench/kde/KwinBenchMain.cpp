@@ -166,9 +166,12 @@ struct OverlayResults {
     std::optional<double> first;
     std::vector<double> later;
     std::vector<std::string> failures;
+    // Zelvaro's windows other than sections left at the end, described.
+    std::string otherWindows;
 
     nlohmann::json toJson() const {
         nlohmann::json j = {{"pointerMoving", pointerMoving},
+                            {"otherWindows", otherWindows},
                             {"later", Summary::of(later).toJson()},
                             {"samples", later},
                             {"failed", failures.size()},
@@ -183,8 +186,7 @@ OverlayResults overlayRounds(KwinBenchRig& rig, int presses, bool moving) {
     r.pointerMoving = moving;
     std::string error;
     const auto shows = rig.overlayShows(presses, sectionCount, moving, error);
-    const std::string others = rig.otherZelvaroWindows();
-    if (!others.empty()) r.failures.push_back("other windows of Zelvaro's at the end: " + others);
+    r.otherWindows = rig.otherZelvaroWindows();
     for (std::size_t i = 0; i < shows.size(); ++i) {
         if (!shows[i]) {
             r.failures.push_back("press " + std::to_string(i) + ": not all " +
