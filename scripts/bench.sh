@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # scripts/bench.sh: builds and runs every benchmark (microbenchmarks, then the scenarios on
-# private Xvfb desktops, then the GNOME Shell rounds in a headless shell) and writes
+# private Xvfb desktops, then the GNOME Shell rounds in a headless shell, then the KDE Plasma
+# rounds in a headless KWin inside the Debian 13 root of the KDE tests) and writes
 # docs/performance.md from the results.
 #   --only LIST    run only these scenarios (snap,overlay,large,drag,highlight,idle,memory,scale,
-#                  gnome); the report is then left alone, except that `gnome` rewrites its own
-#                  section (the microbenchmarks run unless the list is `gnome` alone)
+#                  gnome,kde); the report is then left alone, except that `gnome` and `kde`
+#                  rewrite their own sections (the microbenchmarks run unless the list holds
+#                  only `gnome` and `kde`)
 #   --report-only  rewrite docs/performance.md from the last run's results
 # Raw results and logs: build-bench/bench-results/.
 set -euo pipefail
@@ -17,41 +19,50 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --only) only="$2"; shift 2 ;;
     --report-only) reportOnly=1; shift ;;
-    *) echo "usage: scripts/bench.sh [--only snap,overlay,large,drag,highlight,idle,memory,scale,gnome] [--report-only]" >&2; exit 2 ;;
+    *) echo "usage: scripts/bench.sh [--only snap,overlay,large,drag,highlight,idle,memory,scale,gnome,kde] [--report-only]" >&2; exit 2 ;;
   esac
 done
 
 "$root/scripts/ensure-packages.sh"
 launcher=()
 if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELVARO_BENCHMARKS=ON \
-  "${launcher[@]}" >/dev/null
-cmake --build "$build" -j "${BENCH_JOBS:-4}" \
-  --target zelvaro zelvaro_bench zelvaro_scenarios zelvaro_tray_baseline zelvaro_gnome_bench
 
-# The X11 scenarios asked for (all without --only) and whether the GNOME rounds run.
+# The X11 scenarios asked for (all without --only) and whether the GNOME and KDE rounds run.
 x11only=""
 runGnome=1
+runKde=1
 if [ -n "$only" ]; then
   runGnome=0
+  runKde=0
   for name in ${only//,/ }; do
-    if [ "$name" = gnome ]; then runGnome=1; else x11only="${x11only:+$x11only,}$name"; fi
+    case "$name" in
+      gnome) runGnome=1 ;;
+      kde) runKde=1 ;;
+      *) x11only="${x11only:+$x11only,}$name" ;;
+    esac
   done
 fi
 
-# Puts the GNOME section (its own heading to the next one) into docs/performance.md, in place
-# of the one there or before the microbenchmarks.
-spliceGnome() {
-  local section="$1" doc="$root/docs/performance.md"
+# Puts a section (its own heading to the next one) into docs/performance.md, in place of the
+# one there or before the microbenchmarks.
+spliceSection() {
+  local section="$1" heading="$2" doc="$root/docs/performance.md"
   [ -f "$section" ] || return 0
-  awk -v file="$section" '
+  awk -v file="$section" -v heading="$heading" '
     function put() { while ((getline line < file) > 0) print line; close(file); done = 1 }
-    /^## GNOME Shell/ { if (!done) put(); skipping = 1; next }
+    index($0, heading) == 1 { if (!done) put(); skipping = 1; next }
     /^## / && skipping { skipping = 0 }
     /^## Microbenchmarks/ && !done { put() }
     !skipping { print }
     END { if (!done) put() }' "$doc" > "$doc.new"
   mv "$doc.new" "$doc"
+}
+spliceGnome() { spliceSection "$1" "## GNOME Shell"; }
+# The KDE rounds' results with the analysis, which --report-only brings up to date.
+spliceKde() {
+  [ -f "$1" ] || return 0
+  { cat "$1"; cat "$root/bench/kde/performance-notes.md"; } > "$1.withNotes"
+  spliceSection "$1.withNotes" "## KDE Plasma"
 }
 
 report() {
@@ -59,8 +70,19 @@ report() {
     --scenarios "$results/scenarios.json" --notes "$root/bench/performance-notes.md" \
     --command "scripts/bench.sh" --seconds "$1" --out "$root/docs/performance.md"
   spliceGnome "$results/gnome.md"
+  spliceKde "$results/kde.md"
   echo "Wrote docs/performance.md"
 }
+
+runX11=0
+if [ -z "$only" ] || [ -n "$x11only" ]; then runX11=1; fi
+# The KDE rounds build what they run inside the Debian 13 root.
+if [ "$runX11" -eq 1 ] || [ "$runGnome" -eq 1 ] || [ "$reportOnly" -eq 1 ]; then
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELVARO_BENCHMARKS=ON \
+    "${launcher[@]}" >/dev/null
+  cmake --build "$build" -j "${BENCH_JOBS:-4}" \
+    --target zelvaro zelvaro_bench zelvaro_scenarios zelvaro_tray_baseline zelvaro_gnome_bench
+fi
 
 if [ "$reportOnly" -eq 1 ]; then
   if [ -f "$results/gnome.json" ]; then
@@ -71,15 +93,19 @@ if [ "$reportOnly" -eq 1 ]; then
     report "$(cat "$results/seconds" 2>/dev/null || echo 0)"
   else
     spliceGnome "$results/gnome.md"
-    echo "Wrote the GNOME Shell section of docs/performance.md"
+    spliceKde "$results/kde.md"
+    echo "Wrote the GNOME Shell and KDE Plasma sections of docs/performance.md"
   fi
   exit 0
 fi
 
-runX11=0
-if [ -z "$only" ] || [ -n "$x11only" ]; then runX11=1; fi
 # The GNOME rounds alone keep the last run's X11 results for --report-only.
-if [ "$runX11" -eq 1 ]; then rm -rf "$results"; else rm -f "$results"/gnome.*; fi
+if [ "$runX11" -eq 1 ]; then
+  rm -rf "$results"
+else
+  if [ "$runGnome" -eq 1 ]; then rm -f "$results"/gnome.*; fi
+  if [ "$runKde" -eq 1 ]; then rm -f "$results"/kde.*; fi
+fi
 mkdir -p "$results"
 start=$(date +%s)
 if [ "$runX11" -eq 1 ]; then
@@ -103,6 +129,14 @@ if [ "$runGnome" -eq 1 ]; then
       --command "scripts/bench.sh${only:+ --only $only}" --rounds 20 --cpu-rounds 5 --steps 500
   fi
 fi
+if [ "$runKde" -eq 1 ]; then
+  echo "== KDE Plasma"
+  # Its rounds run as root inside the root of the KDE tests; skipped (77) without it.
+  status=0
+  "$root/bench/kde/run-in-root.sh" "$results" \
+    --command "scripts/bench.sh${only:+ --only $only}" --rounds 5 --presses 21 || status=$?
+  if [ "$status" -eq 77 ]; then echo "== KDE Plasma: skipped"; elif [ "$status" -ne 0 ]; then exit "$status"; fi
+fi
 if [ "$runX11" -eq 1 ]; then
   cat /proc/loadavg > "$results/loadavg-end"
   echo $(( $(date +%s) - start )) > "$results/seconds"
@@ -113,6 +147,10 @@ else
   if [ "$runGnome" -eq 1 ]; then
     spliceGnome "$results/gnome.md"
     echo "Wrote the GNOME Shell section of docs/performance.md"
+  fi
+  if [ "$runKde" -eq 1 ] && [ -f "$results/kde.md" ]; then
+    spliceKde "$results/kde.md"
+    echo "Wrote the KDE Plasma section of docs/performance.md"
   fi
   echo "Results in $results/ (the rest of docs/performance.md is written by a full run)"
 fi

@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
@@ -75,6 +77,7 @@ void KdeLayerShellWindow::makeWidget() {
         return;
     }
     surface_ = view;
+    view->installEventFilter(this);
     Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint;
     if (!settings_.acceptsKeys) flags |= Qt::WindowDoesNotAcceptFocus;
     if (settings_.ignoresMouseEvents) flags |= Qt::WindowTransparentForInput;
@@ -210,6 +213,15 @@ Qt::Edges KdeLayerShellWindow::edgesAt(const QPoint& pos) const {
 
 bool KdeLayerShellWindow::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (watched == surface_ && type == QEvent::Paint) {
+        // The buffer Qt paints a repaint into holds the pixels of an earlier one, and a
+        // translucent view paints over them: without this the fills added up, and a section
+        // no longer hovered was drawn brighter than the hovered one.
+        QPainter painter(surface_);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(static_cast<const QPaintEvent*>(event)->rect(), Qt::transparent);
+        return false;
+    }
     if (watched != widget_ || (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
                                type != QEvent::MouseButtonRelease))
         return false;

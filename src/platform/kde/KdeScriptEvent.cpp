@@ -97,6 +97,9 @@ std::optional<KdeScriptEvent> parseKdeScriptEvent(const std::string& json, std::
             const QJsonObject out = value.toObject();
             KwinOutput output;
             output.name = out.value(QLatin1String("name")).toString().toStdString();
+            output.manufacturer = out.value(QLatin1String("manufacturer")).toString().toStdString();
+            output.model = out.value(QLatin1String("model")).toString().toStdString();
+            output.serialNumber = out.value(QLatin1String("serialNumber")).toString().toStdString();
             if (!readRect(out.value(QLatin1String("geometry")), output.geometry) ||
                 !readRect(out.value(QLatin1String("workArea")), output.workArea)) {
                 error = "KWin script report with a bad output: " + output.name;

@@ -18,7 +18,13 @@ struct KwinRect {
 };
 
 struct KwinOutput {
+    // The connector, e.g. "DP-1".
     std::string name;
+    // What the monitor's EDID says it is, as KWin read it; empty where it has none (KWin's
+    // virtual outputs).
+    std::string manufacturer;
+    std::string model;
+    std::string serialNumber;
     KwinRect geometry;
     KwinRect workArea;
     bool operator==(const KwinOutput&) const = default;

@@ -11,6 +11,14 @@ DeviceRect toDevice(const KwinRect& r) {
             CoordinateSpace::toPixel(r.width), CoordinateSpace::toPixel(r.height)};
 }
 
+// KWin passes on what it read from the EDID, not the EDID itself: the three parts joined
+// stand for it (not the same text as X11's, which reads the raw bytes).
+std::string edidIdentity(const KwinOutput& output) {
+    if (output.manufacturer.empty() && output.model.empty() && output.serialNumber.empty())
+        return {};
+    return output.manufacturer + "-" + output.model + "-" + output.serialNumber;
+}
+
 }  // namespace
 
 KwinRect KdeWindowRegistry::primary() const {
@@ -127,11 +135,8 @@ std::vector<Screen> KdeWindowRegistry::screens() const {
     const CoordinateSpace space(toDevice(primary()));
     std::vector<Screen> result;
     for (const KwinOutput& output : outputs_)
-        // KWin names an output by its connector and does not pass on its EDID.
-        result.push_back({output.name,
-                          space.toGlobal(toDevice(output.geometry)),
-                          space.toGlobal(toDevice(output.workArea)),
-                          {},
+        result.push_back({output.name, space.toGlobal(toDevice(output.geometry)),
+                          space.toGlobal(toDevice(output.workArea)), edidIdentity(output),
                           output.name});
     return result;
 }

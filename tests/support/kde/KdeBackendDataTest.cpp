@@ -107,6 +107,47 @@ TEST_F(KdeWindowRegistryTest, ScreensAreGlobalFramesFromThePrimarysBottomLeft) {
     EXPECT_EQ(registry.toGlobal({1000, 0}), (Point{0, 900}));
 }
 
+// A monitor is known by what its EDID says, kept apart from where it is plugged; an output
+// that tells nothing (KWin's virtual ones) has its connector alone. A monitor changing its
+// EDID under the same connector (another one plugged there) is a change of the screens.
+TEST(KdeWindowRegistryIdentityTest, ScreensCarryTheOutputsEdidAndConnector) {
+    const struct {
+        const char* fields;
+        const char* edid;
+    } cases[] = {
+        {R"("manufacturer":"Dell Inc.","model":"DELL U2415","serialNumber":"7MT0186")",
+         "Dell Inc.-DELL U2415-7MT0186"},
+        // A serial left at zero reads as nothing: identical monitors share this text.
+        {R"("manufacturer":"GSM","model":"LG HDR 4K","serialNumber":"")", "GSM-LG HDR 4K-"},
+        {R"("manufacturer":"","model":"","serialNumber":"")", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        KdeWindowRegistry registry;
+        const auto change =
+            registry.apply(parse(std::string(R"({"type":"outputs","outputs":[{"name":"DP-2",)") +
+                                 c.fields + (*c.fields ? "," : "") +
+                                 R"("geometry":{"x":0,"y":0,"width":800,"height":600},)"
+                                 R"("workArea":{"x":0,"y":0,"width":800,"height":600}}]})"));
+        EXPECT_TRUE(change.outputsChanged);
+        const auto screens = registry.screens();
+        ASSERT_EQ(screens.size(), 1u) << c.fields;
+        EXPECT_EQ(screens[0].edid, c.edid) << c.fields;
+        EXPECT_EQ(screens[0].connector, "DP-2") << c.fields;
+    }
+
+    KdeWindowRegistry registry;
+    const auto output = [](const char* serial) {
+        return std::string(R"({"type":"outputs","outputs":[{"name":"DP-1","manufacturer":"DEL",)") +
+               R"("model":"U2415","serialNumber":")" + serial +
+               R"(","geometry":{"x":0,"y":0,"width":800,"height":600},)"
+               R"("workArea":{"x":0,"y":0,"width":800,"height":600}}]})";
+    };
+    EXPECT_TRUE(registry.apply(parse(output("1"))).outputsChanged);
+    EXPECT_FALSE(registry.apply(parse(output("1"))).outputsChanged);
+    EXPECT_TRUE(registry.apply(parse(output("2"))).outputsChanged);
+    EXPECT_EQ(registry.screens()[0].edid, "DEL-U2415-2");
+}
 TEST_F(KdeWindowRegistryTest, WindowsGetNumbersOfTheirOwnAndFramesFromThePrimary) {
     add("{a}", 7, R"({"x":1100,"y":50,"width":300,"height":200})");
     add("{b}", 7, R"({"x":10,"y":150,"width":300,"height":200})");

@@ -29,6 +29,8 @@ class KwinSession {
     void stop();
     // What KWin wrote so far.
     QString log() const { return log_; }
+    // KWin's process, while it runs.
+    qint64 pid() const { return kwin_.processId(); }
     // Starts a client of this KWin (Wayland, or X11 through Xwayland); killed with the session.
     QProcess& startClient(const QString& program, const QStringList& arguments);
 

@@ -122,6 +122,9 @@ TEST_F(KwinBackendTest, ScriptReportsTheOutputAndAWaylandWindow) {
     ASSERT_EQ(screens.size(), 1u);
     EXPECT_EQ(screens[0].frame, (Frame{0, 0, KwinSession::width, KwinSession::height}));
     EXPECT_EQ(screens[0].visibleFrame, screens[0].frame);
+    // The virtual output has a connector but no EDID: it is known by its connector.
+    EXPECT_EQ(screens[0].connector, "Virtual-0");
+    EXPECT_EQ(screens[0].edid, "");
 
     const ClientWindow window = open(QStringLiteral("gtk4-demo"), {});
     ASSERT_NE(window.xid, 0u);
@@ -170,7 +173,20 @@ TEST_F(KwinBackendTest, ATitleBarDragIsReportedFromStartToFinish) {
             if (step <= 3) stepTo(step++);
             return platform.pointer->pressedMouseButtons() != 0;
         })) << "the move did not begin";
+        // Each step told in turn; then a burst, of which the script may hold steps back
+        // but sends the last while the button is still down.
+        for (; step <= 15; ++step) {
+            const std::size_t before = moves.size();
+            stepTo(step);
+            ASSERT_TRUE(KwinSession::waitFor([&] { return moves.size() > before; }))
+                << "step " << step << " was not told";
+        }
         for (; step <= 20; ++step) stepTo(step);
+        ASSERT_TRUE(KwinSession::waitFor([&] {
+            const Point p = platform.pointer->mouseLocation();
+            return std::abs(p.x - (grabX + 200)) <= 1 &&
+                   std::abs(p.y - (KwinSession::height - (grabY + 120))) <= 1;
+        })) << "the burst's last step was not told before the release";
         input.button(FakeInput::leftButton, false);
         ASSERT_TRUE(KwinSession::waitFor([&] { return mouseUps == mouseUpsBefore + 1; }))
             << "no finished drag; moves seen: " << moves.size() << "\n"

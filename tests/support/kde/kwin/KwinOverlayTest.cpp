@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -324,6 +326,9 @@ TEST_F(KwinOverlayTest, ASurfaceIsOnTheOutputThatHoldsItsCentre) {
     const QList<QScreen*> outputs = QGuiApplication::screens();
     ASSERT_EQ(outputs.size(), 2);
     ASSERT_EQ(platform.screens->screens().size(), 2u);
+    // KWin's virtual outputs have no EDID: they are told apart by connector.
+    EXPECT_EQ(platform.screens->screens()[0].connector, "Virtual-0");
+    EXPECT_EQ(platform.screens->screens()[1].connector, "Virtual-1");
     const QRect second = outputs[1]->geometry();
     ASSERT_NE(second.topLeft(), QPoint(0, 0));
     const QRect onSecond(second.x() + 40, second.y() + 30, 300, 200);
@@ -497,6 +502,44 @@ TEST_F(KwinOverlayTest, TheEditorBarIsCentredOnTheScreenUnderThePointer) {
     EXPECT_TRUE(surfacesBecome({second}));
     EXPECT_EQ(static_cast<KdeLayerShellWindow&>(bar).widget()->geometry(),
               QRect(520, 420, 400, 60));
+}
+
+// The hovered section is drawn brighter, read in the pixels each section's surface was last
+// given: its window's backing store, the shared-memory buffer Qt hands KWin. (KWin's own
+// output cannot be read here: its screenshots need OpenGL.)
+TEST_F(KwinOverlayTest, TheHoveredSectionIsDrawnBrighterOnItsSurface) {
+    QtOverlayViews views;
+    const QRect rects[] = {{100, 100, 400, 300}, {600, 100, 400, 300}};
+    std::vector<std::shared_ptr<SectionViewState>> states;
+    for (int i = 0; i < 2; ++i) {
+        states.push_back(std::make_shared<SectionViewState>());
+        windows.push_back(windowing->createWindow(overlaySettings(QtCoordinates::fromQt(rects[i])),
+                                                  views.sectionView(i + 1, states.back())));
+        windows.back()->show();
+    }
+    ASSERT_TRUE(surfacesBecome({rects[0], rects[1]}));
+    // The fill's opacity inside the border, away from the number's circle; none before a
+    // buffer was drawn.
+    const auto fillAlpha = [&](int i) -> int {
+        QWidget* view = static_cast<KdeLayerShellWindow&>(*windows[i]).widget();
+        QBackingStore* store = view ? view->backingStore() : nullptr;
+        const auto* image = store ? dynamic_cast<const QImage*>(store->paintDevice()) : nullptr;
+        if (!image || image->isNull()) return -1;
+        return qAlpha(image->pixel(20, image->height() / 2));
+    };
+    ASSERT_TRUE(KwinSession::waitFor([&] { return fillAlpha(0) > 0 && fillAlpha(1) > 0; }))
+        << "no section drew its surface";
+    EXPECT_EQ(fillAlpha(0), fillAlpha(1));
+    const int plain = fillAlpha(0);
+
+    for (const int hovered : {0, 1}) {
+        states[static_cast<std::size_t>(1 - hovered)]->setHighlighted(false);
+        states[static_cast<std::size_t>(hovered)]->setHighlighted(true);
+        EXPECT_TRUE(KwinSession::waitFor(
+            [&] { return fillAlpha(hovered) > plain && fillAlpha(1 - hovered) == plain; }, 5000))
+            << "section " << hovered + 1 << " hovered: fill opacities " << fillAlpha(0) << " and "
+            << fillAlpha(1) << ", unhovered " << plain;
+    }
 }
 
 TEST_F(KwinOverlayTest, ZelvarosOwnViewsWorkOnLayerSurfaces) {

@@ -21,6 +21,40 @@ const tracked = new Map();
 let drag = null;
 const maxSections = 64;
 
+// Steps go to Zelvaro at most once per stepIntervalMs: a 1 kHz mouse would otherwise cost a
+// bus message a millisecond on both sides. A step held back is sent when the interval ends,
+// or before the finish, so the last one always arrives.
+const stepIntervalMs = 4;
+let lastStepSentAt = 0;
+let heldStep = null;
+const stepTimer = new QTimer();
+stepTimer.singleShot = true;
+stepTimer.timeout.connect(sendHeldStep);
+
+function sendHeldStep() {
+    stepTimer.stop();
+    if (heldStep) {
+        const step = heldStep;
+        heldStep = null;
+        lastStepSentAt = Date.now();
+        send(step);
+    }
+}
+
+function sendStep(step) {
+    const now = Date.now();
+    if (!heldStep && now - lastStepSentAt >= stepIntervalMs) {
+        lastStepSentAt = now;
+        send(step);
+        return;
+    }
+    heldStep = step;
+    if (!stepTimer.active) {
+        stepTimer.interval = Math.max(1, stepIntervalMs - (now - lastStepSentAt));
+        stepTimer.start();
+    }
+}
+
 function send(event) {
     callDBus(service, path, iface, "report", JSON.stringify(event), function () {
         // Zelvaro answered, so it is there: make sure a request call is open.
@@ -56,7 +90,12 @@ function isCandidate(w) {
 function reportOutputs() {
     const outputs = workspace.screens.map(function (o) {
         const area = workspace.clientArea(KWin.MaximizeArea, o, workspace.currentDesktop);
-        return { name: o.name, geometry: rect(o.geometry), workArea: rect(area), scale: o.devicePixelRatio };
+        // What the EDID says, for Zelvaro to know the monitor wherever it is plugged in.
+        return {
+            name: o.name, manufacturer: String(o.manufacturer || ""), model: String(o.model || ""),
+            serialNumber: String(o.serialNumber || ""), geometry: rect(o.geometry), workArea: rect(area),
+            scale: o.devicePixelRatio
+        };
     });
     send({ type: "outputs", outputs: outputs });
 }
@@ -96,9 +135,10 @@ function track(w) {
             }
             return;
         }
-        send({ type: "moveStepped", id: id, frame: rect(r), cursor: workspace.cursorPos });
+        sendStep({ type: "moveStepped", id: id, frame: rect(r), cursor: workspace.cursorPos });
     });
     w.interactiveMoveResizeFinished.connect(function () {
+        sendHeldStep();
         if (drag && drag.id === id) {
             drag = null;
         }
