@@ -59,15 +59,22 @@ void DragTracker::windowMoved(ClientWindow window) {
     }
     if (deps_.selection->isEditing()) return;
     const Point pointer = deps_.pointer->mouseLocation();
-    const std::optional<Screen> screen = screenContaining(deps_.screens->screens(), pointer);
+    const std::vector<Screen> screens = deps_.screens->screens();
+    const std::optional<Screen> screen = screenContaining(screens, pointer);
     if (deps_.flags->isOverlayShown) {
         followPointer(screen);
         std::vector<std::shared_ptr<SectionOverlay>> sections;
         if (shownOverlay_) sections = shownOverlay_->sectionOverlays();
         movingWindow_ = window;
-        hoveredSectionWindow_ = SnapTargeting::findHoveredSection(
-            sections, pointer, deps_.settings->prioritizeCenterToSnap());
+        const bool centres = deps_.settings->prioritizeCenterToSnap();
+        hoveredSectionWindow_ = SnapTargeting::findHoveredSection(sections, pointer, centres);
         highlight(hoveredSectionWindow_);
+        // Moves far from every edge are read at a bounded rate; near one, as they come, so
+        // that the next section is drawn as soon as the pointer is in it.
+        if (deps_.windowEvents) {
+            deps_.windowEvents->setHoverMargin(
+                SnapTargeting::hoverMargin(sections, screens, pointer, centres));
+        }
     }
     const auto number = windowAccess_.getWindowID(window);
     if (!number) {
@@ -112,7 +119,6 @@ void DragTracker::takeShakeSample() {
 void DragTracker::endDrag() {
     movingWindow_.reset();
     hoveredSectionWindow_.reset();
-    highlight(nullptr);
     dragBegun_ = false;
     shakeTracker_.endGesture();
 }
@@ -130,6 +136,13 @@ std::shared_ptr<SectionOverlay> DragTracker::sectionAtRelease(const std::optiona
 }
 
 void DragTracker::mouseUp() {
+    snapAtRelease();
+    // After the snap's request and the overlay's hiding: a section repainted ahead of them
+    // would keep the server from the window manager's move.
+    highlight(nullptr);
+}
+
+void DragTracker::snapAtRelease() {
     const std::optional<ClientWindow> window = movingWindow_;
     const bool editing = deps_.selection->isEditing();
     const auto screens = deps_.screens->screens();
@@ -230,7 +243,6 @@ void DragTracker::showOverlay() {
 }
 
 void DragTracker::hideOverlay() {
-    highlight(nullptr);
     // Whatever is shown is hidden, even when another layout became current meanwhile.
     std::shared_ptr<LayoutOverlay> overlay = std::move(shownOverlay_);
     shownOverlay_.reset();
@@ -240,6 +252,8 @@ void DragTracker::hideOverlay() {
         qCDebug(logOverlay) << "hiding the overlay";
         overlay->hide();
     }
+    // A hidden section's repaint costs the server nothing.
+    highlight(nullptr);
 }
 
 }  // namespace zelvaro
