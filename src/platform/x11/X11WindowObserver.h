@@ -30,8 +30,10 @@ class X11Pointer;
 //
 // During a drag (a move with the left button held, as raw input tells) the connection is
 // read at most once per `dragReadInterval` after each move: the hover test needs one answer
-// per frame, and the moves that queued up meanwhile are handled as the last of them. The
-// release and the modifiers are read on another connection, which reads this one first.
+// per frame, and the moves that queued up meanwhile are handled as the last of them. Where
+// the engine's hover margin is within the pointer's reach before that read, the next moves
+// are read as they come, so that a new section is drawn without the wait. The release and
+// the modifiers are read on another connection, which reads this one first.
 class X11WindowObserver : public WindowEventSource {
   public:
     // About one frame at 120 Hz.
