@@ -68,12 +68,20 @@ void DragTracker::windowMoved(ClientWindow window) {
     }
     if (deps_.selection->isEditing()) return;
     const Point pointer = deps_.pointer->mouseLocation();
-    const std::optional<Screen> screen = screenContaining(deps_.screens->screens(), pointer);
+    const std::vector<Screen> screens = deps_.screens->screens();
+    const std::optional<Screen> screen = screenContaining(screens, pointer);
     if (deps_.flags->isOverlayShown) {
         // A span keeps its anchor's monitor.
         if (!span_) followPointer(screen);
         movingWindow_ = window;
         target(pointer, deps_.pointer->modifierFlags());
+        // Moves far from every edge are read at a bounded rate; near one, as they come, so
+        // that the next section is drawn as soon as the pointer is in it.
+        if (deps_.windowEvents && shownOverlay_) {
+            deps_.windowEvents->setHoverMargin(
+                SnapTargeting::hoverMargin(shownOverlay_->sectionOverlays(), screens, pointer,
+                                           deps_.settings->prioritizeCenterToSnap()));
+        }
     }
     const auto number = windowAccess_.getWindowID(window);
     if (!number) {
@@ -159,7 +167,6 @@ void DragTracker::takeShakeSample() {
 void DragTracker::endDrag() {
     movingWindow_.reset();
     hoveredSectionWindow_.reset();
-    highlight({});
     spanAnchor_.reset();
     span_.reset();
     dragBegun_ = false;
@@ -185,6 +192,13 @@ std::shared_ptr<SectionOverlay> DragTracker::sectionAtRelease(const std::optiona
 }
 
 void DragTracker::mouseUp() {
+    snapAtRelease();
+    // After the snap's request and the overlay's hiding: a section repainted ahead of them
+    // would keep the server from the window manager's move.
+    highlight({});
+}
+
+void DragTracker::snapAtRelease() {
     const std::optional<ClientWindow> window = movingWindow_;
     const bool editing = deps_.selection->isEditing();
     const auto screens = deps_.screens->screens();
@@ -300,7 +314,6 @@ void DragTracker::showOverlay() {
 }
 
 void DragTracker::hideOverlay() {
-    highlight({});
     spanAnchor_.reset();
     span_.reset();
     // Whatever is shown is hidden, even when another layout became current meanwhile.
@@ -312,6 +325,8 @@ void DragTracker::hideOverlay() {
         qCDebug(logOverlay) << "hiding the overlay";
         overlay->hide();
     }
+    // A hidden section's repaint costs the server nothing.
+    highlight({});
 }
 
 }  // namespace zelvaro

@@ -12,6 +12,7 @@
 #include "platform/Clock.h"
 #include "platform/PointerSource.h"
 #include "platform/ScreenSource.h"
+#include "platform/WindowEventSource.h"
 #include "platform/WindowServer.h"
 
 namespace zelvaro {
@@ -44,12 +45,14 @@ class DragTracker {
         PointerSource* pointer = nullptr;
         WindowServer* windows = nullptr;
         Clock* clock = nullptr;
+        // Optional: told how far the pointer is from a change of the hovered section.
+        WindowEventSource* windowEvents = nullptr;
         LayoutSelection* selection = nullptr;
         AppSettings* settings = nullptr;
         EngineFlags* flags = nullptr;
     };
 
-    // Every dependency must be set and outlive the tracker.
+    // Every dependency but the optional must be set and outlive the tracker.
     explicit DragTracker(const Dependencies& dependencies);
     DragTracker(const DragTracker&) = delete;
     DragTracker& operator=(const DragTracker&) = delete;
@@ -106,6 +109,8 @@ class DragTracker {
     // (moved to the release's screen first); the one last hovered when no overlay is shown.
     std::shared_ptr<SectionOverlay> sectionAtRelease(const std::optional<Screen>& screen,
                                                      Point releasePoint);
+    // The release: the section under the pointer, the snap into it, the overlay hidden.
+    void snapAtRelease();
     // The release ends the drag on every path: nothing of it is snapped by a later click or
     // compared with the samples of the next drag.
     void endDrag();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace zelvaro {
 
@@ -20,7 +21,41 @@ bool strictlyInside(const Frame& rect, Point pointer) {
            pointer.y < rect.y + rect.height;
 }
 
+// The distance from `pointer` to the rectangle's outline, from inside or outside.
+double distanceToEdge(double left, double bottom, double width, double height, Point pointer) {
+    const double right = left + width;
+    const double top = bottom + height;
+    if (left <= pointer.x && pointer.x <= right && bottom <= pointer.y && pointer.y <= top) {
+        return std::min({pointer.x - left, right - pointer.x, pointer.y - bottom, top - pointer.y});
+    }
+    const double dx = std::max({left - pointer.x, 0.0, pointer.x - right});
+    const double dy = std::max({bottom - pointer.y, 0.0, pointer.y - top});
+    return std::hypot(dx, dy);
+}
+
 }  // namespace
+
+double SnapTargeting::hoverMargin(const std::vector<std::shared_ptr<SectionOverlay>>& sections,
+                                  const std::vector<Screen>& screens, Point pointer,
+                                  bool prioritizeCenterToSnap) {
+    double margin = std::numeric_limits<double>::infinity();
+    for (const auto& section : sections) {
+        if (!section) continue;
+        const Frame rect = sectionHitRect(*section);
+        margin = std::min(margin, distanceToEdge(rect.x, rect.y, rect.width, rect.height, pointer));
+        if (prioritizeCenterToSnap) {
+            const double left = rect.width * 0.5 + rect.x - centerBoxSize / 2;
+            const double bottom = rect.y + rect.height * 0.5 - centerBoxSize / 2;
+            margin = std::min(margin,
+                              distanceToEdge(left, bottom, centerBoxSize, centerBoxSize, pointer));
+        }
+    }
+    for (const Screen& screen : screens) {
+        const Frame& f = screen.frame;
+        margin = std::min(margin, distanceToEdge(f.x, f.y, f.width, f.height, pointer));
+    }
+    return margin;
+}
 
 Frame SnapTargeting::sectionHitRect(const SectionOverlay& section) {
     return section.overlayFrame();

@@ -28,6 +28,12 @@ class SnapTargeting {
     static std::shared_ptr<SectionOverlay> findHoveredSection(
         const std::vector<std::shared_ptr<SectionOverlay>>& sections, Point pointer,
         bool prioritizeCenterToSnap);
+    // How far the pointer can go from `pointer` before the section it hovers, or the
+    // screen it is on, may change: its distance to the nearest edge of a hit rectangle, a
+    // centre box (when they count) or a screen's frame.
+    static double hoverMargin(const std::vector<std::shared_ptr<SectionOverlay>>& sections,
+                              const std::vector<Screen>& screens, Point pointer,
+                              bool prioritizeCenterToSnap);
     // Why the pointer chose the section, for the diagnostic log.
     static const char* hitRule(const SectionOverlay& section, Point pointer,
                                bool prioritizeCenterToSnap);

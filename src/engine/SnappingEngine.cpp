@@ -29,6 +29,7 @@ SnappingEngine::SnappingEngine(const Dependencies& dependencies) : deps_(depende
     tracker.pointer = deps_.pointer;
     tracker.windows = deps_.windows;
     tracker.clock = deps_.clock;
+    tracker.windowEvents = deps_.windowEvents;
     tracker.selection = deps_.selection;
     tracker.settings = deps_.settings;
     tracker.flags = &deps_.selection->flags();

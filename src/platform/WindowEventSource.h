@@ -23,6 +23,11 @@ class WindowEventSource {
     virtual ~WindowEventSource() = default;
     // Observes every window present now and every window that appears later.
     virtual void startObserving(Handlers handlers) = 0;
+    // Told while a move of a drag is handled: nothing shown can change before the pointer
+    // has gone `distance` (global points) from where it is. A source that reads a drag's
+    // moves at a bounded rate reads the next ones as they come when the pointer may get
+    // that far before its next read; untold, it keeps its rate.
+    virtual void setHoverMargin(double distance) { (void)distance; }
 };
 
 }  // namespace zelvaro

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "model/SectionGeometry.h"
 #include "support/FakeSectionOverlay.h"
 
 namespace zelvaro {
@@ -101,6 +103,68 @@ TEST(SnapTargeting, HitRectIsTheOverlayFrameOnAnyScreen) {
     const FakeSectionOverlay section(1, {2400, 360, 960, 540});
     EXPECT_EQ(SnapTargeting::sectionHitRect(section), (Frame{2400, 360, 960, 540}));
 }
+
+struct MarginCase {
+    std::string name;
+    friend void PrintTo(const MarginCase& c, std::ostream* os) { *os << c.name; }
+    std::vector<Frame> sections;
+    Point pointer;
+    bool prioritizeCenter;
+    double expected;
+    // The nearest edge changes what is hovered; some edges do not (a section under an
+    // earlier one), and the margin may stop short at them.
+    bool tight = true;
+};
+
+class HoverMargin : public testing::TestWithParam<MarginCase> {};
+
+// The margin is what lets moves go unread: within it nothing the pointer hovers may change,
+// and where its edge is one that matters it is no smaller, or moves would be read needlessly.
+TEST_P(HoverMargin, NothingChangesWithinItAndSomethingJustBeyond) {
+    const MarginCase& c = GetParam();
+    std::vector<std::shared_ptr<SectionOverlay>> sections;
+    int number = 1;
+    for (const Frame& frame : c.sections) {
+        sections.push_back(std::make_shared<FakeSectionOverlay>(number++, frame));
+    }
+    const std::vector<Screen> screens{{"primary", primaryScreen, primaryScreen, {}, {}},
+                                      {"tall", tallScreen, tallScreen, {}, {}}};
+    const double margin =
+        SnapTargeting::hoverMargin(sections, screens, c.pointer, c.prioritizeCenter);
+    EXPECT_NEAR(margin, c.expected, 1e-9);
+
+    const auto seen = [&](Point p) {
+        const auto screen = screenContaining(screens, p);
+        return std::pair{SnapTargeting::findHoveredSection(sections, p, c.prioritizeCenter),
+                         screen ? screen->id : std::string()};
+    };
+    const auto here = seen(c.pointer);
+    bool changedBeyond = false;
+    for (int step = 0; step < 360; ++step) {
+        const double angle = step * 3.14159265358979 / 180;
+        const auto at = [&](double r) {
+            return Point{c.pointer.x + r * std::cos(angle), c.pointer.y + r * std::sin(angle)};
+        };
+        ASSERT_EQ(seen(at(margin * 0.999)), here) << "at " << step << " degrees";
+        changedBeyond = changedBeyond || seen(at(margin + 0.5)) != here;
+    }
+    EXPECT_EQ(changedBeyond, c.tight);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SnapTargeting, HoverMargin,
+    testing::Values(
+        // Two columns of the primary screen, the pointer 60 from their shared edge.
+        MarginCase{
+            "NearestSectionEdge", {{0, 0, 720, 900}, {720, 0, 720, 900}}, {660, 450}, false, 60},
+        // Outside a section, towards its corner.
+        MarginCase{"OutsideTowardsACorner", {{100, 100, 200, 200}}, {330, 340}, false, 50},
+        // A section's centre box counts only with centre priority.
+        MarginCase{"CentreBoxWithPriority", bigThenSmall, {1100, 270}, true, 20},
+        MarginCase{"NoCentreBoxWithout", bigThenSmall, {1100, 270}, false, 30, false},
+        // No section near: the edge to the other monitor.
+        MarginCase{"ScreenEdge", {{0, 0, 400, 400}}, {1400, 600}, false, 40}),
+    [](const testing::TestParamInfo<MarginCase>& info) { return info.param.name; });
 
 struct TargetCase {
     std::string name;

@@ -9,6 +9,7 @@
 #include "platform/x11/X11Screens.h"
 #include "platform/x11/X11SelectionWatch.h"
 #include "platform/x11/X11SessionSupport.h"
+#include "platform/x11/X11UnmapHold.h"
 #include "platform/x11/X11WindowEvents.h"
 #include "platform/x11/X11WindowGeometry.h"
 #include "platform/x11/X11WindowObserver.h"
@@ -31,7 +32,8 @@ X11Backend::X11Backend(const char* displayName, double devicePixelRatio)
       sessionSupport_(std::make_unique<X11SessionSupport>(*connection_)),
       compositor_(std::make_unique<X11SelectionWatch>(*connection_, "_NET_WM_CM_S")),
       trayHost_(std::make_unique<X11SelectionWatch>(*connection_, "_NET_SYSTEM_TRAY_S")),
-      activeWindow_(std::make_unique<X11ActiveWindow>(*connection_)) {
+      activeWindow_(std::make_unique<X11ActiveWindow>(*connection_)),
+      unmapHold_(std::make_shared<X11UnmapHold>()) {
     connection_->setEventHandler(X11WindowEvents(
         *connection_, *screens_, *observer_, *windowServer_, *spaces_, *compositor_, *trayHost_));
     inputConnection_->setEventHandler(X11InputEvents(*inputConnection_, *monitors_));
@@ -42,10 +44,12 @@ X11Backend::X11Backend(const char* displayName, double devicePixelRatio)
     monitors_->setDragHandlers([this] { windowServer_->pointerMoved(); },
                                [this] { windowServer_->primaryReleased(); });
     windowServer_->setPointerFollowing([this](bool on) { monitors_->followMotion(on); });
+    windowServer_->setUnmapHold(unmapHold_.get());
 }
 
 // The services go first: they hold references to the connection.
 X11Backend::~X11Backend() {
+    windowServer_->setUnmapHold(nullptr);
     activeWindow_.reset();
     trayHost_.reset();
     compositor_.reset();
@@ -77,7 +81,7 @@ void X11Backend::fill(Platform& platform) {
 bool X11Backend::compositorRunning() const { return compositor_->isRunning(); }
 
 std::unique_ptr<NativeWindowLayer> X11Backend::nativeWindowLayer() {
-    return X11NativeWindowLayer::ofQt();
+    return X11NativeWindowLayer::ofQt(unmapHold_);
 }
 
 void X11Backend::onCompositorChange(std::function<void(bool running)> handler) {

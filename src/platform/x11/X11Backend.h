@@ -17,6 +17,7 @@ class X11DesktopSpaces;
 class X11SessionSupport;
 class X11SelectionWatch;
 class X11ActiveWindow;
+class X11UnmapHold;
 
 // The X11 desktop services on one connection of their own. Needs a QCoreApplication (or a
 // subclass) to exist: events are read through its event loop. `devicePixelRatio` is the
@@ -66,6 +67,8 @@ class X11Backend : public DesktopBackend {
     std::unique_ptr<X11SelectionWatch> compositor_;
     std::unique_ptr<X11SelectionWatch> trayHost_;
     std::unique_ptr<X11ActiveWindow> activeWindow_;
+    // Shared with the native layer of Zelvaro's windows, which may outlive the backend.
+    std::shared_ptr<X11UnmapHold> unmapHold_;
 };
 
 }  // namespace zelvaro

@@ -6,10 +6,12 @@
 #include <QtMath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/x11/X11CompanionWindow.h"
 #include "platform/x11/X11OwnWindows.h"
+#include "platform/x11/X11UnmapHold.h"
 #include "platform/x11/X11WindowBackground.h"
 #include "platform/x11/X11WindowPictures.h"
 #include "platform/x11/XcbReply.h"
@@ -30,10 +32,16 @@ xcb_connection_t* X11NativeWindowLayer::connection() {
     return x11 ? x11->connection() : nullptr;
 }
 
-std::unique_ptr<NativeWindowLayer> X11NativeWindowLayer::ofQt() {
+std::unique_ptr<NativeWindowLayer> X11NativeWindowLayer::ofQt(
+    std::shared_ptr<X11UnmapHold> unmapHold) {
     if (!connection()) return nullptr;
-    return std::make_unique<X11NativeWindowLayer>();
+    return std::make_unique<X11NativeWindowLayer>(std::move(unmapHold));
 }
+
+X11NativeWindowLayer::X11NativeWindowLayer(std::shared_ptr<X11UnmapHold> unmapHold)
+    : unmapHold_(std::move(unmapHold)) {}
+
+X11NativeWindowLayer::~X11NativeWindowLayer() = default;
 
 bool X11NativeWindowLayer::compositorRunning() const {
     return X11OwnWindows::compositorRunning(connection());
@@ -81,6 +89,7 @@ bool X11NativeWindowLayer::setShape(QWidget& window, const QPainterPath& outline
 bool X11NativeWindowLayer::map(QWidget& window) {
     xcb_connection_t* c = connection();
     if (!c) return false;
+    if (unmapHold_) unmapHold_->cancel(static_cast<std::uint32_t>(window.winId()));
     X11OwnWindows::map(c, static_cast<std::uint32_t>(window.winId()), companion(window));
     forgetUnmap(window);
     return true;
@@ -89,7 +98,11 @@ bool X11NativeWindowLayer::map(QWidget& window) {
 bool X11NativeWindowLayer::unmap(QWidget& window) {
     xcb_connection_t* c = connection();
     if (!c) return false;
-    X11OwnWindows::unmap(c, static_cast<std::uint32_t>(window.winId()), companion(window));
+    if (unmapHold_) {
+        unmapHold_->unmap(c, static_cast<std::uint32_t>(window.winId()), companion(window));
+    } else {
+        X11OwnWindows::unmap(c, static_cast<std::uint32_t>(window.winId()), companion(window));
+    }
     window.setProperty(unmappedProperty, true);
     return true;
 }

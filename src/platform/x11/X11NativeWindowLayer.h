@@ -14,6 +14,7 @@ struct xcb_connection_t;
 namespace zelvaro {
 
 class X11CompanionWindow;
+class X11UnmapHold;
 class X11WindowBackground;
 
 // The native window layer of Qt on X11: the requests Qt does not make for Zelvaro's own
@@ -22,7 +23,13 @@ class X11WindowBackground;
 class X11NativeWindowLayer final : public NativeWindowLayer {
   public:
     // The layer for Qt's connection; null when Qt does not run on X11 (such as offscreen).
-    static std::unique_ptr<NativeWindowLayer> ofQt();
+    // Its unmaps go through `unmapHold` where there is one.
+    static std::unique_ptr<NativeWindowLayer> ofQt(
+        std::shared_ptr<X11UnmapHold> unmapHold = nullptr);
+    explicit X11NativeWindowLayer(std::shared_ptr<X11UnmapHold> unmapHold);
+    ~X11NativeWindowLayer() override;
+    X11NativeWindowLayer(const X11NativeWindowLayer&) = delete;
+    X11NativeWindowLayer& operator=(const X11NativeWindowLayer&) = delete;
 
     bool compositorRunning() const override;
     void clearInputShape(QWidget& window) override;
@@ -58,6 +65,9 @@ class X11NativeWindowLayer final : public NativeWindowLayer {
     static std::unique_ptr<X11WindowBackground> makeBackground(QWidget& window);
     // Sends `image` (any format; converted to 32-bit premultiplied words) into `slot`.
     static void upload(X11WindowBackground& background, int slot, const QImage& image);
+
+  private:
+    std::shared_ptr<X11UnmapHold> unmapHold_;
 };
 
 }  // namespace zelvaro

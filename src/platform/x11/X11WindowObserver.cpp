@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <cmath>
 #include <tuple>
 #include <unordered_set>
 #include <vector>
@@ -137,6 +138,9 @@ void X11WindowObserver::refreshFrames(const std::vector<xcb_window_t>& clients) 
         if (geometry) {
             entry.x = geometry->x;
             entry.y = geometry->y;
+            entry.width = geometry->width + 2 * geometry->border_width;
+            entry.height = geometry->height + 2 * geometry->border_width;
+            entry.border = geometry->border_width;
         }
     }
 }
@@ -293,6 +297,9 @@ void X11WindowObserver::configured(const xcb_configure_notify_event_t& e) {
     if (frame == frameToClient_.end()) return;
     const xcb_window_t client = frame->second;
     Client& entry = clients_[client];
+    entry.width = e.width + 2 * e.border_width;
+    entry.height = e.height + 2 * e.border_width;
+    entry.border = e.border_width;
     // Restacking and resizing in place also configure the frame; only moves count.
     if (e.x == entry.x && e.y == entry.y) return;
     entry.x = e.x;
@@ -309,9 +316,37 @@ void X11WindowObserver::configured(const xcb_configure_notify_event_t& e) {
 void X11WindowObserver::reportMove(xcb_window_t client) {
     if (!pointer_.primaryButtonHeld().value_or(false) && inputCatchUp_) inputCatchUp_();
     const bool dragged = pointer_.primaryButtonHeld().value_or(false);
-    if (dragged) pointer_.frameDragged();
+    if (dragged) {
+        const Client& entry = clients_[client];
+        pointer_.frameDragged(
+            entry.frame,
+            DeviceRect{entry.x + entry.border, entry.y + entry.border, entry.width, entry.height});
+    } else {
+        lastDragMove_.reset();
+    }
+    hoverMargin_.reset();
     if (handlers_.windowMoved) handlers_.windowMoved(ClientWindow{client});
-    if (dragged) connection_.holdOffReading(dragReadInterval);
+    if (!dragged) return;
+    const std::optional<std::chrono::milliseconds> holdOff = dragHoldOff(client);
+    if (holdOff) connection_.holdOffReading(*holdOff);
+    pointer_.setReadingHeldOff(connection_.isHoldingOff());
+}
+
+std::optional<std::chrono::milliseconds> X11WindowObserver::dragHoldOff(xcb_window_t client) {
+    const auto now = std::chrono::steady_clock::now();
+    const Client& entry = clients_[client];
+    const std::optional<DragSample> previous = lastDragMove_;
+    lastDragMove_ = DragSample{client, entry.x, entry.y, now};
+    if (!hoverMargin_ || !previous || previous->client != client) return dragReadInterval;
+    const double elapsedMs = std::chrono::duration<double, std::milli>(now - previous->at).count();
+    const double distance = std::hypot(entry.x - previous->x, entry.y - previous->y);
+    if (elapsedMs <= 0 || distance <= 0) return dragReadInterval;
+    // Twice as far as the last moves' speed goes in an interval, for a drag that speeds up.
+    // The frame moves in device pixels, the margin is in global points: at a scale above 1
+    // the reach comes out longer, and moves are read as they come a little earlier.
+    const double reach = distance / elapsedMs * 2.0 * static_cast<double>(dragReadInterval.count());
+    if (*hoverMargin_ > reach) return dragReadInterval;
+    return std::nullopt;
 }
 
 void X11WindowObserver::mapped(const xcb_map_notify_event_t& e) {

@@ -30,8 +30,10 @@ class X11Pointer;
 //
 // During a drag (a move with the left button held, as raw input tells) the connection is
 // read at most once per `dragReadInterval` after each move: the hover test needs one answer
-// per frame, and the moves that queued up meanwhile are handled as the last of them. The
-// release and the modifiers are read on another connection, which reads this one first.
+// per frame, and the moves that queued up meanwhile are handled as the last of them. Where
+// the engine's hover margin is within the pointer's reach before that read, the next moves
+// are read as they come, so that a new section is drawn without the wait. The release and
+// the modifiers are read on another connection, which reads this one first.
 class X11WindowObserver : public WindowEventSource {
   public:
     // About one frame at 120 Hz.
@@ -43,6 +45,7 @@ class X11WindowObserver : public WindowEventSource {
     X11WindowObserver& operator=(const X11WindowObserver&) = delete;
 
     void startObserving(Handlers handlers) override;
+    void setHoverMargin(double distance) override { hoverMargin_ = distance; }
     // Reads what has arrived on the input connection. A move is read on this connection and
     // the press that began its drag on the other, and either socket may be read first: a
     // move seen with the button up is looked at again after the input has caught up.
@@ -89,6 +92,9 @@ class X11WindowObserver : public WindowEventSource {
         bool mapped = false;
         std::int32_t x = 0;
         std::int32_t y = 0;
+        std::int32_t width = 0;  // border included
+        std::int32_t height = 0;
+        std::int32_t border = 0;
         std::string title;
     };
 
@@ -96,6 +102,9 @@ class X11WindowObserver : public WindowEventSource {
     // Tells the engine of a move, reading the input first where it may lag behind.
     void reportMove(xcb_window_t client);
     void endHold(xcb_window_t client);
+    // How long reading waits after a handled move of the drag; none where the pointer, at
+    // the speed of its last moves, may reach the hover margin before a read that waited.
+    std::optional<std::chrono::milliseconds> dragHoldOff(xcb_window_t client);
     void syncClientList(bool announceLaunches);
     // The client windows (those with WM_STATE) in and below these windows.
     std::vector<xcb_window_t> clientsBelow(const std::vector<xcb_window_t>& tops);
@@ -119,6 +128,15 @@ class X11WindowObserver : public WindowEventSource {
     X11Pointer& pointer_;
     Handlers handlers_;
     std::function<void()> inputCatchUp_;
+    // Told by the engine during the handling of the move at hand.
+    std::optional<double> hoverMargin_;
+    struct DragSample {
+        xcb_window_t client = XCB_WINDOW_NONE;
+        std::int32_t x = 0;
+        std::int32_t y = 0;
+        std::chrono::steady_clock::time_point at;
+    };
+    std::optional<DragSample> lastDragMove_;
     bool observing_ = false;
     std::map<xcb_window_t, Client> clients_;
     std::map<xcb_window_t, xcb_window_t> frameToClient_;

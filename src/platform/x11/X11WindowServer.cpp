@@ -9,6 +9,7 @@
 #include "platform/x11/X11Pointer.h"
 #include "platform/x11/X11Screens.h"
 #include "platform/x11/X11SizeHints.h"
+#include "platform/x11/X11UnmapHold.h"
 #include "platform/x11/X11WindowGeometry.h"
 #include "platform/x11/X11WindowObserver.h"
 #include "platform/x11/XcbConnection.h"
@@ -79,6 +80,11 @@ void X11WindowServer::propertyChanged(const xcb_property_notify_event_t& e) {
 }
 
 void X11WindowServer::configured(const xcb_configure_notify_event_t& e) {
+    if (unmapHold_ && unmapHold_->isHolding()) {
+        const std::optional<xcb_window_t> framed =
+            e.event == connection_.root() ? observer_.clientOfFrame(e.window) : std::nullopt;
+        unmapHold_->configured(framed.value_or(e.window));
+    }
     if (!placements_.empty()) {
         // The answer to a resize: a configure of the client itself, or of its frame.
         xcb_window_t client = e.window;
@@ -533,6 +539,7 @@ void X11WindowServer::send(xcb_window_t window, const X11WindowGeometry::Geometr
                               << (wanted.viaWindowManager ? " through _NET_MOVERESIZE_WINDOW"
                                                           : " by a configure request");
     request(window, now, wanted);
+    if (unmapHold_) unmapHold_->placementSent(window);
     if (!awaitsAnswer) return;
     Placement placement;
     placement.position = position;

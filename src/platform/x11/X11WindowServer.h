@@ -22,6 +22,7 @@ namespace zelvaro {
 class XcbConnection;
 class X11Pointer;
 class X11Screens;
+class X11UnmapHold;
 class X11WindowObserver;
 
 // Reads and places other applications' windows through the window manager
@@ -96,6 +97,9 @@ class X11WindowServer : public WindowServer {
     // pointerMoved(), and the left button's release primaryReleased() before the engine
     // hears of it.
     void setPointerFollowing(std::function<void(bool)> follow);
+    // Told of each placement sent and of each configure of the window: Zelvaro's windows
+    // are hidden after the window manager has answered a snap (null: no one is told).
+    void setUnmapHold(X11UnmapHold* hold) { unmapHold_ = hold; }
     void pointerMoved();
     void primaryReleased();
 
@@ -222,6 +226,7 @@ class X11WindowServer : public WindowServer {
     };
     std::optional<Carry> carry_;
     std::function<void(bool)> followPointer_;
+    X11UnmapHold* unmapHold_ = nullptr;
     std::uint64_t nextPlacementId_ = 1;
     std::unique_ptr<QObject> context_;  // the deadlines' receiver
 };
