@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -55,6 +56,16 @@ class AppSettings : public QObject {
     // unknown text. The one place where the stored names meet the platform's bits.
     static std::optional<ModifierFlags> modifierMask(const std::string& modifierKey);
 
+    // Applications whose windows are never snapped nor resized back, by the names
+    // WindowServer::applicationName gives, each once, in the order they were added.
+    const std::vector<std::string>& excludedApplications() const;
+    bool isExcludedApplication(const std::string& name) const;
+    void addExcludedApplication(const std::string& name);
+    void removeExcludedApplication(const std::string& name);
+    // A new window goes to the section where its application's last window was dropped.
+    bool putNewWindowsWhereLastSnapped() const;
+    void setPutNewWindowsWhereLastSnapped(bool value);
+
   signals:
     void modifierKeyChanged();
     void fallbackToPreviousSizeChanged();
@@ -63,6 +74,8 @@ class AppSettings : public QObject {
     void prioritizeCenterToSnapChanged();
     void shakeToSnapChanged();
     void shakeAccelerationThresholdChanged();
+    void excludedApplicationsChanged();
+    void putNewWindowsWhereLastSnappedChanged();
 
   private:
     // Takes the fields the document gives; a description of the first bad one, and nothing
@@ -85,6 +98,8 @@ class AppSettings : public QObject {
     bool prioritizeCenterToSnap_ = true;
     bool shakeToSnap_ = true;
     double shakeAccelerationThreshold_ = 50000.0;
+    std::vector<std::string> excludedApplications_;
+    bool putNewWindowsWhereLastSnapped_ = false;
 };
 
 }  // namespace zelvaro

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/WindowServer.h"
 
@@ -18,11 +19,17 @@ class WindowEventSource {
         std::function<void(ClientWindow window, const std::string& title)> windowDestroyed;
         // An application started after observation began; `description` names it.
         std::function<void(const std::string& description)> applicationLaunched;
+        // A new normal top-level window (no dialog, no transient) appeared after observation
+        // began; once per window.
+        std::function<void(ClientWindow)> windowOpened;
     };
 
     virtual ~WindowEventSource() = default;
     // Observes every window present now and every window that appears later.
     virtual void startObserving(Handlers handlers) = 0;
+    // The application names (WindowServer::applicationName) of the windows observed now,
+    // each once, sorted; empty where the backend does not know them.
+    virtual std::vector<std::string> applicationNames() const { return {}; }
 };
 
 }  // namespace zelvaro

@@ -112,6 +112,7 @@ MainPage::MainPage(PanelServices& services, std::function<void(const std::string
     connect(aboutButton_, &QToolButton::clicked, this, [this] { setShowAboutDialog(true); });
 
     // 2. Layouts.
+    const std::function<void(const std::string&)> openPage = setPage;
     layouts_ = new LayoutsSection(services_, std::move(setPage), this);
     column->addWidget(layouts_);
     column->addWidget(divider(this));
@@ -210,6 +211,21 @@ MainPage::MainPage(PanelServices& services, std::function<void(const std::string
         settings.setSavesHeld(false);
     });
     connect(&settings, &AppSettings::shakeAccelerationThresholdChanged, this, showThreshold);
+
+    // Per application: a new window where its application's last one was dropped, and the
+    // applications never snapped.
+    toggleRow(column, this, tr("Put new windows where their application was last snapped"),
+              QStringLiteral("putNewWindowsToggle"), settings,
+              &AppSettings::putNewWindowsWhereLastSnapped,
+              &AppSettings::setPutNewWindowsWhereLastSnapped,
+              &AppSettings::putNewWindowsWhereLastSnappedChanged);
+    auto* excluded = new QPushButton(tr("Excluded Applications\u2026"), this);
+    excluded->setObjectName(QStringLiteral("excludedApplicationsButton"));
+    excluded->setAccessibleName(tr("Excluded Applications"));
+    excluded->setAutoDefault(false);
+    connect(excluded, &QPushButton::clicked, this, [openPage] { openPage("excluded"); });
+    column->addWidget(excluded);
+    column->addSpacing(10);
 
     // 14. Start at login, where there is an autostart service.
     if (services_.autostart != nullptr) {
