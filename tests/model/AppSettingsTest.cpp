@@ -18,6 +18,20 @@ TEST(AppSettingsTest, StartsWithInitialValues) {
     EXPECT_TRUE(settings.prioritizeCenterToSnap());
     EXPECT_TRUE(settings.shakeToSnap());
     EXPECT_EQ(settings.shakeAccelerationThreshold(), 50000.0);
+    EXPECT_TRUE(settings.excludedApplications().empty());
+    EXPECT_FALSE(settings.putNewWindowsWhereLastSnapped());
+}
+
+TEST(AppSettingsTest, ExcludedApplicationsAreKeptOnceEachInTheOrderAdded) {
+    AppSettings settings;
+    for (const char* name : {"XTerm", "Gimp", "XTerm", ""}) settings.addExcludedApplication(name);
+    EXPECT_EQ(settings.excludedApplications(), (std::vector<std::string>{"XTerm", "Gimp"}));
+    EXPECT_TRUE(settings.isExcludedApplication("Gimp"));
+    EXPECT_FALSE(settings.isExcludedApplication("xterm")) << "names are matched exactly";
+    EXPECT_FALSE(settings.isExcludedApplication("")) << "an unknown application never is";
+    settings.removeExcludedApplication("XTerm");
+    settings.removeExcludedApplication("Firefox");
+    EXPECT_EQ(settings.excludedApplications(), (std::vector<std::string>{"Gimp"}));
 }
 
 TEST(AppSettingsTest, ModifierMaskOfEachKey) {
@@ -65,6 +79,17 @@ TEST(AppSettingsTest, EveryFieldAnnouncesItsChange) {
          [](AppSettings& s) { s.setShakeAccelerationThreshold(10000.0); },
          [](const AppSettings& s) { return std::to_string(s.shakeAccelerationThreshold()); },
          &AppSettings::shakeAccelerationThresholdChanged},
+        {"putNewWindowsWhereLastSnapped",
+         [](AppSettings& s) { s.setPutNewWindowsWhereLastSnapped(true); },
+         [&](const AppSettings& s) { return flag(s.putNewWindowsWhereLastSnapped()); },
+         &AppSettings::putNewWindowsWhereLastSnappedChanged},
+        {"excludedApplications", [](AppSettings& s) { s.addExcludedApplication("XTerm"); },
+         [](const AppSettings& s) {
+             std::string names;
+             for (const auto& name : s.excludedApplications()) names += name + ";";
+             return names;
+         },
+         &AppSettings::excludedApplicationsChanged},
     };
     for (const Field& field : fields) {
         AppSettings settings;

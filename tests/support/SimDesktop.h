@@ -48,7 +48,7 @@ class SimDesktop : public ScreenSource,
         WindowErrorCode sizeError = 0;      // nonzero: refuses to resize
         double widthIncrement = 0;          // sizes round down to multiples (terminals)
         // The number of a destroyed window, which X gives to a later window.
-        std::optional<ClientWindow> reusedNumber;
+        std::optional<ClientWindow> reusedNumber = {};
     };
 
     struct SetFrameRequest {
