@@ -326,7 +326,18 @@ class ShellService {
     _track(win) {
         if (!this._isAppWindow(win) || this._windows.has(win.get_id()))
             return;
+        // An application's main kind of window tells when it is first shown, placed by the
+        // shell: the program may put it elsewhere then. Dialogs and transients never.
+        const {Meta} = this._deps;
+        let opened = win.get_window_type() !== Meta.WindowType.NORMAL ||
+            win.get_transient_for() !== null;
         const ids = [
+            win.connect('shown', () => {
+                if (opened)
+                    return;
+                opened = true;
+                this._emit('WindowOpened', '(ts)', [win.get_id(), win.get_wm_class() ?? '']);
+            }),
             win.connect('position-changed', () => this._windowChanged(win)),
             win.connect('size-changed', () => this._windowChanged(win)),
             win.connect('unmanaged', () => this._untrack(win)),
