@@ -688,6 +688,30 @@ TEST_F(GnomeProgramTest, AnExcludedApplicationsWindowIsNotSnappedFromTheCommandL
     EXPECT_EQ(frameOf(*window), before) << text(frameOf(*window));
 }
 
+// With the option on, a clock dropped into the middle section: the next clock opens there.
+TEST_F(GnomeProgramTest, ANewWindowOpensWhereItsApplicationWasLastDropped) {
+    std::ofstream(session_->root() / "config" / ZELVARO_APP_ID / "Settings.json")
+        << R"({"shakeToSnap": false, "putNewWindowsWhereLastSnapped": true})";
+    ASSERT_NO_FATAL_FAILURE(startZelvaro());
+    const auto first = startWindow(xclock, false);
+    ASSERT_TRUE(first);
+    RemoteDesktopInput input(session_->connect(QStringLiteral("input")));
+    ASSERT_EQ(input.failure().toStdString(), "");
+    ASSERT_TRUE(beginDrag(input, *first));
+    ASSERT_TRUE(input.key(RemoteDesktopInput::controlKey, true));
+    const QRect middle = sections_[1];
+    ASSERT_TRUE(movePointerTo(input, middle.center()));
+    ASSERT_TRUE(input.button(RemoteDesktopInput::leftButton, false));
+    ASSERT_TRUE(input.key(RemoteDesktopInput::controlKey, false));
+    ASSERT_TRUE(waitUntil([&] { return landsOn(frameOf(*first), middle, 0); }, shellTimeout))
+        << text(frameOf(*first));
+
+    const auto second = startWindow(xclock, false);
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(waitUntil([&] { return landsOn(frameOf(*second), middle, 0); }, shellTimeout))
+        << text(frameOf(*second)) << " against " << text(middle);
+}
+
 // GNOME has no tray: Zelvaro's icon in the top bar opens the running program's panel, here
 // after the user closed the one opened at the start.
 TEST_F(GnomeProgramTest, AClickOnTheTopBarIconOpensThePanel) {
