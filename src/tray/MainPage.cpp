@@ -212,19 +212,13 @@ MainPage::MainPage(PanelServices& services, std::function<void(const std::string
     });
     connect(&settings, &AppSettings::shakeAccelerationThresholdChanged, this, showThreshold);
 
-    // Per application: a new window where its application's last one was dropped, and the
-    // applications never snapped.
-    toggleRow(column, this, tr("Put new windows where their application was last snapped"),
-              QStringLiteral("putNewWindowsToggle"), settings,
-              &AppSettings::putNewWindowsWhereLastSnapped,
-              &AppSettings::setPutNewWindowsWhereLastSnapped,
-              &AppSettings::putNewWindowsWhereLastSnappedChanged);
-    auto* excluded = new QPushButton(tr("Excluded Applications\u2026"), this);
-    excluded->setObjectName(QStringLiteral("excludedApplicationsButton"));
-    excluded->setAccessibleName(tr("Excluded Applications"));
-    excluded->setAutoDefault(false);
-    connect(excluded, &QPushButton::clicked, this, [openPage] { openPage("excluded"); });
-    column->addWidget(excluded);
+    // The options per application, on a page of their own.
+    auto* applications = new QPushButton(tr("Applications\u2026"), this);
+    applications->setObjectName(QStringLiteral("applicationsButton"));
+    applications->setAccessibleName(tr("Applications"));
+    applications->setAutoDefault(false);
+    connect(applications, &QPushButton::clicked, this, [openPage] { openPage("applications"); });
+    column->addWidget(applications);
     column->addSpacing(10);
 
     // 14. Start at login, where there is an autostart service.

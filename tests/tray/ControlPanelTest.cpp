@@ -37,7 +37,7 @@
 #include "support/SimDesktop.h"
 #include "support/SimWindowing.h"
 #include "tray/AboutDialog.h"
-#include "tray/ExcludedApplicationsPage.h"
+#include "tray/ApplicationsPage.h"
 #include "tray/LayoutNamingPage.h"
 #include "tray/LayoutPicker.h"
 #include "tray/LayoutsSection.h"
@@ -283,7 +283,7 @@ TEST_F(PanelTest, ReturnPressesTheFocusedButtonAndEachPageStartsWithTheFocusOnIt
         {"confirmButton", "main", "layoutPicker"},  // the same name: nothing to refuse
         {"newButton", "new", "layoutNameField"},
         {"cancelButton", "main", "layoutPicker"},
-        {"excludedApplicationsButton", "excluded", "applicationPicker"},
+        {"applicationsButton", "applications", "putNewWindowsToggle"},
         {"doneButton", "main", "layoutPicker"},
     };
     for (const Step& step : steps) {
@@ -754,6 +754,7 @@ TEST_F(PanelTest, EveryToggleWritesItsSettingAndFollowsIt) {
 TEST_F(PanelTest, PuttingNewWindowsWhereLastSnappedIsOffUntilTurnedOn) {
     start();
     ready_.setReady(true);
+    view().setPage("applications");
     auto* box = find<QCheckBox>("putNewWindowsToggle");
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(), "Put new windows where their application was last snapped");
@@ -765,16 +766,16 @@ TEST_F(PanelTest, PuttingNewWindowsWhereLastSnappedIsOffUntilTurnedOn) {
     EXPECT_FALSE(box->isChecked());
 }
 
-TEST_F(PanelTest, TheExcludedApplicationsPageAddsFromTheRunningWindowsAndRemoves) {
+TEST_F(PanelTest, TheApplicationsPageAddsFromTheRunningWindowsAndRemoves) {
     const ClientWindow terminal =
         desktop().createWindow({0, 0, 300, 200}, {.title = "Shell", .application = "XTerm"});
     const ClientWindow editor =
         desktop().createWindow({0, 0, 300, 200}, {.title = "Image", .application = "Gimp"});
     start();
     ready_.setReady(true);
-    click("excludedApplicationsButton");
-    ASSERT_EQ(view().page(), "excluded");
-    auto* page = dynamic_cast<ExcludedApplicationsPage*>(view().currentPageView());
+    click("applicationsButton");
+    ASSERT_EQ(view().page(), "applications");
+    auto* page = dynamic_cast<ApplicationsPage*>(view().currentPageView());
     ASSERT_NE(page, nullptr);
     const auto offered = [page] {
         std::vector<std::string> names;
@@ -1144,7 +1145,7 @@ TEST_F(PanelTest, ThePanelFitsItsTextsAtALargeFontAndElidesALongLayoutName) {
 TEST_F(PanelTest, EveryControlHasAnAccessibleNameAndTakesTheTabFocus) {
     start(twoLayouts);
     ready_.setReady(true);
-    for (const char* page : {"main", "new", "rename", "excluded"}) {
+    for (const char* page : {"main", "new", "rename", "applications"}) {
         SCOPED_TRACE(page);
         view().setPage(page);
         QApplication::processEvents();

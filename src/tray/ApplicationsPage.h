@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QListWidget;
@@ -13,17 +14,18 @@ namespace zelvaro {
 
 struct PanelServices;
 
-// The page of the excluded applications ("excluded"): the list of the applications whose
-// windows are never snapped nor resized back, with Remove, and a field to add one, offering
-// the applications of the windows open now (a name can be typed as well). Changes go to the
-// settings at once; Done goes back to the main page.
-class ExcludedApplicationsPage : public QWidget {
+// The page of the options per application ("applications"): whether a new window goes where
+// its application's last window was dropped, and the list of the excluded applications,
+// whose windows are never snapped nor resized back, with Remove and a field to add one,
+// offering the applications of the windows open now (a name can be typed as well). Changes
+// go to the settings at once; Done goes back to the main page.
+class ApplicationsPage : public QWidget {
     Q_OBJECT
   public:
-    ExcludedApplicationsPage(PanelServices& services,
-                             std::function<void(const std::string&)> setPage,
-                             QWidget* parent = nullptr);
+    ApplicationsPage(PanelServices& services, std::function<void(const std::string&)> setPage,
+                     QWidget* parent = nullptr);
 
+    QCheckBox* putNewWindowsToggle() const { return putNewWindows_; }
     QListWidget* excludedList() const { return list_; }
     QComboBox* picker() const { return picker_; }
     QPushButton* addButton() const { return add_; }
@@ -42,6 +44,7 @@ class ExcludedApplicationsPage : public QWidget {
 
     PanelServices& services_;
     std::function<void(const std::string&)> setPage_;
+    QCheckBox* putNewWindows_ = nullptr;
     QListWidget* list_ = nullptr;
     QLabel* emptyNote_ = nullptr;
     QComboBox* picker_ = nullptr;

@@ -1,5 +1,6 @@
-#include "tray/ExcludedApplicationsPage.h"
+#include "tray/ApplicationsPage.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -20,20 +21,39 @@
 
 namespace zelvaro {
 
-ExcludedApplicationsPage::ExcludedApplicationsPage(PanelServices& services,
-                                                   std::function<void(const std::string&)> setPage,
-                                                   QWidget* parent)
+ApplicationsPage::ApplicationsPage(PanelServices& services,
+                                   std::function<void(const std::string&)> setPage, QWidget* parent)
     : QWidget(parent), services_(services), setPage_(std::move(setPage)) {
-    setObjectName(QStringLiteral("excludedApplicationsView"));
+    setObjectName(QStringLiteral("applicationsView"));
     setMinimumWidth(240);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(0);
 
-    auto* title = new QLabel(tr("Excluded Applications"), this);
+    auto* title = new QLabel(tr("Applications"), this);
     title->setFont(PanelFonts::headline(title->font()));
     column->addWidget(title);
-    column->addSpacing(4);
+    column->addSpacing(8);
+
+    AppSettings& settings = *services_.settings;
+    putNewWindows_ =
+        new QCheckBox(tr("Put new windows where their application was last snapped"), this);
+    putNewWindows_->setObjectName(QStringLiteral("putNewWindowsToggle"));
+    putNewWindows_->setChecked(settings.putNewWindowsWhereLastSnapped());
+    connect(putNewWindows_, &QCheckBox::toggled, &settings,
+            [&settings](bool on) { settings.setPutNewWindowsWhereLastSnapped(on); });
+    connect(&settings, &AppSettings::putNewWindowsWhereLastSnappedChanged, putNewWindows_,
+            [this, &settings] {
+                const QSignalBlocker blocker(putNewWindows_);
+                putNewWindows_->setChecked(settings.putNewWindowsWhereLastSnapped());
+            });
+    column->addWidget(putNewWindows_);
+    column->addSpacing(12);
+
+    auto* heading = new QLabel(tr("Excluded Applications:"), this);
+    heading->setFont(PanelFonts::subheadline(heading->font()));
+    column->addWidget(heading);
+    column->addSpacing(2);
     auto* note = new QLabel(tr("Windows of these applications are never snapped."), this);
     note->setWordWrap(true);
     note->setFont(PanelFonts::subheadline(note->font()));
@@ -89,20 +109,19 @@ ExcludedApplicationsPage::ExcludedApplicationsPage(PanelServices& services,
     done_->setAutoDefault(false);
     column->addWidget(done_);
 
-    connect(add_, &QPushButton::clicked, this, &ExcludedApplicationsPage::addTyped);
+    connect(add_, &QPushButton::clicked, this, &ApplicationsPage::addTyped);
     // Return in the field adds, as the button does; the list keeps the focus on the field.
-    connect(picker_->lineEdit(), &QLineEdit::returnPressed, this,
-            &ExcludedApplicationsPage::addTyped);
-    connect(remove_, &QPushButton::clicked, this, &ExcludedApplicationsPage::removeSelected);
+    connect(picker_->lineEdit(), &QLineEdit::returnPressed, this, &ApplicationsPage::addTyped);
+    connect(remove_, &QPushButton::clicked, this, &ApplicationsPage::removeSelected);
     connect(done_, &QPushButton::clicked, this, [this] { setPage_("main"); });
     connect(list_, &QListWidget::itemSelectionChanged, this,
             [this] { remove_->setEnabled(!list_->selectedItems().isEmpty()); });
     connect(services_.settings, &AppSettings::excludedApplicationsChanged, this,
-            &ExcludedApplicationsPage::refresh);
+            &ApplicationsPage::refresh);
     refresh();
 }
 
-void ExcludedApplicationsPage::refresh() {
+void ApplicationsPage::refresh() {
     const AppSettings& settings = *services_.settings;
     const QString selected =
         list_->currentItem() != nullptr ? list_->currentItem()->text() : QString();
@@ -133,14 +152,14 @@ void ExcludedApplicationsPage::refresh() {
     picker_->setEditText(settings.isExcludedApplication(typed.toStdString()) ? QString() : typed);
 }
 
-void ExcludedApplicationsPage::addTyped() {
+void ApplicationsPage::addTyped() {
     const std::string name = picker_->currentText().trimmed().toStdString();
     if (name.empty()) return;
     picker_->setEditText({});
     services_.settings->addExcludedApplication(name);
 }
 
-void ExcludedApplicationsPage::removeSelected() {
+void ApplicationsPage::removeSelected() {
     const QListWidgetItem* item = list_->currentItem();
     if (item == nullptr || !item->isSelected()) return;
     const int row = list_->row(item);
@@ -154,7 +173,7 @@ void ExcludedApplicationsPage::removeSelected() {
     }
 }
 
-bool ExcludedApplicationsPage::eventFilter(QObject* watched, QEvent* event) {
+bool ApplicationsPage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == list_ && event->type() == QEvent::KeyPress) {
         const auto key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
@@ -165,11 +184,11 @@ bool ExcludedApplicationsPage::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void ExcludedApplicationsPage::showEvent(QShowEvent* event) {
+void ApplicationsPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // The running applications may have changed since the page was made.
     refresh();
-    picker_->setFocus(Qt::OtherFocusReason);
+    putNewWindows_->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace zelvaro
