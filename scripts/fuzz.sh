@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets of the two data-file readers and the settings' reader with clang (libFuzzer, ASan, UBSan)
+# Builds the fuzz targets of the data-file readers and the settings' reader with clang (libFuzzer, ASan, UBSan)
 # in build-fuzz/ and runs each for a fixed number of inputs over its corpus in
 # tests/fuzz/corpus/. New inputs go to a temporary folder, so the corpus in the
 # repository stays as it is; a crash leaves its input in build-fuzz/findings/.
@@ -13,12 +13,12 @@ cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=
   -DCMAKE_CXX_COMPILER=clang++ -DZELVARO_FUZZ=ON -DZELVARO_BENCHMARKS=OFF \
   $(command -v ccache >/dev/null && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache) >/dev/null
 cmake --build "$dir" -j "${JOBS:-4}" --target UserLayoutsFuzz SpaceLayoutPreferencesFuzz \
-  SettingsFuzz
+  SettingsFuzz RememberedSectionsFuzz
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 mkdir -p "$dir/findings"
 for pair in UserLayoutsFuzz:user_layouts SpaceLayoutPreferencesFuzz:space_preferences \
-  SettingsFuzz:settings; do
+  SettingsFuzz:settings RememberedSectionsFuzz:remembered_sections; do
   target="${pair%%:*}"
   corpus="$root/tests/fuzz/corpus/${pair#*:}"
   fresh="$(mktemp -d)"

@@ -76,6 +76,65 @@ GNOME lädt eine neu installierte Erweiterung erst bei der nächsten Anmeldung: 
     </message>
 </context>
 <context>
+    <name>zelvaro::ApplicationsPage</name>
+    <message>
+        <source>Applications</source>
+        <translation>Anwendungen</translation>
+    </message>
+    <message>
+        <source>Put new windows where their application was last snapped</source>
+        <translation>Neue Fenster dorthin legen, wo ihre Anwendung zuletzt eingerastet wurde</translation>
+    </message>
+    <message>
+        <source>Excluded Applications:</source>
+        <translation>Ausgenommene Anwendungen:</translation>
+    </message>
+    <message>
+        <source>Windows of these applications are never snapped.</source>
+        <translation>Fenster dieser Anwendungen rasten nie ein.</translation>
+    </message>
+    <message>
+        <source>Excluded applications</source>
+        <translation>Ausgenommene Anwendungen</translation>
+    </message>
+    <message>
+        <source>No application is excluded.</source>
+        <translation>Keine Anwendung ist ausgenommen.</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>Remove the selected application</source>
+        <translation>Die gewählte Anwendung entfernen</translation>
+    </message>
+    <message>
+        <source>Add Application:</source>
+        <translation>Anwendung hinzufügen:</translation>
+    </message>
+    <message>
+        <source>Application to exclude</source>
+        <translation>Auszunehmende Anwendung</translation>
+    </message>
+    <message>
+        <source>Application name</source>
+        <translation>Name der Anwendung</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Hinzufügen</translation>
+    </message>
+    <message>
+        <source>Add to the excluded applications</source>
+        <translation>Zu den ausgenommenen Anwendungen hinzufügen</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Fertig</translation>
+    </message>
+</context>
+<context>
     <name>zelvaro::EditorBarView</name>
     <message>
         <source>Section Editor</source>
@@ -306,6 +365,14 @@ GNOME lädt eine neu installierte Erweiterung erst bei der nächsten Anmeldung: 
     <message>
         <source>Shift</source>
         <translation>Umschalt</translation>
+    </message>
+    <message>
+        <source>Applications…</source>
+        <translation>Anwendungen…</translation>
+    </message>
+    <message>
+        <source>Applications</source>
+        <translation>Anwendungen</translation>
     </message>
 </context>
 <context>

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/AccessibilityPermission.h"
 #include "app/AppVersion.h"
@@ -15,6 +16,7 @@
 #include "model/ActualSelectedLayout.h"
 #include "model/AppSettings.h"
 #include "model/LayoutSelection.h"
+#include "model/RememberedSections.h"
 #include "model/UserLayouts.h"
 #include "model/ZelvaReady.h"
 #include "platform/Platform.h"
@@ -95,8 +97,10 @@ void AppDelegate::launched() {
         return;
     }
 
-    engine_ = std::make_unique<SnappingEngine>(
-        SnappingEngine::wiring(platform, LayoutSelection::shared(), AppSettings::shared()));
+    SnappingEngine::Dependencies engine =
+        SnappingEngine::wiring(platform, LayoutSelection::shared(), AppSettings::shared());
+    engine.remembered = &RememberedSections::shared();
+    engine_ = std::make_unique<SnappingEngine>(engine);
     operations_->setEngine(engine_.get());
     engine_->startWindowObservation();
     mouseUpMonitor_ = engine_->addMouseUpMonitor();
@@ -157,6 +161,11 @@ PanelServices AppDelegate::panelServices() {
     panel.appVersion = appVersion();
     panel.buildNumber = buildNumber();
     panel.quit = [this] { quitApp(); };
+    panel.runningApplications = [] {
+        const Platform& current = Platform::current();
+        return current.windowEvents != nullptr ? current.windowEvents->applicationNames()
+                                               : std::vector<std::string>{};
+    };
     return panel;
 }
 

@@ -67,6 +67,10 @@ std::optional<ControlError> ControlOperations::snap(const std::string& target) {
             return ControlError{"OwnWindow",
                                 "The active window is Zelvaro's own; Zelvaro does not snap its "
                                 "own windows."};
+        case SectionSnapper::Outcome::excludedApplication:
+            return ControlError{"ExcludedApplication", "The active window is one of " +
+                                                           result.applicationName +
+                                                           ", which is excluded from snapping."};
         case SectionSnapper::Outcome::noSuchSection:
             if (result.sectionCount == 0) {
                 return ControlError{"NoSuchSection", "The layout " + layout + " has no sections."};

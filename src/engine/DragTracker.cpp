@@ -52,21 +52,37 @@ bool DragTracker::dragInProgress() const {
     return dragBegun_;
 }
 
+bool DragTracker::isExcluded(ClientWindow window) {
+    if (deps_.settings->excludedApplications().empty()) return false;
+    if (dragExclusion_ && dragExclusion_->first == window) return dragExclusion_->second;
+    const bool excluded =
+        deps_.settings->isExcludedApplication(windowAccess_.applicationName(window));
+    if (dragBegun_) dragExclusion_ = std::pair{window, excluded};
+    return excluded;
+}
+
 void DragTracker::windowMoved(ClientWindow window) {
     // Drags are followed while the editor is open too: the key still shows the overlay then.
     if (!primaryButtonHeld()) {
         // A program's own move, or the move a snap caused: no drag, whatever came before.
         dragBegun_ = false;
+        dragExclusion_.reset();
     } else if (!dragBegun_) {
         dragBegun_ = true;
         // The modifier pressed before the drag shows the overlay at its first move.
-        if (!deps_.flags->isOverlayShown && modifierHeld()) {
+        if (!deps_.flags->isOverlayShown && modifierHeld() && !isExcluded(window)) {
             selectLayoutForCurrentDesktop();
             deps_.flags->isOverlayShown = true;
             showOverlay();
         }
     }
     if (deps_.selection->isEditing()) return;
+    if (isExcluded(window)) {
+        // Not snapped, so never given a size back either, even when it was snapped before
+        // its application was excluded.
+        sizeFallback_.forget(window);
+        return;
+    }
     const Point pointer = deps_.pointer->mouseLocation();
     const std::vector<Screen> screens = deps_.screens->screens();
     const std::optional<Screen> screen = screenContaining(screens, pointer);
@@ -170,6 +186,7 @@ void DragTracker::endDrag() {
     spanAnchor_.reset();
     span_.reset();
     dragBegun_ = false;
+    dragExclusion_.reset();
     shakeTracker_.endGesture();
 }
 
@@ -241,7 +258,10 @@ void DragTracker::snapAtRelease() {
                 << SnapTargeting::hitRule(*section, releasePoint,
                                           deps_.settings->prioritizeCenterToSnap());
         }
-        placer_.place(*number, *section, screens);
+        if (placer_.place(*number, *section, screens) == SnapPlacer::Outcome::placed &&
+            deps_.dropped) {
+            deps_.dropped(*number, section->sectionNumber(), *screen, screens);
+        }
         deps_.flags->isOverlayShown = false;
         hideOverlay();
     }
@@ -279,6 +299,7 @@ void DragTracker::showOrHideFor(ModifierFlags flags) {
         if (deps_.flags->isOverlayShown) return;
         // Pressed with no drag, it is part of a shortcut or a click: nothing to show.
         if (!dragInProgress()) return;
+        if (dragExclusion_ && dragExclusion_->second) return;
         deps_.flags->isOverlayShown = true;
         showOverlay();
     } else {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -50,6 +51,11 @@ class DragTracker {
         LayoutSelection* selection = nullptr;
         AppSettings* settings = nullptr;
         EngineFlags* flags = nullptr;
+        // A window was dropped into a section (its number) on a screen, and placed; none:
+        // nobody is told.
+        std::function<void(ClientWindow, int section, const Screen& screen,
+                           const std::vector<Screen>& screens)>
+            dropped;
     };
 
     // Every dependency but the optional must be set and outlive the tracker.
@@ -111,6 +117,9 @@ class DragTracker {
                                                      Point releasePoint);
     // The release: the section under the pointer, the snap into it, the overlay hidden.
     void snapAtRelease();
+    // The window's application is one the settings exclude: no overlay for it, no snap, no
+    // size given back. Asked once per drag.
+    bool isExcluded(ClientWindow window);
     // The release ends the drag on every path: nothing of it is snapped by a later click or
     // compared with the samples of the next drag.
     void endDrag();
@@ -130,6 +139,8 @@ class DragTracker {
     // The screen the shown overlay was placed on; none when it was placed on no screen.
     std::optional<std::string> shownScreenId_;
     bool dragBegun_ = false;
+    // The window of the drag under way and whether its application is excluded.
+    std::optional<std::pair<ClientWindow, bool>> dragExclusion_;
     // When the last release came, while the pointer may still report the button held.
     std::optional<double> releasedAt_;
     // How long after a release a held button is not believed, in seconds.

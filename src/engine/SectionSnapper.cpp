@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/PlacedSection.h"
 #include "engine/SnapPlacer.h"
 #include "engine/SnapTargeting.h"
 #include "model/AppSettings.h"
@@ -34,20 +35,6 @@ std::optional<SectionSnapTarget> SectionSnapTarget::parse(std::string_view text)
 }
 
 namespace {
-
-// A section as it would be shown on one monitor, so that the drop's own conversion places
-// the window.
-class PlacedSection : public SectionOverlay {
-  public:
-    PlacedSection(int number, Frame frame) : number_(number), frame_(frame) {}
-    int sectionNumber() const override { return number_; }
-    Frame overlayFrame() const override { return frame_; }
-    void setHighlighted(bool) override {}
-
-  private:
-    int number_;
-    Frame frame_;
-};
 
 // Window managers round frames to whole pixels (and scaled desktops to device pixels).
 constexpr double fillTolerance = 1.0;
@@ -95,6 +82,13 @@ SectionSnapper::Result SectionSnapper::snapActiveWindow(SectionSnapTarget target
     }
     const std::optional<ClientWindow> number = access_.getWindowID(*active);
     if (!number) return result;
+    if (deps_.settings != nullptr && !deps_.settings->excludedApplications().empty()) {
+        result.applicationName = access_.applicationName(*number);
+        if (deps_.settings->isExcludedApplication(result.applicationName)) {
+            result.outcome = Outcome::excludedApplication;
+            return result;
+        }
+    }
     const std::optional<WindowRect> bounds = access_.getWindowBounds(*number);
     if (!bounds) return result;
 

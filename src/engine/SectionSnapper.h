@@ -41,16 +41,26 @@ class SectionSnapper {
         ScreenSource* screens = nullptr;
         ActiveWindowSource* activeWindow = nullptr;  // none: no window is ever active
         LayoutSelection* selection = nullptr;
-        AppSettings* settings = nullptr;  // none: no space between sections
+        // None: no space between sections, no application excluded.
+        AppSettings* settings = nullptr;
     };
 
-    // ownWindow: the active window is one of Zelvaro's own, never moved.
-    enum class Outcome { snapped, noActiveWindow, ownWindow, noSuchSection, offScreen };
+    // ownWindow: the active window is one of Zelvaro's own, never moved; excludedApplication:
+    // its application is one the settings exclude from snapping.
+    enum class Outcome {
+        snapped,
+        noActiveWindow,
+        ownWindow,
+        excludedApplication,
+        noSuchSection,
+        offScreen
+    };
     struct Result {
         Outcome outcome = Outcome::noActiveWindow;
         std::string layoutName;         // the layout looked at, once a window was found
         std::size_t sectionCount = 0;   // its number of sections
         std::size_t sectionNumber = 0;  // the section chosen (from 1), once one was
+        std::string applicationName;    // the excluded application
     };
 
     // Every dependency but the optional ones must be set and outlive the snapper; `access`

@@ -1,6 +1,7 @@
 #include "engine/SnappingEngine.h"
 
 #include "engine/DragTracker.h"
+#include "engine/SectionMemory.h"
 #include "engine/WindowObserver.h"
 #include "model/LayoutSelection.h"
 #include "platform/Platform.h"
@@ -33,13 +34,22 @@ SnappingEngine::SnappingEngine(const Dependencies& dependencies) : deps_(depende
     tracker.selection = deps_.selection;
     tracker.settings = deps_.settings;
     tracker.flags = &deps_.selection->flags();
+    tracker.dropped = [this](ClientWindow window, int section, const Screen& screen,
+                             const std::vector<Screen>& screens) {
+        memory_->dropped(window, section, screen, screens);
+    };
     tracker_ = std::make_unique<DragTracker>(tracker);
-    observer_ = std::make_unique<WindowObserver>(*tracker_);
     snapAccess_ = std::make_unique<WindowAccess>(*deps_.windows);
     snapper_ = std::make_unique<SectionSnapper>(
         SectionSnapper::Dependencies{deps_.screens, deps_.activeWindow, deps_.selection,
                                      deps_.settings},
         *snapAccess_, tracker_->sizeFallback());
+    memory_ = std::make_unique<SectionMemory>(
+        SectionMemory::Dependencies{deps_.screens, deps_.selection, deps_.settings,
+                                    deps_.remembered},
+        *snapAccess_, tracker_->sizeFallback());
+    observer_ = std::make_unique<WindowObserver>(
+        *tracker_, [this](ClientWindow window) { windowOpened(window); });
 }
 
 SnappingEngine::~SnappingEngine() = default;
@@ -73,6 +83,8 @@ std::optional<MonitorHandle> SnappingEngine::addModifierFlagsMonitor() {
 void SnappingEngine::windowMoved(ClientWindow element) { tracker_->windowMoved(element); }
 
 void SnappingEngine::mouseUp() { tracker_->mouseUp(); }
+
+void SnappingEngine::windowOpened(ClientWindow window) { memory_->windowOpened(window); }
 
 void SnappingEngine::modifierFlagsChanged(ModifierFlags flags) {
     tracker_->modifierFlagsChanged(flags);

@@ -17,7 +17,9 @@ class Clock;
 class DragTracker;
 class LayoutSelection;
 class PointerSource;
+class RememberedSections;
 class ScreenSource;
+class SectionMemory;
 class WindowEventSource;
 class WindowObserver;
 class WindowServer;
@@ -40,6 +42,8 @@ class SnappingEngine {
         // The model the engine reads and changes: which layout applies, and the options.
         LayoutSelection* selection = nullptr;
         AppSettings* settings = nullptr;
+        // Where each application's windows were last dropped; none: nothing is remembered.
+        RememberedSections* remembered = nullptr;
     };
 
     // The desktop services of a platform with the model on them.
@@ -65,6 +69,7 @@ class SnappingEngine {
     void windowMoved(ClientWindow element);
     void mouseUp();
     void modifierFlagsChanged(ModifierFlags flags);
+    void windowOpened(ClientWindow window);
     // Snaps the active window without a drag (a shortcut, the command line).
     SectionSnapper::Result snapActiveWindow(SectionSnapTarget target);
 
@@ -77,6 +82,7 @@ class SnappingEngine {
     std::unique_ptr<WindowObserver> observer_;
     std::unique_ptr<WindowAccess> snapAccess_;
     std::unique_ptr<SectionSnapper> snapper_;
+    std::unique_ptr<SectionMemory> memory_;
 };
 
 }  // namespace zelvaro

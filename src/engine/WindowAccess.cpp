@@ -46,4 +46,8 @@ void WindowAccess::setWindowSize(ClientWindow window, Size size) const {
     }
 }
 
+std::string WindowAccess::applicationName(ClientWindow window) const {
+    return server_.applicationName(window);
+}
+
 }  // namespace zelvaro

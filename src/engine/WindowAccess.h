@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "platform/WindowServer.h"
 
@@ -19,6 +20,8 @@ class WindowAccess {
     // Position first, then size; a refused position does not stop the size.
     void setWindowFrame(ClientWindow window, const WindowRect& frame) const;
     void setWindowSize(ClientWindow window, Size size) const;
+    // Its application's name; empty where unknown.
+    std::string applicationName(ClientWindow window) const;
 
   private:
     WindowServer& server_;

@@ -1,6 +1,7 @@
 #include "engine/WindowObserver.h"
 
 #include <string>
+#include <utility>
 
 #include "engine/DragTracker.h"
 #include "model/MessageText.h"
@@ -8,7 +9,8 @@
 
 namespace zelvaro {
 
-WindowObserver::WindowObserver(DragTracker& tracker) : tracker_(tracker) {}
+WindowObserver::WindowObserver(DragTracker& tracker, std::function<void(ClientWindow)> windowOpened)
+    : tracker_(tracker), windowOpened_(std::move(windowOpened)) {}
 
 void WindowObserver::startObserving(WindowEventSource& source) {
     WindowEventSource::Handlers handlers;
@@ -21,6 +23,7 @@ void WindowObserver::startObserving(WindowEventSource& source) {
         Console::printLine("Newly launched app is being observed: " +
                            MessageText::oneLine(description));
     };
+    if (windowOpened_) handlers.windowOpened = windowOpened_;
     source.startObserving(std::move(handlers));
 }
 

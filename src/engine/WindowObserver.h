@@ -1,16 +1,19 @@
 #pragma once
 
+#include <functional>
+
 #include "platform/WindowEventSource.h"
 
 namespace zelvaro {
 
 class DragTracker;
 
-// Feeds every application's window-moved notifications to the drag tracker and logs
-// windows that go away and applications that start.
+// Feeds every application's window-moved notifications to the drag tracker, new windows to
+// `windowOpened`, and logs windows that go away and applications that start.
 class WindowObserver {
   public:
-    explicit WindowObserver(DragTracker& tracker);
+    explicit WindowObserver(DragTracker& tracker,
+                            std::function<void(ClientWindow)> windowOpened = {});
 
     // Observes every window present now and every window that appears later. Called once
     // at launch, after the permission check.
@@ -21,6 +24,7 @@ class WindowObserver {
 
   private:
     DragTracker& tracker_;
+    std::function<void(ClientWindow)> windowOpened_;
 };
 
 }  // namespace zelvaro

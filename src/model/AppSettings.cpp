@@ -23,6 +23,8 @@ constexpr const char* shakeToSnapName = "shakeToSnap";
 constexpr const char* shakeAccelerationThresholdName = "shakeAccelerationThreshold";
 constexpr const char* sectionSpacingName = "sectionSpacing";
 constexpr const char* spanModifierKeyName = "spanModifierKey";
+constexpr const char* excludedApplicationsName = "excludedApplications";
+constexpr const char* putNewWindowsName = "putNewWindowsWhereLastSnapped";
 
 std::string wrongType(const char* name, const char* expected, const nlohmann::ordered_json& value) {
     return std::string("\"") + name + "\" must be " + expected + ", but is " + value.type_name();
@@ -54,7 +56,7 @@ std::optional<std::string> AppSettings::readFields(const nlohmann::ordered_json&
     };
     for (const char* name :
          {fallbackToPreviousSizeName, onlyFallbackName, selectPerDesktopLayoutName,
-          prioritizeCenterToSnapName, shakeToSnapName}) {
+          prioritizeCenterToSnapName, shakeToSnapName, putNewWindowsName}) {
         if (const auto* value = find(name); value && !value->is_boolean()) {
             return wrongType(name, "true or false", *value);
         }
@@ -79,6 +81,12 @@ std::optional<std::string> AppSettings::readFields(const nlohmann::ordered_json&
                    std::to_string(maximumSectionSpacing) + ", but is " + value->dump();
         }
     }
+    if (const auto* value = find(excludedApplicationsName);
+        value &&
+        !(value->is_array() && std::all_of(value->begin(), value->end(),
+                                           [](const auto& name) { return name.is_string(); }))) {
+        return wrongType(excludedApplicationsName, "a list of texts", *value);
+    }
 
     const auto take = [&](const char* name, auto& field) {
         if (const auto* value = find(name)) value->get_to(field);
@@ -92,6 +100,15 @@ std::optional<std::string> AppSettings::readFields(const nlohmann::ordered_json&
     take(shakeAccelerationThresholdName, shakeAccelerationThreshold_);
     take(sectionSpacingName, sectionSpacing_);
     take(spanModifierKeyName, spanModifierKey_);
+    take(putNewWindowsName, putNewWindowsWhereLastSnapped_);
+    if (const auto* names = find(excludedApplicationsName)) {
+        // Kept as the user made the list: once each, no empty name.
+        for (const auto& name : *names) {
+            const auto& text = name.get_ref<const std::string&>();
+            if (!text.empty() && !isExcludedApplication(text))
+                excludedApplications_.push_back(text);
+        }
+    }
     return std::nullopt;
 }
 
@@ -112,6 +129,14 @@ void AppSettings::save() {
     document[shakeAccelerationThresholdName] = shakeAccelerationThreshold_;
     document[sectionSpacingName] = sectionSpacing_;
     document[spanModifierKeyName] = spanModifierKey_;
+    // Fields added later appear once used, so that a file that never used them stays as
+    // it was.
+    if (!excludedApplications_.empty() || document.contains(excludedApplicationsName)) {
+        document[excludedApplicationsName] = excludedApplications_;
+    }
+    if (putNewWindowsWhereLastSnapped_ || document.contains(putNewWindowsName)) {
+        document[putNewWindowsName] = putNewWindowsWhereLastSnapped_;
+    }
     file_->write(document);
 }
 
@@ -171,6 +196,30 @@ void AppSettings::setSpanModifierKey(const std::string& value) {
 void AppSettings::setSectionSpacing(int value) {
     assign(sectionSpacing_, std::clamp(value, 0, maximumSectionSpacing),
            &AppSettings::sectionSpacingChanged);
+}
+
+const std::vector<std::string>& AppSettings::excludedApplications() const {
+    return excludedApplications_;
+}
+bool AppSettings::isExcludedApplication(const std::string& name) const {
+    return !name.empty() && std::find(excludedApplications_.begin(), excludedApplications_.end(),
+                                      name) != excludedApplications_.end();
+}
+void AppSettings::addExcludedApplication(const std::string& name) {
+    if (name.empty() || isExcludedApplication(name)) return;
+    std::vector<std::string> names = excludedApplications_;
+    names.push_back(name);
+    assign(excludedApplications_, names, &AppSettings::excludedApplicationsChanged);
+}
+void AppSettings::removeExcludedApplication(const std::string& name) {
+    std::vector<std::string> names = excludedApplications_;
+    std::erase(names, name);
+    assign(excludedApplications_, names, &AppSettings::excludedApplicationsChanged);
+}
+bool AppSettings::putNewWindowsWhereLastSnapped() const { return putNewWindowsWhereLastSnapped_; }
+void AppSettings::setPutNewWindowsWhereLastSnapped(bool value) {
+    assign(putNewWindowsWhereLastSnapped_, value,
+           &AppSettings::putNewWindowsWhereLastSnappedChanged);
 }
 
 std::optional<ModifierFlags> AppSettings::modifierMask(const std::string& modifierKey) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -66,6 +67,16 @@ class AppSettings : public QObject {
     // bits.
     static std::optional<ModifierFlags> modifierMask(const std::string& modifierKey);
 
+    // Applications whose windows are never snapped nor resized back, by the names
+    // WindowServer::applicationName gives, each once, in the order they were added.
+    const std::vector<std::string>& excludedApplications() const;
+    bool isExcludedApplication(const std::string& name) const;
+    void addExcludedApplication(const std::string& name);
+    void removeExcludedApplication(const std::string& name);
+    // A new window goes to the section where its application's last window was dropped.
+    bool putNewWindowsWhereLastSnapped() const;
+    void setPutNewWindowsWhereLastSnapped(bool value);
+
   signals:
     void modifierKeyChanged();
     void spanModifierKeyChanged();
@@ -76,6 +87,8 @@ class AppSettings : public QObject {
     void shakeToSnapChanged();
     void shakeAccelerationThresholdChanged();
     void sectionSpacingChanged();
+    void excludedApplicationsChanged();
+    void putNewWindowsWhereLastSnappedChanged();
 
   private:
     // Takes the fields the document gives; a description of the first bad one, and nothing
@@ -100,6 +113,8 @@ class AppSettings : public QObject {
     bool shakeToSnap_ = true;
     double shakeAccelerationThreshold_ = 50000.0;
     int sectionSpacing_ = 0;
+    std::vector<std::string> excludedApplications_;
+    bool putNewWindowsWhereLastSnapped_ = false;
 };
 
 }  // namespace zelvaro

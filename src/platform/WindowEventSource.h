@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/WindowServer.h"
 
@@ -18,6 +19,9 @@ class WindowEventSource {
         std::function<void(ClientWindow window, const std::string& title)> windowDestroyed;
         // An application started after observation began; `description` names it.
         std::function<void(const std::string& description)> applicationLaunched;
+        // A new normal top-level window (no dialog, no transient) appeared after observation
+        // began; once per window.
+        std::function<void(ClientWindow)> windowOpened;
     };
 
     virtual ~WindowEventSource() = default;
@@ -28,6 +32,9 @@ class WindowEventSource {
     // moves at a bounded rate reads the next ones as they come when the pointer may get
     // that far before its next read; untold, it keeps its rate.
     virtual void setHoverMargin(double distance) { (void)distance; }
+    // The application names (WindowServer::applicationName) of the windows observed now,
+    // each once, sorted; empty where the backend does not know them.
+    virtual std::vector<std::string> applicationNames() const { return {}; }
 };
 
 }  // namespace zelvaro

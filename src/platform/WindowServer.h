@@ -3,6 +3,7 @@
 #include <compare>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "platform/Geometry.h"
 
@@ -47,6 +48,10 @@ class WindowServer {
     // platform can.
     virtual SetFrameResult setFrame(ClientWindow window, const WindowRect& frame) = 0;
     virtual WindowErrorCode setSize(ClientWindow window, Size size) = 0;
+    // The name of the window's application, as the excluded applications list it: the class
+    // of WM_CLASS on X11, the app id or WM class the compositor reports elsewhere; empty
+    // where the backend does not know it.
+    virtual std::string applicationName(ClientWindow /*window*/) { return {}; }
 };
 
 }  // namespace zelvaro

@@ -115,6 +115,7 @@ MainPage::MainPage(PanelServices& services, std::function<void(const std::string
     connect(aboutButton_, &QToolButton::clicked, this, [this] { setShowAboutDialog(true); });
 
     // 2. Layouts.
+    const std::function<void(const std::string&)> openPage = setPage;
     layouts_ = new LayoutsSection(services_, std::move(setPage), this);
     column->addWidget(layouts_);
     column->addWidget(divider(this));
@@ -271,6 +272,14 @@ MainPage::MainPage(PanelServices& services, std::function<void(const std::string
         const QSignalBlocker blocker(spacingBox);
         spacingBox->setValue(settings.sectionSpacing());
     });
+    // The options per application, on a page of their own.
+    auto* applications = new QPushButton(tr("Applications\u2026"), this);
+    applications->setObjectName(QStringLiteral("applicationsButton"));
+    applications->setAccessibleName(tr("Applications"));
+    applications->setAutoDefault(false);
+    connect(applications, &QPushButton::clicked, this, [openPage] { openPage("applications"); });
+    column->addWidget(applications);
+    column->addSpacing(10);
 
     // 14. Start at login, where there is an autostart service.
     if (services_.autostart != nullptr) {

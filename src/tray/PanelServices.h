@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zelvaro {
 
@@ -34,6 +35,9 @@ struct PanelServices {
     std::string appVersion = "Unknown";
     std::string buildNumber = "Unknown";
     std::function<void()> quit;
+    // The application names of the windows open now, offered for the excluded list; none:
+    // nothing is offered, a name can still be typed.
+    std::function<std::vector<std::string>()> runningApplications;
 };
 
 }  // namespace zelvaro

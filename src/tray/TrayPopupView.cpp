@@ -8,6 +8,7 @@
 #include "model/ActualSelectedLayout.h"
 #include "model/ZelvaReady.h"
 #include "platform/LogCategories.h"
+#include "tray/ApplicationsPage.h"
 #include "tray/LayoutNamingPage.h"
 #include "tray/LoadingView.h"
 #include "tray/MainPage.h"
@@ -66,6 +67,7 @@ QWidget* TrayPopupView::makePage() {
         return new LayoutNamingPage(LayoutNamingPage::Purpose::rename, services_,
                                     services_.selectedLayout->selectedLayout(), setPage, this);
     }
+    if (page_ == "applications") return new ApplicationsPage(services_, setPage, this);
     return new MainPage(services_, setPage, this);
 }
 

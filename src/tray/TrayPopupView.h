@@ -14,10 +14,10 @@ class LoadingView;
 class ZelvaReady;
 
 // The popup's root view: the loading view until the launch has finished, then the page
-// named by `page` ("main", "new", "rename"; any other name shows the main page). A page is
-// made afresh each time its name is entered, so the naming pages start from their proposed
-// name and the main page reads the start-at-login status again. Return presses the focused
-// button of any page, and the focus goes to a page's first useful control as it is shown.
+// named by `page` ("main", "new", "rename", "applications"; any other name shows the main page). A
+// page is made afresh each time its name is entered, so the naming pages start from their proposed
+// name and the main page reads the start-at-login status again. Return presses the focused button
+// of any page, and the focus goes to a page's first useful control as it is shown.
 class TrayPopupView : public QWidget {
     Q_OBJECT
   public:

@@ -22,6 +22,7 @@
 #include "app/ControlOperations.h"
 
 #include "model/ActualSelectedLayout.h"
+#include "model/AppSettings.h"
 #include "model/LayoutSelection.h"
 #include "model/SpaceLayoutPreferences.h"
 #include "model/UserLayouts.h"
@@ -394,6 +395,9 @@ TEST_F(DelegateTest, TheScriptedOperationsAnswerWithOneLineWhenRefused) {
         {"activateOwn", "", std::nullopt, ""},
         {"snap", "1", "OwnWindow",
          "The active window is Zelvaro's own; Zelvaro does not snap its own windows."},
+        {"activateExcluded", "", std::nullopt, ""},
+        {"snap", "1", "ExcludedApplication",
+         "The active window is one of Gimp, which is excluded from snapping."},
         {"activate", "", std::nullopt, ""},
         {"snap", "2", "NoSuchSection", "The layout " + layout + " has no section 2; it has 1."},
         {"snap", "1", std::nullopt, ""},
@@ -402,6 +406,9 @@ TEST_F(DelegateTest, TheScriptedOperationsAnswerWithOneLineWhenRefused) {
     const ClientWindow window = desktop().createWindow({100, 100, 300, 200});
     const ClientWindow own = desktop().createWindow({500, 300, 320, 480});
     desktop().markOwnWindow(own);
+    const ClientWindow excluded =
+        desktop().createWindow({600, 100, 300, 200}, {.title = "Image", .application = "Gimp"});
+    AppSettings::shared().addExcludedApplication("Gimp");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.operation + " " + c.argument);
         std::optional<ControlError> error;
@@ -410,7 +417,9 @@ TEST_F(DelegateTest, TheScriptedOperationsAnswerWithOneLineWhenRefused) {
         } else if (c.operation == "snap") {
             error = delegate().operations().snap(c.argument);
         } else {
-            desktop().setActiveWindow(c.operation == "activateOwn" ? own : window);
+            desktop().setActiveWindow(c.operation == "activateOwn"        ? own
+                                      : c.operation == "activateExcluded" ? excluded
+                                                                          : window);
         }
         EXPECT_EQ(error ? std::optional<std::string>(error->name) : std::nullopt, c.errorName);
         if (error) {
@@ -422,9 +431,12 @@ TEST_F(DelegateTest, TheScriptedOperationsAnswerWithOneLineWhenRefused) {
     desktop().flush();
     EXPECT_EQ(desktop().boundsOf(window), (WindowRect{360, 225, 720, 450}));
     EXPECT_EQ(desktop().boundsOf(own), (WindowRect{500, 300, 320, 480}));
+    EXPECT_EQ(desktop().boundsOf(excluded), (WindowRect{600, 100, 300, 200}));
+    AppSettings::shared().removeExcludedApplication("Gimp");
     desktop().setActiveWindow(std::nullopt);
     desktop().destroyWindow(window);
     desktop().destroyWindow(own);
+    desktop().destroyWindow(excluded);
 }
 
 }  // namespace

@@ -728,6 +728,98 @@ TEST_F(SnapEndToEnd, ShiftSpansTheSectionsFromWhereItWentDownToThePointer) {
 
 // Sections lie in the work area: a panel's strut is left out, followed as the panel appears
 // and moves, in the overlay as in the snapped window.
+// A terminal of an excluded application dragged with Control shows no overlay and stays as
+// it is, between two drags of a logo that show it.
+TEST_F(SnapEndToEnd, AnExcludedApplicationsWindowShowsNoOverlayAndIsNotSnapped) {
+    start({}, {}, false, R"({"excludedApplications":["XTerm"]})");
+    MapCounter sectionMaps(desktop_->display(), "Zelva Section");
+    const TestWindow logo = desktop_->startClient({"xlogo", "-geometry", "300x200+80+80"});
+    // Clear of the section, where the snapped logo would cover its title bar.
+    const TestWindow terminal = desktop_->startClient({"xterm", "-geometry", "40x10+1100+700"});
+    ASSERT_NE(logo.client, XCB_WINDOW_NONE);
+    ASSERT_NE(terminal.client, XCB_WINDOW_NONE);
+
+    // The logo snaps: the key monitor is live from here on.
+    snapWithControl(logo, 720, 450);
+    const Rect section{360, 225, 720, 450};
+    ASSERT_TRUE(waitUntil([&] { return desktop_->outerFrame(logo.client) == section; }))
+        << zelvaro_->output();
+    desktop_->releaseKey(keyControlL);
+    ASSERT_TRUE(waitUntil([&] { return zelvaro_->mappedWindowsTitled("Zelva Section") == 0; }));
+    const int mapsBefore = sectionMaps.maps();
+
+    const Rect before = *desktop_->outerFrame(terminal.client);
+    ASSERT_TRUE(desktop_->beginTitleBarDrag(terminal));
+    dragPointerTo(*desktop_, 720, 450);
+    desktop_->pressKey(keyControlL);
+    ASSERT_TRUE(desktop_->dragStep(terminal, 1, 0));
+    ASSERT_TRUE(desktop_->dragStep(terminal, 1, 0));
+    desktop_->releaseButton(1);
+    desktop_->releaseKey(keyControlL);
+
+    // The logo's next overlay maps after anything the terminal's drag made.
+    ASSERT_TRUE(desktop_->beginTitleBarDrag(logo));
+    ASSERT_TRUE(pressControlUntilShown(1)) << zelvaro_->output();
+    desktop_->releaseKey(keyControlL);
+    desktop_->releaseButton(1);
+    EXPECT_EQ(sectionMaps.maps(), mapsBefore + 1) << "the terminal's drag showed the overlay";
+    const Rect after = *desktop_->outerFrame(terminal.client);
+    EXPECT_EQ(after.width, before.width) << after;
+    EXPECT_EQ(after.height, before.height) << after;
+    EXPECT_NE(after.x, before.x) << "the terminal was dragged";
+}
+
+// A terminal dropped into the right half: the next terminal opens there too, with the option
+// on; with it off it stays where it opened.
+TEST_F(SnapEndToEnd, ANewWindowGoesWhereItsApplicationWasLastDroppedWhenAsked) {
+    const Rect rightHalf{720, 0, 720, 900};
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        start({}, {{"UserLayouts.json", gridLayout("Halves", 2, 1)}}, false,
+              on ? R"({"putNewWindowsWhereLastSnapped":true})" : "");
+        const TestWindow first = desktop_->startClient({"xterm", "-geometry", "40x10+80+80"});
+        ASSERT_NE(first.client, XCB_WINDOW_NONE);
+        ASSERT_TRUE(desktop_->beginTitleBarDrag(first));
+        dragPointerTo(*desktop_, 1080, 450);
+        ASSERT_TRUE(pressControlUntilShown(2)) << zelvaro_->output();
+        ASSERT_TRUE(desktop_->dragStep(first, 1, 0));
+        ASSERT_TRUE(desktop_->dragStep(first, 1, 0));
+        desktop_->releaseButton(1);
+        // A terminal takes whole character cells: it lies inside the section, most of it.
+        ASSERT_TRUE(waitUntil([&] {
+            const auto frame = desktop_->outerFrame(first.client);
+            return frame && inside(*frame, rightHalf) && frame->width > rightHalf.width / 2;
+        })) << zelvaro_->output();
+        desktop_->releaseKey(keyControlL);
+        const Rect snapped = *desktop_->outerFrame(first.client);
+
+        const TestWindow second = desktop_->startClient({"xterm", "-geometry", "40x10+80+80"});
+        ASSERT_NE(second.client, XCB_WINDOW_NONE);
+        if (on) {
+            EXPECT_TRUE(waitUntil([&] { return desktop_->outerFrame(second.client) == snapped; }))
+                << desktop_->outerFrame(second.client).value_or(Rect{}) << "\n"
+                << zelvaro_->output();
+            continue;
+        }
+        // A logo snapped after it: whatever Zelvaro asked for the terminal came before.
+        const TestWindow logo = desktop_->startClient({"xlogo", "-geometry", "300x200+300+500"});
+        ASSERT_NE(logo.client, XCB_WINDOW_NONE);
+        ASSERT_TRUE(desktop_->beginTitleBarDrag(logo));
+        dragPointerTo(*desktop_, 360, 450);
+        ASSERT_TRUE(pressControlUntilShown(2)) << zelvaro_->output();
+        ASSERT_TRUE(desktop_->dragStep(logo, 1, 0));
+        ASSERT_TRUE(desktop_->dragStep(logo, 1, 0));
+        desktop_->releaseButton(1);
+        ASSERT_TRUE(waitUntil([&] {
+            return desktop_->outerFrame(logo.client) == Rect{0, 0, 720, 900};
+        })) << zelvaro_->output();
+        desktop_->releaseKey(keyControlL);
+        const Rect opened = *desktop_->outerFrame(second.client);
+        EXPECT_NE(opened, snapped);
+        EXPECT_LT(opened.width, rightHalf.width / 2) << opened;
+    }
+}
+
 TEST_F(SnapEndToEnd, SectionsLieInTheWorkAreaLessThePanels) {
     start({}, {{"UserLayouts.json", gridLayout("Halves", 2, 1)}}, false,
           R"({"shakeToSnap":false})");

@@ -11,6 +11,7 @@
 #include "engine/SnappingEngine.h"
 #include "model/AppSettings.h"
 #include "model/LayoutSelection.h"
+#include "model/RememberedSections.h"
 #include "support/ConsoleCapture.h"
 #include "support/FakeLayoutOverlay.h"
 #include "support/SimDesktop.h"
@@ -37,8 +38,10 @@ class EngineFixture : public testing::Test {
   protected:
     EngineFixture() {
         selection->makeCurrent("Corners");
-        engine = std::make_unique<SnappingEngine>(
-            SnappingEngine::wiring(desktop.platform(), *selection, settings));
+        SnappingEngine::Dependencies dependencies =
+            SnappingEngine::wiring(desktop.platform(), *selection, settings);
+        dependencies.remembered = &remembered;
+        engine = std::make_unique<SnappingEngine>(dependencies);
         engine->startWindowObservation();
         engine->addMouseUpMonitor();
         engine->addModifierFlagsMonitor();
@@ -92,6 +95,8 @@ class EngineFixture : public testing::Test {
     SimDesktop desktop;
     TemporaryFolder folder;
     AppSettings settings;
+    // Read and written only once the settings ask for it.
+    RememberedSections remembered{folder.path()};
     std::map<std::string, std::shared_ptr<FakeLayoutOverlay>> overlays;
     std::unique_ptr<LayoutSelection> selection = makeSelection();
     // The selection's parts, by the names the tests use.

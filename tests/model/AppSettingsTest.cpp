@@ -21,6 +21,20 @@ TEST(AppSettingsTest, StartsWithInitialValues) {
     EXPECT_EQ(settings.shakeAccelerationThreshold(), 50000.0);
     EXPECT_EQ(settings.sectionSpacing(), 0);
     EXPECT_EQ(settings.spanModifierKey(), "Shift");
+    EXPECT_TRUE(settings.excludedApplications().empty());
+    EXPECT_FALSE(settings.putNewWindowsWhereLastSnapped());
+}
+
+TEST(AppSettingsTest, ExcludedApplicationsAreKeptOnceEachInTheOrderAdded) {
+    AppSettings settings;
+    for (const char* name : {"XTerm", "Gimp", "XTerm", ""}) settings.addExcludedApplication(name);
+    EXPECT_EQ(settings.excludedApplications(), (std::vector<std::string>{"XTerm", "Gimp"}));
+    EXPECT_TRUE(settings.isExcludedApplication("Gimp"));
+    EXPECT_FALSE(settings.isExcludedApplication("xterm")) << "names are matched exactly";
+    EXPECT_FALSE(settings.isExcludedApplication("")) << "an unknown application never is";
+    settings.removeExcludedApplication("XTerm");
+    settings.removeExcludedApplication("Firefox");
+    EXPECT_EQ(settings.excludedApplications(), (std::vector<std::string>{"Gimp"}));
 }
 
 TEST(AppSettingsTest, ModifierMaskOfEachKey) {
@@ -84,6 +98,17 @@ TEST(AppSettingsTest, EveryFieldAnnouncesItsChange) {
         {"spanModifierKey", [](AppSettings& s) { s.setSpanModifierKey("Option"); },
          [](const AppSettings& s) { return s.spanModifierKey(); },
          &AppSettings::spanModifierKeyChanged},
+        {"putNewWindowsWhereLastSnapped",
+         [](AppSettings& s) { s.setPutNewWindowsWhereLastSnapped(true); },
+         [&](const AppSettings& s) { return flag(s.putNewWindowsWhereLastSnapped()); },
+         &AppSettings::putNewWindowsWhereLastSnappedChanged},
+        {"excludedApplications", [](AppSettings& s) { s.addExcludedApplication("XTerm"); },
+         [](const AppSettings& s) {
+             std::string names;
+             for (const auto& name : s.excludedApplications()) names += name + ";";
+             return names;
+         },
+         &AppSettings::excludedApplicationsChanged},
     };
     for (const Field& field : fields) {
         AppSettings settings;

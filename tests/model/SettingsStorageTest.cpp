@@ -77,6 +77,30 @@ TEST_F(SettingsStorageTest, EveryFieldSurvivesARestartInAPrettyPrintedFile) {
     EXPECT_TRUE(console.lines().empty()) << console.lines().front();
 }
 
+TEST_F(SettingsStorageTest, ThePerApplicationFieldsAreWrittenOnceUsedAndReadBack) {
+    {
+        AppSettings settings(folder.path());
+        settings.setShakeToSnap(false);
+        EXPECT_FALSE(stored().contains("excludedApplications"));
+        EXPECT_FALSE(stored().contains("putNewWindowsWhereLastSnapped"));
+        settings.addExcludedApplication("XTerm");
+        settings.addExcludedApplication("Gimp");
+        settings.setPutNewWindowsWhereLastSnapped(true);
+        EXPECT_EQ(stored()["excludedApplications"],
+                  nlohmann::ordered_json::parse(R"(["XTerm","Gimp"])"));
+        settings.removeExcludedApplication("XTerm");
+    }
+    AppSettings later(folder.path());
+    EXPECT_EQ(later.excludedApplications(), std::vector<std::string>{"Gimp"});
+    EXPECT_TRUE(later.putNewWindowsWhereLastSnapped());
+
+    // A list of a file edited by hand: repeats and empty names go.
+    folder.write(fileName, R"({"excludedApplications":["A","","A","B"]})");
+    AppSettings edited(folder.path());
+    EXPECT_EQ(edited.excludedApplications(), (std::vector<std::string>{"A", "B"}));
+    EXPECT_TRUE(console.lines().empty()) << console.lines().front();
+}
+
 TEST_F(SettingsStorageTest, AMissingFileGivesTheDefaultsAndIsMadeOnlyByAChange) {
     folder.useMissingSubfolder("config/dev.zelvaro.Zelvaro");
     AppSettings settings(folder.path());
@@ -166,6 +190,12 @@ TEST_F(SettingsStorageTest, ABadFileGivesTheDefaultsOneLineAndIsKeptAsideAtTheFi
          "\"sectionSpacing\" must be from 0 to 64, but is 65"},
         {"spacing past any integer", R"({"sectionSpacing":18446744073709551615})",
          "\"sectionSpacing\" must be from 0 to 64, but is 18446744073709551615"},
+        {"text for the excluded list", R"({"excludedApplications":"XTerm"})",
+         "\"excludedApplications\" must be a list of texts, but is string"},
+        {"number in the excluded list", R"({"excludedApplications":["XTerm",3]})",
+         "\"excludedApplications\" must be a list of texts, but is array"},
+        {"text for putting new windows", R"({"putNewWindowsWhereLastSnapped":"yes"})",
+         "\"putNewWindowsWhereLastSnapped\" must be true or false, but is string"},
         {"invalid UTF-8", "{\"modifierKey\":\"Opt\xff\"}", "the text is not valid UTF-8 (byte 19)"},
         // A later version's field, 100,000 levels deep (200 KB): copying it for a save
         // overflowed the stack.

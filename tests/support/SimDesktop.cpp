@@ -92,6 +92,13 @@ ClientWindow SimDesktop::createWindow(WindowRect bounds, WindowOptions options) 
     return element;
 }
 
+ClientWindow SimDesktop::openWindow(WindowRect bounds, WindowOptions options) {
+    flush();
+    const ClientWindow element = createWindow(bounds, std::move(options));
+    if (observing_ && handlers_.windowOpened) handlers_.windowOpened(element);
+    return element;
+}
+
 void SimDesktop::moveWindow(ClientWindow element, Point position) {
     flush();
     SimWindow* window = find(element);
@@ -216,6 +223,21 @@ WindowErrorCode SimDesktop::applySize(SimWindow& window, Size size) {
 void SimDesktop::startObserving(Handlers handlers) {
     handlers_ = std::move(handlers);
     observing_ = true;
+}
+
+std::string SimDesktop::applicationName(ClientWindow element) {
+    const SimWindow* window = find(element);
+    return window ? window->options.application : std::string();
+}
+
+std::vector<std::string> SimDesktop::applicationNames() const {
+    std::set<std::string> names;
+    for (const auto& [xid, window] : windows_) {
+        if (window.alive && !window.options.application.empty()) {
+            names.insert(window.options.application);
+        }
+    }
+    return {names.begin(), names.end()};
 }
 
 MonitorHandle SimDesktop::addMouseUpMonitor(std::function<void()> onMouseUp) {

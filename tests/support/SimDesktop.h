@@ -43,11 +43,12 @@ class SimDesktop : public ScreenSource,
   public:
     struct WindowOptions {
         std::string title = "Window";
+        std::string application = {};       // WindowServer::applicationName; empty: not known
         WindowErrorCode positionError = 0;  // nonzero: refuses to move, with this code
         WindowErrorCode sizeError = 0;      // nonzero: refuses to resize
         double widthIncrement = 0;          // sizes round down to multiples (terminals)
         // The number of a destroyed window, which X gives to a later window.
-        std::optional<ClientWindow> reusedNumber;
+        std::optional<ClientWindow> reusedNumber = {};
     };
 
     struct SetFrameRequest {
@@ -78,6 +79,8 @@ class SimDesktop : public ScreenSource,
     // Other applications' windows.
     ClientWindow createWindow(WindowRect bounds, WindowOptions options);
     ClientWindow createWindow(WindowRect bounds) { return createWindow(bounds, WindowOptions{}); }
+    // An application opens a new normal window: made, then announced as opened.
+    ClientWindow openWindow(WindowRect bounds, WindowOptions options);
     // The application moves its window: a window-moved notification follows.
     void moveWindow(ClientWindow element, Point position);
     // The user drags the window by its title bar: the button goes down, then for each step
@@ -129,8 +132,10 @@ class SimDesktop : public ScreenSource,
     WindowBoundsResult windowBounds(ClientWindow element) override;
     SetFrameResult setFrame(ClientWindow element, const WindowRect& frame) override;
     WindowErrorCode setSize(ClientWindow element, Size size) override;
+    std::string applicationName(ClientWindow element) override;
     // WindowEventSource
     void startObserving(Handlers handlers) override;
+    std::vector<std::string> applicationNames() const override;
     // GlobalEventMonitors
     MonitorHandle addMouseUpMonitor(std::function<void()> onMouseUp) override;
     MonitorHandle addModifierFlagsMonitor(

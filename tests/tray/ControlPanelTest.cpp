@@ -11,6 +11,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
@@ -41,6 +42,7 @@
 #include "support/SimDesktop.h"
 #include "support/SimWindowing.h"
 #include "tray/AboutDialog.h"
+#include "tray/ApplicationsPage.h"
 #include "tray/LayoutNamingPage.h"
 #include "tray/LayoutPicker.h"
 #include "tray/LayoutTemplatePicker.h"
@@ -111,6 +113,7 @@ class PanelTest : public ::testing::Test {
         services.appVersion = appVersion_;
         services.buildNumber = buildNumber_;
         services.quit = [this] { ++quits_; };
+        services.runningApplications = [] { return desktop().applicationNames(); };
         Console::setSink([this](const std::string& line) { lines_.push_back(line); });
         services_ = services;
         popover_ = std::make_unique<TrayPopover>(new TrayPopupView(ready_, "main", services));
@@ -286,6 +289,8 @@ TEST_F(PanelTest, ReturnPressesTheFocusedButtonAndEachPageStartsWithTheFocusOnIt
         {"confirmButton", "main", "layoutPicker"},  // the same name: nothing to refuse
         {"newButton", "new", "layoutNameField"},
         {"cancelButton", "main", "layoutPicker"},
+        {"applicationsButton", "applications", "putNewWindowsToggle"},
+        {"doneButton", "main", "layoutPicker"},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.button);
@@ -844,6 +849,85 @@ TEST_F(PanelTest, EveryToggleWritesItsSettingAndFollowsIt) {
     }
 }
 
+TEST_F(PanelTest, PuttingNewWindowsWhereLastSnappedIsOffUntilTurnedOn) {
+    start();
+    ready_.setReady(true);
+    view().setPage("applications");
+    auto* box = find<QCheckBox>("putNewWindowsToggle");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "Put new windows where their application was last snapped");
+    EXPECT_FALSE(box->isChecked());
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Space);
+    EXPECT_TRUE(settings_.putNewWindowsWhereLastSnapped());
+    settings_.setPutNewWindowsWhereLastSnapped(false);
+    EXPECT_FALSE(box->isChecked());
+}
+
+TEST_F(PanelTest, TheApplicationsPageAddsFromTheRunningWindowsAndRemoves) {
+    const ClientWindow terminal =
+        desktop().createWindow({0, 0, 300, 200}, {.title = "Shell", .application = "XTerm"});
+    const ClientWindow editor =
+        desktop().createWindow({0, 0, 300, 200}, {.title = "Image", .application = "Gimp"});
+    start();
+    ready_.setReady(true);
+    click("applicationsButton");
+    ASSERT_EQ(view().page(), "applications");
+    auto* page = dynamic_cast<ApplicationsPage*>(view().currentPageView());
+    ASSERT_NE(page, nullptr);
+    const auto offered = [page] {
+        std::vector<std::string> names;
+        for (int i = 0; i < page->picker()->count(); ++i) {
+            names.push_back(page->picker()->itemText(i).toStdString());
+        }
+        return names;
+    };
+    const auto listed = [page] {
+        std::vector<std::string> names;
+        for (int i = 0; i < page->excludedList()->count(); ++i) {
+            names.push_back(page->excludedList()->item(i)->text().toStdString());
+        }
+        return names;
+    };
+    EXPECT_EQ(offered(), (std::vector<std::string>{"Gimp", "XTerm"}));
+    EXPECT_TRUE(find<QLabel>("noExcludedApplications")->isVisible());
+
+    // A running application, chosen and added with the button.
+    page->picker()->setCurrentIndex(page->picker()->findText("XTerm"));
+    click(page->addButton());
+    EXPECT_EQ(settings_.excludedApplications(), std::vector<std::string>{"XTerm"});
+    EXPECT_EQ(listed(), std::vector<std::string>{"XTerm"});
+    EXPECT_EQ(offered(), std::vector<std::string>{"Gimp"}) << "an excluded one is not offered";
+    EXPECT_FALSE(find<QLabel>("noExcludedApplications")->isVisible());
+
+    // A name typed, added with Return.
+    page->picker()->setEditText({});
+    page->picker()->setFocus();
+    QTest::keyClicks(page->picker(), "Firefox");
+    QTest::keyClick(page->picker(), Qt::Key_Return);
+    EXPECT_EQ(settings_.excludedApplications(), (std::vector<std::string>{"XTerm", "Firefox"}));
+    EXPECT_TRUE(page->picker()->currentText().isEmpty());
+
+    // A change made elsewhere shows.
+    settings_.addExcludedApplication("Gimp");
+    EXPECT_EQ(listed(), (std::vector<std::string>{"XTerm", "Firefox", "Gimp"}));
+    EXPECT_TRUE(offered().empty());
+
+    // Remove needs a selection; Delete on the list removes as well.
+    EXPECT_FALSE(page->removeButton()->isEnabled());
+    page->excludedList()->setCurrentRow(0);
+    click(page->removeButton());
+    EXPECT_EQ(settings_.excludedApplications(), (std::vector<std::string>{"Firefox", "Gimp"}));
+    EXPECT_EQ(page->excludedList()->currentItem()->text(), "Firefox") << "the next takes its place";
+    QTest::keyClick(page->excludedList(), Qt::Key_Delete);
+    EXPECT_EQ(settings_.excludedApplications(), std::vector<std::string>{"Gimp"});
+
+    click(page->doneButton());
+    EXPECT_EQ(view().page(), "main");
+    desktop().destroyWindow(terminal);
+    desktop().destroyWindow(editor);
+}
+
 TEST_F(PanelTest, DependentRowsComeAndGoAndTheirValuesStay) {
     start();
     ready_.setReady(true);
@@ -1234,7 +1318,7 @@ TEST_F(PanelTest, ThePanelFitsItsTextsAtALargeFontAndElidesALongLayoutName) {
 TEST_F(PanelTest, EveryControlHasAnAccessibleNameAndTakesTheTabFocus) {
     start(twoLayouts);
     ready_.setReady(true);
-    for (const char* page : {"main", "new", "rename"}) {
+    for (const char* page : {"main", "new", "rename", "applications"}) {
         SCOPED_TRACE(page);
         view().setPage(page);
         QApplication::processEvents();
@@ -1245,7 +1329,8 @@ TEST_F(PanelTest, EveryControlHasAnAccessibleNameAndTakesTheTabFocus) {
                                  qobject_cast<QComboBox*>(widget) != nullptr ||
                                  qobject_cast<QSlider*>(widget) != nullptr ||
                                  qobject_cast<QAbstractSpinBox*>(widget) != nullptr ||
-                                 qobject_cast<QLineEdit*>(widget) != nullptr;
+                                 qobject_cast<QLineEdit*>(widget) != nullptr ||
+                                 qobject_cast<QListWidget*>(widget) != nullptr;
             if (!control || !widget->isVisibleTo(popover_.get())) continue;
             ++controls;
             QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);

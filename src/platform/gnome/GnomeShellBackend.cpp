@@ -22,7 +22,8 @@ GnomeShellBackend::GnomeShellBackend(QDBusConnection connection)
       screens_(std::make_unique<GnomeScreens>(*link_)),
       pointer_(std::make_unique<GnomePointer>(*link_)),
       windowServer_(std::make_unique<GnomeWindowServer>(*link_)),
-      windowEvents_(std::make_unique<GnomeWindowEvents>()),
+      windowEvents_(std::make_unique<GnomeWindowEvents>(link_->state(),
+                                                        static_cast<std::uint32_t>(getpid()))),
       monitors_(std::make_unique<GnomeEventMonitors>()),
       spaces_(std::make_unique<GnomeDesktopSpaces>(*link_)),
       activeWindow_(
@@ -39,6 +40,7 @@ GnomeShellBackend::GnomeShellBackend(QDBusConnection connection)
         if (w.pid == static_cast<std::uint32_t>(getpid())) return;
         windowEvents_->windowAdded(w, link_->state().isNewProcess(w.pid));
     };
+    events.windowOpened = [this](ClientWindow w) { windowEvents_->windowShown(w); };
     events.grabEnded = [this] { monitors_->mouseUp(); };
     events.modifiersChanged = [this](ModifierFlags flags) { monitors_->modifiersChanged(flags); };
     events.monitorsChanged = [this] { screens_->notifyChanged(); };

@@ -48,8 +48,9 @@ namespace {
 constexpr int callTimeoutMs = 2000;
 
 const char* const signalNames[] = {
-    "WindowAdded", "WindowChanged",    "WindowRemoved",   "GrabBegin",        "GrabMotion",
-    "GrabEnd",     "ModifiersChanged", "MonitorsChanged", "WorkspaceChanged", "FocusChanged",
+    "WindowAdded",      "WindowChanged", "WindowRemoved",    "GrabBegin",
+    "GrabMotion",       "GrabEnd",       "ModifiersChanged", "MonitorsChanged",
+    "WorkspaceChanged", "FocusChanged",  "WindowOpened",
 };
 
 DeviceRect rectAt(const QList<QVariant>& args, int first) {
@@ -314,6 +315,12 @@ void GnomeShellLink::onSignal(const QDBusMessage& message) {
         w.wmClass = args.at(6).toString().toStdString();
         w.title = args.at(7).toString().toStdString();
         if (state_.addWindow(w)) forward(events_.windowAdded, w);
+    } else if (member == QLatin1String("WindowOpened") && args.size() == 2) {
+        const std::uint64_t id = args.at(0).toULongLong();
+        // A Wayland client may give its app id after the window was made.
+        if (state_.setWindowClass(id, args.at(1).toString().toStdString())) {
+            forward(events_.windowOpened, GnomeShellState::clientWindow(id));
+        }
     } else if (member == QLatin1String("WindowRemoved") && args.size() == 2) {
         const std::uint64_t id = args.at(0).toULongLong();
         if (state_.removeWindow(id)) {

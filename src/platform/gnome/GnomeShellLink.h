@@ -36,6 +36,7 @@ class GnomeShellLink : public QObject {
         std::function<void(ClientWindow)> windowMoved;
         std::function<void(ClientWindow, const std::string& title)> windowRemoved;
         std::function<void(const GnomeWindow&)> windowAdded;
+        std::function<void(ClientWindow)> windowOpened;
         std::function<void()> grabEnded;
         std::function<void(ModifierFlags)> modifiersChanged;
         std::function<void()> monitorsChanged;

@@ -89,6 +89,13 @@ bool GnomeShellState::changeWindow(std::uint64_t id, const DeviceRect& frame) {
     return true;
 }
 
+bool GnomeShellState::setWindowClass(std::uint64_t id, const std::string& wmClass) {
+    const auto found = windows_.find(clientWindow(id).xid);
+    if (found == windows_.end() || found->second.id != id) return false;
+    if (!wmClass.empty()) found->second.wmClass = wmClass;
+    return true;
+}
+
 std::optional<GnomeWindow> GnomeShellState::removeWindow(std::uint64_t id) {
     const auto found = windows_.find(clientWindow(id).xid);
     if (found == windows_.end() || found->second.id != id) return std::nullopt;

@@ -67,6 +67,8 @@ class GnomeShellState {
     bool addWindow(const GnomeWindow& window);
     // Whether the window is known.
     bool changeWindow(std::uint64_t id, const DeviceRect& frame);
+    // Whether the window is known.
+    bool setWindowClass(std::uint64_t id, const std::string& wmClass);
     std::optional<GnomeWindow> removeWindow(std::uint64_t id);
     const GnomeWindow* window(ClientWindow window) const;
     std::vector<GnomeWindow> windows() const;

@@ -1,5 +1,8 @@
 #include "platform/gnome/GnomeWindowEvents.h"
 
+#include <string>
+#include <vector>
+
 #include "platform/gnome/GnomeShellState.h"
 
 namespace zelvaro {
@@ -14,13 +17,29 @@ void GnomeWindowEvents::windowMoved(ClientWindow window) {
 }
 
 void GnomeWindowEvents::windowRemoved(ClientWindow window, const std::string& title) {
+    added_.erase(window);
     if (observing_ && handlers_.windowDestroyed) handlers_.windowDestroyed(window, title);
 }
 
 void GnomeWindowEvents::windowAdded(const GnomeWindow& window, bool newProcess) {
-    if (observing_ && newProcess && handlers_.applicationLaunched) {
+    if (!observing_) return;
+    added_.insert(GnomeShellState::clientWindow(window.id));
+    if (newProcess && handlers_.applicationLaunched) {
         handlers_.applicationLaunched(describeApplication(window.wmClass, window.pid));
     }
+}
+
+void GnomeWindowEvents::windowShown(ClientWindow window) {
+    if (added_.erase(window) == 0) return;
+    if (observing_ && handlers_.windowOpened) handlers_.windowOpened(window);
+}
+
+std::vector<std::string> GnomeWindowEvents::applicationNames() const {
+    std::set<std::string> names;
+    for (const GnomeWindow& window : state_.windows()) {
+        if (window.pid != ownPid_ && !window.wmClass.empty()) names.insert(window.wmClass);
+    }
+    return {names.begin(), names.end()};
 }
 
 std::string GnomeWindowEvents::describeApplication(const std::string& wmClass, std::uint32_t pid) {

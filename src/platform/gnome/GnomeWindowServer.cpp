@@ -39,4 +39,9 @@ WindowErrorCode GnomeWindowServer::setSize(ClientWindow window, Size size) {
     return place(window, {now.x, now.y, size.width, size.height});
 }
 
+std::string GnomeWindowServer::applicationName(ClientWindow window) {
+    const GnomeWindow* known = link_.state().window(window);
+    return known != nullptr ? known->wmClass : std::string();
+}
+
 }  // namespace zelvaro

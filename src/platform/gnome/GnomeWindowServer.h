@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/WindowServer.h"
 
 namespace zelvaro {
@@ -21,6 +23,8 @@ class GnomeWindowServer : public WindowServer {
     WindowBoundsResult windowBounds(ClientWindow window) override;
     SetFrameResult setFrame(ClientWindow window, const WindowRect& frame) override;
     WindowErrorCode setSize(ClientWindow window, Size size) override;
+    // The WM class the shell reports: an X client's class, a Wayland client's app id.
+    std::string applicationName(ClientWindow window) override;
 
   private:
     WindowErrorCode place(ClientWindow window, const WindowRect& frame);

@@ -85,6 +85,7 @@ std::optional<KdeScriptEvent> parseKdeScriptEvent(const std::string& json, std::
     event.caption = o.value(QLatin1String("caption")).toString().toStdString();
     event.resourceClass = o.value(QLatin1String("resourceClass")).toString().toStdString();
     event.pid = o.value(QLatin1String("pid")).toInt(-1);
+    event.transient = o.value(QLatin1String("transient")).toBool(false);
     const QJsonValue cursor = o.value(QLatin1String("cursor"));
     if (cursor.isObject()) {
         const QJsonObject c = cursor.toObject();

@@ -53,6 +53,8 @@ struct KdeScriptEvent {
     std::string windowId;
     std::string caption;
     std::string resourceClass;
+    // For `added`: the window belongs to another one (a dialog of it).
+    bool transient = false;
     int pid = -1;
     KwinRect frame;
     std::optional<Point> cursor;

@@ -1,5 +1,7 @@
 #include "platform/kde/KdeWindowRegistry.h"
 
+#include <set>
+
 #include "platform/CoordinateSpace.h"
 
 namespace zelvaro {
@@ -21,6 +23,21 @@ std::string edidIdentity(const KwinOutput& output) {
 
 }  // namespace
 
+std::string KdeWindowRegistry::applicationName(ClientWindow window) const {
+    for (const auto& [id, entry] : windows_) {
+        if (entry.window == window) return entry.resourceClass;
+    }
+    return {};
+}
+
+std::vector<std::string> KdeWindowRegistry::applicationNames() const {
+    std::set<std::string> names;
+    for (const auto& [id, entry] : windows_) {
+        if (!entry.resourceClass.empty()) names.insert(entry.resourceClass);
+    }
+    return {names.begin(), names.end()};
+}
+
 KwinRect KdeWindowRegistry::primary() const {
     return outputs_.empty() ? KwinRect{} : outputs_.front().geometry;
 }
@@ -37,7 +54,9 @@ KdeWindowRegistry::Change KdeWindowRegistry::apply(const KdeScriptEvent& event) 
                 it->second.frame = event.frame;
                 break;
             }
-            windows_[event.windowId] = {ClientWindow{nextNumber_++}, event.frame, event.caption};
+            const ClientWindow added{nextNumber_++};
+            windows_[event.windowId] = {added, event.frame, event.caption, event.resourceClass};
+            if (observedOnce_ && !event.transient) change.opened = added;
             // The windows present at the first report are there before observation began.
             if (event.pid >= 0 && pids_[event.pid]++ == 0 && observedOnce_)
                 change.launched = event.resourceClass + " (pid " + std::to_string(event.pid) + ")";

@@ -23,6 +23,8 @@ class KdeWindowRegistry {
         std::optional<ClientWindow> removed;
         std::string removedTitle;
         std::optional<std::string> launched;
+        // A window added after the first report, not transient: an application opened it.
+        std::optional<ClientWindow> opened;
         bool dragStarted = false;
         bool dragFinished = false;
         // When KWin ended the drag, in milliseconds since the epoch, if the script said.
@@ -45,6 +47,10 @@ class KdeWindowRegistry {
     std::optional<std::string> idOf(ClientWindow window) const;
     // The window's frame in WindowRect coordinates, while it is present.
     std::optional<WindowRect> bounds(ClientWindow window) const;
+    // The window's resourceClass; empty when it is not present.
+    std::string applicationName(ClientWindow window) const;
+    // The resourceClasses of the windows present, each once, sorted.
+    std::vector<std::string> applicationNames() const;
     std::optional<ClientWindow> activeWindow() const { return active_; }
     // The current virtual desktop's index, from 0 as on X11 (_NET_CURRENT_DESKTOP), once the
     // script has named it.
@@ -69,6 +75,7 @@ class KdeWindowRegistry {
         ClientWindow window;
         KwinRect frame;
         std::string caption;
+        std::string resourceClass;
     };
     KwinRect primary() const;
 

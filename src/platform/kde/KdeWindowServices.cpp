@@ -18,6 +18,7 @@ void KdeWindowServices::notify(const KdeWindowRegistry::Change& change) {
         if (change.removed && h.windowDestroyed)
             h.windowDestroyed(*change.removed, change.removedTitle);
         if (change.launched && h.applicationLaunched) h.applicationLaunched(*change.launched);
+        if (change.opened && h.windowOpened) h.windowOpened(*change.opened);
     }
 }
 
@@ -53,6 +54,14 @@ bool KdeWindowServices::followDragSections(ClientWindow window,
     for (const WindowRect& section : sections) rects.push_back(registry_.toKwin(section));
     channel_.send(kdeSectionsRequestJson(*id, rects));
     return true;
+}
+
+std::string KdeWindowServices::applicationName(ClientWindow window) {
+    return registry_.applicationName(window);
+}
+
+std::vector<std::string> KdeWindowServices::applicationNames() const {
+    return registry_.applicationNames();
 }
 
 void KdeWindowServices::startObserving(Handlers handlers) {

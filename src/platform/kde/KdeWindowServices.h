@@ -29,8 +29,11 @@ class KdeWindowServices : public WindowServer, public WindowEventSource, public 
     WindowBoundsResult windowBounds(ClientWindow window) override;
     SetFrameResult setFrame(ClientWindow window, const WindowRect& frame) override;
     WindowErrorCode setSize(ClientWindow window, Size size) override;
+    // The window's resourceClass.
+    std::string applicationName(ClientWindow window) override;
 
     void startObserving(Handlers handlers) override;
+    std::vector<std::string> applicationNames() const override;
 
     // Hands the script the sections (WindowRect coordinates) for the window's drag under way:
     // until the drag finishes the script calls out only when the section under the pointer

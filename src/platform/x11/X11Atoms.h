@@ -20,6 +20,8 @@ struct X11Atoms {
     xcb_atom_t netMoveresizeWindow = XCB_ATOM_NONE;
     xcb_atom_t netWmMoveresize = XCB_ATOM_NONE;
     xcb_atom_t netWmState = XCB_ATOM_NONE;
+    xcb_atom_t netWmWindowType = XCB_ATOM_NONE;
+    xcb_atom_t netWmWindowTypeNormal = XCB_ATOM_NONE;
     xcb_atom_t netWmStateMaximizedVert = XCB_ATOM_NONE;
     xcb_atom_t netWmStateMaximizedHorz = XCB_ATOM_NONE;
     xcb_atom_t netWmStateFullscreen = XCB_ATOM_NONE;

@@ -28,14 +28,25 @@ std::uint64_t X11WindowObserver::applicationKey(std::uint32_t pid, xcb_window_t 
     return window & clientIdMask;
 }
 
-std::string X11WindowObserver::describeApplication(const std::string& wmClass, std::uint32_t pid) {
+std::string X11WindowObserver::className(const std::string& wmClass) {
     // WM_CLASS holds the instance name and then the class name, each ending in a zero byte.
-    std::string name = wmClass;
-    if (const auto split = wmClass.find('\0'); split != std::string::npos) {
-        std::string className = wmClass.substr(split + 1);
-        if (const auto end = className.find('\0'); end != std::string::npos) className.resize(end);
-        name = className.empty() ? wmClass.substr(0, split) : className;
-    }
+    const auto split = wmClass.find('\0');
+    if (split == std::string::npos) return wmClass;
+    std::string name = wmClass.substr(split + 1);
+    if (const auto end = name.find('\0'); end != std::string::npos) name.resize(end);
+    return name.empty() ? wmClass.substr(0, split) : name;
+}
+
+bool X11WindowObserver::isNormalWindow(const std::vector<std::uint32_t>& types, xcb_atom_t normal,
+                                       bool transient) {
+    // Without a type a window is normal unless it is transient for another (EWMH); the
+    // first type is the one the client prefers.
+    if (types.empty()) return !transient;
+    return types.front() == normal;
+}
+
+std::string X11WindowObserver::describeApplication(const std::string& wmClass, std::uint32_t pid) {
+    std::string name = className(wmClass);
     if (name.empty()) name = "Unknown";
     if (pid == 0) return name;
     return name + " (pid " + std::to_string(pid) + ")";
@@ -51,6 +62,21 @@ std::optional<xcb_window_t> X11WindowObserver::clientOfFrame(xcb_window_t frame)
     const auto found = frameToClient_.find(frame);
     if (found == frameToClient_.end()) return std::nullopt;
     return found->second;
+}
+
+std::vector<std::string> X11WindowObserver::applicationNames() const {
+    std::set<std::string> names;
+    for (const auto& [client, entry] : clients_) {
+        if (entry.frame != XCB_WINDOW_NONE && !entry.applicationName.empty()) {
+            names.insert(entry.applicationName);
+        }
+    }
+    return {names.begin(), names.end()};
+}
+
+std::string X11WindowObserver::applicationNameOf(xcb_window_t client) const {
+    const auto found = clients_.find(client);
+    return found == clients_.end() ? std::string() : found->second.applicationName;
 }
 
 void X11WindowObserver::startObserving(Handlers handlers) {
@@ -149,9 +175,12 @@ void X11WindowObserver::track(const std::vector<xcb_window_t>& clients, bool ann
     const X11Atoms& atoms = connection_.atoms();
     struct Pending {
         xcb_window_t client = XCB_WINDOW_NONE;
-        xcb_get_property_cookie_t pid{}, wmClass{}, netName{}, name{};
+        xcb_get_property_cookie_t pid{}, wmClass{}, netName{}, name{}, type{}, transientFor{};
         std::uint32_t pidValue = 0;
         std::string wmClassText;
+        bool normal = false;
+        // Never seen before: a window withdrawn and mapped again is not a new one.
+        bool unseen = false;
     };
     std::vector<Pending> pending;
     pending.reserve(clients.size());
@@ -163,6 +192,11 @@ void X11WindowObserver::track(const std::vector<xcb_window_t>& clients, bool ann
         p.netName = connection_.requestProperty(client, atoms.netWmName, atoms.utf8String, 256);
         p.name =
             connection_.requestProperty(client, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 256);
+        if (announceLaunches) {
+            p.type = connection_.requestProperty(client, atoms.netWmWindowType, XCB_ATOM_ATOM, 8);
+            p.transientFor =
+                connection_.requestProperty(client, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 1);
+        }
         pending.push_back(std::move(p));
     }
     std::vector<Pending*> kept;
@@ -172,13 +206,25 @@ void X11WindowObserver::track(const std::vector<xcb_window_t>& clients, bool ann
         auto classReply = connection_.reply(xcb_get_property_reply, p.wmClass);
         auto net = connection_.reply(xcb_get_property_reply, p.netName);
         auto plain = connection_.reply(xcb_get_property_reply, p.name);
+        if (announceLaunches) {
+            auto type = connection_.reply(xcb_get_property_reply, p.type);
+            auto transient = connection_.reply(xcb_get_property_reply, p.transientFor);
+            const bool isTransient =
+                transient && !XcbConnection::values32(transient.reply.get()).empty();
+            p.normal = isNormalWindow(
+                type ? XcbConnection::values32(type.reply.get()) : std::vector<std::uint32_t>{},
+                atoms.netWmWindowTypeNormal, isTransient);
+        }
         if (!pidReply) continue;  // gone already
         const std::vector<std::uint32_t> pidValues = XcbConnection::values32(pidReply.reply.get());
         p.pidValue = pidValues.empty() ? 0 : pidValues.front();
         if (p.pidValue == ownPid_) continue;
         p.wmClassText = XcbConnection::text(classReply.reply.get());
         xcb_change_window_attributes(connection_.get(), p.client, XCB_CW_EVENT_MASK, &mask);
-        clients_[p.client].title = titleFrom(net.reply.get(), plain.reply.get());
+        p.unseen = !clients_.contains(p.client);
+        Client& entry = clients_[p.client];
+        entry.title = titleFrom(net.reply.get(), plain.reply.get());
+        entry.applicationName = className(p.wmClassText);
         kept.push_back(&p);
     }
 
@@ -193,6 +239,10 @@ void X11WindowObserver::track(const std::vector<xcb_window_t>& clients, bool ann
         if (isNew && announceLaunches && handlers_.applicationLaunched) {
             handlers_.applicationLaunched(describeApplication(p->wmClassText, p->pidValue));
         }
+    }
+    if (!announceLaunches || !handlers_.windowOpened) return;
+    for (const Pending* p : kept) {
+        if (p->normal && p->unseen) handlers_.windowOpened(ClientWindow{p->client});
     }
 }
 

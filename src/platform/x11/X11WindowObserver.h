@@ -46,6 +46,10 @@ class X11WindowObserver : public WindowEventSource {
 
     void startObserving(Handlers handlers) override;
     void setHoverMargin(double distance) override { hoverMargin_ = distance; }
+    std::vector<std::string> applicationNames() const override;
+    // The class of the client's WM_CLASS as read when it was first seen; empty for a client
+    // not observed.
+    std::string applicationNameOf(xcb_window_t client) const;
     // Reads what has arrived on the input connection. A move is read on this connection and
     // the press that began its drag on the other, and either socket may be read first: a
     // move seen with the button up is looked at again after the input has caught up.
@@ -70,6 +74,13 @@ class X11WindowObserver : public WindowEventSource {
                                         std::uint32_t clientIdMask);
     // "XTerm (pid 4242)"; the class alone when the pid is unknown.
     static std::string describeApplication(const std::string& wmClass, std::uint32_t pid);
+    // The class of a WM_CLASS value (instance and class, each ending in a zero byte), else its
+    // instance; empty when it has neither.
+    static std::string className(const std::string& wmClass);
+    // A window of this _NET_WM_WINDOW_TYPE (none: not set) and WM_TRANSIENT_FOR is an
+    // application's main kind of window, not a dialog, menu or the like.
+    static bool isNormalWindow(const std::vector<std::uint32_t>& types, xcb_atom_t normal,
+                               bool transient);
 
     // While held, the client's frame is followed but its moves are not reported; once the
     // hold ends, one move is reported if the frame moved meanwhile. A placement under way
@@ -96,6 +107,7 @@ class X11WindowObserver : public WindowEventSource {
         std::int32_t height = 0;
         std::int32_t border = 0;
         std::string title;
+        std::string applicationName;
     };
 
     void mapChanged(xcb_window_t event, xcb_window_t window, bool mapped);

@@ -262,6 +262,11 @@ WindowErrorCode X11WindowServer::setSize(ClientWindow window, Size size) {
                  std::pair{space.toDeviceLength(size.width), space.toDeviceLength(size.height)});
 }
 
+std::string X11WindowServer::applicationName(ClientWindow window) {
+    // Read once, when the observer first saw the client: a drag asks at its first move.
+    return observer_.applicationNameOf(window.xid);
+}
+
 bool X11WindowServer::isMaximized(const std::vector<std::uint32_t>& state) const {
     const X11Atoms& atoms = connection_.atoms();
     return std::any_of(state.begin(), state.end(), [&](std::uint32_t atom) {

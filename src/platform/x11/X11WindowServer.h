@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -65,6 +66,7 @@ class X11WindowServer : public WindowServer {
     WindowBoundsResult windowBounds(ClientWindow window) override;
     SetFrameResult setFrame(ClientWindow window, const WindowRect& frame) override;
     WindowErrorCode setSize(ClientWindow window, Size size) override;
+    std::string applicationName(ClientWindow window) override;
 
     // The first 32-bit value of a _NET_MOVERESIZE_WINDOW request: NorthWest gravity, the
     // fields present, and source 2 (a pager or tool acting for the user).

@@ -101,6 +101,8 @@ void XcbConnection::internAtoms() {
         Entry{"_NET_MOVERESIZE_WINDOW", &X11Atoms::netMoveresizeWindow},
         Entry{"_NET_WM_MOVERESIZE", &X11Atoms::netWmMoveresize},
         Entry{"_NET_WM_STATE", &X11Atoms::netWmState},
+        Entry{"_NET_WM_WINDOW_TYPE", &X11Atoms::netWmWindowType},
+        Entry{"_NET_WM_WINDOW_TYPE_NORMAL", &X11Atoms::netWmWindowTypeNormal},
         Entry{"_NET_WM_STATE_MAXIMIZED_VERT", &X11Atoms::netWmStateMaximizedVert},
         Entry{"_NET_WM_STATE_MAXIMIZED_HORZ", &X11Atoms::netWmStateMaximizedHorz},
         Entry{"_NET_WM_STATE_FULLSCREEN", &X11Atoms::netWmStateFullscreen},

@@ -801,6 +801,51 @@ TEST_F(GnomeProgramTest, SnapFromTheCommandLineMovesTheFocusedWindow) {
         << text(frameOf(*window)) << " against " << text(sections_[1]);
 }
 
+// An excluded application's window, named by the class the shell reports, is not snapped
+// from the command line: the refusal is the exit status, and the window stays.
+TEST_F(GnomeProgramTest, AnExcludedApplicationsWindowIsNotSnappedFromTheCommandLine) {
+    std::ofstream(session_->root() / "config" / ZELVARO_APP_ID / "Settings.json")
+        << R"({"shakeToSnap": false, "excludedApplications": ["XTerm"]})";
+    ASSERT_NO_FATAL_FAILURE(startZelvaro());
+    const auto window = startWindow(xterm, false);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            askTest("Activate", {QVariant::fromValue<qulonglong>(window->id)});
+            const QDBusMessage focus = askTest("FocusedWindow");
+            return !focus.arguments().isEmpty() &&
+                   focus.arguments().first().toULongLong() == window->id;
+        },
+        shellTimeout));
+    const QRect before = frameOf(*window);
+    EXPECT_EQ(snapTwo(), 1);
+    EXPECT_EQ(frameOf(*window), before) << text(frameOf(*window));
+}
+
+// With the option on, a clock dropped into the middle section: the next clock opens there.
+TEST_F(GnomeProgramTest, ANewWindowOpensWhereItsApplicationWasLastDropped) {
+    std::ofstream(session_->root() / "config" / ZELVARO_APP_ID / "Settings.json")
+        << R"({"shakeToSnap": false, "putNewWindowsWhereLastSnapped": true})";
+    ASSERT_NO_FATAL_FAILURE(startZelvaro());
+    const auto first = startWindow(xclock, false);
+    ASSERT_TRUE(first);
+    RemoteDesktopInput input(session_->connect(QStringLiteral("input")));
+    ASSERT_EQ(input.failure().toStdString(), "");
+    ASSERT_TRUE(beginDrag(input, *first));
+    ASSERT_TRUE(input.key(RemoteDesktopInput::controlKey, true));
+    const QRect middle = sections_[1];
+    ASSERT_TRUE(movePointerTo(input, middle.center()));
+    ASSERT_TRUE(input.button(RemoteDesktopInput::leftButton, false));
+    ASSERT_TRUE(input.key(RemoteDesktopInput::controlKey, false));
+    ASSERT_TRUE(waitUntil([&] { return landsOn(frameOf(*first), middle, 0); }, shellTimeout))
+        << text(frameOf(*first));
+
+    const auto second = startWindow(xclock, false);
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(waitUntil([&] { return landsOn(frameOf(*second), middle, 0); }, shellTimeout))
+        << text(frameOf(*second)) << " against " << text(middle);
+}
+
 // GNOME has no tray: Zelvaro's icon in the top bar opens the running program's panel, here
 // after the user closed the one opened at the start.
 TEST_F(GnomeProgramTest, AClickOnTheTopBarIconOpensThePanel) {

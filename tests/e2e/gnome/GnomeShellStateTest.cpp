@@ -113,5 +113,39 @@ TEST(GnomeShellState, LaunchesAreAProcesssFirstWindow) {
     EXPECT_EQ(GnomeWindowEvents::describeApplication("", 0), "Unknown");
 }
 
+// A window is opened once, at its first showing, and only when it was added while observed;
+// the application names are the windows' classes, Zelvaro's own left out.
+TEST(GnomeShellState, AWindowAddedWhileObservedOpensAtItsFirstShowing) {
+    GnomeShellState state;
+    GnomeWindowEvents events(state, 7);
+    const GnomeWindow before{1, {0, 0, 100, 100}, 40, "org.gnome.Console", "Console"};
+    state.addWindow(before);
+    events.windowAdded(before, true);  // not observed yet
+    std::vector<std::uint32_t> opened;
+    WindowEventSource::Handlers handlers;
+    handlers.windowOpened = [&](ClientWindow window) { opened.push_back(window.xid); };
+    events.startObserving(handlers);
+
+    const GnomeWindow later{2, {0, 0, 100, 100}, 41, "org.gnome.TextEditor", "Editor"};
+    const GnomeWindow gone{3, {0, 0, 100, 100}, 41, "org.gnome.TextEditor", "Other"};
+    const GnomeWindow own{4, {0, 0, 100, 100}, 7, "dev.zelvaro.Zelvaro", "Zelvaro"};
+    for (const GnomeWindow& w : {later, gone, own}) {
+        state.addWindow(w);
+        events.windowAdded(w, false);
+    }
+    events.windowRemoved(GnomeShellState::clientWindow(3), "Other");
+    state.removeWindow(3);
+    for (const std::uint64_t id : {1, 2, 2, 3})
+        events.windowShown(GnomeShellState::clientWindow(id));
+    EXPECT_EQ(opened, std::vector<std::uint32_t>{GnomeShellState::clientWindow(2).xid});
+    EXPECT_EQ(events.applicationNames(),
+              (std::vector<std::string>{"org.gnome.Console", "org.gnome.TextEditor"}));
+
+    // The class given at the showing replaces the one read when the window was added.
+    EXPECT_TRUE(state.setWindowClass(2, "org.gnome.Gedit"));
+    EXPECT_EQ(state.window(GnomeShellState::clientWindow(2))->wmClass, "org.gnome.Gedit");
+    EXPECT_FALSE(state.setWindowClass(3, "gone"));
+}
+
 }  // namespace
 }  // namespace zelvaro

@@ -175,6 +175,23 @@ TEST_F(KdeWindowRegistryTest, IgnoresZelvarosOwnWindowsAndTellsLaunchesOncePerPr
     EXPECT_FALSE(add("{b}", 7, R"({"x":0,"y":0,"width":10,"height":10})").launched);
 }
 
+// A window is opened once, when first reported, unless it is a transient; the application
+// names are the windows' resourceClasses.
+TEST_F(KdeWindowRegistryTest, TellsAnOpenedWindowOnceAndNamesItsApplication) {
+    const auto first = add("{a}", 7, R"({"x":0,"y":0,"width":10,"height":10})");
+    ASSERT_TRUE(first.opened);
+    EXPECT_EQ(first.opened, registry.windowFor("{a}"));
+    EXPECT_FALSE(add("{a}", 7, R"({"x":5,"y":0,"width":10,"height":10})").opened)
+        << "the script reports its windows again after a reconnection";
+    const auto dialog = registry.apply(
+        parse(R"({"type":"added","id":"{d}","pid":7,"resourceClass":"gimp","caption":"Open",)"
+              R"("transient":true,"frame":{"x":0,"y":0,"width":10,"height":10}})"));
+    EXPECT_FALSE(dialog.opened);
+    EXPECT_EQ(registry.applicationName(*registry.windowFor("{a}")), "xterm");
+    EXPECT_EQ(registry.applicationNames(), (std::vector<std::string>{"gimp", "xterm"}));
+    EXPECT_EQ(registry.applicationName(ClientWindow{999}), "");
+}
+
 TEST_F(KdeWindowRegistryTest, ADragHoldsTheButtonFromStartToFinish) {
     add("{a}", 7, R"({"x":1000,"y":0,"width":300,"height":200})");
     const std::string frame = R"("frame":{"x":1010,"y":5,"width":300,"height":200})";

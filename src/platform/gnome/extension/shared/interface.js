@@ -70,6 +70,11 @@ const interfaceXml = `<node>
       <arg name="wmClass" type="s"/>
       <arg name="title" type="s"/>
     </signal>
+    <!-- a normal window added before was shown for the first time -->
+    <signal name="WindowOpened">
+      <arg name="window" type="t"/>
+      <arg name="wmClass" type="s"/>
+    </signal>
     <!-- a window moved or resized outside a move grab -->
     <signal name="WindowChanged">
       <arg name="window" type="t"/>

@@ -335,6 +335,7 @@ class ShellService {
         if (!this._isAppWindow(win) || this._windows.has(win.get_id()))
             return;
         const ids = [
+
             win.connect('position-changed', () => this._windowChanged(win)),
             win.connect('size-changed', () => this._windowChanged(win)),
             win.connect('unmanaged', () => this._untrack(win)),
@@ -346,6 +347,23 @@ class ShellService {
         this._windows.set(win.get_id(), {win, ids});
         this._placeOwn(win, true);
         this._emit('WindowAdded', '(tiiiiuss)', this._describe(win));
+        this._announceOpening(win);
+    }
+
+    // An application's main kind of window tells when its first frame is drawn, placed by
+    // the shell: the program may put it elsewhere then. Dialogs and transients never. Xwayland
+    // windows give no 'shown' then, so the actor's first frame tells.
+    _announceOpening(win) {
+        const {Meta} = this._deps;
+        const actor = win.get_compositor_private();
+        if (actor === null || win.get_window_type() !== Meta.WindowType.NORMAL ||
+            win.get_transient_for() !== null)
+            return;
+        const id = actor.connect('first-frame', () => {
+            actor.disconnect(id);
+            if (this._windows.has(win.get_id()))
+                this._emit('WindowOpened', '(ts)', [win.get_id(), win.get_wm_class() ?? '']);
+        });
     }
 
     _untrack(win) {

@@ -79,6 +79,7 @@ function describe(w) {
         caption: w.caption,
         resourceClass: String(w.resourceClass),
         normal: w.normalWindow,
+        transient: Boolean(w.transient),
         frame: rect(w.frameGeometry)
     };
 }
