@@ -375,7 +375,7 @@ TEST_F(ControlPanelEndToEnd, AStatusNotifierTrayShowsTheIconAndOpensThePopupAtTh
         << log("watcher.log") << log("zelvaro.log");
     EXPECT_EQ(log("zelvaro.log").find("No system tray is available"), std::string::npos);
 
-    desktop_->movePointer(500, 400);
+    desktop_->movePointer(500, 300);
     ASSERT_TRUE(waitForLog("zelvaro.log", "All apps are being observed for window movement."));
     ASSERT_EQ(runToEnd({"/usr/bin/python3", scriptPath("sni_watcher.py").string(), "--activate"},
                        "activate.log"),
@@ -385,7 +385,7 @@ TEST_F(ControlPanelEndToEnd, AStatusNotifierTrayShowsTheIconAndOpensThePopupAtTh
     ASSERT_TRUE(waitUntil([&] { return (shown = popup()).has_value(); })) << log("zelvaro.log");
     EXPECT_LE(shown->x, 500);
     EXPECT_GE(shown->x + shown->width, 500) << "centred on the pointer";
-    EXPECT_EQ(shown->y, 401) << "just under the pointer, in the screen's upper half";
+    EXPECT_EQ(shown->y, 301) << "just under the pointer, in the screen's upper half";
 
     // Activating again closes it, as a second click on an icon does.
     ASSERT_EQ(runToEnd({"/usr/bin/python3", scriptPath("sni_watcher.py").string(), "--activate"},
