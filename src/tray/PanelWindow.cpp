@@ -41,9 +41,14 @@ void PanelWindow::moveEvent(QMoveEvent* event) {
     // The window manager places a new window once, away from where Qt showed it; any later
     // move is the user's. The client area's place counts, not the frame's: Qt learns the
     // frame's extents late, which moves pos() but not the window.
+    // A move that comes with a new size is the manager placing the grown window again (the
+    // loading view gives way to the taller main page), not the user.
     const QPoint now = geometry().topLeft();
-    if (!placedAt_) {
-        if (shownAt_ && now != *shownAt_) placedAt_ = now;
+    if (!placedAt_ || size() != placedSize_) {
+        if (shownAt_ && now != *shownAt_) {
+            placedAt_ = now;
+            placedSize_ = size();
+        }
     } else if (now != *placedAt_) {
         movedByUser_ = true;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QSize>
 #include <QWidget>
 #include <optional>
 
@@ -32,6 +33,8 @@ class PanelWindow : public QWidget {
     // Where Qt first showed the window, and where the window manager then placed it.
     std::optional<QPoint> shownAt_;
     std::optional<QPoint> placedAt_;
+    // The size the window had when it was last placed.
+    QSize placedSize_;
     bool movedByUser_ = false;
 };
 
