@@ -27,8 +27,9 @@ ctest --output-on-failure -j "$(nproc)" --timeout 300 -LE gnome48 --repeat until
 # GNOME 48's own frames client dies now and then when several shells start drags at once, so
 # these run one at a time (the normal build only: the program under test is the same). Even
 # so it fails an assertion (gdk_device_get_n_axes) at a title-bar press now and then and is
-# started again, and that Xwayland drag never begins (about one run in ten): a test that
-# fails is run once more, and its first failure stays in the log.
+# started again, and that Xwayland drag never begins (about one run in ten). The tests'
+# drags press again when no grab begins; a test that still fails runs up to twice more, and
+# its first failure stays in the log.
 if [ -z "${extra[*]}" ]; then
-  ctest --output-on-failure -j 1 --timeout 300 -L gnome48 --repeat until-pass:2
+  ctest --output-on-failure -j 1 --timeout 300 -L gnome48 --repeat until-pass:3
 fi

@@ -301,7 +301,8 @@ TEST_P(GnomeDragTest, DragReportsMovesModifiersAndTheRelease) {
     ASSERT_TRUE(waitUntil([&] { return reports_.modifiers.size() == 3; }, shellTimeout));
     EXPECT_EQ(reports_.modifiers.back(), modifierControl);
     ASSERT_TRUE(input.key(gnometest::RemoteDesktopInput::controlKey, false));
-    ASSERT_TRUE(waitUntil([&] { return reports_.modifiers.size() == 4; }, shellTimeout));
+    ASSERT_TRUE(waitUntil([&] { return reports_.modifiers.size() == 4; }, shellTimeout))
+        << "modifier reports: " << ::testing::PrintToString(reports_.modifiers);
     EXPECT_EQ(reports_.modifiers.back(), 0u);
 
     ASSERT_TRUE(input.button(gnometest::RemoteDesktopInput::leftButton, false));

@@ -109,15 +109,22 @@ bool ShellTestClient::pointToTitleBar(RemoteDesktopInput& input, std::uint64_t i
 }
 
 bool ShellTestClient::beginDrag(RemoteDesktopInput& input, std::uint64_t id) {
-    if (!pointToTitleBar(input, id)) return false;
-    if (!input.button(RemoteDesktopInput::leftButton, true)) return false;
-    for (int motions = 0; motions < 10 && !grabbing(); ++motions) {
-        if (!moveBy(input, 12, 6)) return false;
-        waitUntil([&] { return grabbing(); }, std::chrono::milliseconds(100));
+    // GNOME 48's frames client, which starts an Xwayland window's move, now and then fails
+    // at the press and is started again by Mutter: no grab begins. The press is then let go
+    // and made again, as a user would, once the title bar is back under the pointer.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!pointToTitleBar(input, id)) return false;
+        if (!input.button(RemoteDesktopInput::leftButton, true)) return false;
+        for (int motions = 0; motions < 10 && !grabbing(); ++motions) {
+            if (!moveBy(input, 12, 6)) return false;
+            waitUntil([&] { return grabbing(); }, std::chrono::milliseconds(100));
+        }
+        // A loaded client may still be on its way through the motions it was sent when the
+        // last one has gone: the grab it asks for comes later.
+        if (waitUntil([&] { return grabbing(); }, std::chrono::milliseconds(3000))) return true;
+        if (!input.button(RemoteDesktopInput::leftButton, false)) return false;
     }
-    // A loaded client may still be on its way through the motions it was sent when the
-    // last one has gone: the grab it asks for comes later.
-    return waitUntil([&] { return grabbing(); }, shellTimeout);
+    return false;
 }
 
 bool ShellTestClient::movePointerTo(RemoteDesktopInput& input, QPoint target) {
