@@ -836,9 +836,11 @@ TEST_F(GnomeProgramTest, ANewWindowOpensWhereItsApplicationWasLastDropped) {
     const QRect middle = sections_[1];
     ASSERT_TRUE(movePointerTo(input, middle.center()));
     ASSERT_TRUE(input.button(RemoteDesktopInput::leftButton, false));
-    ASSERT_TRUE(input.key(RemoteDesktopInput::controlKey, false));
+    // The key stays down until the window has landed, as in the other drops here: this test
+    // is about where the next window opens.
     ASSERT_TRUE(waitUntil([&] { return landsOn(frameOf(*first), middle, 0); }, shellTimeout))
         << text(frameOf(*first));
+    ASSERT_TRUE(input.key(RemoteDesktopInput::controlKey, false));
 
     const auto second = startWindow(xclock, false);
     ASSERT_TRUE(second);
