@@ -124,8 +124,6 @@ expect('Control down', drag.modifiersChanged((1 << 8) | (1 << 2)), true);
 expect('Control still down', drag.modifiersChanged((1 << 8) | (1 << 2)), false);
 expect('Caps Lock', drag.modifiersChanged((1 << 8) | (1 << 2) | (1 << 1)), false);
 expect('Control up', drag.modifiersChanged(1 << 8), true);
-expect('Control down again', drag.modifiersChanged((1 << 8) | (1 << 2)), true);
-expect('button up, then Control, before the grab ends', drag.modifiersChanged(0), false);
 drag.end();
 expect('after the grab', drag.modifiersChanged(1 << 2), false);
 drag.begin(8, 1 << 2);

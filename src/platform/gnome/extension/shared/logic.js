@@ -9,7 +9,6 @@ const interfaceVersion = 2;
 // (Mod1), Mod4 and Super. Lock and the pointer buttons are left out so that Caps Lock or a
 // button press during a drag is no modifier change.
 const modifierMask = (1 << 0) | (1 << 2) | (1 << 3) | (1 << 6) | (1 << 26);
-const primaryButtonMask = 1 << 8;
 
 // Frames larger than this on either side are refused whatever the monitors: no monitor
 // layout comes near it, and Mutter's own sizes are 16-bit.
@@ -144,20 +143,16 @@ class DragState {
     begin(windowId, modifiers) {
         this.windowId = windowId;
         this.modifiers = modifiers & modifierMask;
-        this.byButton = (modifiers & primaryButtonMask) !== 0;
     }
 
     end() {
         this.windowId = null;
         this.modifiers = 0;
-        this.byButton = false;
     }
 
     // Whether the modifiers read now differ from the last ones reported; records them.
-    // Once the button of a drag made with it is up, Mutter ends the grab a little later: a
-    // key let go meanwhile is left to the grab's end, so that the drop comes first.
     modifiersChanged(modifiers) {
-        if (!this.active || (this.byButton && (modifiers & primaryButtonMask) === 0))
+        if (!this.active)
             return false;
         const masked = modifiers & modifierMask;
         if (masked === this.modifiers)
