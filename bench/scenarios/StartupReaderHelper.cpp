@@ -37,10 +37,34 @@ int StartupReaderHelper::run(const std::vector<std::string>&) {
     const xcb_atom_t utf8 = x.atom("UTF8_STRING");
     const xcb_atom_t windowType = x.atom("_NET_WM_WINDOW_TYPE");
 
-    XcbReply<xcb_query_tree_reply_t> rootTree(
-        xcb_query_tree_reply(c, xcb_query_tree(c, x.root()), nullptr));
-    // Level by level: a window with WM_STATE is a client, the others are searched below.
+    const xcb_atom_t clientList = x.atom("_NET_CLIENT_LIST");
+    const xcb_atom_t wmCheck = x.atom("_NET_SUPPORTING_WM_CHECK");
     std::vector<xcb_window_t> clients;
+    {
+        XcbReply<xcb_get_property_reply_t> list(xcb_get_property_reply(
+            c, property(x, x.root(), clientList, XCB_ATOM_WINDOW, 4096), nullptr));
+        if (list && list->format == 32) {
+            const auto* first =
+                static_cast<const xcb_window_t*>(xcb_get_property_value(list.get()));
+            clients.assign(first, first + xcb_get_property_value_length(list.get()) / 4);
+        }
+        // The window manager's name, asked as the observer asks it to know whether the list
+        // can be trusted.
+        XcbReply<xcb_get_property_reply_t> check(
+            xcb_get_property_reply(c, property(x, x.root(), wmCheck, XCB_ATOM_WINDOW, 1), nullptr));
+        if (check && xcb_get_property_value_length(check.get()) >= 4) {
+            const xcb_window_t manager =
+                *static_cast<const xcb_window_t*>(xcb_get_property_value(check.get()));
+            XcbReply<xcb_get_property_reply_t> name(
+                xcb_get_property_reply(c, property(x, manager, netWmName, utf8, 16), nullptr));
+        }
+    }
+    // Without the list: level by level, a window with WM_STATE is a client, the others are
+    // searched below.
+    XcbReply<xcb_query_tree_reply_t> rootTree;
+    if (clients.empty()) {
+        rootTree.reset(xcb_query_tree_reply(c, xcb_query_tree(c, x.root()), nullptr));
+    }
     std::vector<xcb_window_t> level = children(rootTree);
     while (!level.empty()) {
         std::vector<std::pair<xcb_get_property_cookie_t, xcb_query_tree_cookie_t>> cookies;
