@@ -4,9 +4,9 @@
 # rounds in a headless KWin inside the Debian 13 root of the KDE tests) and writes
 # docs/performance.md from the results.
 #   --only LIST    run only these scenarios (snap,overlay,large,drag,highlight,idle,memory,scale,
-#                  gnome,kde); the report is then left alone, except that `gnome` and `kde`
-#                  rewrite their own sections (the microbenchmarks run unless the list holds
-#                  only `gnome` and `kde`)
+#                  startup,gnome,kde; startup runs only when named); the report is then left
+#                  alone, except that `gnome` and `kde` rewrite their own sections (the
+#                  microbenchmarks run unless the list holds only `gnome` and `kde`)
 #   --report-only  rewrite docs/performance.md from the last run's results
 # Raw results and logs: build-bench/bench-results/.
 set -euo pipefail
@@ -19,7 +19,7 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --only) only="$2"; shift 2 ;;
     --report-only) reportOnly=1; shift ;;
-    *) echo "usage: scripts/bench.sh [--only snap,overlay,large,drag,highlight,idle,memory,scale,gnome,kde] [--report-only]" >&2; exit 2 ;;
+    *) echo "usage: scripts/bench.sh [--only snap,overlay,large,drag,highlight,idle,memory,scale,startup,gnome,kde] [--report-only]" >&2; exit 2 ;;
   esac
 done
 

@@ -16,6 +16,8 @@
 #include "MinimalReaderHelper.h"
 #include "ReportWriter.h"
 #include "ScenarioRunner.h"
+#include "StartupReaderHelper.h"
+#include "StartupScenario.h"
 #include "support/x11/Monotonic.h"
 
 namespace {
@@ -24,7 +26,7 @@ void usage() {
     std::fprintf(stderr,
                  "zelvaro_scenarios run --zelvaro PATH --tray-baseline PATH --work DIR --out FILE\n"
                  "                      [--only "
-                 "snap,overlay,drag,highlight,idle,memory,scale,large] [--reps N]\n"
+                 "snap,overlay,drag,highlight,idle,memory,scale,large,startup] [--reps N]\n"
                  "                      [--cpu-reps N] [--steps N] [--idle SECONDS]\n"
                  "                      [--overlay-cases 2x12,1x100,4K/12,2x/100,follow]\n"
                  "zelvaro_scenarios report --micro FILE --scenarios FILE --notes FILE --out FILE\n"
@@ -52,6 +54,7 @@ int main(int argc, char** argv) {
         if (mode == "helper-bare-mover") return BareMoverHelper::run(args);
         if (mode == "helper-bare-overlay") return BareOverlayHelper::run(args);
         if (mode == "helper-minimal-reader") return MinimalReaderHelper::run(args);
+        if (mode == "helper-startup-reader") return StartupReaderHelper::run(args);
         auto given = options(args);
         if (mode == "run") {
             ScenarioRunner::Config config;
@@ -83,6 +86,14 @@ int main(int argc, char** argv) {
                 results["large"] = LargeOverlayScenario(config).run();
                 results["large"]["seconds"] =
                     zelvaro::x11test::nsToMs(zelvaro::x11test::monotonicNs() - start) / 1000;
+            }
+            // Only asked for by name: the scale scenario's start-up rows are the report's.
+            if (config.only.contains("startup")) {
+                const std::int64_t start = zelvaro::x11test::monotonicNs();
+                results["startup"] = StartupScenario(config).run();
+                results["startup"]["seconds"] =
+                    zelvaro::x11test::nsToMs(zelvaro::x11test::monotonicNs() - start) / 1000;
+                std::cerr << "[scenarios] startup: " << results["startup"].dump() << "\n";
             }
             std::ofstream(given["--out"]) << results.dump(2) << "\n";
             return 0;
