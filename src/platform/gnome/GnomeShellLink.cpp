@@ -277,9 +277,7 @@ void GnomeShellLink::onSignal(const QDBusMessage& message) {
         // A key that went down since the extension last polled comes with the move, before
         // the poll's own report, which then changes nothing: it is reported here, first, as
         // the user pressed it before moving on.
-        // With the button already up, a key let go is left to the grab's end, after the drop.
-        if (state_.modifierFlags() != before &&
-            (!grabByButton_ || (state_.pressedMouseButtons() & primaryMouseButton) != 0)) {
+        if (state_.modifierFlags() != before) {
             forward(events_.modifiersChanged, state_.modifierFlags());
         }
         if (state_.changeWindow(id, rectAt(args, 1))) {
@@ -299,7 +297,6 @@ void GnomeShellLink::onSignal(const QDBusMessage& message) {
     } else if (member == QLatin1String("GrabBegin") && args.size() == 4) {
         grabbing_ = true;
         state_.setPointer(args.at(1).toInt(), args.at(2).toInt(), args.at(3).toUInt());
-        grabByButton_ = (state_.pressedMouseButtons() & primaryMouseButton) != 0;
         // A move grab is a drag from its start: Mutter moves the window only at the next
         // motion, and the key pressed while the pointer rests before it must show the overlay.
         const std::uint64_t id = args.at(0).toULongLong();

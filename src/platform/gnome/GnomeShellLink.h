@@ -86,8 +86,6 @@ class GnomeShellLink : public QObject {
     Events events_;
     bool connected_ = false;
     bool grabbing_ = false;
-    // The grab began with the primary button held: its release ends the drag.
-    bool grabByButton_ = false;
     bool versionReported_ = false;
 };
 
