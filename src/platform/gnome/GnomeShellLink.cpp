@@ -290,6 +290,9 @@ void GnomeShellLink::onSignal(const QDBusMessage& message) {
         }
     } else if (member == QLatin1String("ModifiersChanged") && args.size() == 1) {
         const ModifierFlags before = state_.modifierFlags();
+        // During a grab the pointer is known from the window's moves, and Mutter moves the
+        // window at its own pace: a key pressed at rest is read with where the pointer is now.
+        if (grabbing_) readPointer();
         state_.setModifiers(args.at(0).toUInt());
         if (state_.modifierFlags() != before) {
             forward(events_.modifiersChanged, state_.modifierFlags());
