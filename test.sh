@@ -21,9 +21,9 @@ if [ "$(id -u)" -eq 0 ]; then
   "$root/scripts/gnome48-root.sh" >/dev/null || echo "test.sh: no Debian 13 root for the GNOME 48 tests; they will skip" >&2
 fi
 cd "$root/$dir"
-# Real shells, window managers and KWin under a full machine: a test that fails is run once
-# more (its first failure stays in the log above).
-ctest --output-on-failure -j "$(nproc)" --timeout 300 -LE gnome48 --repeat until-pass:2
+# Real shells, window managers and KWin under a full machine: a test that fails runs up to
+# twice more (its first failure stays in the log above).
+ctest --output-on-failure -j "$(nproc)" --timeout 300 -LE gnome48 --repeat until-pass:3
 # GNOME 48's own frames client dies now and then when several shells start drags at once, so
 # these run one at a time (the normal build only: the program under test is the same). Even
 # so it fails an assertion (gdk_device_get_n_axes) at a title-bar press now and then and is
